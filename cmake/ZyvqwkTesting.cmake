@@ -1,0 +1,23 @@
+# One test runner for the whole project: GoogleTest programs run by ctest.
+# Widget tests use the same runner with a main that makes a QApplication
+# (tests/support/QtTestMain.cpp) under the platform named here.
+find_package(GTest REQUIRED)
+set(TEST_QPA_PLATFORM "offscreen" CACHE STRING "Qt platform for the widget tests")
+
+# zyvqwk_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [QT])
+function(zyvqwk_add_test name)
+  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  if(T_QT)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} zyvqwk_qt_test_main GTest::gtest)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set(env "ZYVQWK_TEST_TOOLS=${PROJECT_BINARY_DIR}/tools")
+  if(T_QT)
+    list(APPEND env "QT_QPA_PLATFORM=${TEST_QPA_PLATFORM}")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()

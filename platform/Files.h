@@ -1,0 +1,28 @@
+#pragma once
+// File system helpers shared by the packet store and the data files.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Status.h"
+
+namespace platform {
+
+// The entry of `directory` whose name equals `name` without regard to ASCII
+// case; an exact match wins. Nullopt when there is none.
+std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& directory,
+                                                std::string_view name);
+
+// Writes `bytes` to a temporary file beside `path`, flushes it and renames it
+// into place, so a crash or a full disk never leaves a truncated file.
+Status WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Deletes the regular files and symbolic links directly inside `directory`
+// (never following a link), then removes the directory. Errors are ignored.
+void RemoveFlatDirectory(const std::filesystem::path& directory);
+
+// "the error text of errno" with the path: "cannot create /a/b: Permission denied".
+std::string DescribeError(std::string_view what, const std::filesystem::path& path, int error);
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// Starting an outside program (an archiver) without a shell and learning of
+// its end. The program gets the argument vector as it stands, the given
+// working directory, standard input from /dev/null and its output discarded.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class ChildProcess {
+public:
+    // Null when the program could not be started; *error then says why.
+    static std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& argv,
+                                               const std::filesystem::path& workingDirectory,
+                                               std::string* error = nullptr);
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    // Does not stop a program still running; it is reaped when it ends.
+    ~ChildProcess();
+
+    // Polls without blocking.
+    bool HasEnded();
+    // Blocks until the program has ended.
+    void WaitForEnd();
+    // Once ended: the exit code, or 128 + the signal number.
+    std::optional<int> ExitStatus() const { return status_; }
+    bool Succeeded() const { return status_ && *status_ == 0; }
+
+private:
+    explicit ChildProcess(int pid) : pid_(pid) {}
+    int pid_;
+    std::optional<int> status_;
+};
+
+// An arguments setting ("-o -q") split at blanks; empty pieces are dropped.
+std::vector<std::string> SplitArguments(std::string_view arguments);
+
+// The display form of a command line: the pieces joined by blanks as the
+// classic format strings join them ("%s %s %s" keeps two blanks for empty arguments).
+std::string JoinCommandLine(const std::vector<std::string>& pieces);
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+// The three private profile operations with the semantics of the classic
+// Windows profile service. A file name without a directory lives in the
+// user's settings directory ($XDG_CONFIG_HOME/zyvqwk, default ~/.config/zyvqwk).
+//
+// - A missing file, section or key yields the default; a key present with an
+//   empty value yields the empty text.
+// - Section and key names are matched without regard to case; every other
+//   line of the file is kept as it stands when a key is written.
+// - A write rewrites the file atomically (a temporary file beside it, then a
+//   rename), creating the directory, the file, the section and the key as needed.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::filesystem::path ProfileDirectory();
+std::filesystem::path ProfilePath(std::string_view fileName);
+
+// At most bufferSize - 1 characters of the value (bufferSize 0 gives "").
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultText, std::size_t bufferSize,
+                                    std::string_view fileName);
+
+// The stored value read as a signed decimal integer (leading blanks, an
+// optional sign, the digits up to the first non-digit; 0 without digits).
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                         std::string_view fileName);
+
+// False when the file could not be written; most callers never look.
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               std::string_view value, std::string_view fileName);
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+// Every key of zyvqwk.ini with its default and the longest value used.
+// Settings are never cached: read a key when it is needed, write it at once.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace settings {
+
+inline constexpr char kIniFile[] = "zyvqwk.ini";
+
+struct IntKey {
+    const char* section;
+    const char* key;
+    int defaultValue;
+};
+
+struct TextKey {
+    const char* section;
+    const char* key;
+    const char* defaultValue;  // nullptr: computed (see DefaultDataFile)
+    std::size_t bufferSize;    // the reader keeps at most bufferSize - 1 characters
+};
+
+int Read(const IntKey& key);
+int Read(const IntKey& key, int defaultOverride);
+std::string Read(const TextKey& key);
+std::string Read(const TextKey& key, std::string_view defaultOverride);
+void Write(const IntKey& key, int value);  // "%d"
+void Write(const TextKey& key, std::string_view value);
+
+inline constexpr IntKey MainWindowX{"Main Window", "X", 20};
+inline constexpr IntKey MainWindowY{"Main Window", "Y", 20};
+inline constexpr IntKey MainWindowW{"Main Window", "W", 400};  // 175 when the read window is sized
+inline constexpr IntKey MainWindowH{"Main Window", "H", 600};
+inline constexpr IntKey MessageAreaX{"Message Area", "X", 1};
+inline constexpr IntKey MessageAreaY{"Message Area", "Y", 1};
+inline constexpr IntKey MessageAreaW{"Message Area", "W", 175};
+inline constexpr IntKey MessageAreaH{"Message Area", "H", 300};
+inline constexpr IntKey SortBy{"Messages", "Sort By", 0};
+inline constexpr TextKey FontName{"Messages", "Font Name", "Courier", 32};
+inline constexpr IntKey FontHeight{"Messages", "Font Height", -10};
+inline constexpr IntKey FontWeight{"Messages", "Font Weight", 400};
+inline constexpr IntKey FontItalic{"Messages", "Font Italic", 0};
+inline constexpr TextKey QwkPackets{"Directories", "QWKPackets", "", 256};
+inline constexpr TextKey ReplyPackets{"Directories", "ReplyPackets", "", 256};
+inline constexpr TextKey Tmp{"Directories", "tmp", nullptr, 256};  // the system temporary directory; "" in the Directories dialog
+inline constexpr TextKey Pkunzip{"Packers", "PKUNZIP", "", 256};
+inline constexpr TextKey PkunzipArgs{"Packers", "PKUNZIP Args", "", 80};  // "-o" in the File Locations dialog
+inline constexpr TextKey Pkzip{"Packers", "PKZIP", "", 256};
+inline constexpr TextKey PkzipArgs{"Packers", "PKZIP Args", "", 80};
+inline constexpr TextKey AddressFile{"Misc Files", "E-Mail Addresses", nullptr, 256};
+inline constexpr TextKey TagFile{"Tag Lines", "Tag File", nullptr, 256};
+inline constexpr IntKey UseRandomTags{"Tag Lines", "Use Random Tags", 1};
+inline constexpr TextKey DefaultTag{"Tag Lines", "Default Tag", "", 71};  // "Zyv QWK Mail Reader" in the compose dialog
+
+// The home of the address and tag-line files: $XDG_DATA_HOME/zyvqwk
+// (default ~/.local/share/zyvqwk). Not created here.
+std::filesystem::path DataDirectory();
+
+// The archivers' configuration test: "PKZIP" and "PKUNZIP" are each at least
+// two characters long, name existing files, and those files are executable.
+bool IsConfigured();
+
+}  // namespace settings
