@@ -55,11 +55,15 @@ int CreateTemporaryBeside(const fs::path& path, fs::path* temporary) {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = ".";
+        name += path.filename().string();
+        for (unsigned part : {unsigned(::getpid()), unsigned(counter++), unsigned(random())}) {
+            name += '.';
+            name += std::to_string(part);
+        }
+        name += ".tmp";
         fs::path candidate = path;
-        candidate.replace_filename("." + path.filename().string() + "." +
-                                   std::to_string(::getpid()) + "-" +
-                                   std::to_string(counter++) + "-" + std::to_string(random()) +
-                                   ".tmp");
+        candidate.replace_filename(name);
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                         0666);
         if (fd >= 0) {
