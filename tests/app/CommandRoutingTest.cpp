@@ -1,7 +1,9 @@
 // The routing and enabling rule: a command goes to the focus window, its
 // parents, the frame, the MDI client, the application; it is enabled exactly
 // when one of them answers it.
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -136,6 +138,15 @@ TEST_F(CommandRoutingTest, EnablingIsReevaluatedWhenAPopupOpens) {
     QMenu* file = Frame()->menuBar()->actions().front()->menu();
     emit file->aboutToShow();
     EXPECT_TRUE(print->isEnabled());
+}
+
+TEST_F(CommandRoutingTest, EnablingIsReevaluatedWhenTheProgramIsIdle) {
+    QAction* print = Frame()->CommandAction(cm::Print);
+    print->setEnabled(true);  // stale: nobody answers Print
+    QEventLoop loop;  // waits for events: the program is idle
+    QTimer::singleShot(30, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_FALSE(print->isEnabled());
 }
 
 TEST_F(CommandRoutingTest, TilingPlacesChildrenSideBySideOrOneAboveTheOther) {

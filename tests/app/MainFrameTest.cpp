@@ -128,6 +128,7 @@ TEST_F(MainFrameTest, ControlBarHoldsTheFourteenGadgetsInOrder) {
         SCOPED_TRACE(i);
         if (expected[i] == 0) {
             EXPECT_TRUE(gadgets[i]->isSeparator());
+            EXPECT_EQ(Frame()->ControlBar()->widgetForAction(gadgets[i])->sizeHint().width(), 10);
         } else {
             EXPECT_EQ(gadgets[i], Frame()->CommandAction(expected[i]));  // the menu item's own action
             EXPECT_FALSE(gadgets[i]->isCheckable());

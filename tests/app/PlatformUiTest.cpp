@@ -8,6 +8,9 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,6 +153,43 @@ TEST_F(FileDialogTest, SaveRequestAsksBeforeOverwritingOnlyWhenTold) {
     EXPECT_FALSE(ui::MakeFileDialog(nullptr, request)->testOption(QFileDialog::DontConfirmOverwrite));
     request.filter = "broken";
     EXPECT_EQ(ui::MakeFileDialog(nullptr, request), nullptr);
+}
+
+// Qt's message box, answered the way a user does: by clicking a button.
+TEST(QtDialogServiceTest, MessageBoxShowsTheRequestAndReturnsTheButtonPressed) {
+    struct Case {
+        ui::Buttons buttons;
+        QMessageBox::StandardButton press;
+        ui::Answer answer;
+    };
+    const Case cases[] = {{ui::Buttons::YesNo, QMessageBox::No, ui::Answer::No},
+                          {ui::Buttons::YesNo, QMessageBox::Yes, ui::Answer::Yes},
+                          {ui::Buttons::Ok, QMessageBox::Ok, ui::Answer::Ok},
+                          {ui::Buttons::OkCancel, QMessageBox::Cancel, ui::Answer::Cancel}};
+    ui::QtDialogService qt;
+    for (const Case& c : cases) {
+        QString text, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int buttons = 0;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            poll.stop();
+            text = box->text();
+            title = box->windowTitle();
+            icon = box->icon();
+            buttons = static_cast<int>(box->buttons().size());
+            box->button(c.press)->click();
+        });
+        poll.start();
+        EXPECT_EQ(qt.MessageBox(nullptr, "Load them back?", "Old Replies", ui::Icon::Question, c.buttons), c.answer);
+        EXPECT_EQ(text, "Load them back?");
+        EXPECT_EQ(title, "Old Replies");
+        EXPECT_EQ(icon, QMessageBox::Question);
+        EXPECT_EQ(buttons, c.buttons == ui::Buttons::Ok ? 1 : 2);
+    }
 }
 
 TEST(HelpViewerTest, RequestsShowTheirPagesInOneWindowAndQuitClosesIt) {

@@ -149,9 +149,11 @@ TEST_F(SettingsDialogsTest, BrowseFillsOnlyItsOwnEdit) {
         const QString chosen = QString("/chosen/by/%1").arg(c.button);
         dialogs_.files.push_back({ui::FileResult::Outcome::Ok, chosen, 0});
         QStringList before, after;
+        bool ownedByDialog = false;
         dialogs_.dialogs.push_back([&](QDialog& dialog) {
             for (int id : {301, 302, 303, 304, 305, 306}) before << Edit(dialog, id)->text();
             Click(dialog, c.button);
+            ownedByDialog = dialogs_.Of(Kind::FileDialog).back().owner == &dialog;
             for (int id : {301, 302, 303, 304, 305, 306}) after << Edit(dialog, id)->text();
             Click(dialog, 2);
         });
@@ -169,7 +171,7 @@ TEST_F(SettingsDialogsTest, BrowseFillsOnlyItsOwnEdit) {
         EXPECT_TRUE(asked[0].file.fileMustExist);
         EXPECT_TRUE(asked[0].file.pathMustExist);
         EXPECT_TRUE(asked[0].file.hideReadOnly);
-        EXPECT_EQ(asked[0].owner->windowTitle(), "File Location and Names");
+        EXPECT_TRUE(ownedByDialog);
     }
 }
 
@@ -177,13 +179,12 @@ TEST_F(SettingsDialogsTest, BrowseErrorIsReportedAndCancelIsSilent) {
     dialogs_.files.push_back({ui::FileResult::Outcome::Error, {}, ui::kBufferTooSmallError});
     dialogs_.files.push_back({ui::FileResult::Outcome::Cancelled, {}, 0});
     QString afterError, afterCancel;
-    QDialog* owner = nullptr;
     dialogs_.dialogs.push_back([&](QDialog& dialog) {
-        owner = &dialog;
         Edit(dialog, 303)->setText("/kept");
         Click(dialog, 308);
         afterError = Edit(dialog, 303)->text();
         ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].owner, &dialog);
         Click(dialog, 308);
         afterCancel = Edit(dialog, 303)->text();
         Click(dialog, 2);
@@ -195,14 +196,14 @@ TEST_F(SettingsDialogsTest, BrowseErrorIsReportedAndCancelIsSilent) {
     EXPECT_EQ(Boxes()[0].text, "An error occurred");
     EXPECT_EQ(Boxes()[0].caption, "Debugging Info");
     EXPECT_EQ(Boxes()[0].icon, ui::Icon::Exclamation);
-    EXPECT_EQ(Boxes()[0].owner, owner);
 }
 
 TEST_F(SettingsDialogsTest, HelpButtonsOpenTheDialogsTopics) {
     for (int command : {cm::Directories, cm::FileLocations}) {
-        dialogs_.dialogs.push_back([](QDialog& dialog) {
+        dialogs_.dialogs.push_back([this](QDialog& dialog) {
             Click(dialog, TCDialog::kHelpId);
             EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialogs_.Of(Kind::Help).back().owner, &dialog);
             Click(dialog, 2);
         });
         Send(command);
@@ -212,7 +213,6 @@ TEST_F(SettingsDialogsTest, HelpButtonsOpenTheDialogsTopics) {
     EXPECT_EQ(help[0].help, ui::HelpCommand::Context);
     EXPECT_EQ(help[0].context, 15);
     EXPECT_EQ(help[1].context, 16);
-    EXPECT_EQ(help[1].owner->windowTitle(), "File Location and Names");
 }
 
 TEST_F(SettingsDialogsTest, EditsTakeAtMost255CharactersAndArguments79) {
