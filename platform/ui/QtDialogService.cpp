@@ -127,7 +127,14 @@ bool QtDialogService::ChooseFont(QWidget* owner, LogFont& font) {
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, initial, owner, QStringLiteral("Font"));
     if (!ok) return false;
-    font = LogFontFromFont(chosen);
+    LogFont result = LogFontFromFont(chosen);
+    // The dialog offers whole point sizes: a size left as offered keeps the
+    // height it came from rather than drifting by a rounding.
+    if (font.height != 0 && chosen.pixelSize() <= 0 &&
+        qRound(chosen.pointSizeF()) == qRound(QFontInfo(initial).pointSizeF())) {
+        result.height = font.height;
+    }
+    font = result;
     return true;
 }
 

@@ -192,6 +192,23 @@ TEST(QtDialogServiceTest, MessageBoxShowsTheRequestAndReturnsTheButtonPressed) {
     }
 }
 
+TEST(QtDialogServiceTest, FontDialogConfirmedUnchangedKeepsTheFont) {
+    ui::InstallFontSubstitutions();
+    ui::QtDialogService qt;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            dialog->accept();
+        }
+    });
+    poll.start();
+    ui::LogFont font{"Courier", -10, 400, 0};
+    ASSERT_TRUE(qt.ChooseFont(nullptr, font));
+    EXPECT_EQ(font, (ui::LogFont{"Liberation Mono", -10, 400, 0}));  // the face the dialog showed
+}
+
 TEST(HelpViewerTest, RequestsShowTheirPagesInOneWindowAndQuitClosesIt) {
     EXPECT_EQ(ui::HelpViewer::PageFor(ui::HelpCommand::Context, 15), QUrl("qrc:/help/topic-15.html"));
     EXPECT_EQ(ui::HelpViewer::PageFor(ui::HelpCommand::Contents, 0), QUrl("qrc:/help/contents.html"));
