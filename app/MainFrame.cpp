@@ -1,6 +1,5 @@
 #include "app/MainFrame.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QMenu>

@@ -1,6 +1,7 @@
 #include "app/TQWKApp.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QToolBar>
@@ -123,7 +124,11 @@ bool TQWKApp::CanClose() {
 void TQWKApp::SetSession(std::unique_ptr<PacketSession> session) { session_ = std::move(session); }
 
 void TQWKApp::OpenPacket(const std::string& path) {
-    if (session_) session_->OpenPacket(path);
+    if (session_ == nullptr) {
+        qWarning("No packet session is installed: %s is not opened", path.c_str());
+        return;
+    }
+    session_->OpenPacket(path);
 }
 
 void TQWKApp::CmAbout() {

@@ -84,8 +84,6 @@ int ScriptedDialogService::RunDialog(QDialog& dialog) {
 
     dialog.show();
     QApplication::processEvents();
-    request.dialogTitle = dialog.windowTitle();  // set up on show
-    requests.back().dialogTitle = request.dialogTitle;
     if (auto handler = Pop(dialogs)) (*handler)(dialog);
     if (dialog.isVisible()) dialog.reject();
     return dialog.result();
