@@ -29,14 +29,13 @@ KeyboardState::~KeyboardState() {
 
 LockKeys KeyboardState::Current() const { return QueryXIndicators().value_or(lastSeen_); }
 
-bool KeyboardState::eventFilter(QObject* watched, QEvent* event) {
+bool KeyboardState::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            if (watched->isWindowType()) {
-                lastSeen_ = LockKeysFromNativeModifiers(static_cast<QKeyEvent*>(event)->nativeModifiers());
-                emit MayHaveChanged();
-            }
+            // Seen once for each receiver on the event's way; the listener coalesces.
+            lastSeen_ = LockKeysFromNativeModifiers(static_cast<QKeyEvent*>(event)->nativeModifiers());
+            emit MayHaveChanged();
             break;
         case QEvent::ApplicationStateChange:
         case QEvent::WindowActivate:

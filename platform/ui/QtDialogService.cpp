@@ -4,6 +4,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QMessageBox>
@@ -49,11 +51,29 @@ QMessageBox::StandardButtons QtButtons(Buttons buttons) {
     return QMessageBox::Ok;
 }
 
-QDir::Filters ListingFilter(bool executables) {
-    QDir::Filters filter = QDir::AllDirs | QDir::Files | QDir::NoDot | QDir::Hidden | QDir::System;
-    if (executables) filter |= QDir::Executable;
-    return filter;
-}
+// Hides the files the user may not run while an executable filter is chosen
+// (the file system model's own permission filter cannot say "executable").
+class ExecutableFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void SetActive(bool active) {
+        if (active == active_) return;
+        active_ = active;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        if (!active_) return true;
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (files == nullptr) return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool active_ = false;
+};
 
 }  // namespace
 
@@ -98,9 +118,11 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const FileRequest& r
     QStringList filters;
     for (const FilterEntry& entry : *entries) filters << entry.QtFilter();
     dialog->setNameFilters(filters);
-    auto applyListing = [dialog = dialog.get(), entries = *entries, filters](const QString& chosen) {
+    auto* executables = new ExecutableFilter(dialog.get());
+    dialog->setProxyModel(executables);
+    auto applyListing = [executables, entries = *entries, filters](const QString& chosen) {
         const auto index = filters.indexOf(chosen);
-        dialog->setFilter(ListingFilter(index >= 0 && entries[index].executables));
+        executables->SetActive(index >= 0 && entries[index].executables);
     };
     QObject::connect(dialog.get(), &QFileDialog::filterSelected, dialog.get(), applyListing);
     dialog->selectNameFilter(filters.front());

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <memory>
 
-#include "QtPrinting.h"
+#include "QtTestSupport.h"
 #include "app/MainFrame.h"
 #include "app/TQWKApp.h"
 #include "platform/Profile.h"

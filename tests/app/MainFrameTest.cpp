@@ -176,11 +176,11 @@ TEST_F(MainFrameTest, LockIndicatorsShowTheKeyboardState) {
     EXPECT_EQ(status->NumIndicator()->text(), "");
     keys = {true, false};
     QTest::keyClick(Frame(), Qt::Key_CapsLock);  // a key event asks again
-    QTRY_COMPARE(status->CapsIndicator()->text(), QString("CAPS"));
+    EXPECT_TRUE(WaitFor([&] { return status->CapsIndicator()->text() == "CAPS"; }));
     EXPECT_EQ(status->NumIndicator()->text(), "");
     keys = {false, true};
     QTest::keyClick(Frame(), Qt::Key_NumLock);
-    QTRY_COMPARE(status->NumIndicator()->text(), QString("NUM"));
+    EXPECT_TRUE(WaitFor([&] { return status->NumIndicator()->text() == "NUM"; }));
     EXPECT_EQ(status->CapsIndicator()->text(), "");
 }
 

@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "QtPrinting.h"
+#include "QtTestSupport.h"
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/LogFont.h"
@@ -103,6 +103,7 @@ protected:
         QAbstractItemModel* model = view->model();
         const QModelIndex root = view->rootIndex();
         for (int row = 0; row < model->rowCount(root); ++row) names << model->index(row, 0, root).data().toString();
+        names.removeAll("..");  // the way up is always listed
         names.sort();
         return names;
     }
@@ -122,11 +123,13 @@ TEST_F(FileDialogTest, ExeFilterListsTheExecutableFilesAndAllFilesListsEverythin
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_TRUE(dialog->testOption(QFileDialog::HideNameFilterDetails));
     dialog->show();
-    QTRY_COMPARE(Listed(*dialog), QStringList({"unzip"}));
+    const QStringList expected({"unzip"});
+    EXPECT_TRUE(WaitFor([&] { return Listed(*dialog) == expected; })) << Listed(*dialog).join(" ").toStdString();
 
     dialog->selectNameFilter(dialog->nameFilters()[1]);
     emit dialog->filterSelected(dialog->nameFilters()[1]);
-    QTRY_COMPARE(Listed(*dialog), QStringList({"MYBBS.QWK", "other.qwk", "readme.txt", "unzip"}));
+    const QStringList everything({"MYBBS.QWK", "other.qwk", "readme.txt", "unzip"});
+    EXPECT_TRUE(WaitFor([&] { return Listed(*dialog) == everything; })) << Listed(*dialog).join(" ").toStdString();
 }
 
 TEST_F(FileDialogTest, QwkFilterMatchesWithoutRegardToCase) {
@@ -137,7 +140,8 @@ TEST_F(FileDialogTest, QwkFilterMatchesWithoutRegardToCase) {
     auto dialog = ui::MakeFileDialog(nullptr, request);
     ASSERT_NE(dialog, nullptr);
     dialog->show();
-    QTRY_COMPARE(Listed(*dialog), QStringList({"MYBBS.QWK", "other.qwk"}));
+    const QStringList expected({"MYBBS.QWK", "other.qwk"});
+    EXPECT_TRUE(WaitFor([&] { return Listed(*dialog) == expected; })) << Listed(*dialog).join(" ").toStdString();
 }
 
 TEST_F(FileDialogTest, SaveRequestAsksBeforeOverwritingOnlyWhenTold) {
@@ -227,7 +231,7 @@ TEST(HelpViewerTest, RequestsShowTheirPagesInOneWindowAndQuitClosesIt) {
     EXPECT_EQ(viewer->Browser()->source(), QUrl("qrc:/help/contents.html"));
 
     qt.WinHelp(nullptr, ui::HelpCommand::Quit, 0);
-    QTRY_VERIFY(ui::HelpViewer::Current() == nullptr);
+    EXPECT_TRUE(WaitFor([] { return ui::HelpViewer::Current() == nullptr; }));
     qt.WinHelp(nullptr, ui::HelpCommand::Quit, 0);  // nothing open: nothing happens
 }
 
