@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// Equal without regard to ASCII case (other bytes compare exactly).
+bool EqualNoCase(std::string_view a, std::string_view b);
+
 // The entry of `directory` whose name equals `name` without regard to ASCII
 // case; an exact match wins. Nullopt when there is none.
 std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& directory,
@@ -21,6 +24,11 @@ Status WriteFileAtomically(const std::filesystem::path& path, std::string_view b
 // Deletes the regular files and symbolic links directly inside `directory`
 // (never following a link), then removes the directory. Errors are ignored.
 void RemoveFlatDirectory(const std::filesystem::path& directory);
+
+// A per-user base directory of the XDG scheme: the absolute path in the
+// environment variable `variable` (XDG_CONFIG_HOME, XDG_DATA_HOME), else
+// `homeDefault` (".config", ".local/share") under the home directory.
+std::filesystem::path XdgBaseDirectory(const char* variable, std::string_view homeDefault);
 
 // "the error text of errno" with the path: "cannot create /a/b: Permission denied".
 std::string DescribeError(std::string_view what, const std::filesystem::path& path, int error);

@@ -2,6 +2,11 @@
 // Starting an outside program (an archiver) without a shell and learning of
 // its end. The program gets the argument vector as it stands, the given
 // working directory, standard input from /dev/null and its output discarded.
+//
+// argv[0] is the program's path, taken as a path even without a slash (a
+// relative one from our own working directory); PATH is never searched,
+// just as the configuration test looks only at the file the setting names.
+// The child inherits none of our descriptors beyond the three standard ones.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,7 +18,9 @@ namespace platform {
 
 class ChildProcess {
 public:
-    // Null when the program could not be started; *error then says why.
+    // Null when the program could not be started (missing, not executable,
+    // working directory missing); *error then says why. An empty
+    // workingDirectory leaves the child in ours.
     static std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& argv,
                                                const std::filesystem::path& workingDirectory,
                                                std::string* error = nullptr);
@@ -26,7 +33,8 @@ public:
     bool HasEnded();
     // Blocks until the program has ended.
     void WaitForEnd();
-    // Once ended: the exit code, or 128 + the signal number.
+    // Once ended: the exit code, or 128 + the signal number (-1 if the status
+    // was lost because someone else reaped the child).
     std::optional<int> ExitStatus() const { return status_; }
     bool Succeeded() const { return status_ && *status_ == 0; }
 

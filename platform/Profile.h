@@ -1,12 +1,16 @@
 #pragma once
 // The three private profile operations with the semantics of the classic
 // Windows profile service. A file name without a directory lives in the
-// user's settings directory ($XDG_CONFIG_HOME/zyvqwk, default ~/.config/zyvqwk).
+// user's settings directory ($XDG_CONFIG_HOME/zyvqwk, default ~/.config/zyvqwk);
+// a name with a directory is used as it stands. The file is UTF-8 text.
 //
 // - A missing file, section or key yields the default; a key present with an
 //   empty value yields the empty text.
-// - Section and key names are matched without regard to case; every other
-//   line of the file is kept as it stands when a key is written.
+// - Section and key names are matched without regard to ASCII case, blanks
+//   around "=" are trimmed, lines starting with ";" or "#" are comments; every
+//   other line of the file is kept as it stands when a key is written. A new
+//   key goes after the last non-blank line of its section, a new section at
+//   the end of the file.
 // - A write rewrites the file atomically (a temporary file beside it, then a
 //   rename), creating the directory, the file, the section and the key as needed.
 #include <cstddef>
@@ -29,7 +33,9 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
                          std::string_view fileName);
 
-// False when the file could not be written; most callers never look.
+// False when the file could not be written, or exists but could not be read,
+// or when a name or the value holds a line break (a section name "]", a key
+// "="), which would change the file's structure; most callers never look.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view fileName);
 

@@ -19,9 +19,14 @@ struct IntKey {
 struct TextKey {
     const char* section;
     const char* key;
-    const char* defaultValue;  // nullptr: computed (see DefaultDataFile)
+    const char* defaultValue;  // nullptr: computed (see DefaultValue)
     std::size_t bufferSize;    // the reader keeps at most bufferSize - 1 characters
 };
+
+// The text a reader gets for a missing key: defaultValue, or for the keys
+// without one the system temporary directory ("tmp") or a file in
+// DataDirectory() ("address.zyv", "taglines.zyv").
+std::string DefaultValue(const TextKey& key);
 
 int Read(const IntKey& key);
 int Read(const IntKey& key, int defaultOverride);

@@ -1,0 +1,80 @@
+#include "platform/Cp437.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+
+namespace platform {
+
+namespace {
+
+// One iconv descriptor per thread and direction, opened on first use.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (valid()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts `input`; where iconv stops at something it cannot convert,
+    // writes "?" and skips skipLength(rest) bytes.
+    template <typename SkipLength>
+    std::string Convert(std::string_view input, SkipLength skipLength) {
+        std::string output;
+        if (!valid()) {
+            output.assign(input.size(), '?');
+            return output;
+        }
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(input.data());
+        std::size_t inLeft = input.size();
+        char buffer[1024];
+        while (inLeft > 0) {
+            char* out = buffer;
+            std::size_t outLeft = sizeof buffer;
+            std::size_t result = iconv(cd_, &in, &inLeft, &out, &outLeft);
+            output.append(buffer, static_cast<std::size_t>(out - buffer));
+            if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+            // EILSEQ, or EINVAL for a sequence cut short at the end.
+            output += '?';
+            std::size_t skip = std::min(inLeft, skipLength(std::string_view(in, inLeft)));
+            in += skip;
+            inLeft -= skip;
+        }
+        return output;
+    }
+
+private:
+    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t cd_;
+};
+
+// The length of the UTF-8 character at the start of `text`, or 1 when it
+// does not begin with a well-formed sequence.
+std::size_t Utf8Length(std::string_view text) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(0);
+    std::size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
+    if (length > text.size()) return 1;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80) return 1;
+    return length;
+}
+
+}  // namespace
+
+std::string DecodeCp437(std::string_view bytes) {
+    thread_local Converter decoder("UTF-8", "IBM437");
+    return decoder.Convert(bytes, [](std::string_view) { return std::size_t{1}; });
+}
+
+std::string EncodeCp437(std::string_view utf8) {
+    thread_local Converter encoder("IBM437", "UTF-8");
+    return encoder.Convert(utf8, Utf8Length);
+}
+
+}  // namespace platform
