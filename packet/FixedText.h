@@ -21,6 +21,11 @@ public:
     constexpr FixedText() = default;
     FixedText(std::string_view text) { Assign(text); }  // NOLINT: implicit on purpose
 
+    FixedText& operator=(std::string_view text) {
+        Assign(text);
+        return *this;
+    }
+
     void Assign(std::string_view text) {
         size_ = static_cast<std::uint8_t>(text.size() < N ? text.size() : N);
         text.copy(bytes_.data(), size_);

@@ -26,6 +26,7 @@
 #include "packet/FixedText.h"
 #include "packet/MessageHeader.h"
 #include "packet/QwkFormat.h"
+#include "packet/ReadOnlyFile.h"
 #include "platform/Process.h"
 #include "platform/Status.h"
 
@@ -133,11 +134,12 @@ private:
     void AddArea(std::string name, std::int16_t number);
     void FreeRecords();
     void RemoveTempDir();
-    // The message reader's two ways of finding the messages.
-    void ReadIndexedMessages(std::string_view messages, bool anyIndex,
-                             const std::vector<std::optional<std::filesystem::path>>& indexes);
-    void ScanMessages(std::string_view messages);
-    std::unique_ptr<MessageHeader> MakeRecord(std::string_view messages, std::uint32_t block) const;
+    using Batches = std::vector<std::vector<std::unique_ptr<MessageHeader>>>;
+    // The message reader's two ways of finding the messages of each area.
+    void ReadIndexFiles(std::string_view messages,
+                        const std::vector<std::optional<std::filesystem::path>>& indexes,
+                        Batches& batches) const;
+    void ScanMessageFile(std::string_view messages, Batches& batches) const;
     std::string ReadText(const MessageHeader& record) const;
 
     std::string PacketPath;
@@ -155,7 +157,7 @@ private:
     std::string unpackCommandLine_;
     std::unique_ptr<platform::ChildProcess> unpacker_;
     // MESSAGES.DAT, kept open from ReadMessageFile on for the texts.
-    int messagesFd_ = -1;
+    ReadOnlyFile messages_;
 };
 
 }  // namespace packet
