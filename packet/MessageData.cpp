@@ -154,8 +154,8 @@ bool MessageData::AddReply(int area, int privateFlag, std::int32_t reference, st
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char date[16];
-    char time[16];
+    char date[40];
+    char time[40];
     std::snprintf(date, sizeof date, "%02d-%02d-%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100);
     std::snprintf(time, sizeof time, "%02d:%02d", local.tm_hour, local.tm_min);
 

@@ -35,7 +35,7 @@ constexpr long kCandidates = 26L * 26 * 26 * 26 * 26;
 
 platform::Status MessageData::StartUnpack() {
     // An empty "tmp" names no directory here; the system's stands in for it.
-    std::string tmp = settings::Read(settings::Tmp, SystemTemporaryDirectory().string());
+    const std::string tmp = settings::Read(settings::Tmp);
     const std::filesystem::path parent = tmp.empty() ? SystemTemporaryDirectory() : std::filesystem::path(tmp);
 
     // Each candidate is taken by making it, never by looking first: in a
