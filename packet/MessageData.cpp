@@ -253,9 +253,11 @@ void MessageData::InsertAllSorted(int area, std::vector<std::unique_ptr<MessageH
         });
     }
     MessageHeader* previous = nullptr;
+    std::int32_t position = 1;
     for (MessageHeader* r : order) {
         r->Previous = previous;
         r->Next = nullptr;
+        r->Position = position++;
         if (previous != nullptr) previous->Next = r;
         previous = r;
     }

@@ -121,7 +121,8 @@ public:
     // 3 appends). Does not renumber Position. Null (and the record freed) for
     // a bad index.
     MessageHeader* InsertSorted(int area, std::unique_ptr<MessageHeader> record);
-    // The same result as InsertSorted of each record in turn, in O(n log n).
+    // The same list as InsertSorted of each record in turn, in O(n log n);
+    // renumbers Position as well.
     void InsertAllSorted(int area, std::vector<std::unique_ptr<MessageHeader>> records);
     // Position 1, 2, 3 ... from First.
     void Renumber(int area);

@@ -86,6 +86,6 @@ std::int32_t DecimalValue(std::string_view text);
 std::int32_t MbfToLong(std::span<const std::uint8_t, 4> bytes);
 
 // A to Z become a to z; every other byte stays.
-char ToLowerAscii(char c);
+constexpr char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace packet::qwk
