@@ -39,7 +39,8 @@ public:
     static constexpr std::size_t kAreaTableSize = 500;
     static constexpr int kMaxConferences = 495;
 
-    // Reads "Messages"/"Sort By", then StartUnpack. Check StartStatus().
+    // Keeps the packet path (made absolute), reads "Messages"/"Sort By",
+    // then StartUnpack. Check StartStatus().
     explicit MessageData(std::string_view packetPath);
     // Frees every record, empties and removes the temporary directory and
     // deletes the reply message file when one was written.

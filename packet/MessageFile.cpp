@@ -1,6 +1,7 @@
 // MESSAGES.DAT and the index files: the lists of the conferences and of
 // "Personal", and the message texts.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
