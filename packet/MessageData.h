@@ -176,8 +176,11 @@ public:
     platform::ChildProcess* OldRepliesUnpacker() { return oldRepliesUnpacker_.get(); }
     // True once that unpacker has ended, or when none was started.
     bool OldRepliesUnpackerEnded();
-    // Adds the replies of an old reply message file to "Replies". The status
-    // tells when the file could not be opened; "Replies" then stays as it was.
+    // Adds the replies of an old reply message file to "Replies", fields as
+    // the message reader takes them but numbered as new replies; each keeps
+    // its whole text, however long, since it goes back to the board. The
+    // status tells when the file could not be opened; "Replies" then stays
+    // as it was.
     platform::Status ReadOldReplies(const std::filesystem::path& file);
 
 private:
