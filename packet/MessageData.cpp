@@ -36,7 +36,7 @@ MessageData::~MessageData() {
     FreeRecords();
     messages_.Close();
     RemoveTempDir();
-    if (!ReplyFile.empty()) {
+    if (!ReplyFile.empty() && PackSucceeded()) {
         std::error_code ignored;
         std::filesystem::remove(ReplyFile, ignored);
     }

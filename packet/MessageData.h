@@ -27,6 +27,7 @@
 #include "packet/MessageHeader.h"
 #include "packet/QwkFormat.h"
 #include "packet/ReadOnlyFile.h"
+#include "packet/ReplyPacket.h"
 #include "platform/Process.h"
 #include "platform/Status.h"
 
@@ -41,8 +42,9 @@ public:
 
     // Reads "Messages"/"Sort By", then StartUnpack. Check StartStatus().
     explicit MessageData(std::string_view packetPath);
-    // Frees every record, empties and removes the temporary directory and
-    // deletes the reply message file when one was written.
+    // Frees every record, empties and removes the temporary directory, and
+    // deletes the reply message file only once the reply packet holding it
+    // has been made (PackSucceeded), so that no reply is ever lost.
     ~MessageData();
     MessageData(const MessageData&) = delete;
     MessageData& operator=(const MessageData&) = delete;
@@ -129,6 +131,55 @@ public:
     // use there, 0 while it is empty, so numbers stay unique after deletions.
     std::int32_t NextReplyNumber() const;
 
+    // --- Reply packet (ReplyPacket.cpp) ---
+    // Every reply file is named by ReplyFileStem(GetBbsId()): STEM.MSG and
+    // STEM.REP in the reply directory, and STEM.MSG in TempDir, where an old
+    // reply packet unpacks.
+    std::filesystem::path ReplyDirectory() const;
+    std::filesystem::path ReplyMessagePath() const;
+    // Where the next save puts the reply packet, and so where an old one is looked for.
+    std::filesystem::path ReplyPacketPath() const;
+    std::string OldReplyMessageName() const;
+    // The old reply message file in TempDir, its name matched without regard to case.
+    std::optional<std::filesystem::path> FindOldReplyMessage() const;
+
+    // Makes the text exactly `width` bytes long: blanks appended, or cut.
+    static void PadBlanks(std::string& text, std::size_t width);
+
+    // Writes "Replies" in the QWK reply format to ReplyMessagePath() through
+    // a temporary file that is renamed into place only when complete. With
+    // no reply nothing is written or changed (written 0, status ok).
+    WriteReplyResult WriteReplyFile();
+    // The reply message file last written; empty until one is.
+    const std::filesystem::path& GetReplyFile() const { return ReplyFile; }
+
+    // Deletes an earlier reply packet, then starts "Packers"/"PKZIP" with its
+    // arguments, the reply packet and the reply message file, in our own
+    // working directory, without waiting. Needs a reply message file written
+    // by WriteReplyFile.
+    platform::Status PackReplies();
+    // The display form of the packer's command line ("%s %s %s %s").
+    const std::string& PackCommandLine() const { return packCommandLine_; }
+    // The running (or ended) packer; null when none was started.
+    platform::ChildProcess* Packer() { return packer_.get(); }
+    // True once the packer has ended, or when none was started.
+    bool PackerEnded();
+    // Whether the reply packet holding the file last written was made: the
+    // packer ended with status 0 and the reply packet exists. Only then does
+    // the destructor delete the reply message file.
+    bool PackSucceeded();
+
+    // Starts "Packers"/"PKUNZIP" with its arguments and `replyPacket` in
+    // TempDir, without waiting.
+    platform::Status UnpackOldReplies(const std::filesystem::path& replyPacket);
+    const std::string& OldRepliesCommandLine() const { return oldRepliesCommandLine_; }
+    platform::ChildProcess* OldRepliesUnpacker() { return oldRepliesUnpacker_.get(); }
+    // True once that unpacker has ended, or when none was started.
+    bool OldRepliesUnpackerEnded();
+    // Adds the replies of an old reply message file to "Replies". The status
+    // tells when the file could not be opened; "Replies" then stays as it was.
+    platform::Status ReadOldReplies(const std::filesystem::path& file);
+
 private:
     bool ValidArea(int area) const { return area >= 0 && area < AreaCount; }
     void AddArea(std::string name, std::int16_t number);
@@ -158,6 +209,13 @@ private:
     std::unique_ptr<platform::ChildProcess> unpacker_;
     // MESSAGES.DAT, kept open from ReadMessageFile on for the texts.
     ReadOnlyFile messages_;
+
+    // The reply packet.
+    std::string packCommandLine_;
+    std::unique_ptr<platform::ChildProcess> packer_;
+    std::filesystem::path packedFile_;  // the reply packet the packer makes
+    std::string oldRepliesCommandLine_;
+    std::unique_ptr<platform::ChildProcess> oldRepliesUnpacker_;
 };
 
 }  // namespace packet

@@ -128,22 +128,13 @@ void MessageData::ScanMessageFile(std::string_view messages, Batches& batches) c
 }
 
 std::string MessageData::ReadText(const MessageHeader& record) const {
-    const std::int32_t blockCount = qwk::DecimalValue(record.BlockCount.view());
-    const std::size_t blocks =
-        blockCount <= 1 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(blockCount) - 1, qwk::kMaxTextBlocks);
+    const std::size_t blocks = std::min(qwk::TextBlockCount(record.BlockCount.view()), qwk::kMaxTextBlocks);
     // The whole span at once; a span cut short by the end of the file gives
     // what is there.
     std::string span(blocks * kBlockSize, '\0');
     span.resize(messages_.ReadAt(static_cast<std::uint64_t>(record.headerBlock_) * kBlockSize, span.data(),
                                  span.size()));
-    // Of each block, the bytes before its first zero byte.
-    std::string text;
-    text.reserve(span.size());
-    for (std::size_t at = 0; at < span.size(); at += kBlockSize) {
-        const std::string_view piece = std::string_view(span).substr(at, kBlockSize);
-        text.append(piece.substr(0, piece.find('\0')));
-    }
-    return text;
+    return qwk::TextFromBlocks(span);
 }
 
 }  // namespace packet

@@ -35,6 +35,21 @@ std::int32_t DecimalValue(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+std::size_t TextBlockCount(std::string_view blockCount) {
+    const std::int32_t blocks = DecimalValue(blockCount);
+    return blocks <= 1 ? 0 : static_cast<std::size_t>(blocks) - 1;
+}
+
+std::string TextFromBlocks(std::string_view blocks) {
+    std::string text;
+    text.reserve(blocks.size());
+    for (std::size_t at = 0; at < blocks.size(); at += kBlockSize) {
+        const std::string_view block = blocks.substr(at, kBlockSize);
+        text.append(block.substr(0, block.find('\0')));
+    }
+    return text;
+}
+
 std::int32_t MbfToLong(std::span<const std::uint8_t, 4> b) {
     const int exponent = b[3];
     if (exponent < 129 || exponent > 152) return 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace packet::qwk {
@@ -79,6 +80,14 @@ void PutWord(std::span<char, kBlockSize> block, Field field, std::uint16_t value
 // sign, then the digits up to the first non-digit; 0 without digits. The value
 // wraps modulo 2^32 as the 32-bit arithmetic of the readers does.
 std::int32_t DecimalValue(std::string_view text);
+
+// The number of text blocks after a header whose block count field holds
+// `blockCount`: its decimal value less the header block, 0 below 2.
+std::size_t TextBlockCount(std::string_view blockCount);
+
+// A message text from the text blocks that follow its header: of each block
+// the bytes before its first zero byte (all 128 when it has none), joined.
+std::string TextFromBlocks(std::string_view blocks);
 
 // The block number of an index entry (its first four bytes, Microsoft Binary
 // Format single, file order). Exponents outside 129 to 152 give 0: those
