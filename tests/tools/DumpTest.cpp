@@ -11,6 +11,7 @@
 
 #include "platform/Cp437.h"
 #include "tools/DumpFixture.h"
+#include "tools/packetbuilder/ReplyPacketBuilder.h"
 
 namespace {
 
@@ -122,6 +123,21 @@ struct PacketCase {
     std::vector<std::int32_t> main, big, personal;
 };
 
+const PacketCase kByNumber{"UpperCaseIndexed", false, true, 0, {3, 5, 12}, {7}, {3, 7}};
+
+Json ExpectedPacket(const PacketCase& c, Json replies) {
+    return {
+        {"bbsid", "TESTBBS"},
+        {"user", "JOHN DOE"},
+        {"packet_date", "03-04-2024"},
+        {"packet_time", "05:06:07"},
+        {"areas",
+         {ExpectedArea(0, 1, "Main Board", c.main), ExpectedArea(1, 300, "Big Ä Numbers", c.big),
+          ExpectedArea(2, 2, "Personal", c.personal),
+          {{"index", 3}, {"number", 3}, {"name", "Replies"}, {"count", replies.size()}, {"messages", replies}}}},
+    };
+}
+
 void PrintTo(const PacketCase& c, std::ostream* os) { *os << c.name; }
 
 class DumpPacketTest : public DumpTest, public ::testing::WithParamInterface<PacketCase> {};
@@ -138,22 +154,13 @@ TEST_P(DumpPacketTest, PrintsTheWholePacket) {
 
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const Json expected = {
-        {"bbsid", "TESTBBS"},
-        {"user", "JOHN DOE"},
-        {"packet_date", "03-04-2024"},
-        {"packet_time", "05:06:07"},
-        {"areas",
-         {ExpectedArea(0, 1, "Main Board", c.main), ExpectedArea(1, 300, "Big Ä Numbers", c.big),
-          ExpectedArea(2, 2, "Personal", c.personal), ExpectedArea(3, 3, "Replies", {})}},
-    };
-    EXPECT_EQ(Json::parse(run.out), expected) << run.out;
+    EXPECT_EQ(Json::parse(run.out), ExpectedPacket(c, Json::array())) << run.out;
     EXPECT_TRUE(fs::is_empty(tmp())) << "the temporary directory is removed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Packets, DumpPacketTest,
-    ::testing::Values(PacketCase{"UpperCaseIndexed", false, true, 0, {3, 5, 12}, {7}, {3, 7}},
+    ::testing::Values(kByNumber,
                       PacketCase{"LowerCaseIndexed", true, true, 0, {3, 5, 12}, {7}, {3, 7}},
                       PacketCase{"UpperCaseWithoutIndexes", false, false, 0, {3, 5, 12}, {7}, {3, 7}},
                       PacketCase{"LowerCaseWithoutIndexes", true, false, 0, {3, 5, 12}, {7}, {3, 7}},
@@ -232,6 +239,125 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"NoMessageFile", "", "", "without CONTROL.DAT and MESSAGES.DAT"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- Old replies: --replies and --repack ---
+
+// What the user wrote in an earlier session, in the form the reply writer
+// gives every reply (password blank, active flag 0xE1, logical number 1).
+const std::vector<Sent>& OldReplies() {
+    static const std::vector<Sent> replies = {
+        {{.to = "Bob Smith", .from = "John Doe", .subject = "Re: Caf\x82 \xC9\xCD\xBB", .date = "03-05-24",
+          .time = "08:15", .reference = 3, .status = '+', .logicalNumber = 1,
+          .text = JoinLines({" BS> \xC9\xCD\xBB", "", "Nice box."})},
+         1},
+        {{.to = "ALL", .from = "JOHN DOE", .subject = "A new topic", .logicalNumber = 1, .text = std::string(129, 'y')},
+         300},
+        {{.to = "DAVE", .from = "JOHN DOE", .subject = "Nothing to add", .logicalNumber = 1, .text = ""}, 1},
+    };
+    return replies;
+}
+
+packetbuilder::ReplyPacketBuilder OldReplyPacket() {
+    packetbuilder::ReplyPacketBuilder builder("TESTBBS");
+    for (const Sent& reply : OldReplies()) builder.Reply(static_cast<std::uint16_t>(reply.conference), reply.spec);
+    return builder;
+}
+
+// The replies as read back: numbered by the model from 0 in file order.
+Json ExpectedReplies() {
+    Json replies = Json::array();
+    for (std::size_t i = 0; i < OldReplies().size(); ++i) {
+        Sent reply = OldReplies()[i];
+        reply.spec.number = static_cast<std::int32_t>(i);
+        replies.push_back(Expected(reply, static_cast<int>(i) + 1, false));
+    }
+    return replies;
+}
+
+// The reply message file written again: the same bytes, To and From in lower case.
+std::string Rewritten(std::string bytes) {
+    for (std::size_t at = 128; at + 128 <= bytes.size();) {
+        for (std::size_t i = at + 21; i < at + 71; ++i) bytes[i] = packet::qwk::ToLowerAscii(bytes[i]);
+        at += 128 * std::max(1, packet::qwk::DecimalValue(bytes.substr(at + 116, 6)));
+    }
+    return bytes;
+}
+
+struct ReplyCase {
+    const char* name;
+    bool replyPacketsSet;  // "ReplyPackets" names a directory; else beside the packet
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+
+class DumpRepliesTest : public DumpTest, public ::testing::WithParamInterface<ReplyCase> {
+protected:
+    DumpRepliesTest() {
+        packet_ = Write(Packet());
+        replyDirectory_ = GetParam().replyPacketsSet ? home_ / "replies" : packet_.parent_path();
+        if (GetParam().replyPacketsSet) settings::Write(settings::ReplyPackets, replyDirectory_.string());
+        fs::create_directories(replyDirectory_);
+    }
+
+    fs::path packet_;
+    fs::path replyDirectory_;
+};
+
+// The old reply packet is found by the rule of the next save; read back
+// and written again it keeps every field but the case of To and From.
+TEST_P(DumpRepliesTest, RoundTripsTheOldReplyPacket) {
+    const fs::path rep = replyDirectory_ / "TESTBBS.REP";
+    ASSERT_TRUE(OldReplyPacket().WriteRep(rep).ok());
+    const std::string repBefore = testing_support::ReadFile(rep);
+    const Json expected = ExpectedPacket(kByNumber, ExpectedReplies());
+
+    ToolRun run = Dump({"--replies", packet_.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Json::parse(run.out), expected) << run.out;
+    EXPECT_EQ(testing_support::ReadFile(rep), repBefore) << "reading leaves the reply packet alone";
+
+    run = Dump({"--replies", "--repack", packet_.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Json::parse(run.out), expected) << run.out;
+    const ToolRun unzipped = tool_testing::RunTool({packet_testing::Which("unzip"), "-p", rep.string(), "TESTBBS.MSG"}, home_.path());
+    EXPECT_EQ(unzipped.status, 0);
+    EXPECT_EQ(unzipped.out, Rewritten(OldReplyPacket().MessageFile()));
+    EXPECT_FALSE(fs::exists(replyDirectory_ / "TESTBBS.MSG")) << "packed, so the message file goes";
+    EXPECT_TRUE(fs::is_empty(tmp()));
+}
+
+// A packer that fails: exit 1, and the written replies stay in TESTBBS.MSG.
+TEST_P(DumpRepliesTest, KeepsTheRepliesWhenPackingFails) {
+    ASSERT_TRUE(OldReplyPacket().WriteRep(replyDirectory_ / "TESTBBS.REP").ok());
+    settings::Write(settings::Pkzip, Script("packer", "exit 3").string());
+
+    ExpectFailure(Dump({"--replies", "--repack", packet_.string()}), "exit status 3");
+    EXPECT_EQ(testing_support::ReadFile(replyDirectory_ / "TESTBBS.MSG"), Rewritten(OldReplyPacket().MessageFile()));
+}
+
+TEST_P(DumpRepliesTest, WithoutAReplyPacketHasNothingToRepack) {
+    ToolRun run = Dump({"--replies", packet_.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Json::parse(run.out), ExpectedPacket(kByNumber, Json::array()));
+
+    ExpectFailure(Dump({"--replies", "--repack", packet_.string()}), "no replies");
+    EXPECT_FALSE(fs::exists(replyDirectory_ / "TESTBBS.REP"));
+}
+
+TEST_P(DumpRepliesTest, FailsOnAReplyPacketWithoutItsMessageFile) {
+    packetbuilder::ReplyPacketBuilder other("OTHERBBS");
+    other.Reply(1, {.text = "Hi"});
+    ASSERT_TRUE(other.WriteRep(replyDirectory_ / "TESTBBS.REP").ok());
+
+    const ToolRun run = Dump({"--replies", packet_.string()});
+    ExpectFailure(run, "The Old Reply Packet could not be opened properly");
+    EXPECT_LT(run.took.count(), 10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplyDirectories, DumpRepliesTest,
+                         ::testing::Values(ReplyCase{"BesideThePacket", false}, ReplyCase{"InReplyPackets", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DumpTest, AnswersHelpVersionAndWrongCommandLines) {
     ToolRun run = Dump({"--version"});
     EXPECT_EQ(run.status, 0);
@@ -241,7 +367,8 @@ TEST_F(DumpTest, AnswersHelpVersionAndWrongCommandLines) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.starts_with("Usage: zyvqwk-dump")) << run.out;
 
-    for (const std::vector<std::string>& wrong : {std::vector<std::string>{}, {"--bogus", "A.QWK"}, {"A.QWK", "B.QWK"}}) {
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{}, {"--bogus", "A.QWK"}, {"A.QWK", "B.QWK"}, {"--repack", "A.QWK"}}) {
         run = Dump(wrong);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");

@@ -19,7 +19,7 @@ namespace {
 constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
 
-constexpr char kUsage[] = "Usage: zyvqwk-dump [--help] [--version] PACKET.QWK\n";
+constexpr char kUsage[] = "Usage: zyvqwk-dump [--replies [--repack]] PACKET.QWK\n";
 
 constexpr char kHelp[] =
     "Prints the messages of a QWK mail packet as one JSON document on standard output.\n"
@@ -31,6 +31,12 @@ constexpr char kHelp[] =
     "and cleaned up afterwards.\n"
     "\n"
     "Options:\n"
+    "  --replies   when the packet's reply packet BBSID.REP exists (in\n"
+    "              \"Directories\"/\"ReplyPackets\", or beside the packet when that is\n"
+    "              empty), load its replies into \"Replies\" as well\n"
+    "  --repack    with --replies: then write and pack the replies again as closing\n"
+    "              the packet does (needs \"PKZIP\" and \"PKZIP Args\"); fails when\n"
+    "              no new reply packet comes of it\n"
     "  --help      show this text\n"
     "  --version   show the version\n"
     "\n"
@@ -38,11 +44,14 @@ constexpr char kHelp[] =
     "given as its lines.\n"
     "\n"
     "Exit status: 0 when the document was printed; 1 when the archivers are not\n"
-    "configured or the packet could not be opened or read (one line on standard\n"
-    "error, nothing on standard output); 2 for a wrong command line.\n";
+    "configured, the packet or its reply packet could not be opened or read, or\n"
+    "the replies could not be packed (one line on standard error, nothing on\n"
+    "standard output); 2 for a wrong command line.\n";
 
 struct Options {
     std::string packet;
+    bool replies = false;
+    bool repack = false;
 };
 
 // Control characters (a line break in a path) would split the message.
@@ -74,10 +83,20 @@ int Run(const Options& options) {
     std::string document;
     {
         packet::MessageData model(packet.string());
-        const platform::Status loaded = dump::LoadPacket(model, dump::Clock::now() + dump::kArchiverLimit);
+        // The packet and its old reply packet share one allowance, as in the program.
+        const dump::Clock::time_point deadline = dump::Clock::now() + dump::kArchiverLimit;
+        const platform::Status loaded = dump::LoadPacket(model, deadline);
         if (!loaded) return Fail("The QWK Mail Packet could not be opened properly: " + loaded.message());
+        if (options.replies) {
+            const platform::Status old = dump::LoadOldReplies(model, deadline);
+            if (!old) return Fail("The Old Reply Packet could not be opened properly: " + old.message());
+        }
         document = dump::PacketDocument(model).dump(2) + '\n';
-    }
+        if (options.repack) {
+            const platform::Status saved = dump::SaveReplies(model, dump::Clock::now() + dump::kArchiverLimit);
+            if (!saved) return Fail("the replies could not be packed: " + saved.message());
+        }
+    }  // the model removes its temporary directory
 
     if (std::fwrite(document.data(), 1, document.size(), stdout) != document.size() || std::fflush(stdout) != 0) {
         return Fail("cannot write the document to standard output");
@@ -98,6 +117,10 @@ int main(int argc, char** argv) {
         } else if (!optionsEnded && arg == "--help") {
             std::cout << kUsage << '\n' << kHelp;
             return 0;
+        } else if (!optionsEnded && arg == "--replies") {
+            options.replies = true;
+        } else if (!optionsEnded && arg == "--repack") {
+            options.repack = true;
         } else if (!optionsEnded && arg == "--version") {
             std::cout << "Zyvqwk " ZYVQWK_VERSION "\n";
             return 0;
@@ -114,6 +137,10 @@ int main(int argc, char** argv) {
     }
     if (!packetGiven) {
         std::cerr << kUsage;
+        return kUsageError;
+    }
+    if (options.repack && !options.replies) {
+        std::cerr << "zyvqwk-dump: --repack needs --replies\n" << kUsage;
         return kUsageError;
     }
     try {

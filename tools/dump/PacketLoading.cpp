@@ -1,7 +1,10 @@
 #include "tools/dump/PacketLoading.h"
 
+#include <filesystem>
 #include <string>
 #include <thread>
+
+#include "packet/ReadOnlyFile.h"
 
 namespace dump {
 
@@ -47,6 +50,28 @@ platform::Status LoadPacket(packet::MessageData& model, Clock::time_point deadli
     if (!(status = model.ReadMessageFile())) return status;
     model.FindAttachments();
     return platform::Status::Ok();
+}
+
+platform::Status LoadOldReplies(packet::MessageData& model, Clock::time_point deadline) {
+    const std::filesystem::path replyPacket = model.ReplyPacketPath();
+    // As the loading sequence asks: can it be opened for reading?
+    if (packet::ReadOnlyFile file; !file.Open(replyPacket)) return platform::Status::Ok();
+
+    platform::Status status = model.UnpackOldReplies(replyPacket);
+    if (!status) return status;
+    status = WaitForArchiver(model.OldRepliesUnpacker(), [&] { return model.FindOldReplyMessage().has_value(); },
+                             deadline, model.OldRepliesCommandLine(), model.OldReplyMessageName());
+    if (!status) return status;
+    return model.ReadOldReplies(*model.FindOldReplyMessage());
+}
+
+platform::Status SaveReplies(packet::MessageData& model, Clock::time_point deadline) {
+    const packet::WriteReplyResult written = model.WriteReplyFile();
+    if (written.Failed()) return written.status;
+    if (written.NothingToWrite()) return platform::Status::Error("there are no replies to pack");
+    if (platform::Status started = model.PackReplies(); !started) return started;
+    return WaitForArchiver(model.Packer(), [&] { return model.PackSucceeded(); }, deadline,
+                           model.PackCommandLine(), "the reply packet " + model.ReplyPacketPath().string());
 }
 
 }  // namespace dump

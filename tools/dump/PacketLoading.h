@@ -30,4 +30,14 @@ platform::Status WaitForArchiver(platform::ChildProcess* archiver, const std::fu
 // ReadControlFile, ReadMessageFile and FindAttachments.
 platform::Status LoadPacket(packet::MessageData& model, Clock::time_point deadline);
 
+// When the packet's reply packet exists where the next save would put it
+// (ReplyPacketPath), unpacks it, waits for the unpacker and the reply message
+// file, and reads it into "Replies". Without a reply packet nothing changes.
+platform::Status LoadOldReplies(packet::MessageData& model, Clock::time_point deadline);
+
+// Writes "Replies" and packs them as closing the packet does; ok only once
+// the packer has ended well and the new reply packet exists. Having no reply
+// to pack is a failure here: no reply packet comes of it.
+platform::Status SaveReplies(packet::MessageData& model, Clock::time_point deadline);
+
 }  // namespace dump
