@@ -22,8 +22,10 @@ bool IsButton(int id) {
     }
 }
 
+// A null pixmap when the drawing cannot be read.
 QPixmap Render(const QString& path, QSize size, qreal ratio) {
     QSvgRenderer renderer(path);
+    if (!renderer.isValid()) return {};
     QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -41,7 +43,11 @@ QIcon SvgIcon(const QString& path, QSize drawnSize) {
     QIcon icon(path);
     if (!icon.isNull() && icon.availableSizes().isEmpty()) return icon;
     QIcon rendered;
-    for (qreal ratio : {1.0, 2.0}) rendered.addPixmap(Render(path, drawnSize, ratio));
+    for (qreal ratio : {1.0, 2.0}) {
+        const QPixmap pixmap = Render(path, drawnSize, ratio);
+        if (pixmap.isNull()) return {};
+        rendered.addPixmap(pixmap);
+    }
     return rendered;
 }
 
