@@ -1,0 +1,36 @@
+#pragma once
+// The runs of the outside archivers. Each is started as an argument vector,
+// never through a shell: the program, its arguments setting split at blanks,
+// then each path as one whole argument. The classic command-line text is kept
+// as the display form.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Process.h"
+#include "platform/Status.h"
+
+namespace packet {
+
+struct ArchiverCommand {
+    std::vector<std::string> argv;
+    std::string display;
+};
+
+// Unpacking a packet or a reply packet: "%s %s %s" from the program, its
+// arguments and the archive.
+ArchiverCommand UnpackCommand(std::string_view program, std::string_view arguments,
+                              std::string_view archive);
+// Packing the replies: "%s %s %s %s" from the program, its arguments, the
+// reply packet and the reply message file.
+ArchiverCommand PackCommand(std::string_view program, std::string_view arguments,
+                            std::string_view replyPacket, std::string_view replyFile);
+
+// Starts the command in `workingDirectory`; *process is null on failure.
+platform::Status StartArchiver(const ArchiverCommand& command,
+                               const std::filesystem::path& workingDirectory,
+                               std::unique_ptr<platform::ChildProcess>* process);
+
+}  // namespace packet

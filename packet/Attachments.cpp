@@ -1,0 +1,54 @@
+// Attachment files: NUMBER.ATT in the temporary directory, any case.
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "packet/MessageData.h"
+#include "platform/Files.h"
+
+namespace packet {
+
+namespace {
+
+bool IsAttachmentName(std::string_view name) {
+    constexpr std::string_view kExtension = ".ATT";
+    if (name.size() < kExtension.size()) return false;
+    const std::string_view tail = name.substr(name.size() - kExtension.size());
+    return std::equal(tail.begin(), tail.end(), kExtension.begin(),
+                      [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b; });
+}
+
+// Only plain files count: a link in a packet could point anywhere.
+bool IsPlainFile(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::regular;
+}
+
+}  // namespace
+
+void MessageData::FindAttachments() {
+    if (TempDir.empty()) return;
+    std::vector<std::int32_t> numbers;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(TempDir, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!IsAttachmentName(name) || !IsPlainFile(entry.path())) continue;
+        numbers.push_back(qwk::DecimalValue(std::string_view(name).substr(0, name.find('.'))));
+    }
+    if (numbers.empty()) return;
+    std::sort(numbers.begin(), numbers.end());
+    for (int i = 0; i + 1 < AreaCount; ++i) {
+        for (MessageHeader* r = Areas[i].First; r != nullptr; r = r->Next) {
+            if (std::binary_search(numbers.begin(), numbers.end(), r->Number)) r->HasAttachment = 1;
+        }
+    }
+}
+
+std::optional<std::filesystem::path> MessageData::AttachmentPath(std::int32_t number) const {
+    if (TempDir.empty()) return std::nullopt;
+    auto path = platform::FindNoCase(TempDir, std::to_string(number) + ".ATT");
+    if (path && !IsPlainFile(*path)) return std::nullopt;
+    return path;
+}
+
+}  // namespace packet

@@ -1,0 +1,117 @@
+// CONTROL.DAT: the BBS identifier, the packet's date, the user and the
+// conference table.
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "packet/MessageData.h"
+#include "platform/Files.h"
+
+namespace packet {
+
+namespace {
+
+constexpr std::size_t kLineLimit = 255;
+
+// The lines of a text file, each without its line end (LF or CR LF) and cut
+// to kLineLimit bytes; the rest of an over-long line is skipped, so it never
+// shifts the lines after it. A last line without a line end is a line.
+class LineReader {
+public:
+    explicit LineReader(const ReadOnlyFile& file) : file_(file) {}
+
+    std::optional<std::string> Next() {
+        std::string line;
+        std::size_t seen = 0;
+        bool any = false;
+        char last = '\0';
+        for (;;) {
+            if (pos_ == end_ && !Fill()) break;
+            any = true;
+            const char c = buffer_[pos_++];
+            if (c == '\n') break;
+            if (line.size() < kLineLimit) line.push_back(c);
+            ++seen;
+            last = c;
+        }
+        if (!any) return std::nullopt;
+        if (last == '\r' && seen <= kLineLimit) line.pop_back();
+        return line;
+    }
+
+private:
+    bool Fill() {
+        end_ = file_.ReadAt(offset_, buffer_, sizeof buffer_);
+        offset_ += end_;
+        pos_ = 0;
+        return end_ > 0;
+    }
+
+    const ReadOnlyFile& file_;
+    std::uint64_t offset_ = 0;
+    char buffer_[8192];
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+};
+
+std::int16_t Value16(const std::string& line) { return static_cast<std::int16_t>(qwk::DecimalValue(line)); }
+
+}  // namespace
+
+platform::Status MessageData::ReadControlFile() {
+    FreeRecords();
+    BbsId = "";
+    PacketDate = "";
+    PacketTime = "";
+    UserName = "";
+    const auto path = TempDir.empty() ? std::nullopt : platform::FindNoCase(TempDir, "CONTROL.DAT");
+    ReadOnlyFile file;
+    platform::Status status =
+        path ? file.Open(*path)
+             : platform::Status::Error(platform::DescribeError("cannot open", TempDir / "CONTROL.DAT", ENOENT));
+
+    // What a file cut short holds is kept; reading stops at its end.
+    auto readLines = [this](LineReader& lines) {
+        // Lines 1 to 4: name, place, telephone, operator.
+        for (int i = 0; i < 4; ++i) {
+            if (!lines.Next()) return;
+        }
+        std::optional<std::string> line = lines.Next();
+        if (!line) return;
+        if (const auto comma = line->find(','); comma != std::string::npos) {
+            BbsId = std::string_view(*line).substr(comma + 1);
+        }
+        if (!(line = lines.Next())) return;
+        const auto comma = line->find(',');
+        PacketDate = std::string_view(*line).substr(0, comma);
+        if (comma != std::string::npos) PacketTime = std::string_view(*line).substr(comma + 1);
+        if (!(line = lines.Next())) return;
+        UserName = *line;
+        // Lines 8 and 9: menu name and a number; 10 and 11: the area
+        // counter's first and last value.
+        if (!lines.Next() || !lines.Next()) return;
+        const std::optional<std::string> first = lines.Next();
+        const std::optional<std::string> last = first ? lines.Next() : std::nullopt;
+        if (!last) return;
+        // A 16-bit counter: past 32,767 it wraps and goes on, so only the end
+        // of the file or the table's limit ends such a count.
+        const std::int16_t lastValue = Value16(*last);
+        for (std::int16_t counter = Value16(*first); counter <= lastValue;
+             counter = static_cast<std::int16_t>(counter + 1)) {
+            const std::optional<std::string> number = lines.Next();
+            const std::optional<std::string> name = number ? lines.Next() : std::nullopt;
+            if (!name) return;  // the file ends before the pairs it announced
+            AddArea(*name, Value16(*number));
+            if (AreaCount >= kMaxConferences) return;
+        }
+    };
+    if (status) {
+        LineReader lines(file);
+        readLines(lines);
+    }
+    AddArea("Personal", AreaCount);
+    AddArea("Replies", AreaCount);
+    return status;
+}
+
+}  // namespace packet

@@ -1,0 +1,286 @@
+#include "packet/MessageData.h"
+
+#include <algorithm>
+#include <ctime>
+#include <system_error>
+
+#include "platform/Files.h"
+#include "platform/Settings.h"
+
+namespace packet {
+
+namespace {
+
+// Whether a new record goes after the record in hand; also the order
+// "less" of the sorted lists.
+bool GoesAfter(const MessageHeader& inHand, const MessageHeader& added, int sortKey) {
+    switch (sortKey) {
+        case 0: return inHand.Number < added.Number;
+        case 1: return inHand.From.view() < added.From.view();
+        case 2: return inHand.To.view() < added.To.view();
+        case 3: return inHand.Subject.view() < added.Subject.view();
+        default: return true;
+    }
+}
+
+bool KeepsFileOrder(int sortKey) { return sortKey < 0 || sortKey > 3; }
+
+}  // namespace
+
+namespace {
+
+// The unpacker runs in the temporary directory, so a relative packet path
+// must be made absolute from ours first.
+std::string Absolute(std::string_view path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error || path.empty() ? std::string(path) : absolute.string();
+}
+
+}  // namespace
+
+MessageData::MessageData(std::string_view packetPath) : PacketPath(Absolute(packetPath)) {
+    SortKey = static_cast<std::int16_t>(settings::Read(settings::SortBy));
+    startStatus_ = StartUnpack();
+}
+
+MessageData::~MessageData() {
+    FreeRecords();
+    messages_.Close();
+    RemoveTempDir();
+    if (!ReplyFile.empty() && PackSucceeded()) {
+        std::error_code ignored;
+        std::filesystem::remove(ReplyFile, ignored);
+    }
+}
+
+void MessageData::FreeRecords() {
+    for (int i = 0; i < AreaCount; ++i) {
+        AreaRecord& area = Areas[i];
+        for (MessageHeader* r = area.First; r != nullptr;) {
+            MessageHeader* next = r->Next;
+            delete r;
+            r = next;
+        }
+        area = AreaRecord{};
+    }
+    AreaCount = 0;
+}
+
+void MessageData::AddArea(std::string name, std::int16_t number) {
+    AreaRecord& area = Areas[AreaCount++];
+    area = AreaRecord{};
+    area.Name = std::move(name);
+    area.Number = number;
+}
+
+bool MessageData::GetAreaInfo(int area, std::string& name, std::size_t capacity, int& count) const {
+    if (!ValidArea(area)) return false;
+    const std::string& full = Areas[area].Name;
+    name = full.substr(0, capacity == 0 ? 0 : std::min(full.size(), capacity - 1));
+    count = Areas[area].MessageCount;
+    return true;
+}
+
+int MessageData::FindAreaByName(std::string_view name) const {
+    for (int i = 0; i < AreaCount; ++i) {
+        if (Areas[i].Name == name) return i;
+    }
+    return -1;
+}
+
+int MessageData::FindAreaByNumber(std::int16_t number) const {
+    for (int i = 0; i < AreaCount; ++i) {
+        if (Areas[i].Number == number) return i;
+    }
+    return -1;
+}
+
+int MessageData::GetMessageCount(int area) const { return ValidArea(area) ? Areas[area].MessageCount : 0; }
+
+int MessageData::IsListOpen(int area) const { return ValidArea(area) ? Areas[area].ListOpen : -1; }
+
+MessageHeader* MessageData::CurrentMessage(int area) const {
+    return ValidArea(area) ? Areas[area].Current : nullptr;
+}
+
+const AreaRecord* MessageData::GetArea(int area) const { return ValidArea(area) ? &Areas[area] : nullptr; }
+
+const std::string& MessageData::MessageText(const MessageHeader* record) const {
+    static const std::string kNone;
+    if (record == nullptr) return kNone;
+    if (!record->text_) {
+        record->text_ = std::make_unique<const std::string>(
+            record->headerBlock_ != 0 ? ReadText(*record) : std::string());
+    }
+    return *record->text_;
+}
+
+MessageHeader* MessageData::FindMessage(int area, std::int32_t number) {
+    if (!ValidArea(area)) return nullptr;
+    for (MessageHeader* r = Areas[area].First; r != nullptr; r = r->Next) {
+        if (r->Number == number) return Areas[area].Current = r;
+    }
+    return nullptr;
+}
+
+MessageHeader* MessageData::NextMessage(int area) {
+    if (!ValidArea(area)) return nullptr;
+    AreaRecord& a = Areas[area];
+    if (a.Current == nullptr) return a.Current = a.First;
+    if (a.Current->Next == nullptr) return nullptr;
+    return a.Current = a.Current->Next;
+}
+
+MessageHeader* MessageData::PreviousMessage(int area) {
+    if (!ValidArea(area)) return nullptr;
+    AreaRecord& a = Areas[area];
+    if (a.Current == nullptr || a.Current->Previous == nullptr) return nullptr;
+    return a.Current = a.Current->Previous;
+}
+
+void MessageData::ResetCurrent(int area) {
+    if (ValidArea(area)) Areas[area].Current = nullptr;
+}
+
+void MessageData::SetListOpen(int area) {
+    if (ValidArea(area)) Areas[area].ListOpen = 1;
+}
+
+void MessageData::ClearListOpen(int area) {
+    if (ValidArea(area)) Areas[area].ListOpen = 0;
+}
+
+std::int32_t MessageData::NextReplyNumber() const {
+    if (AreaCount == 0) return 0;
+    const MessageHeader* first = Areas[AreaCount - 1].First;
+    if (first == nullptr) return 0;
+    std::int32_t highest = first->Number;
+    for (const MessageHeader* r = first; r != nullptr; r = r->Next) highest = std::max(highest, r->Number);
+    return highest + 1;
+}
+
+bool MessageData::AddReply(int area, int privateFlag, std::int32_t reference, std::string_view from,
+                           std::string_view to, std::string_view subject, std::string_view text) {
+    if (!ValidArea(area)) return false;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[40];
+    char time[40];
+    std::snprintf(date, sizeof date, "%02d-%02d-%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100);
+    std::snprintf(time, sizeof time, "%02d:%02d", local.tm_hour, local.tm_min);
+
+    auto record = std::make_unique<MessageHeader>();
+    record->SetText(std::string(text));
+    record->Status = privateFlag == 1 ? '+' : ' ';
+    record->Number = NextReplyNumber();
+    record->Date = date;
+    record->Time = time;
+    record->To = to;
+    record->From = from;
+    record->Subject = subject;
+    record->Password = std::string(12, ' ');
+    record->ReferenceNumber = reference;
+    record->ActiveFlag = ' ';
+    record->Conference = static_cast<std::uint16_t>(Areas[area].Number);
+    record->NetTag = ' ';
+    const int replies = AreaCount - 1;
+    InsertSorted(replies, std::move(record));
+    Renumber(replies);
+    return true;
+}
+
+void MessageData::DeleteMessage(int area, std::int32_t number) {
+    if (!ValidArea(area)) return;
+    AreaRecord& a = Areas[area];
+    for (MessageHeader* r = a.First; r != nullptr;) {
+        MessageHeader* next = r->Next;
+        if (r->Number == number) {
+            if (r->Previous != nullptr) {
+                r->Previous->Next = r->Next;
+            } else {
+                a.First = r->Next;
+            }
+            if (r->Next != nullptr) r->Next->Previous = r->Previous;
+            delete r;
+            --a.MessageCount;
+            a.Current = nullptr;
+        }
+        r = next;
+    }
+    Renumber(area);
+}
+
+MessageHeader* MessageData::InsertSorted(int area, std::unique_ptr<MessageHeader> owned) {
+    if (!ValidArea(area) || !owned) return nullptr;
+    AreaRecord& a = Areas[area];
+    MessageHeader* record = owned.release();
+    ++a.MessageCount;
+    record->Next = nullptr;
+    record->Previous = nullptr;
+    if (a.First == nullptr) {
+        a.First = record;
+        return record;
+    }
+    MessageHeader* last = nullptr;
+    for (MessageHeader* hand = a.First; hand != nullptr; last = hand, hand = hand->Next) {
+        if (!GoesAfter(*hand, *record, SortKey)) {
+            record->Next = hand;
+            record->Previous = hand->Previous;
+            if (hand->Previous != nullptr) {
+                hand->Previous->Next = record;
+            } else {
+                a.First = record;
+            }
+            hand->Previous = record;
+            return record;
+        }
+    }
+    last->Next = record;
+    record->Previous = last;
+    return record;
+}
+
+void MessageData::InsertAllSorted(int area, std::vector<std::unique_ptr<MessageHeader>> records) {
+    if (!ValidArea(area) || records.empty()) return;
+    AreaRecord& a = Areas[area];
+    std::vector<MessageHeader*> order;
+    order.reserve(records.size() + static_cast<std::size_t>(a.MessageCount));
+    auto takeList = [&] {
+        for (MessageHeader* r = a.First; r != nullptr; r = r->Next) order.push_back(r);
+    };
+    if (KeepsFileOrder(SortKey)) {
+        // Every insertion appends.
+        takeList();
+        for (auto& r : records) order.push_back(r.release());
+    } else {
+        // A new record goes before the equal keys already there, so equal
+        // keys end in the reverse of their insertion order: the later
+        // insertions first, then the list as it stood. A stable sort keeps that.
+        for (auto it = records.rbegin(); it != records.rend(); ++it) order.push_back(it->release());
+        takeList();
+        std::stable_sort(order.begin(), order.end(), [this](const MessageHeader* x, const MessageHeader* y) {
+            return GoesAfter(*x, *y, SortKey);
+        });
+    }
+    MessageHeader* previous = nullptr;
+    std::int32_t position = 1;
+    for (MessageHeader* r : order) {
+        r->Previous = previous;
+        r->Next = nullptr;
+        r->Position = position++;
+        if (previous != nullptr) previous->Next = r;
+        previous = r;
+    }
+    a.First = order.front();
+    a.MessageCount = static_cast<std::int32_t>(order.size());
+}
+
+void MessageData::Renumber(int area) {
+    if (!ValidArea(area)) return;
+    std::int32_t position = 1;
+    for (MessageHeader* r = Areas[area].First; r != nullptr; r = r->Next) r->Position = position++;
+}
+
+}  // namespace packet

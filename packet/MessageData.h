@@ -1,0 +1,226 @@
+#pragma once
+// MessageData holds one opened QWK packet: the area table (the conferences of
+// CONTROL.DAT, then "Personal" and "Replies"), each area's doubly linked list
+// of records in the order of the sort key, the user's name, the BBS
+// identifier, and the packet's own temporary directory, which lives exactly
+// as long as the model.
+//
+// The constructor makes the temporary directory and starts the unpacker
+// without waiting. The loading sequence then waits for the unpacker's end and
+// for CONTROL.DAT and MESSAGES.DAT, and calls ReadControlFile,
+// ReadMessageFile and FindAttachments. Message texts are read from
+// MESSAGES.DAT when they are first asked for (MessageText).
+//
+// An area index is valid from 0 to GetAreaCount() - 1; every operation
+// answers a bad index with a neutral result (0, -1, false or null).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "packet/FixedText.h"
+#include "packet/MessageHeader.h"
+#include "packet/QwkFormat.h"
+#include "packet/ReadOnlyFile.h"
+#include "packet/ReplyPacket.h"
+#include "platform/Process.h"
+#include "platform/Status.h"
+
+namespace packet {
+
+using qwk::MbfToLong;
+
+class MessageData {
+public:
+    static constexpr std::size_t kAreaTableSize = 500;
+    static constexpr int kMaxConferences = 495;
+
+    // Keeps the packet path (made absolute), reads "Messages"/"Sort By",
+    // then StartUnpack. Check StartStatus().
+    explicit MessageData(std::string_view packetPath);
+    // Frees every record, empties and removes the temporary directory, and
+    // deletes the reply message file only once the reply packet holding it
+    // has been made (PackSucceeded), so that no reply is ever lost.
+    ~MessageData();
+    MessageData(const MessageData&) = delete;
+    MessageData& operator=(const MessageData&) = delete;
+
+    // --- Unpacking (run by the constructor) ---
+    // Makes a fresh directory ZQWKAA.AAA, ZQWKAA.AAB, ... (owner only) inside
+    // "Directories"/"tmp" and starts "Packers"/"PKUNZIP" with its arguments
+    // and the packet path there. Does not wait for the unpacker.
+    platform::Status StartUnpack();
+    // Why the directory could not be made or the unpacker not started.
+    const platform::Status& StartStatus() const { return startStatus_; }
+    // The display form of the unpacker's command line ("%s %s %s").
+    const std::string& UnpackCommandLine() const { return unpackCommandLine_; }
+    // The running (or ended) unpacker; null when none could be started.
+    platform::ChildProcess* Unpacker() { return unpacker_.get(); }
+    // True once the unpacker has ended, or when none was started.
+    bool UnpackerEnded();
+    // Whether CONTROL.DAT and MESSAGES.DAT can both be opened in TempDir.
+    bool HasPacketFiles() const;
+
+    // --- Reading the packet ---
+    // Fills the area table from CONTROL.DAT and always adds "Personal" and
+    // "Replies". The status tells when CONTROL.DAT could not be opened.
+    platform::Status ReadControlFile();
+    // Fills the conferences and "Personal" from the index files and
+    // MESSAGES.DAT (without any index file: from MESSAGES.DAT alone). The
+    // status tells when MESSAGES.DAT could not be opened.
+    platform::Status ReadMessageFile();
+    // Sets HasAttachment on every record (outside "Replies") whose Number
+    // has a file NUMBER.ATT (any case) in TempDir.
+    void FindAttachments();
+    // The attachment file of a message number, when the packet holds one.
+    std::optional<std::filesystem::path> AttachmentPath(std::int32_t number) const;
+
+    // --- Reading the model ---
+    int GetAreaCount() const { return AreaCount; }
+    // Copies at most capacity - 1 bytes of the area's name; false for a bad index.
+    bool GetAreaInfo(int area, std::string& name, std::size_t capacity, int& count) const;
+    int FindAreaByName(std::string_view name) const;
+    int FindAreaByNumber(std::int16_t number) const;
+    int GetMessageCount(int area) const;
+    int IsListOpen(int area) const;
+    MessageHeader* CurrentMessage(int area) const;
+    std::string CopyUserName() const { return UserName.str(); }
+    std::filesystem::path CopyTempDir() const { return TempDir; }
+    std::string_view GetBbsId() const { return BbsId.view(); }
+    std::string_view GetPacketDate() const { return PacketDate.view(); }
+    std::string_view GetPacketTime() const { return PacketTime.view(); }
+    const std::string& GetPacketPath() const { return PacketPath; }
+    int GetSortKey() const { return SortKey; }
+    // The area entry itself, for read-only walks of a list; null for a bad index.
+    const AreaRecord* GetArea(int area) const;
+
+    // The record's text, lines separated by 0xE3. Read from MESSAGES.DAT on
+    // first use, exactly as the message reader defines it; empty for null.
+    const std::string& MessageText(const MessageHeader* record) const;
+
+    // --- Moving an area's current record ---
+    MessageHeader* FindMessage(int area, std::int32_t number);
+    MessageHeader* NextMessage(int area);
+    MessageHeader* PreviousMessage(int area);
+    void ResetCurrent(int area);
+    void SetListOpen(int area);
+    void ClearListOpen(int area);
+
+    // --- Changing the lists ---
+    // A reply written in `area` (a conference), added to "Replies". Private
+    // only when privateFlag is exactly 1. Texts are CP437 bytes; From, To and
+    // Subject are cut to 25. False for a bad index.
+    bool AddReply(int area, int privateFlag, std::int32_t reference, std::string_view from,
+                  std::string_view to, std::string_view subject, std::string_view text);
+    // Removes every record of the area whose Number equals `number`.
+    void DeleteMessage(int area, std::int32_t number);
+    // Adds the record to the area's list by the sort key (records with equal
+    // keys stand in the reverse of their insertion order; a key outside 0 to
+    // 3 appends). Does not renumber Position. Null (and the record freed) for
+    // a bad index.
+    MessageHeader* InsertSorted(int area, std::unique_ptr<MessageHeader> record);
+    // The same list as InsertSorted of each record in turn, in O(n log n);
+    // renumbers Position as well.
+    void InsertAllSorted(int area, std::vector<std::unique_ptr<MessageHeader>> records);
+    // Position 1, 2, 3 ... from First.
+    void Renumber(int area);
+    // A Number for a new record of "Replies": one more than the highest in
+    // use there, 0 while it is empty, so numbers stay unique after deletions.
+    std::int32_t NextReplyNumber() const;
+
+    // --- Reply packet (ReplyPacket.cpp) ---
+    // Every reply file is named by ReplyFileStem(GetBbsId()): STEM.MSG and
+    // STEM.REP in the reply directory, and STEM.MSG in TempDir, where an old
+    // reply packet unpacks.
+    std::filesystem::path ReplyDirectory() const;
+    std::filesystem::path ReplyMessagePath() const;
+    // Where the next save puts the reply packet, and so where an old one is looked for.
+    std::filesystem::path ReplyPacketPath() const;
+    std::string OldReplyMessageName() const;
+    // The old reply message file in TempDir, its name matched without regard to case.
+    std::optional<std::filesystem::path> FindOldReplyMessage() const;
+
+    // Makes the text exactly `width` bytes long: blanks appended, or cut.
+    static void PadBlanks(std::string& text, std::size_t width);
+
+    // Writes "Replies" in the QWK reply format to ReplyMessagePath() through
+    // a temporary file that is renamed into place only when complete. With
+    // no reply nothing is written or changed (written 0, status ok).
+    WriteReplyResult WriteReplyFile();
+    // The reply message file last written; empty until one is.
+    const std::filesystem::path& GetReplyFile() const { return ReplyFile; }
+
+    // Deletes an earlier reply packet, then starts "Packers"/"PKZIP" with its
+    // arguments, the reply packet and the reply message file, in our own
+    // working directory, without waiting. Needs a reply message file written
+    // by WriteReplyFile.
+    platform::Status PackReplies();
+    // The display form of the packer's command line ("%s %s %s %s").
+    const std::string& PackCommandLine() const { return packCommandLine_; }
+    // The running (or ended) packer; null when none was started.
+    platform::ChildProcess* Packer() { return packer_.get(); }
+    // True once the packer has ended, or when none was started.
+    bool PackerEnded();
+    // Whether the reply packet holding the file last written was made: the
+    // packer ended with status 0 and the reply packet exists. Only then does
+    // the destructor delete the reply message file.
+    bool PackSucceeded();
+
+    // Starts "Packers"/"PKUNZIP" with its arguments and `replyPacket` in
+    // TempDir, without waiting.
+    platform::Status UnpackOldReplies(const std::filesystem::path& replyPacket);
+    const std::string& OldRepliesCommandLine() const { return oldRepliesCommandLine_; }
+    platform::ChildProcess* OldRepliesUnpacker() { return oldRepliesUnpacker_.get(); }
+    // True once that unpacker has ended, or when none was started.
+    bool OldRepliesUnpackerEnded();
+    // Adds the replies of an old reply message file to "Replies", fields as
+    // the message reader takes them but numbered as new replies; each keeps
+    // its whole text, however long, since it goes back to the board. The
+    // status tells when the file could not be opened; "Replies" then stays
+    // as it was.
+    platform::Status ReadOldReplies(const std::filesystem::path& file);
+
+private:
+    bool ValidArea(int area) const { return area >= 0 && area < AreaCount; }
+    void AddArea(std::string name, std::int16_t number);
+    void FreeRecords();
+    void RemoveTempDir();
+    using Batches = std::vector<std::vector<std::unique_ptr<MessageHeader>>>;
+    // The message reader's two ways of finding the messages of each area.
+    void ReadIndexFiles(std::string_view messages,
+                        const std::vector<std::optional<std::filesystem::path>>& indexes,
+                        Batches& batches) const;
+    void ScanMessageFile(std::string_view messages, Batches& batches) const;
+    std::string ReadText(const MessageHeader& record) const;
+
+    std::string PacketPath;
+    std::array<AreaRecord, kAreaTableSize> Areas{};
+    FixedText<14> PacketDate;
+    FixedText<9> PacketTime;
+    FixedText<49> UserName;
+    FixedText<8> BbsId;
+    std::int16_t AreaCount = 0;
+    std::int16_t SortKey = 0;
+    std::filesystem::path TempDir;
+    std::filesystem::path ReplyFile;
+
+    platform::Status startStatus_;
+    std::string unpackCommandLine_;
+    std::unique_ptr<platform::ChildProcess> unpacker_;
+    // MESSAGES.DAT, kept open from ReadMessageFile on for the texts.
+    ReadOnlyFile messages_;
+
+    // The reply packet.
+    std::string packCommandLine_;
+    std::unique_ptr<platform::ChildProcess> packer_;
+    std::filesystem::path packedFile_;  // the reply packet the packer makes
+    std::string oldRepliesCommandLine_;
+    std::unique_ptr<platform::ChildProcess> oldRepliesUnpacker_;
+};
+
+}  // namespace packet

@@ -1,0 +1,151 @@
+// MESSAGES.DAT and the index files: the lists of the conferences and of
+// "Personal", and the message texts.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "packet/MessageData.h"
+#include "platform/Files.h"
+
+namespace packet {
+
+namespace {
+
+using qwk::kBlockSize;
+
+constexpr std::size_t kIndexEntrySize = 5;
+// How many headers ahead of the one being read are fetched into the cache.
+constexpr std::size_t kFetchAhead = 16;
+
+std::string IndexFileName(std::int16_t conference) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.NDX", conference);
+    return name;
+}
+
+// The header block `block` (1-based) of MESSAGES.DAT, when all of it is there.
+std::optional<std::span<const char, kBlockSize>> HeaderBlock(std::string_view messages, std::uint64_t block) {
+    if (block < 1 || block > messages.size() / kBlockSize) return std::nullopt;
+    return std::span<const char, kBlockSize>(messages.data() + (block - 1) * kBlockSize, kBlockSize);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return qwk::ToLowerAscii(x) == qwk::ToLowerAscii(y);
+           });
+}
+
+std::string_view WithoutPadding(std::string_view text) {
+    const auto end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+}  // namespace
+
+platform::Status MessageData::ReadMessageFile() {
+    platform::Status status = platform::Status::Error("cannot open MESSAGES.DAT: no temporary directory");
+    if (!TempDir.empty()) {
+        const auto path = platform::FindNoCase(TempDir, "MESSAGES.DAT");
+        status = path ? messages_.Open(*path)
+                      : platform::Status::Error(
+                            platform::DescribeError("cannot open", TempDir / "MESSAGES.DAT", ENOENT));
+    }
+    if (status && AreaCount >= 2) {
+        // One index file per conference, and "Personal" (the last but one area).
+        const int personal = AreaCount - 2;
+        std::vector<std::optional<std::filesystem::path>> indexes(static_cast<std::size_t>(personal) + 1);
+        bool anyIndex = false;
+        for (int i = 0; i <= personal; ++i) {
+            indexes[i] = platform::FindNoCase(TempDir, i < personal ? IndexFileName(Areas[i].Number) : "PERSONAL.NDX");
+            anyIndex = anyIndex || indexes[i].has_value();
+        }
+        const FileView view(messages_);
+        Batches batches(indexes.size());
+        if (anyIndex) {
+            ReadIndexFiles(view.bytes(), indexes, batches);
+        } else {
+            ScanMessageFile(view.bytes(), batches);
+        }
+        for (int i = 0; i <= personal; ++i) InsertAllSorted(i, std::move(batches[i]));
+    }
+    for (int i = 0; i + 1 < AreaCount; ++i) Areas[i].Current = nullptr;
+    return status;
+}
+
+void MessageData::ReadIndexFiles(std::string_view messages,
+                                 const std::vector<std::optional<std::filesystem::path>>& indexes,
+                                 Batches& batches) const {
+    // No valid index lists more messages than the file has header blocks.
+    const std::size_t mostEntries = messages.size() / kBlockSize;
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        ReadOnlyFile file;
+        if (!indexes[i] || !file.Open(*indexes[i])) continue;
+        const std::size_t entries = std::min<std::uint64_t>(file.Size() / kIndexEntrySize, mostEntries);
+        std::string bytes(entries * kIndexEntrySize, '\0');
+        bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()) / kIndexEntrySize * kIndexEntrySize);
+        // The blocks first, so that the headers can be fetched ahead of use.
+        std::vector<std::uint32_t> blocks;
+        blocks.reserve(bytes.size() / kIndexEntrySize);
+        for (std::size_t at = 0; at < bytes.size(); at += kIndexEntrySize) {
+            std::uint8_t mbf[4];
+            std::memcpy(mbf, bytes.data() + at, 4);
+            const std::int32_t block = qwk::MbfToLong(mbf);
+            // An entry naming no whole header block of the file is skipped.
+            if (block >= 1 && HeaderBlock(messages, static_cast<std::uint64_t>(block))) {
+                blocks.push_back(static_cast<std::uint32_t>(block));
+            }
+        }
+        batches[i].reserve(blocks.size());
+        for (std::size_t k = 0; k < blocks.size(); ++k) {
+            if (k + kFetchAhead < blocks.size()) {
+                const char* ahead = messages.data() + (blocks[k + kFetchAhead] - 1) * kBlockSize;
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + kBlockSize / 2);
+            }
+            auto record = std::make_unique<MessageHeader>();
+            record->FillFromBlock(*HeaderBlock(messages, blocks[k]));
+            record->headerBlock_ = blocks[k];
+            batches[i].push_back(std::move(record));
+        }
+    }
+}
+
+void MessageData::ScanMessageFile(std::string_view messages, Batches& batches) const {
+    const int personal = AreaCount - 2;
+    const std::string_view user = UserName.view();
+    std::uint64_t block = 2;
+    while (const auto header = HeaderBlock(messages, block)) {
+        auto record = std::make_unique<MessageHeader>();
+        record->FillFromBlock(*header);
+        const std::int32_t blocks = qwk::DecimalValue(record->BlockCount.view());
+        if (blocks < 1) break;
+        record->headerBlock_ = static_cast<std::uint32_t>(block);
+        if (EqualsNoCase(WithoutPadding(record->To.view()), user)) {
+            auto copy = std::make_unique<MessageHeader>();
+            copy->FillFromBlock(*header);
+            copy->headerBlock_ = record->headerBlock_;
+            batches[personal].push_back(std::move(copy));
+        }
+        for (int i = 0; i < personal; ++i) {
+            if (Areas[i].Number == static_cast<std::int16_t>(record->Conference)) {
+                batches[i].push_back(std::move(record));
+                break;
+            }
+        }
+        block += static_cast<std::uint64_t>(blocks);
+        if (block > UINT32_MAX) break;
+    }
+}
+
+std::string MessageData::ReadText(const MessageHeader& record) const {
+    const std::size_t blocks = std::min(qwk::TextBlockCount(record.BlockCount.view()), qwk::kMaxTextBlocks);
+    // The whole span at once; a span cut short by the end of the file gives
+    // what is there.
+    std::string span(blocks * kBlockSize, '\0');
+    span.resize(messages_.ReadAt(static_cast<std::uint64_t>(record.headerBlock_) * kBlockSize, span.data(),
+                                 span.size()));
+    return qwk::TextFromBlocks(span);
+}
+
+}  // namespace packet

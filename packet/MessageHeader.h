@@ -1,0 +1,66 @@
+#pragma once
+// One message or reply of the packet model, and one area of its table.
+// Records are linked into their area's list through Next and Previous; the
+// model owns them, and windows keep plain pointers to them.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "packet/FixedText.h"
+#include "packet/QwkFormat.h"
+
+namespace packet {
+
+class MessageData;
+
+struct MessageHeader {
+    char Status = ' ';
+    std::int32_t Number = 0;
+    FixedText<8> Date;
+    FixedText<5> Time;
+    FixedText<25> To;
+    FixedText<25> From;
+    FixedText<25> Subject;
+    FixedText<12> Password;
+    std::int32_t ReferenceNumber = 0;
+    FixedText<6> BlockCount;
+    char ActiveFlag = ' ';
+    std::uint16_t Conference = 0;
+    std::uint16_t LogicalNumber = 0;
+    char NetTag = ' ';
+    std::uint16_t Read = 0;
+    // 32 bits: one conference of a large packet holds more than 32,767 messages.
+    std::int32_t Position = 0;
+    std::uint16_t HasAttachment = 0;
+    MessageHeader* Next = nullptr;
+    MessageHeader* Previous = nullptr;
+
+    // The fields of a header block as the message reader takes them: texts up
+    // to their first zero byte, To and From turned to lower case, numbers from
+    // their decimal texts, the two words little-endian. Link fields untouched.
+    void FillFromBlock(std::span<const char, qwk::kBlockSize> block);
+
+    // A text held in memory (replies). Records read from MESSAGES.DAT get
+    // theirs from MessageData::MessageText on first use.
+    void SetText(std::string text) { text_ = std::make_unique<const std::string>(std::move(text)); }
+
+private:
+    friend class MessageData;
+    mutable std::unique_ptr<const std::string> text_;
+    // 1-based block of MESSAGES.DAT holding this header; 0 when the record
+    // does not come from that file.
+    std::uint32_t headerBlock_ = 0;
+};
+
+struct AreaRecord {
+    std::string Name;
+    std::int16_t Number = 0;
+    std::uint16_t ListOpen = 0;
+    // 32 bits for the same reason as MessageHeader::Position.
+    std::int32_t MessageCount = 0;
+    MessageHeader* Current = nullptr;
+    MessageHeader* First = nullptr;
+};
+
+}  // namespace packet

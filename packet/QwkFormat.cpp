@@ -1,0 +1,60 @@
+#include "packet/QwkFormat.h"
+
+#include <algorithm>
+
+namespace packet::qwk {
+
+void PutText(std::span<char, kBlockSize> block, Field field, std::string_view text) {
+    const std::size_t n = std::min(text.size(), field.width);
+    std::copy_n(text.data(), n, block.data() + field.offset);
+    std::fill_n(block.data() + field.offset + n, field.width - n, ' ');
+}
+
+std::uint16_t GetWord(std::span<const char, kBlockSize> block, Field field) {
+    const auto lo = static_cast<unsigned char>(block[field.offset]);
+    const auto hi = static_cast<unsigned char>(block[field.offset + 1]);
+    return static_cast<std::uint16_t>(lo | (hi << 8));
+}
+
+void PutWord(std::span<char, kBlockSize> block, Field field, std::uint16_t value) {
+    block[field.offset] = static_cast<char>(value & 0xFF);
+    block[field.offset + 1] = static_cast<char>(value >> 8);
+}
+
+std::int32_t DecimalValue(std::string_view text) {
+    std::size_t i = 0;
+    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (i < text.size() && space(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+    }
+    if (negative) value = 0u - value;
+    return static_cast<std::int32_t>(value);
+}
+
+std::size_t TextBlockCount(std::string_view blockCount) {
+    const std::int32_t blocks = DecimalValue(blockCount);
+    return blocks <= 1 ? 0 : static_cast<std::size_t>(blocks) - 1;
+}
+
+std::string TextFromBlocks(std::string_view blocks) {
+    std::string text;
+    text.reserve(blocks.size());
+    for (std::size_t at = 0; at < blocks.size(); at += kBlockSize) {
+        const std::string_view block = blocks.substr(at, kBlockSize);
+        text.append(block.substr(0, block.find('\0')));
+    }
+    return text;
+}
+
+std::int32_t MbfToLong(std::span<const std::uint8_t, 4> b) {
+    const int exponent = b[3];
+    if (exponent < 129 || exponent > 152) return 0;
+    const std::uint32_t mantissa = b[0] | (b[1] << 8) | ((b[2] | 0x80u) << 16);
+    return static_cast<std::int32_t>(mantissa >> (152 - exponent));
+}
+
+}  // namespace packet::qwk

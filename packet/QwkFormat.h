@@ -1,0 +1,100 @@
+#pragma once
+// The QWK file formats as one description shared by every reader and writer:
+// the 128-byte block, the message header layout, decimal texts and the MBF
+// numbers of the index files.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace packet::qwk {
+
+inline constexpr std::size_t kBlockSize = 128;
+using Block = std::array<char, kBlockSize>;
+
+// The QWK line separator inside message texts.
+inline constexpr char kLineSeparator = static_cast<char>(0xE3);
+
+// The longest text kept for a message read from a file: 511 blocks.
+inline constexpr std::size_t kMaxTextBlocks = 511;
+
+struct Field {
+    std::size_t offset;
+    std::size_t width;
+};
+
+// One header block of MESSAGES.DAT or of a reply message file. Texts are
+// blank-padded; Conference and LogicalNumber are 16-bit little-endian words.
+struct HeaderLayout {
+    static constexpr Field Status{0, 1};
+    static constexpr Field Number{1, 7};  // decimal text; in replies the conference
+    static constexpr Field Date{8, 8};    // mm-dd-yy
+    static constexpr Field Time{16, 5};   // hh:mm
+    static constexpr Field To{21, 25};
+    static constexpr Field From{46, 25};
+    static constexpr Field Subject{71, 25};
+    static constexpr Field Password{96, 12};
+    static constexpr Field ReferenceNumber{108, 8};  // decimal text
+    static constexpr Field BlockCount{116, 6};       // decimal text, header block included
+    static constexpr Field ActiveFlag{122, 1};
+    static constexpr Field Conference{123, 2};
+    static constexpr Field LogicalNumber{125, 2};
+    static constexpr Field NetTag{127, 1};
+
+    static constexpr std::array<Field, 14> kAll{
+        Status,   Number,          Date,       Time,       To,         From,          Subject,
+        Password, ReferenceNumber, BlockCount, ActiveFlag, Conference, LogicalNumber, NetTag};
+};
+
+namespace detail {
+constexpr bool FieldsTileTheBlock() {
+    std::size_t covered[kBlockSize] = {};
+    for (Field f : HeaderLayout::kAll) {
+        for (std::size_t i = f.offset; i < f.offset + f.width; ++i) {
+            if (i >= kBlockSize) return false;
+            ++covered[i];
+        }
+    }
+    for (std::size_t c : covered) {
+        if (c != 1) return false;
+    }
+    return true;
+}
+static_assert(FieldsTileTheBlock(), "the header fields cover the block exactly once");
+}  // namespace detail
+
+// The raw bytes of a field of a header block.
+inline std::string_view FieldBytes(std::span<const char, kBlockSize> block, Field field) {
+    return {block.data() + field.offset, field.width};
+}
+
+// Writes `text` left-justified into the field, padded with blanks, cut to its width.
+void PutText(std::span<char, kBlockSize> block, Field field, std::string_view text);
+
+std::uint16_t GetWord(std::span<const char, kBlockSize> block, Field field);
+void PutWord(std::span<char, kBlockSize> block, Field field, std::uint16_t value);
+
+// A number written as decimal text: leading white space skipped, an optional
+// sign, then the digits up to the first non-digit; 0 without digits. The value
+// wraps modulo 2^32 as the 32-bit arithmetic of the readers does.
+std::int32_t DecimalValue(std::string_view text);
+
+// The number of text blocks after a header whose block count field holds
+// `blockCount`: its decimal value less the header block, 0 below 2.
+std::size_t TextBlockCount(std::string_view blockCount);
+
+// A message text from the text blocks that follow its header: of each block
+// the bytes before its first zero byte (all 128 when it has none), joined.
+std::string TextFromBlocks(std::string_view blocks);
+
+// The block number of an index entry (its first four bytes, Microsoft Binary
+// Format single, file order). Exponents outside 129 to 152 give 0: those
+// values (below 1 or above 16,777,215) never name a block.
+std::int32_t MbfToLong(std::span<const std::uint8_t, 4> bytes);
+
+// A to Z become a to z; every other byte stays.
+constexpr char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace packet::qwk

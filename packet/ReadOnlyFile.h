@@ -1,0 +1,57 @@
+#pragma once
+// A regular file opened for reading by descriptor, for the packet readers.
+// Opening refuses anything but a regular file (a FIFO or a device planted in
+// a packet would block or never end), and reads go by offset, so a reader
+// needs one system call per span rather than one per block.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/Status.h"
+
+namespace packet {
+
+class ReadOnlyFile {
+public:
+    ReadOnlyFile() = default;
+    ~ReadOnlyFile();
+    ReadOnlyFile(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    platform::Status Open(const std::filesystem::path& path);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    // The size when the file was opened.
+    std::uint64_t Size() const { return size_; }
+
+    // Up to `length` bytes from `offset`; fewer at the end of the file or on
+    // a read error.
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t length) const;
+    std::string ReadAll() const;
+
+private:
+    friend class FileView;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+// The whole of an open file as one read-only view (mapped when possible).
+class FileView {
+public:
+    explicit FileView(const ReadOnlyFile& file);
+    ~FileView();
+    FileView(const FileView&) = delete;
+    FileView& operator=(const FileView&) = delete;
+
+    std::string_view bytes() const { return bytes_; }
+
+private:
+    void* mapping_ = nullptr;
+    std::string copy_;  // used when the file cannot be mapped
+    std::string_view bytes_;
+};
+
+}  // namespace packet

@@ -1,0 +1,218 @@
+// The reply message file BBSID.MSG, the reply packet BBSID.REP, and the
+// replies read back from an old reply packet.
+#include "packet/ReplyPacket.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "packet/Archiver.h"
+#include "packet/MessageData.h"
+#include "platform/Files.h"
+#include "platform/Settings.h"
+
+namespace packet {
+
+namespace {
+
+using qwk::kBlockSize;
+
+// The block count field holds six digits, the header block included.
+constexpr std::size_t kMostTextBlocks = 999'998;
+
+bool KeptInStem(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+std::string Decimal(long value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%ld", value);
+    return text;
+}
+
+std::size_t TextBlocksOf(std::size_t length) { return (length + kBlockSize - 1) / kBlockSize; }
+
+// The header block of a reply: every field padded with blanks to its width
+// and cut to it.
+void PutReplyHeader(const MessageHeader& reply, std::size_t textBlocks, qwk::Block& block) {
+    using L = qwk::HeaderLayout;
+    auto put = [&block](qwk::Field field, std::string text) {
+        MessageData::PadBlanks(text, field.width);
+        std::memcpy(block.data() + field.offset, text.data(), field.width);
+    };
+    put(L::Status, std::string(1, reply.Status));
+    // The reply format carries the conference in the message number field.
+    put(L::Number, Decimal(reply.Conference));
+    put(L::Date, reply.Date.str());
+    put(L::Time, reply.Time.str());
+    put(L::To, reply.To.str());
+    put(L::From, reply.From.str());
+    put(L::Subject, reply.Subject.str());
+    put(L::Password, "");
+    put(L::ReferenceNumber, reply.ReferenceNumber != 0 ? Decimal(reply.ReferenceNumber) : "");
+    put(L::BlockCount, Decimal(static_cast<long>(textBlocks + 1)));
+    put(L::ActiveFlag, "\xE1");
+    qwk::PutWord(block, L::Conference, reply.Conference);
+    qwk::PutWord(block, L::LogicalNumber, 1);
+    put(L::NetTag, " ");
+}
+
+}  // namespace
+
+std::string ReplyFileStem(std::string_view bbsId) {
+    if (bbsId.empty()) return "NOBBSID";
+    std::string stem(bbsId);
+    std::replace_if(stem.begin(), stem.end(), [](char c) { return !KeptInStem(c); }, '_');
+    return stem;
+}
+
+std::filesystem::path ReplyDirectoryFor(std::string_view replyPackets, std::string_view packetPath) {
+    if (!replyPackets.empty()) return std::filesystem::path(replyPackets);
+    const std::size_t slash = packetPath.rfind('/');
+    if (slash == std::string_view::npos) {
+        std::error_code error;
+        std::filesystem::path current = std::filesystem::current_path(error);
+        return error ? std::filesystem::path(".") : current;
+    }
+    if (slash == 0) return "/";
+    return std::filesystem::path(packetPath.substr(0, slash));
+}
+
+std::filesystem::path MessageData::ReplyDirectory() const {
+    return ReplyDirectoryFor(settings::Read(settings::ReplyPackets), PacketPath);
+}
+
+std::filesystem::path MessageData::ReplyMessagePath() const {
+    return ReplyDirectory() / (ReplyFileStem(BbsId.view()) + ".MSG");
+}
+
+std::filesystem::path MessageData::ReplyPacketPath() const {
+    return ReplyDirectory() / (ReplyFileStem(BbsId.view()) + ".REP");
+}
+
+std::string MessageData::OldReplyMessageName() const { return ReplyFileStem(BbsId.view()) + ".MSG"; }
+
+std::optional<std::filesystem::path> MessageData::FindOldReplyMessage() const {
+    if (TempDir.empty()) return std::nullopt;
+    return platform::FindNoCase(TempDir, OldReplyMessageName());
+}
+
+void MessageData::PadBlanks(std::string& text, std::size_t width) { text.resize(width, ' '); }
+
+WriteReplyResult MessageData::WriteReplyFile() {
+    WriteReplyResult result;
+    if (AreaCount == 0 || Areas[AreaCount - 1].First == nullptr) return result;
+    const std::filesystem::path file = ReplyMessagePath();
+
+    std::size_t size = kBlockSize;
+    for (const MessageHeader* r = Areas[AreaCount - 1].First; r != nullptr; r = r->Next) {
+        const std::size_t blocks = TextBlocksOf(MessageText(r).size());
+        if (blocks > kMostTextBlocks) {
+            result.status = platform::Status::Error("cannot write " + file.string() +
+                                                    ": a reply is too long for the reply format");
+            return result;
+        }
+        size += (1 + blocks) * kBlockSize;
+    }
+    std::string bytes;
+    bytes.reserve(size);
+    qwk::Block block;
+    block.fill(' ');
+    qwk::PutText(block, {0, kBlockSize}, BbsId.view());
+    bytes.append(block.data(), kBlockSize);
+    for (const MessageHeader* r = Areas[AreaCount - 1].First; r != nullptr; r = r->Next) {
+        const std::string& text = MessageText(r);
+        const std::size_t blocks = TextBlocksOf(text.size());
+        PutReplyHeader(*r, blocks, block);
+        bytes.append(block.data(), kBlockSize);
+        bytes.append(text);
+        bytes.append(blocks * kBlockSize - text.size(), ' ');
+    }
+
+    result.status = platform::WriteFileAtomically(file, bytes);
+    if (!result.status) return result;
+    ReplyFile = file;
+    // A reply packet made before holds the file's former content.
+    packer_.reset();
+    packedFile_.clear();
+    result.written = 1;
+    result.path = file;
+    return result;
+}
+
+platform::Status MessageData::PackReplies() {
+    if (ReplyFile.empty()) return platform::Status::Error("no reply message file has been written");
+    packer_.reset();
+    packedFile_ = ReplyFile;
+    packedFile_.replace_extension(".REP");
+    // The board must never receive the replies of an earlier packet.
+    if (::unlink(packedFile_.c_str()) != 0 && errno != ENOENT) {
+        return platform::Status::Error(platform::DescribeError("cannot delete", packedFile_, errno));
+    }
+    const ArchiverCommand command = PackCommand(settings::Read(settings::Pkzip), settings::Read(settings::PkzipArgs),
+                                                packedFile_.string(), ReplyFile.string());
+    packCommandLine_ = command.display;
+    return StartArchiver(command, {}, &packer_);
+}
+
+bool MessageData::PackerEnded() { return !packer_ || packer_->HasEnded(); }
+
+bool MessageData::PackSucceeded() {
+    if (!packer_ || !packer_->HasEnded() || !packer_->Succeeded()) return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(packedFile_, error);
+}
+
+platform::Status MessageData::UnpackOldReplies(const std::filesystem::path& replyPacket) {
+    oldRepliesUnpacker_.reset();
+    if (TempDir.empty()) {
+        return platform::Status::Error("cannot unpack " + replyPacket.string() + ": no temporary directory");
+    }
+    // The unpacker runs in TempDir, so a relative path is taken from ours first.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(replyPacket, error);
+    const ArchiverCommand command = UnpackCommand(settings::Read(settings::Pkunzip),
+                                                  settings::Read(settings::PkunzipArgs),
+                                                  (error ? replyPacket : absolute).string());
+    oldRepliesCommandLine_ = command.display;
+    return StartArchiver(command, TempDir, &oldRepliesUnpacker_);
+}
+
+bool MessageData::OldRepliesUnpackerEnded() { return !oldRepliesUnpacker_ || oldRepliesUnpacker_->HasEnded(); }
+
+platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) {
+    ReadOnlyFile in;
+    if (platform::Status opened = in.Open(file); !opened) return opened;
+    if (AreaCount == 0) return platform::Status::Error("cannot read " + file.string() + ": no packet is loaded");
+    const FileView view(in);
+    const std::string_view bytes = view.bytes();
+
+    std::vector<std::unique_ptr<MessageHeader>> records;
+    std::int32_t number = NextReplyNumber();
+    // Block 1 names the board; each reply is a header block and its text blocks.
+    for (std::size_t at = kBlockSize; at + kBlockSize <= bytes.size();) {
+        auto record = std::make_unique<MessageHeader>();
+        record->FillFromBlock(std::span<const char, kBlockSize>(bytes.data() + at, kBlockSize));
+        at += kBlockSize;
+        // Bytes 1 to 7 hold the conference here; the number is the model's own.
+        record->Number = number++;
+        // The whole text, however long: it goes back to the board when the
+        // replies are written again.
+        const std::size_t length =
+            std::min(qwk::TextBlockCount(record->BlockCount.view()) * kBlockSize, bytes.size() - at);
+        record->SetText(qwk::TextFromBlocks(bytes.substr(at, length)));
+        at += length;
+        records.push_back(std::move(record));
+    }
+    const int replies = AreaCount - 1;
+    InsertAllSorted(replies, std::move(records));
+    Areas[replies].Current = nullptr;
+    Renumber(replies);
+    return platform::Status::Ok();
+}
+
+}  // namespace packet

@@ -1,0 +1,40 @@
+#pragma once
+// The names of the reply files and the outcome of writing the reply message
+// file. The reply work itself is part of MessageData (ReplyPacket.cpp).
+//
+// The BBS identifier comes from the packet's CONTROL.DAT and names files, so
+// it is made safe before it does: letters, digits, "-" and "_" stay exactly
+// as they are, every other byte ("/", ".", blanks, NUL, control bytes, bytes
+// above 127) becomes "_", and an empty identifier gives "NOBBSID". The result
+// can never leave the directory it is joined to.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/Status.h"
+
+namespace packet {
+
+// The file name stem for the reply files of a BBS ("MYBBS" -> "MYBBS",
+// "../../x" -> "______x").
+std::string ReplyFileStem(std::string_view bbsId);
+
+// The reply directory: `replyPackets` (the "Directories"/"ReplyPackets"
+// setting) when it is not empty, else the directory of `packetPath` (up to
+// its last "/"; "/" for a packet in the root). A packet path without any
+// directory gives the current directory, as an absolute path.
+std::filesystem::path ReplyDirectoryFor(std::string_view replyPackets, std::string_view packetPath);
+
+// What WriteReplyFile did. `written` is 1 when the reply message file was
+// written and 0 when nothing was; with 0, `status` tells a failure (and why)
+// from the case of no reply at all.
+struct WriteReplyResult {
+    int written = 0;
+    platform::Status status;
+    std::filesystem::path path;  // the reply message file, when written
+
+    bool NothingToWrite() const { return written == 0 && status.ok(); }
+    bool Failed() const { return !status.ok(); }
+};
+
+}  // namespace packet

@@ -1,0 +1,77 @@
+// The packet's temporary directory and the unpacker run.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "packet/Archiver.h"
+#include "packet/MessageData.h"
+#include "platform/Files.h"
+#include "platform/Settings.h"
+
+namespace packet {
+
+namespace {
+
+std::filesystem::path SystemTemporaryDirectory() {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::temp_directory_path(error);
+    return error ? std::filesystem::path("/tmp") : path;
+}
+
+// Candidate `index` of the names ZQWKAA.AAA, ZQWKAA.AAB, ... ZQWKZZ.ZZZ.
+std::string CandidateName(long index) {
+    std::string name = "ZQWKAA.AAA";
+    for (int place : {9, 8, 7, 5, 4}) {
+        name[place] = static_cast<char>('A' + index % 26);
+        index /= 26;
+    }
+    return name;
+}
+
+constexpr long kCandidates = 26L * 26 * 26 * 26 * 26;
+
+}  // namespace
+
+platform::Status MessageData::StartUnpack() {
+    // An empty "tmp" names no directory here; the system's stands in for it.
+    const std::string tmp = settings::Read(settings::Tmp);
+    const std::filesystem::path parent = tmp.empty() ? SystemTemporaryDirectory() : std::filesystem::path(tmp);
+
+    // Each candidate is taken by making it, never by looking first: in a
+    // shared directory another user could plant a name between the two.
+    for (long i = 0; i < kCandidates && TempDir.empty(); ++i) {
+        const std::filesystem::path candidate = parent / CandidateName(i);
+        if (::mkdir(candidate.c_str(), 0700) == 0) {
+            TempDir = candidate;
+        } else if (errno != EEXIST) {
+            return platform::Status::Error(platform::DescribeError("cannot create", candidate, errno));
+        }
+    }
+    if (TempDir.empty()) {
+        return platform::Status::Error("no free temporary directory name left in " + parent.string());
+    }
+
+    const ArchiverCommand command =
+        UnpackCommand(settings::Read(settings::Pkunzip), settings::Read(settings::PkunzipArgs), PacketPath);
+    unpackCommandLine_ = command.display;
+    return StartArchiver(command, TempDir, &unpacker_);
+}
+
+bool MessageData::UnpackerEnded() { return !unpacker_ || unpacker_->HasEnded(); }
+
+bool MessageData::HasPacketFiles() const {
+    if (TempDir.empty()) return false;
+    for (const char* name : {"CONTROL.DAT", "MESSAGES.DAT"}) {
+        const auto path = platform::FindNoCase(TempDir, name);
+        ReadOnlyFile file;
+        if (!path || !file.Open(*path)) return false;
+    }
+    return true;
+}
+
+void MessageData::RemoveTempDir() {
+    if (!TempDir.empty()) platform::RemoveFlatDirectory(TempDir);
+}
+
+}  // namespace packet

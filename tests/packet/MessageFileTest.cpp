@@ -1,0 +1,302 @@
+// MESSAGES.DAT and the index files, including damaged packets and packets
+// without any index file.
+#include <sys/stat.h>
+
+#include <random>
+
+#include "PacketTestSupport.h"
+
+namespace packet_testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace qwk = packet::qwk;
+
+std::string Padded(std::string text) {
+    text.append((128 - text.size() % 128) % 128, ' ');
+    return text;
+}
+
+std::string Entry(std::uint32_t block) {
+    const auto mbf = packetbuilder::LongToMbf(block);
+    return std::string(mbf.begin(), mbf.end()) + '\x01';
+}
+
+std::string Entry(std::array<std::uint8_t, 4> mbf) { return std::string(mbf.begin(), mbf.end()) + '\x01'; }
+
+class MessageFileTest : public PacketTest {
+protected:
+    // Conference 1 with messages 1 ("one", header block 2), 2 (200 bytes,
+    // block 4) and 3 ("three", block 7); eight blocks in all.
+    static PacketBuilder ThreeMessages() {
+        PacketBuilder builder;
+        builder.Conference(1, "Main")
+            .Message({.text = "one"})
+            .Message({.text = std::string(200, 'b')})
+            .Message({.text = "three"});
+        return builder;
+    }
+
+    const MessageHeader* Find(const MessageData& model, int area, std::int32_t number) {
+        for (const MessageHeader* r : List(model, area)) {
+            if (r->Number == number) return r;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(MessageFileTest, ReadsTheIndexedMessagesWithTheirFieldsAndTexts) {
+    for (bool lowerCase : {false, true}) {
+        PacketBuilder builder;
+        builder.User("JOHN DOE").LowerCaseNames(lowerCase);
+        builder.Conference(1, "Main")
+            .Message({.number = 101, .to = "JOHN DOE", .from = "Alice SMITH", .subject = "Hello",
+                      .date = "02-29-24", .time = "23:59", .password = "PW", .reference = 100, .status = '*',
+                      .logicalNumber = 5, .netTag = '#', .text = packetbuilder::JoinLines({"Hi \x8E", "second"}),
+                      .personal = true})
+            .Message({.number = 102, .text = std::string(130, 'x')})
+            .Conference(2, "Other")
+            .Message({.number = 201});
+        auto model = Open(builder);
+        ASSERT_EQ(model->GetAreaCount(), 4);
+        EXPECT_EQ(Numbers(*model, 0), (std::vector<std::int32_t>{101, 102}));
+        EXPECT_EQ(Numbers(*model, 1), (std::vector<std::int32_t>{201}));
+        EXPECT_EQ(Numbers(*model, 2), (std::vector<std::int32_t>{101})) << "Personal";
+        EXPECT_EQ(model->GetMessageCount(0), 2);
+        EXPECT_EQ(model->GetMessageCount(2), 1);
+
+        const MessageHeader* m = List(*model, 0)[0];
+        EXPECT_EQ(m->Status, '*');
+        EXPECT_EQ(m->Date.view(), "02-29-24");
+        EXPECT_EQ(m->Time.view(), "23:59");
+        EXPECT_EQ(m->To.view(), "john doe                 ");
+        EXPECT_EQ(m->From.view(), "alice smith              ");
+        EXPECT_EQ(m->Subject.view(), "Hello                    ");
+        EXPECT_EQ(m->Password.view(), "PW          ");
+        EXPECT_EQ(m->ReferenceNumber, 100);
+        EXPECT_EQ(m->BlockCount.view(), "2     ");
+        EXPECT_EQ(m->ActiveFlag, '\xE1');
+        EXPECT_EQ(m->Conference, 1);
+        EXPECT_EQ(m->LogicalNumber, 5);
+        EXPECT_EQ(m->NetTag, '#');
+        EXPECT_EQ(m->Read, 0);
+        EXPECT_EQ(m->HasAttachment, 0);
+        EXPECT_EQ(m->Position, 1);
+        EXPECT_EQ(List(*model, 0)[1]->Position, 2);
+        EXPECT_EQ(model->CurrentMessage(0), nullptr);
+        // The blank padding of the last block stays in the text.
+        EXPECT_EQ(model->MessageText(m), Padded("Hi \x8E\xE3second"));
+        EXPECT_EQ(model->MessageText(List(*model, 0)[1]), Padded(std::string(130, 'x')));
+
+        // The personal copy is a record of its own.
+        const MessageHeader* personal = List(*model, 2)[0];
+        EXPECT_NE(personal, m);
+        EXPECT_EQ(model->MessageText(personal), model->MessageText(m));
+    }
+}
+
+TEST_F(MessageFileTest, TextBlocksFollowTheZeroByteRule) {
+    std::string zeroInside(128, 'a');
+    zeroInside[3] = '\0';
+    PacketBuilder builder;
+    builder.Conference(1, "Main")
+        .Message({.text = zeroInside + "XYZ"})
+        .Message({.text = ""})
+        .Message({.text = std::string(600 * 128, 'L')});
+    auto model = Open(builder);
+    ASSERT_EQ(model->GetMessageCount(0), 3);
+    EXPECT_EQ(model->MessageText(Find(*model, 0, 1)), "aaa" + Padded("XYZ"));
+    EXPECT_EQ(Find(*model, 0, 2)->BlockCount.view(), "1     ");
+    EXPECT_EQ(model->MessageText(Find(*model, 0, 2)), "");
+    EXPECT_EQ(model->MessageText(Find(*model, 0, 3)), std::string(511 * 128, 'L')) << "at most 511 blocks";
+}
+
+TEST_F(MessageFileTest, ListsFollowTheSortKey) {
+    auto build = [] {
+        PacketBuilder builder;
+        builder.Conference(1, "Main");
+        for (auto [number, from] : std::vector<std::pair<int, const char*>>{
+                 {10, "Carol"}, {3, "Zed"}, {11, "Carol"}, {1, "bob"}, {12, "Carol"}, {2, "ALICE"}}) {
+            builder.Message({.number = number, .from = from});
+        }
+        return builder;
+    };
+    settings::Write(settings::SortBy, 0);
+    EXPECT_EQ(Numbers(*Open(build()), 0), (std::vector<std::int32_t>{1, 2, 3, 10, 11, 12}));
+    // By sender, as lowered: alice, bob, carol (12, 11, 10: the reverse of
+    // their arrival), zed.
+    settings::Write(settings::SortBy, 1);
+    EXPECT_EQ(Numbers(*Open(build()), 0), (std::vector<std::int32_t>{2, 1, 12, 11, 10, 3}));
+    settings::Write(settings::SortBy, 7);
+    EXPECT_EQ(Numbers(*Open(build()), 0), (std::vector<std::int32_t>{10, 3, 11, 1, 12, 2}));
+}
+
+TEST_F(MessageFileTest, ConferenceNumbersBeyondAByte) {
+    PacketBuilder builder;
+    builder.Conference(300, "Big").Message({.number = 9});
+    ASSERT_EQ(builder.Files().count("300.NDX"), 1u);
+    auto model = Open(builder);
+    ASSERT_EQ(Numbers(*model, 0), (std::vector<std::int32_t>{9}));
+    EXPECT_EQ(List(*model, 0)[0]->Conference, 300);
+}
+
+TEST_F(MessageFileTest, DamagedPacketsAreReadAsFarAsTheyGo) {
+    struct Case {
+        const char* what;
+        std::function<void(PacketBuilder&)> damage;
+        std::vector<std::int32_t> numbers;
+        std::int32_t textOf = 0;  // 0: no text check
+        std::string text;
+    };
+    auto index = [](std::string bytes) { return [bytes](PacketBuilder& b) { b.File("001.NDX", bytes); }; };
+    auto cut = [](std::size_t size) {
+        return [size](PacketBuilder& b) { b.Patch("MESSAGES.DAT", [size](std::string& m) { m.resize(size); }); };
+    };
+    auto blockCount = [](std::string field) {
+        return [field](PacketBuilder& b) {
+            b.Patch("MESSAGES.DAT", [field](std::string& m) { m.replace(3 * 128 + 116, 6, field); });
+        };
+    };
+    const Case cases[] = {
+        {"entries at or past the end", index(Entry(2) + Entry(9) + Entry(1000) + Entry(7)), {1, 3}},
+        {"header block cut short", cut(6 * 128 + 50), {1, 2}, 2, std::string(200, 'b') + std::string(56, ' ')},
+        {"text cut short", cut(5 * 128 + 10), {1, 2}, 2, std::string(138, 'b')},
+        {"block count 0", blockCount("0     "), {1, 2, 3}, 2, ""},
+        {"block count -3", blockCount("-3    "), {1, 2, 3}, 2, ""},
+        {"block count without digits", blockCount("abc   "), {1, 2, 3}, 2, ""},
+        {"block count beyond the file",
+         [](PacketBuilder& b) {
+             b.Patch("MESSAGES.DAT", [](std::string& m) { m.replace(6 * 128 + 116, 6, "99999 "); });
+         },
+         {1, 2, 3}, 3, Padded("three")},
+        {"MBF values naming no block",
+         index(Entry({0, 0, 0, 0x99}) + Entry({0, 0, 0, 0}) + Entry({0xFF, 0xFF, 0xFF, 0xFF}) +
+               Entry({0, 0, 0, 0x80}) + Entry(4)),
+         {2}},
+        {"a partial last entry", index(Entry(2) + "\x00\x00"), {1}},
+        {"more entries than blocks", index([] {
+             std::string entries;
+             for (int i = 0; i < 20; ++i) entries += Entry(7);
+             return entries;
+         }()),
+         {3, 3, 3, 3, 3, 3, 3, 3}},
+        {"empty message file", cut(0), {}},
+    };
+    settings::Write(settings::SortBy, 7);
+    for (const Case& c : cases) {
+        PacketBuilder builder = ThreeMessages();
+        c.damage(builder);
+        auto model = Open(builder);
+        EXPECT_TRUE(model->GetArea(0) != nullptr) << c.what;
+        EXPECT_EQ(Numbers(*model, 0), c.numbers) << c.what;
+        EXPECT_EQ(model->GetMessageCount(0), static_cast<int>(c.numbers.size())) << c.what;
+        if (c.textOf != 0) {
+            EXPECT_EQ(model->MessageText(Find(*model, 0, c.textOf)), c.text) << c.what;
+        }
+    }
+}
+
+TEST_F(MessageFileTest, MissingFilesLeaveTheirAreasEmpty) {
+    PacketBuilder noMessages = ThreeMessages();
+    noMessages.Without("MESSAGES.DAT");
+    auto model = Open(noMessages);
+    EXPECT_EQ(model->GetMessageCount(0), 0);
+    EXPECT_FALSE(model->ReadMessageFile().ok());
+
+    // An index file exists, so the others are not replaced by a scan.
+    PacketBuilder oneIndexMissing = ThreeMessages();
+    oneIndexMissing.Conference(2, "Other").Message({.number = 20, .personal = true}).Without("001.NDX");
+    model = Open(oneIndexMissing);
+    EXPECT_EQ(Numbers(*model, 0), std::vector<std::int32_t>{});
+    EXPECT_EQ(Numbers(*model, 1), (std::vector<std::int32_t>{20}));
+    EXPECT_EQ(Numbers(*model, 2), (std::vector<std::int32_t>{20}));
+
+    PacketBuilder personalOnly = ThreeMessages();
+    personalOnly.Conference(2, "Other").Message({.number = 20, .personal = true}).Without("001.NDX").Without("002.NDX");
+    model = Open(personalOnly);
+    EXPECT_EQ(Numbers(*model, 0), std::vector<std::int32_t>{});
+    EXPECT_EQ(Numbers(*model, 1), std::vector<std::int32_t>{});
+    EXPECT_EQ(Numbers(*model, 2), (std::vector<std::int32_t>{20}));
+}
+
+TEST_F(MessageFileTest, SpecialFilesInPlaceOfPacketFilesNeverBlock) {
+    PacketBuilder builder = ThreeMessages();
+    builder.Without("MESSAGES.DAT").Without("CONTROL.DAT");
+    const fs::path packet = packets() / "FIFO.QWK";
+    ASSERT_TRUE(builder.WriteQwk(packet).ok());
+    auto model = Unpack(packet);
+    const fs::path dir = model->CopyTempDir();
+    ASSERT_EQ(::mkfifo((dir / "CONTROL.DAT").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "MESSAGES.DAT").c_str(), 0600), 0);
+    EXPECT_FALSE(model->HasPacketFiles());
+    EXPECT_FALSE(model->ReadControlFile().ok());
+    EXPECT_FALSE(model->ReadMessageFile().ok());
+    EXPECT_EQ(model->GetAreaCount(), 2);
+}
+
+TEST_F(MessageFileTest, WithoutAnyIndexFileTheMessageFileIsScanned) {
+    settings::Write(settings::SortBy, 0);
+    PacketBuilder builder;
+    builder.User("John Doe").IndexFiles(false);
+    builder.Conference(1, "Main").Message({.number = 3, .to = "JOHN DOE", .text = "three"});
+    builder.Conference(2, "Other").Message({.number = 2, .to = "ALL"});
+    builder.Conference(1, "Main again").Message({.number = 1, .to = "john doe"});
+    builder.Conference(9, "Not in the control file").Message({.number = 4, .to = "JOHN DOE"});
+    builder.Conference(2, "Other").Message({.number = 5, .to = "JOHN DOEX"});
+    builder.Message({.number = 6, .blockCount = "0"});  // ends the scan
+    builder.Message({.number = 7, .to = "JOHN DOE"});
+    PacketBuilder control;
+    control.User("John Doe").Conference(1, "Main").Conference(2, "Other");
+    builder.File("CONTROL.DAT", control.ControlDat());
+
+    auto model = Open(builder);
+    ASSERT_EQ(model->GetAreaCount(), 4);
+    EXPECT_EQ(Numbers(*model, 0), (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(Numbers(*model, 1), (std::vector<std::int32_t>{2, 5}));
+    EXPECT_EQ(Numbers(*model, 2), (std::vector<std::int32_t>{1, 3, 4})) << "Personal";
+    const MessageHeader* three = List(*model, 0)[1];
+    EXPECT_EQ(three->Position, 2);
+    EXPECT_EQ(model->MessageText(three), Padded("three"));
+    EXPECT_NE(List(*model, 2)[1], three);
+    EXPECT_EQ(model->MessageText(List(*model, 2)[1]), Padded("three"));
+}
+
+// The text read on first use is the text the block-by-block reading of the
+// message file gives, for every record of a packet of varied messages.
+TEST_F(MessageFileTest, TextsEqualTheBlockByBlockReading) {
+    std::mt19937 random(7);
+    PacketBuilder builder;
+    builder.Conference(1, "Main");
+    for (int i = 0; i < 60; ++i) {
+        std::string text(random() % 700, 'x');
+        for (char& c : text) c = static_cast<char>(random() % 8 == 0 ? 0 : 'A' + random() % 200);
+        MessageSpec spec{.text = text, .personal = i % 3 == 0};
+        if (i % 10 == 9) spec.blockCount = std::to_string(random() % 12);  // a count unlike the text
+        builder.Message(std::move(spec));
+    }
+    const std::string messages = builder.MessagesDat();
+    auto reference = [&](std::uint32_t block) {
+        const std::size_t header = (block - 1) * 128;
+        const std::string field = messages.substr(header + 116, 6);
+        const std::int32_t k = qwk::DecimalValue(field.substr(0, field.find('\0')));
+        std::string text;
+        for (std::int32_t j = 1; j < k && header + j * 128 < messages.size(); ++j) {
+            const std::string piece = messages.substr(header + j * 128, 128);
+            text += piece.substr(0, piece.find('\0'));
+        }
+        return text;
+    };
+    settings::Write(settings::SortBy, 7);
+    auto model = Open(builder);
+    for (int area : {0, 1}) {
+        const auto list = List(*model, area);
+        ASSERT_EQ(list.size(), area == 0 ? 60u : 20u);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::size_t message = area == 0 ? i : 3 * i;
+            EXPECT_EQ(model->MessageText(list[i]), reference(builder.HeaderBlock(message))) << message;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace packet_testing

@@ -1,0 +1,105 @@
+#include "packet/QwkFormat.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "packet/MessageHeader.h"
+#include "tools/packetbuilder/PacketBuilder.h"
+
+namespace packet {
+namespace {
+
+TEST(DecimalValueTest, ReadsLeadingDecimalNumber) {
+    const std::pair<std::string_view, std::int32_t> cases[] = {
+        {"12abc", 12},   {"abc", 0},         {"", 0},          {"   -5", -5},  {"+7", 7},
+        {"815     ", 815}, {"\t42", 42},     {"- 3", 0},       {"007", 7},
+        {"4294967297", 1},  // wraps as 32-bit arithmetic does
+    };
+    for (auto [text, value] : cases) EXPECT_EQ(qwk::DecimalValue(text), value) << text;
+}
+
+TEST(MbfToLongTest, ConvertsIndexBlockNumbers) {
+    struct Case {
+        std::array<std::uint8_t, 4> bytes;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {{0x00, 0x00, 0x00, 0x81}, 1},   {{0x00, 0x00, 0x00, 0x82}, 2},
+        {{0x00, 0x00, 0x40, 0x82}, 3},   {{0x00, 0x00, 0x20, 0x87}, 80},
+        {{0x00, 0x00, 0x80, 0x81}, 1},   // the sign bit is not looked at
+        {{0xFF, 0xFF, 0x7F, 0x98}, 16'777'215},
+        {{0x12, 0x34, 0x56, 0x00}, 0},   // the MBF zero
+        {{0x00, 0x00, 0x00, 0x80}, 0},   // 0.5: below any block
+        {{0x00, 0x00, 0x00, 0x99}, 0},   // 2^24 and beyond: no valid block
+        {{0xFF, 0xFF, 0xFF, 0xFF}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qwk::MbfToLong(c.bytes), c.value) << int(c.bytes[3]);
+    }
+}
+
+TEST(MbfToLongTest, ReadsBackWhatThePacketBuilderWrites) {
+    for (std::uint32_t value : {1u, 2u, 3u, 80u, 127u, 128u, 129u, 1000u, 65'535u, 65'536u, 1'234'567u,
+                                16'777'215u}) {
+        EXPECT_EQ(qwk::MbfToLong(packetbuilder::LongToMbf(value)), static_cast<std::int32_t>(value));
+    }
+}
+
+// A header block written at the documented byte positions, independently of
+// the layout description.
+qwk::Block LiteralHeader() {
+    qwk::Block b;
+    b.fill(' ');
+    auto put = [&](std::size_t at, std::string_view bytes) { std::memcpy(b.data() + at, bytes.data(), bytes.size()); };
+    put(0, "*");
+    put(1, "1234   ");
+    put(8, "01-15-24");
+    put(16, "13:45");
+    put(21, "JOHN DOE \x8E""BC");
+    put(46, "Alice SMITH");
+    put(71, std::string_view("Sub\0ject", 8));
+    put(96, "SECRET");
+    put(108, "815");
+    put(116, "3     ");
+    put(122, "\xE1");
+    put(123, "\x2C\x01");
+    put(125, std::string_view("\x07\x00", 2));
+    put(127, "N");
+    return b;
+}
+
+TEST(HeaderBlockTest, FieldsComeFromTheirBytePositions) {
+    MessageHeader h;
+    h.FillFromBlock(LiteralHeader());
+    EXPECT_EQ(h.Status, '*');
+    EXPECT_EQ(h.Number, 1234);
+    EXPECT_EQ(h.Date.view(), "01-15-24");
+    EXPECT_EQ(h.Time.view(), "13:45");
+    // Only A to Z are lowered; the padding stays.
+    EXPECT_EQ(h.To.view(), "john doe \x8E""bc             ");
+    EXPECT_EQ(h.From.view(), "alice smith              ");
+    EXPECT_EQ(h.Subject.view(), "Sub");  // a zero byte ends a text field
+    EXPECT_EQ(h.Password.view(), "SECRET      ");
+    EXPECT_EQ(h.ReferenceNumber, 815);
+    EXPECT_EQ(h.BlockCount.view(), "3     ");
+    EXPECT_EQ(h.ActiveFlag, '\xE1');
+    EXPECT_EQ(h.Conference, 300);
+    EXPECT_EQ(h.LogicalNumber, 7);
+    EXPECT_EQ(h.NetTag, 'N');
+}
+
+TEST(HeaderBlockTest, PutTextPadsAndCutsToTheFieldWidth) {
+    qwk::Block b;
+    b.fill('x');
+    qwk::PutText(b, qwk::HeaderLayout::Number, "5");
+    qwk::PutText(b, qwk::HeaderLayout::Subject, std::string(40, 'S'));
+    qwk::PutWord(b, qwk::HeaderLayout::Conference, 300);
+    EXPECT_EQ(std::string_view(b.data() + 1, 7), "5      ");
+    EXPECT_EQ(std::string_view(b.data() + 71, 25), std::string(25, 'S'));
+    EXPECT_EQ(b[96], 'x');
+    EXPECT_EQ(std::string_view(b.data() + 123, 2), "\x2C\x01");
+}
+
+}  // namespace
+}  // namespace packet

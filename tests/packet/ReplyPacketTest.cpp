@@ -1,0 +1,409 @@
+// The reply message file byte by byte, the reply file names, packing with the
+// real zip, reading old replies back after the real unzip, and the failures
+// that must never lose a reply.
+#include "packet/ReplyPacket.h"
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <functional>
+
+#include "PacketTestSupport.h"
+
+namespace packet_testing {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = packet::qwk::ToLowerAscii(c);
+    return text;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+// The text as the reply file holds it: blanks up to the end of its last block.
+std::string BlockPadded(const std::string& text) { return Padded(text, (text.size() + 127) / 128 * 128); }
+
+// Text of `length` bytes that shows where a block starts and ends.
+std::string Text(std::size_t length, char first = 'A') {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char>(first + i % 26));
+    return text;
+}
+
+// The offsets of the header blocks of a reply message file, by its block counts.
+std::vector<std::size_t> HeaderOffsets(const std::string& file) {
+    std::vector<std::size_t> offsets;
+    for (std::size_t at = 128; at + 128 <= file.size();) {
+        offsets.push_back(at);
+        at += 128 * static_cast<std::size_t>(std::stol(file.substr(at + 116, 6)));
+    }
+    return offsets;
+}
+
+class ReplyPacketTest : public PacketTest {
+protected:
+    ReplyPacketTest() {
+        settings::Write(settings::Pkzip, Which("zip"));
+        settings::Write(settings::PkzipArgs, "-j");
+    }
+
+    // A packet of MYBBS with conferences 1 and 300, in packets().
+    std::unique_ptr<MessageData> Board(const std::string& bbsId = "MYBBS") {
+        return Open(PacketBuilder(bbsId).Conference(1, "Main").Conference(300, "Big"));
+    }
+
+    static int Replies(const MessageData& model) { return model.GetAreaCount() - 1; }
+};
+
+TEST(ReplyFileStemTest, KeepsOrdinaryIdentifiersAndReplacesEveryOtherByte) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"MYBBS", "MYBBS"},
+        {"my-BBS_9", "my-BBS_9"},
+        {"../../x", "______x"},
+        {"a/b", "a_b"},
+        {"..", "__"},
+        {std::string("a\0b", 3), "a_b"},
+        {"\x01\t\n\x7F", "____"},
+        {"B\x8E" "S x", "B_S_x"},  // CP437 and blanks
+        {"", "NOBBSID"},
+    };
+    for (const auto& [id, stem] : cases) EXPECT_EQ(packet::ReplyFileStem(id), stem) << id;
+}
+
+TEST(ReplyDirectoryTest, SettingElsePacketDirectoryElseCurrentDirectory) {
+    const struct {
+        std::string setting, packet;
+        fs::path directory;
+    } cases[] = {
+        {"/qwk/rep", "/qwk/MYBBS.QWK", "/qwk/rep"},
+        {"", "/qwk/MYBBS.QWK", "/qwk"},
+        {"", "/MYBBS.QWK", "/"},
+        {"", "MYBBS.QWK", fs::current_path()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(packet::ReplyDirectoryFor(c.setting, c.packet), c.directory) << c.setting << " " << c.packet;
+    }
+    EXPECT_TRUE(packet::ReplyDirectoryFor("", "MYBBS.QWK").is_absolute());
+}
+
+TEST_F(ReplyPacketTest, ReplyFilesGoToTheSettingOrBesideThePacket) {
+    for (const bool withSetting : {true, false}) {
+        SCOPED_TRACE(withSetting ? "ReplyPackets set" : "ReplyPackets empty");
+        const fs::path directory = withSetting ? home_ / "rep" : packets();
+        fs::create_directories(directory);
+        settings::Write(settings::ReplyPackets, withSetting ? directory.string() : "");
+        {
+            auto model = Board();
+            EXPECT_EQ(model->ReplyMessagePath(), directory / "MYBBS.MSG");
+            EXPECT_EQ(model->ReplyPacketPath(), directory / "MYBBS.REP");
+            ASSERT_TRUE(model->AddReply(0, 0, 0, "Jane", "John", "Hi", "text"));
+            const packet::WriteReplyResult result = model->WriteReplyFile();
+            ASSERT_TRUE(result.status.ok()) << result.status.message();
+            EXPECT_EQ(result.written, 1);
+            EXPECT_EQ(result.path, directory / "MYBBS.MSG");
+            EXPECT_EQ(model->GetReplyFile(), result.path);
+            ASSERT_TRUE(model->PackReplies().ok());
+            model->Packer()->WaitForEnd();
+            EXPECT_TRUE(model->PackSucceeded());
+        }
+        // Only the reply packet stays, and nothing else (no temporary file).
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        const std::vector<std::string> expected =
+            withSetting ? std::vector<std::string>{"MYBBS.REP"} : std::vector<std::string>{"MYBBS.QWK", "MYBBS.REP"};
+        EXPECT_EQ(names, expected);
+    }
+}
+
+TEST_F(ReplyPacketTest, NoReplyWritesNothing) {
+    const fs::path earlier = packets() / "MYBBS.REP";
+    auto model = Board();
+    std::ofstream(earlier) << "earlier replies";
+    const packet::WriteReplyResult result = model->WriteReplyFile();
+    EXPECT_EQ(result.written, 0);
+    EXPECT_TRUE(result.NothingToWrite());
+    EXPECT_FALSE(fs::exists(packets() / "MYBBS.MSG"));
+    EXPECT_TRUE(model->GetReplyFile().empty());
+    EXPECT_FALSE(model->PackReplies().ok()) << "nothing to pack";
+    EXPECT_EQ(ReadFile(earlier), "earlier replies");
+}
+
+TEST_F(ReplyPacketTest, HeaderAndTextBlocksByteByByte) {
+    const struct Case {
+        const char* name;
+        int area;  // 0: conference 1, 1: conference 300 (the builder's packet)
+        int privateFlag;
+        std::int32_t reference;
+        std::size_t textLength;
+        char status;
+        const char* number;      // bytes 1 to 7
+        const char* referenceField;  // bytes 108 to 115
+        const char* blockCount;  // bytes 116 to 121
+        const char* conference;  // bytes 123 and 124
+    } cases[] = {
+        {"empty text, new, public", 0, 0, 0, 0, ' ', "5      ", "        ", "1     ", "\x05\x00"},
+        {"128 characters, reply to 815, private", 0, 1, 815, 128, '+', "5      ", "815     ", "2     ", "\x05\x00"},
+        {"129 characters, conference 300", 1, 0, 0, 129, ' ', "300    ", "        ", "3     ", "\x2C\x01"},
+        {"private flag 2 is public; a long number is cut", 1, 2, INT32_MIN, 1, ' ', "300    ", "-2147483",
+         "2     ", "\x2C\x01"},
+    };
+    auto model = Open(PacketBuilder("MYBBS").Conference(5, "Five").Conference(300, "Big"));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        ASSERT_TRUE(model->AddReply(c.area, c.privateFlag, c.reference, "Jane Roe", "John Doe",
+                                    "Case " + std::to_string(i), Text(c.textLength)));
+    }
+    const packet::WriteReplyResult result = model->WriteReplyFile();
+    ASSERT_EQ(result.written, 1) << result.status.message();
+    const std::string file = ReadFile(result.path);
+
+    ASSERT_GE(file.size(), 128u);
+    EXPECT_EQ(file.substr(0, 128), Padded("MYBBS", 128));
+    std::size_t at = 128;
+    const auto records = List(*model, Replies(*model));
+    ASSERT_EQ(records.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        std::string header(128, ' ');
+        auto put = [&](std::size_t offset, std::string_view bytes) { header.replace(offset, bytes.size(), bytes); };
+        put(0, std::string(1, c.status));
+        put(1, c.number);
+        put(8, records[i]->Date.view());
+        put(16, records[i]->Time.view());
+        put(21, "John Doe");
+        put(46, "Jane Roe");
+        put(71, "Case " + std::to_string(i));
+        put(108, c.referenceField);
+        put(116, c.blockCount);
+        put(122, "\xE1");
+        put(123, std::string_view(c.conference, 2));
+        put(125, std::string_view("\x01\x00", 2));
+        ASSERT_LE(at + 128, file.size());
+        EXPECT_EQ(file.substr(at, 128), header);
+        at += 128;
+        const std::string text = BlockPadded(Text(c.textLength));
+        EXPECT_EQ(file.substr(at, text.size()), text);
+        at += text.size();
+    }
+    EXPECT_EQ(at, file.size());
+}
+
+TEST_F(ReplyPacketTest, RoundTripThroughZipAndUnzip) {
+    struct Reply {
+        int area, privateFlag;
+        std::int32_t reference;
+        std::string from, to, subject, text;
+    };
+    const std::vector<Reply> replies = {
+        {0, 1, 815, "Jane Roe", "John Doe", "Re: Hello", packetbuilder::JoinLines({"Hi", "there"})},
+        {1, 0, 0, "Jane Roe", "ALL", "Empty", ""},
+        // Longer than the compose dialog ever writes: 157 text blocks.
+        {0, 0, 7, "jane roe", "Sysop", "Long", Text(20'000, 'a')},
+    };
+    struct Kept {
+        char status;
+        packet::FixedText<8> date;
+        packet::FixedText<5> time;
+        std::int32_t reference;
+        std::uint16_t conference;
+    };
+    std::string firstFile;
+    std::vector<Kept> written;
+    {
+        auto model = Board();
+        for (const Reply& r : replies) {
+            ASSERT_TRUE(model->AddReply(r.area, r.privateFlag, r.reference, r.from, r.to, r.subject, r.text));
+        }
+        for (const MessageHeader* r : List(*model, Replies(*model))) {
+            written.push_back({r->Status, r->Date, r->Time, r->ReferenceNumber, r->Conference});
+        }
+        const packet::WriteReplyResult result = model->WriteReplyFile();
+        ASSERT_EQ(result.written, 1) << result.status.message();
+        firstFile = ReadFile(result.path);
+        ASSERT_TRUE(model->PackReplies().ok());
+        model->Packer()->WaitForEnd();
+        EXPECT_EQ(model->Packer()->ExitStatus(), 0);
+        ASSERT_TRUE(model->PackSucceeded());
+    }
+    EXPECT_FALSE(fs::exists(packets() / "MYBBS.MSG")) << "the packed file goes with the model";
+    EXPECT_EQ(firstFile.substr(HeaderOffsets(firstFile).at(2) + 116, 6), "158   ");
+
+    auto model = Board();
+    ASSERT_TRUE(fs::exists(model->ReplyPacketPath()));
+    ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
+    model->OldRepliesUnpacker()->WaitForEnd();
+    EXPECT_TRUE(model->OldRepliesUnpackerEnded());
+    ASSERT_TRUE(model->FindOldReplyMessage().has_value());
+    // Found without regard to case, as another program may have named it.
+    fs::rename(*model->FindOldReplyMessage(), model->CopyTempDir() / "mybbs.msg");
+    const auto unpacked = model->FindOldReplyMessage();
+    ASSERT_TRUE(unpacked.has_value());
+    EXPECT_EQ(*unpacked, model->CopyTempDir() / "mybbs.msg");
+    EXPECT_FALSE(model->ReadOldReplies(model->CopyTempDir() / "NONE.MSG").ok());
+    EXPECT_EQ(model->GetMessageCount(Replies(*model)), 0);
+    ASSERT_TRUE(model->ReadOldReplies(*unpacked).ok());
+
+    const auto read = List(*model, Replies(*model));
+    ASSERT_EQ(read.size(), replies.size());
+    EXPECT_EQ(model->CurrentMessage(Replies(*model)), nullptr);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        const MessageHeader& r = *read[i];
+        const Kept& w = written[i];
+        EXPECT_EQ(r.Status, w.status);
+        EXPECT_EQ(r.Number, static_cast<std::int32_t>(i));
+        EXPECT_EQ(r.Position, static_cast<std::int32_t>(i + 1));
+        EXPECT_EQ(r.Date, w.date);
+        EXPECT_EQ(r.Time, w.time);
+        EXPECT_EQ(r.To.view(), Lower(Padded(replies[i].to, 25)));
+        EXPECT_EQ(r.From.view(), Lower(Padded(replies[i].from, 25)));
+        EXPECT_EQ(r.Subject.view(), Padded(replies[i].subject, 25));
+        EXPECT_EQ(r.ReferenceNumber, w.reference);
+        EXPECT_EQ(r.Conference, w.conference);
+        EXPECT_EQ(model->MessageText(&r), BlockPadded(replies[i].text));
+    }
+
+    // Written again, every byte is kept except that To and From are lower case.
+    std::string expected = firstFile;
+    for (std::size_t at : HeaderOffsets(expected)) {
+        expected.replace(at + 21, 50, Lower(expected.substr(at + 21, 50)));
+    }
+    const packet::WriteReplyResult again = model->WriteReplyFile();
+    ASSERT_EQ(again.written, 1) << again.status.message();
+    EXPECT_EQ(ReadFile(again.path), expected);
+}
+
+TEST_F(ReplyPacketTest, HostileIdentifierStaysInsideTheDirectories) {
+    // Two levels below the test's own directory, so that an escape would land in it.
+    const fs::path directory = home_ / "one" / "two";
+    fs::create_directories(directory);
+    settings::Write(settings::ReplyPackets, directory.string());
+    auto model = Board("../../x");
+    ASSERT_EQ(model->GetBbsId(), "../../x");
+    EXPECT_EQ(model->ReplyMessagePath(), directory / "______x.MSG");
+    EXPECT_EQ(model->ReplyPacketPath(), directory / "______x.REP");
+    EXPECT_EQ(model->OldReplyMessageName(), "______x.MSG");
+    ASSERT_TRUE(model->AddReply(0, 0, 0, "Jane", "John", "Hi", "text"));
+    const packet::WriteReplyResult result = model->WriteReplyFile();
+    ASSERT_EQ(result.written, 1) << result.status.message();
+    EXPECT_EQ(result.path, directory / "______x.MSG");
+    // The board still finds its own name in block 1.
+    EXPECT_EQ(ReadFile(result.path).substr(0, 8), "../../x ");
+    ASSERT_TRUE(model->PackReplies().ok());
+    model->Packer()->WaitForEnd();
+    EXPECT_TRUE(model->PackSucceeded());
+    EXPECT_TRUE(fs::exists(directory / "______x.REP"));
+    for (const char* outside : {"x.MSG", "x.REP"}) EXPECT_FALSE(fs::exists(home_ / outside)) << outside;
+
+    ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
+    model->OldRepliesUnpacker()->WaitForEnd();
+    const auto unpacked = model->FindOldReplyMessage();
+    ASSERT_TRUE(unpacked.has_value());
+    EXPECT_EQ(*unpacked, model->CopyTempDir() / "______x.MSG");
+}
+
+TEST_F(ReplyPacketTest, UnwritableReplyFileReportsWhyAndDeletesNothing) {
+    const struct {
+        const char* name;
+        std::function<fs::path(const fs::path&)> prepare;  // makes the reply directory; returns it
+        const char* reason;
+    } cases[] = {
+        {"missing directory", [](const fs::path& base) { return base / "missing"; }, "No such file or directory"},
+        {"a file in place of the directory",
+         [](const fs::path& base) {
+             std::ofstream(base / "plain") << "not a directory";
+             return base / "plain";
+         },
+         "Not a directory"},
+        {"a directory in place of the reply message file",
+         [](const fs::path& base) {
+             fs::create_directories(base / "rep" / "MYBBS.MSG");
+             std::ofstream(base / "rep" / "MYBBS.REP") << "earlier replies";
+             return base / "rep";
+         },
+         "Is a directory"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path base = home_ / ("case" + std::to_string(n++));
+        fs::create_directories(base);
+        const fs::path directory = c.prepare(base);
+        settings::Write(settings::ReplyPackets, directory.string());
+        const auto before = [&] {
+            std::vector<std::pair<std::string, std::string>> files;
+            for (const auto& e : fs::recursive_directory_iterator(base)) {
+                files.emplace_back(e.path().string(), e.is_regular_file() ? ReadFile(e.path()) : "<dir>");
+            }
+            std::sort(files.begin(), files.end());
+            return files;
+        };
+        const auto original = before();
+        {
+            auto model = Board();
+            ASSERT_TRUE(model->AddReply(0, 0, 0, "Jane", "John", "Hi", "text"));
+            const packet::WriteReplyResult result = model->WriteReplyFile();
+            EXPECT_EQ(result.written, 0);
+            EXPECT_TRUE(result.Failed());
+            EXPECT_FALSE(result.NothingToWrite());
+            EXPECT_NE(result.status.message().find((directory / "MYBBS.MSG").string()), std::string::npos)
+                << result.status.message();
+            EXPECT_NE(result.status.message().find(c.reason), std::string::npos) << result.status.message();
+            EXPECT_TRUE(model->GetReplyFile().empty());
+            EXPECT_EQ(model->GetMessageCount(Replies(*model)), 1) << "the reply is still there to save again";
+        }
+        EXPECT_EQ(before(), original) << "nothing created, changed or deleted";
+    }
+}
+
+TEST_F(ReplyPacketTest, FailedPackKeepsTheReplyMessageFile) {
+    const struct {
+        std::string program;
+        bool starts;
+        int exitStatus;
+    } cases[] = {
+        {"/bin/false", true, 1},             // fails
+        {"/bin/true", true, 0},              // ends well but makes no reply packet
+        {"/nonexistent/pkzip", false, -1},  // cannot be started
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        settings::Write(settings::Pkzip, c.program);
+        settings::Write(settings::PkzipArgs, "");
+        const fs::path message = packets() / "MYBBS.MSG";
+        const fs::path earlier = packets() / "MYBBS.REP";
+        std::string bytes;
+        {
+            auto model = Board();
+            std::ofstream(earlier) << "earlier replies";
+            ASSERT_TRUE(model->AddReply(0, 1, 815, "Jane", "John", "Hi", "my reply"));
+            ASSERT_EQ(model->WriteReplyFile().written, 1);
+            bytes = ReadFile(message);
+            const platform::Status packed = model->PackReplies();
+            EXPECT_FALSE(fs::exists(earlier)) << "an earlier reply packet is deleted first";
+            EXPECT_EQ(model->PackCommandLine(), c.program + "  " + earlier.string() + " " + message.string());
+            ASSERT_EQ(packed.ok(), c.starts) << packed.message();
+            if (c.starts) {
+                model->Packer()->WaitForEnd();
+                EXPECT_EQ(model->Packer()->ExitStatus(), c.exitStatus);
+            } else {
+                EXPECT_EQ(model->Packer(), nullptr);
+            }
+            EXPECT_TRUE(model->PackerEnded());
+            EXPECT_FALSE(model->PackSucceeded());
+        }
+        EXPECT_EQ(ReadFile(message), bytes) << "the reply message file outlives the model";
+        fs::remove(message);
+    }
+}
+
+}  // namespace
+}  // namespace packet_testing

@@ -1,0 +1,79 @@
+// The demo packet that the build writes: what it must show, checked through
+// zyvqwk-dump, and its old reply packet read back and packed again.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tools/DumpFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using tool_testing::DumpTest;
+using tool_testing::ToolRun;
+
+std::string Trimmed(std::string text) { return text.erase(text.find_last_not_of(' ') + 1); }
+
+bool AnyLine(const Json& area, const std::function<bool(const std::string&)>& test) {
+    for (const Json& message : area["messages"]) {
+        for (const Json& line : message["lines"]) {
+            if (test(line.get<std::string>())) return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(DumpTest, DemoPacketShowsWhatTheProgramDoes) {
+    const fs::path demo = home_ / "demo";
+    ASSERT_EQ(tool_testing::RunTool({ZYVQWK_MAKE_DEMO, demo.string()}, home_.path()).status, 0);
+
+    const ToolRun run = Dump({"--replies", (demo / "DEMO.QWK").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json document = Json::parse(run.out);
+    const Json& areas = document["areas"];
+    ASSERT_EQ(areas.size(), 6u);
+    EXPECT_EQ(areas[0]["name"], "Main Board");
+    const std::string user = document["user"];
+    ASSERT_FALSE(user.empty());
+
+    std::size_t longest = 0;
+    bool attachment = false;
+    int quoting = 0;  // conferences with a reply quoting " XX> "
+    for (std::size_t i = 0; i + 2 < areas.size(); ++i) {
+        EXPECT_GT(areas[i]["count"], 0) << areas[i]["name"];
+        quoting += AnyLine(areas[i], [](const std::string& l) { return l.starts_with(" ") && l.find("> ") == 3; });
+        for (const Json& message : areas[i]["messages"]) {
+            longest = std::max(longest, message["lines"].size());
+            attachment = attachment || message["has_attachment"] == 1;
+        }
+    }
+    EXPECT_GE(quoting, 3);
+    EXPECT_GE(longest, 200u) << "a long message";
+    EXPECT_TRUE(attachment);
+    EXPECT_TRUE(AnyLine(areas[0], [](const std::string& l) { return l.starts_with("╔═") && l.ends_with("═╗"); }));
+    EXPECT_TRUE(AnyLine(areas[0], [](const std::string& l) { return l.starts_with("║") && l.ends_with("║"); }));
+    EXPECT_TRUE(AnyLine(areas[0], [](const std::string& l) { return l.starts_with("╚═") && l.ends_with("═╝"); }));
+
+    const Json& personal = areas[4];
+    EXPECT_EQ(personal["name"], "Personal");
+    EXPECT_GT(personal["count"], 0);
+    for (const Json& message : personal["messages"]) {
+        std::string to = Trimmed(message["to"]);
+        std::transform(to.begin(), to.end(), to.begin(), ::toupper);
+        EXPECT_EQ(to, user);
+    }
+
+    const Json& replies = areas[5];
+    EXPECT_EQ(replies["name"], "Replies");
+    EXPECT_EQ(replies["count"], 2) << "the old reply packet beside the packet";
+
+    EXPECT_EQ(Dump({"--replies", "--repack", (demo / "DEMO.QWK").string()}).status, 0);
+    EXPECT_TRUE(fs::exists(demo / "DEMO.REP"));
+}
+
+}  // namespace

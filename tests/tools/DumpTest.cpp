@@ -1,0 +1,379 @@
+// zyvqwk-dump run as a program on packets built byte by byte and zipped with
+// the real zip, unpacked by the real unzip; whole documents are compared.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/Cp437.h"
+#include "tools/DumpFixture.h"
+#include "tools/packetbuilder/ReplyPacketBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+using packetbuilder::JoinLines;
+using packetbuilder::MessageSpec;
+using packetbuilder::PacketBuilder;
+using tool_testing::DumpTest;
+using tool_testing::ToolRun;
+
+// --- The document of a packet ---
+
+std::string Padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), packet::qwk::ToLowerAscii);
+    return text;
+}
+
+struct Sent {
+    MessageSpec spec;
+    std::int16_t conference;
+};
+
+// What the dump must print for a message the builder wrote from `m`.
+Json Expected(const Sent& sent, int position, bool attachment) {
+    const MessageSpec& m = sent.spec;
+    const std::size_t blocks = (m.text.size() + 127) / 128;
+    // The last block's blank padding stays in the text.
+    const std::string text = Padded(m.text, blocks * 128);
+    Json lines = Json::array();
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\xE3', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(platform::DecodeCp437(text.substr(start, end - start)));
+    }
+    lines.push_back(platform::DecodeCp437(text.substr(start)));
+    auto decoded = [](std::string bytes, std::size_t width) { return platform::DecodeCp437(Padded(bytes, width)); };
+    return {
+        {"position", position},
+        {"number", *m.number},
+        {"status", std::string(1, m.status)},
+        {"date", m.date},
+        {"time", m.time},
+        {"to", decoded(Lower(m.to), 25)},
+        {"from", decoded(Lower(m.from), 25)},
+        {"subject", decoded(m.subject, 25)},
+        {"password", decoded(m.password, 12)},
+        {"reference", m.reference},
+        {"block_count", Padded(std::to_string(1 + blocks), 6)},
+        {"active_flag", platform::DecodeCp437(std::string(1, m.activeFlag))},
+        {"conference", static_cast<std::uint16_t>(sent.conference)},
+        {"logical_number", m.logicalNumber},
+        {"net_tag", std::string(1, m.netTag)},
+        {"has_attachment", attachment ? 1 : 0},
+        {"lines", lines},
+    };
+}
+
+// Two conferences, one numbered above 255; the messages addressed to the
+// user are in the personal index; message 12 has an attachment.
+const std::vector<Sent>& Messages() {
+    static const std::vector<Sent> messages = {
+        {{.number = 5, .to = "ALL", .from = "ALICE", .subject = "Zebra", .text = JoinLines({"Hello", "world"})}, 1},
+        {{.number = 3, .to = "JOHN DOE", .from = "Bob Smith", .subject = "Caf\x82 \xC9\xCD\xBB",
+          .text = JoinLines({"\xC9\xCD\xBB", "\xBA\x82\xBA", "\xC8\xCD\xBC", ""}), .personal = true},
+         1},
+        {{.number = 12, .to = "ALL", .from = "CAROL", .subject = "Mango", .password = "SECRET", .text = ""}, 1},
+        {{.number = 7, .to = "John Doe", .from = "DAVE", .subject = "Re: Caf\x82", .date = "12-31-99",
+          .time = "23:59", .reference = 3, .status = '*', .logicalNumber = 65000, .text = std::string(200, 'x'),
+          .personal = true},
+         300},
+    };
+    return messages;
+}
+
+PacketBuilder Packet() {
+    PacketBuilder builder("TESTBBS");
+    builder.User("JOHN DOE").Created("03-04-2024", "05:06:07").Attachment("12.ATT", "notes\n");
+    std::int16_t conference = -1;
+    for (const Sent& sent : Messages()) {
+        if (sent.conference != conference) {
+            conference = sent.conference;
+            builder.Conference(conference, conference == 1 ? "Main Board" : "Big \x8E Numbers");
+        }
+        builder.Message(sent.spec);
+    }
+    return builder;
+}
+
+Json ExpectedArea(int index, int number, const std::string& name, const std::vector<std::int32_t>& order) {
+    Json messages = Json::array();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto sent = std::find_if(Messages().begin(), Messages().end(),
+                                       [&](const Sent& s) { return *s.spec.number == order[i]; });
+        messages.push_back(Expected(*sent, static_cast<int>(i) + 1, order[i] == 12));
+    }
+    return {{"index", index}, {"number", number}, {"name", name}, {"count", order.size()}, {"messages", messages}};
+}
+
+struct PacketCase {
+    const char* name;
+    bool lowerCase;
+    bool indexFiles;
+    int sortBy;
+    std::vector<std::int32_t> main, big, personal;
+};
+
+const PacketCase kByNumber{"UpperCaseIndexed", false, true, 0, {3, 5, 12}, {7}, {3, 7}};
+
+Json ExpectedPacket(const PacketCase& c, Json replies) {
+    return {
+        {"bbsid", "TESTBBS"},
+        {"user", "JOHN DOE"},
+        {"packet_date", "03-04-2024"},
+        {"packet_time", "05:06:07"},
+        {"areas",
+         {ExpectedArea(0, 1, "Main Board", c.main), ExpectedArea(1, 300, "Big Ä Numbers", c.big),
+          ExpectedArea(2, 2, "Personal", c.personal),
+          {{"index", 3}, {"number", 3}, {"name", "Replies"}, {"count", replies.size()}, {"messages", replies}}}},
+    };
+}
+
+void PrintTo(const PacketCase& c, std::ostream* os) { *os << c.name; }
+
+class DumpPacketTest : public DumpTest, public ::testing::WithParamInterface<PacketCase> {};
+
+// Upper- or lower-case names, with or without index files: the same
+// messages in the same areas, in the order of "Sort By".
+TEST_P(DumpPacketTest, PrintsTheWholePacket) {
+    const PacketCase& c = GetParam();
+    settings::Write(settings::SortBy, c.sortBy);
+    PacketBuilder builder = Packet();
+    builder.LowerCaseNames(c.lowerCase).IndexFiles(c.indexFiles);
+
+    const ToolRun run = Dump({Write(builder).string()});
+
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Json::parse(run.out), ExpectedPacket(c, Json::array())) << run.out;
+    EXPECT_TRUE(fs::is_empty(tmp())) << "the temporary directory is removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packets, DumpPacketTest,
+    ::testing::Values(kByNumber,
+                      PacketCase{"LowerCaseIndexed", true, true, 0, {3, 5, 12}, {7}, {3, 7}},
+                      PacketCase{"UpperCaseWithoutIndexes", false, false, 0, {3, 5, 12}, {7}, {3, 7}},
+                      PacketCase{"LowerCaseWithoutIndexes", true, false, 0, {3, 5, 12}, {7}, {3, 7}},
+                      PacketCase{"BySubject", false, true, 3, {3, 12, 5}, {7}, {3, 7}},
+                      PacketCase{"FileOrder", true, false, 7, {5, 3, 12}, {7}, {3, 7}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One document spelt out: CP437 letters and box drawing decoded, padding
+// kept, the 16-bit words unsigned, the block count as its stored text.
+TEST_F(DumpTest, PrintsTheDocumentOfTheFormat) {
+    PacketBuilder builder("CAFE");
+    builder.User("JOS\x90 PE\xA5" "A").Created("01-02-2024", "10:20:30").Conference(9, "Caf\x82 \xC9\xCD\xBB");
+    builder.Message({.number = 42, .to = "ALL", .from = "SYSOP", .subject = "\xBA Box \xBA",
+                     .logicalNumber = 40000, .text = "\xC9\xCD\xBB\xE3\xC8\xCD\xBC"});
+    builder.Patch("MESSAGES.DAT", [](std::string& bytes) { bytes[128 + 124] = '\x9C'; });  // conference 0x9C09
+
+    const ToolRun run = Dump({Write(builder, "CAFE.QWK").string()});
+
+    ASSERT_EQ(run.status, 0) << run.err;
+    Json expected = Json::parse(R"({
+      "bbsid": "CAFE", "user": "JOSÉ PEÑA", "packet_date": "01-02-2024", "packet_time": "10:20:30",
+      "areas": [
+        {"index": 0, "number": 9, "name": "Café ╔═╗", "count": 1, "messages": [
+          {"position": 1, "number": 42, "status": " ", "date": "01-15-24", "time": "12:00",
+           "to": "all                      ", "from": "sysop                    ",
+           "subject": "║ Box ║                  ", "password": "            ", "reference": 0,
+           "block_count": "2     ", "active_flag": "ß", "conference": 39945, "logical_number": 40000,
+           "net_tag": " ", "has_attachment": 0, "lines": ["╔═╗"]}]},
+        {"index": 1, "number": 1, "name": "Personal", "count": 0, "messages": []},
+        {"index": 2, "number": 2, "name": "Replies", "count": 0, "messages": []}]})");
+    expected["areas"][0]["messages"][0]["lines"].push_back("╚═╝" + std::string(121, ' '));
+    EXPECT_EQ(Json::parse(run.out), expected) << run.out;
+}
+
+// --- Failures: exit 1 at once, one line, no document ---
+
+TEST_F(DumpTest, RefusesWithoutConfiguredArchivers) {
+    const fs::path packet = Write(Packet());
+    settings::Write(settings::Pkzip, "");
+    ExpectFailure(Dump({packet.string()}), "not configured");
+}
+
+struct FailureCase {
+    const char* name;
+    std::string unpacker;  // script body; empty: the real unzip
+    std::string packet;    // raw bytes; empty: the built packet without MESSAGES.DAT
+    const char* reason;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class DumpFailureTest : public DumpTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DumpFailureTest, ExitsAtOnceWhenThePacketCannotBeOpened) {
+    const FailureCase& c = GetParam();
+    if (!c.unpacker.empty()) settings::Write(settings::Pkunzip, Script("unpacker", c.unpacker).string());
+    fs::path packet = home_ / "packets" / "TESTBBS.QWK";
+    if (c.packet.empty()) {
+        PacketBuilder builder = Packet();
+        packet = Write(builder.Without("MESSAGES.DAT"));
+    } else {
+        home_.Write("packets/TESTBBS.QWK", c.packet);
+    }
+
+    const ToolRun run = Dump({packet.string()});
+
+    ExpectFailure(run, c.reason);
+    // Well before the 20-second allowance: the unpacker's end was noticed.
+    EXPECT_LT(run.took.count(), 10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, DumpFailureTest,
+    ::testing::Values(FailureCase{"UnpackerWritesNothing", "exit 0", "PK\x03\x04 whatever", "exit status 0"},
+                      FailureCase{"NotAZipFile", "", "This is not a ZIP archive.\n", "exit status 9"},
+                      FailureCase{"NoMessageFile", "", "", "without CONTROL.DAT and MESSAGES.DAT"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Old replies: --replies and --repack ---
+
+// What the user wrote in an earlier session, in the form the reply writer
+// gives every reply (password blank, active flag 0xE1, logical number 1).
+const std::vector<Sent>& OldReplies() {
+    static const std::vector<Sent> replies = {
+        {{.to = "Bob Smith", .from = "John Doe", .subject = "Re: Caf\x82 \xC9\xCD\xBB", .date = "03-05-24",
+          .time = "08:15", .reference = 3, .status = '+', .logicalNumber = 1,
+          .text = JoinLines({" BS> \xC9\xCD\xBB", "", "Nice box."})},
+         1},
+        {{.to = "ALL", .from = "JOHN DOE", .subject = "A new topic", .logicalNumber = 1, .text = std::string(129, 'y')},
+         300},
+        {{.to = "DAVE", .from = "JOHN DOE", .subject = "Nothing to add", .logicalNumber = 1, .text = ""}, 1},
+    };
+    return replies;
+}
+
+packetbuilder::ReplyPacketBuilder OldReplyPacket() {
+    packetbuilder::ReplyPacketBuilder builder("TESTBBS");
+    for (const Sent& reply : OldReplies()) builder.Reply(static_cast<std::uint16_t>(reply.conference), reply.spec);
+    return builder;
+}
+
+// The replies as read back: numbered by the model from 0 in file order.
+Json ExpectedReplies() {
+    Json replies = Json::array();
+    for (std::size_t i = 0; i < OldReplies().size(); ++i) {
+        Sent reply = OldReplies()[i];
+        reply.spec.number = static_cast<std::int32_t>(i);
+        replies.push_back(Expected(reply, static_cast<int>(i) + 1, false));
+    }
+    return replies;
+}
+
+// The reply message file written again: the same bytes, To and From in lower case.
+std::string Rewritten(std::string bytes) {
+    for (std::size_t at = 128; at + 128 <= bytes.size();) {
+        for (std::size_t i = at + 21; i < at + 71; ++i) bytes[i] = packet::qwk::ToLowerAscii(bytes[i]);
+        at += 128 * std::max(1, packet::qwk::DecimalValue(bytes.substr(at + 116, 6)));
+    }
+    return bytes;
+}
+
+struct ReplyCase {
+    const char* name;
+    bool replyPacketsSet;  // "ReplyPackets" names a directory; else beside the packet
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+
+class DumpRepliesTest : public DumpTest, public ::testing::WithParamInterface<ReplyCase> {
+protected:
+    DumpRepliesTest() {
+        packet_ = Write(Packet());
+        replyDirectory_ = GetParam().replyPacketsSet ? home_ / "replies" : packet_.parent_path();
+        if (GetParam().replyPacketsSet) settings::Write(settings::ReplyPackets, replyDirectory_.string());
+        fs::create_directories(replyDirectory_);
+    }
+
+    fs::path packet_;
+    fs::path replyDirectory_;
+};
+
+// The old reply packet is found by the rule of the next save; read back
+// and written again it keeps every field but the case of To and From.
+TEST_P(DumpRepliesTest, RoundTripsTheOldReplyPacket) {
+    const fs::path rep = replyDirectory_ / "TESTBBS.REP";
+    ASSERT_TRUE(OldReplyPacket().WriteRep(rep).ok());
+    const std::string repBefore = testing_support::ReadFile(rep);
+    const Json expected = ExpectedPacket(kByNumber, ExpectedReplies());
+
+    ToolRun run = Dump({"--replies", packet_.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Json::parse(run.out), expected) << run.out;
+    EXPECT_EQ(testing_support::ReadFile(rep), repBefore) << "reading leaves the reply packet alone";
+
+    run = Dump({"--replies", "--repack", packet_.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Json::parse(run.out), expected) << run.out;
+    const ToolRun unzipped = tool_testing::RunTool({packet_testing::Which("unzip"), "-p", rep.string(), "TESTBBS.MSG"}, home_.path());
+    EXPECT_EQ(unzipped.status, 0);
+    EXPECT_EQ(unzipped.out, Rewritten(OldReplyPacket().MessageFile()));
+    EXPECT_FALSE(fs::exists(replyDirectory_ / "TESTBBS.MSG")) << "packed, so the message file goes";
+    EXPECT_TRUE(fs::is_empty(tmp()));
+}
+
+// A packer that fails: exit 1, and the written replies stay in TESTBBS.MSG.
+TEST_P(DumpRepliesTest, KeepsTheRepliesWhenPackingFails) {
+    ASSERT_TRUE(OldReplyPacket().WriteRep(replyDirectory_ / "TESTBBS.REP").ok());
+    settings::Write(settings::Pkzip, Script("packer", "exit 3").string());
+
+    ExpectFailure(Dump({"--replies", "--repack", packet_.string()}), "exit status 3");
+    EXPECT_EQ(testing_support::ReadFile(replyDirectory_ / "TESTBBS.MSG"), Rewritten(OldReplyPacket().MessageFile()));
+}
+
+TEST_P(DumpRepliesTest, WithoutAReplyPacketHasNothingToRepack) {
+    ToolRun run = Dump({"--replies", packet_.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Json::parse(run.out), ExpectedPacket(kByNumber, Json::array()));
+
+    ExpectFailure(Dump({"--replies", "--repack", packet_.string()}), "no replies");
+    EXPECT_FALSE(fs::exists(replyDirectory_ / "TESTBBS.REP"));
+}
+
+TEST_P(DumpRepliesTest, FailsOnAReplyPacketWithoutItsMessageFile) {
+    packetbuilder::ReplyPacketBuilder other("OTHERBBS");
+    other.Reply(1, {.text = "Hi"});
+    ASSERT_TRUE(other.WriteRep(replyDirectory_ / "TESTBBS.REP").ok());
+
+    const ToolRun run = Dump({"--replies", packet_.string()});
+    ExpectFailure(run, "The Old Reply Packet could not be opened properly");
+    EXPECT_LT(run.took.count(), 10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplyDirectories, DumpRepliesTest,
+                         ::testing::Values(ReplyCase{"BesideThePacket", false}, ReplyCase{"InReplyPackets", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DumpTest, AnswersHelpVersionAndWrongCommandLines) {
+    ToolRun run = Dump({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Zyvqwk 1.11\n");
+
+    run = Dump({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.starts_with("Usage: zyvqwk-dump")) << run.out;
+
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{}, {"--bogus", "A.QWK"}, {"A.QWK", "B.QWK"}, {"--repack", "A.QWK"}}) {
+        run = Dump(wrong);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("Usage:"), std::string::npos);
+    }
+}
+
+}  // namespace

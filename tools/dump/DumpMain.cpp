@@ -1,0 +1,151 @@
+// zyvqwk-dump: the messages of a QWK packet as one JSON document on standard
+// output, for archiving, searching and scripts. The packet is opened exactly
+// as the program opens it, with the same settings file.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "packet/MessageData.h"
+#include "platform/Profile.h"
+#include "platform/Settings.h"
+#include "tools/dump/PacketDocument.h"
+#include "tools/dump/PacketLoading.h"
+
+namespace {
+
+constexpr int kFailure = 1;
+constexpr int kUsageError = 2;
+
+constexpr char kUsage[] = "Usage: zyvqwk-dump [--replies [--repack]] PACKET.QWK\n";
+
+constexpr char kHelp[] =
+    "Prints the messages of a QWK mail packet as one JSON document on standard output.\n"
+    "\n"
+    "The packet is opened as Zyvqwk opens it: unpacked by the archiver named in the\n"
+    "settings file $XDG_CONFIG_HOME/zyvqwk/zyvqwk.ini (\"Packers\": \"PKUNZIP\",\n"
+    "\"PKUNZIP Args\"; both \"PKZIP\" and \"PKUNZIP\" must be set) into a private\n"
+    "directory in \"Directories\"/\"tmp\", listed in the order \"Messages\"/\"Sort By\",\n"
+    "and cleaned up afterwards.\n"
+    "\n"
+    "Options:\n"
+    "  --replies   when the packet's reply packet BBSID.REP exists (in\n"
+    "              \"Directories\"/\"ReplyPackets\", or beside the packet when that is\n"
+    "              empty), load its replies into \"Replies\" as well\n"
+    "  --repack    with --replies: then write and pack the replies again as closing\n"
+    "              the packet does (needs \"PKZIP\" and \"PKZIP Args\"); fails when\n"
+    "              no new reply packet comes of it\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n"
+    "\n"
+    "Texts are decoded from code page 437 with their padding kept; a message text is\n"
+    "given as its lines.\n"
+    "\n"
+    "Exit status: 0 when the document was printed; 1 when the archivers are not\n"
+    "configured, the packet or its reply packet could not be opened or read, or\n"
+    "the replies could not be packed (one line on standard error, nothing on\n"
+    "standard output); 2 for a wrong command line.\n";
+
+struct Options {
+    std::string packet;
+    bool replies = false;
+    bool repack = false;
+};
+
+// Control characters (a line break in a path) would split the message.
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return line;
+}
+
+int Fail(std::string_view message) {
+    std::cerr << "zyvqwk-dump: " << OneLine(message) << '\n';
+    return kFailure;
+}
+
+int Run(const Options& options) {
+    if (!settings::IsConfigured()) {
+        return Fail("the archivers are not configured: set \"PKZIP\" and \"PKUNZIP\" in [Packers] of " +
+                    platform::ProfilePath(settings::kIniFile).string());
+    }
+    // The unpacker runs in the temporary directory, so it needs the packet's full path.
+    std::error_code error;
+    const std::filesystem::path packet = std::filesystem::absolute(options.packet, error);
+    if (error) return Fail("cannot resolve " + options.packet + ": " + error.message());
+
+    // The whole document is made before anything is written, so a failure
+    // never leaves part of one on standard output.
+    std::string document;
+    {
+        packet::MessageData model(packet.string());
+        // The packet and its old reply packet share one allowance, as in the program.
+        const dump::Clock::time_point deadline = dump::Clock::now() + dump::kArchiverLimit;
+        const platform::Status loaded = dump::LoadPacket(model, deadline);
+        if (!loaded) return Fail("The QWK Mail Packet could not be opened properly: " + loaded.message());
+        if (options.replies) {
+            const platform::Status old = dump::LoadOldReplies(model, deadline);
+            if (!old) return Fail("The Old Reply Packet could not be opened properly: " + old.message());
+        }
+        document = dump::PacketDocument(model).dump(2) + '\n';
+        if (options.repack) {
+            const platform::Status saved = dump::SaveReplies(model, dump::Clock::now() + dump::kArchiverLimit);
+            if (!saved) return Fail("the replies could not be packed: " + saved.message());
+        }
+    }  // the model removes its temporary directory
+
+    if (std::fwrite(document.data(), 1, document.size(), stdout) != document.size() || std::fflush(stdout) != 0) {
+        return Fail("cannot write the document to standard output");
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    bool packetGiven = false;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg == "--help") {
+            std::cout << kUsage << '\n' << kHelp;
+            return 0;
+        } else if (!optionsEnded && arg == "--replies") {
+            options.replies = true;
+        } else if (!optionsEnded && arg == "--repack") {
+            options.repack = true;
+        } else if (!optionsEnded && arg == "--version") {
+            std::cout << "Zyvqwk " ZYVQWK_VERSION "\n";
+            return 0;
+        } else if (!optionsEnded && arg.starts_with("-") && arg.size() > 1) {
+            std::cerr << "zyvqwk-dump: unknown option " << OneLine(arg) << '\n' << kUsage;
+            return kUsageError;
+        } else if (packetGiven) {
+            std::cerr << "zyvqwk-dump: one packet at a time\n" << kUsage;
+            return kUsageError;
+        } else {
+            options.packet = arg;
+            packetGiven = true;
+        }
+    }
+    if (!packetGiven) {
+        std::cerr << kUsage;
+        return kUsageError;
+    }
+    if (options.repack && !options.replies) {
+        std::cerr << "zyvqwk-dump: --repack needs --replies\n" << kUsage;
+        return kUsageError;
+    }
+    try {
+        return Run(options);
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+}

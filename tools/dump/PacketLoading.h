@@ -1,0 +1,43 @@
+#pragma once
+// The loading sequence without its dialog, for the command-line dump: wait
+// for the unpacker's end and its files, then read the packet into the model.
+// Where the dialog ticks once a second, this polls often and gives up at the
+// same limit; and since nothing but the archiver writes its files, an
+// archiver that has ended without them ends the wait at once.
+#include <chrono>
+#include <functional>
+#include <string_view>
+
+#include "packet/MessageData.h"
+#include "platform/Process.h"
+#include "platform/Status.h"
+
+namespace dump {
+
+using Clock = std::chrono::steady_clock;
+
+// The loading sequence's allowance: 20 ticks of one second.
+inline constexpr std::chrono::seconds kArchiverLimit{20};
+
+// Waits until `archiver` (null: none could be started) has ended and
+// `ready` holds. Fails when it ended without them, or when `deadline`
+// passes first. `command` (the display form) and `what` (the awaited
+// files) make the reason.
+platform::Status WaitForArchiver(platform::ChildProcess* archiver, const std::function<bool()>& ready,
+                                 Clock::time_point deadline, std::string_view command, std::string_view what);
+
+// Waits for the unpacker and CONTROL.DAT and MESSAGES.DAT, then
+// ReadControlFile, ReadMessageFile and FindAttachments.
+platform::Status LoadPacket(packet::MessageData& model, Clock::time_point deadline);
+
+// When the packet's reply packet exists where the next save would put it
+// (ReplyPacketPath), unpacks it, waits for the unpacker and the reply message
+// file, and reads it into "Replies". Without a reply packet nothing changes.
+platform::Status LoadOldReplies(packet::MessageData& model, Clock::time_point deadline);
+
+// Writes "Replies" and packs them as closing the packet does; ok only once
+// the packer has ended well and the new reply packet exists. Having no reply
+// to pack is a failure here: no reply packet comes of it.
+platform::Status SaveReplies(packet::MessageData& model, Clock::time_point deadline);
+
+}  // namespace dump
