@@ -85,7 +85,9 @@ protected:
             EXPECT_EQ(action->text(), item.text);
             EXPECT_EQ(action->statusTip(), item.hint);
             EXPECT_TRUE(action->shortcut().isEmpty());
-            if (item.command != 0) EXPECT_EQ(Frame()->CommandAction(item.command), action);
+            if (item.command != 0) {
+                EXPECT_EQ(Frame()->CommandAction(item.command), action);
+            }
         }
     }
     QString StatusText() const { return Frame()->statusBar()->currentMessage(); }
