@@ -10,7 +10,11 @@
 #include "platform/ui/ControlId.h"
 #include "platform/ui/Dialogs.h"
 
-TCDialog::TCDialog(QWidget* parent) : QDialog(parent) {}
+TCDialog::TCDialog(QWidget* parent) : QDialog(parent) {
+    // Modal to the window that owns it, like the classic owned dialog: the
+    // help window the Help button opens stays usable meanwhile.
+    if (parent != nullptr) setWindowModality(Qt::WindowModal);
+}
 
 QPoint TCDialog::CentredOrigin(const QRect& desktop, const QSize& outer) {
     // C++ division truncates toward zero, as the classic 16-bit division did
