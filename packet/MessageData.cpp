@@ -27,7 +27,19 @@ bool KeepsFileOrder(int sortKey) { return sortKey < 0 || sortKey > 3; }
 
 }  // namespace
 
-MessageData::MessageData(std::string_view packetPath) : PacketPath(packetPath) {
+namespace {
+
+// The unpacker runs in the temporary directory, so a relative packet path
+// must be made absolute from ours first.
+std::string Absolute(std::string_view path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error || path.empty() ? std::string(path) : absolute.string();
+}
+
+}  // namespace
+
+MessageData::MessageData(std::string_view packetPath) : PacketPath(Absolute(packetPath)) {
     SortKey = static_cast<std::int16_t>(settings::Read(settings::SortBy));
     startStatus_ = StartUnpack();
 }
@@ -253,9 +265,11 @@ void MessageData::InsertAllSorted(int area, std::vector<std::unique_ptr<MessageH
         });
     }
     MessageHeader* previous = nullptr;
+    std::int32_t position = 1;
     for (MessageHeader* r : order) {
         r->Previous = previous;
         r->Next = nullptr;
+        r->Position = position++;
         if (previous != nullptr) previous->Next = r;
         previous = r;
     }

@@ -40,7 +40,8 @@ public:
     static constexpr std::size_t kAreaTableSize = 500;
     static constexpr int kMaxConferences = 495;
 
-    // Reads "Messages"/"Sort By", then StartUnpack. Check StartStatus().
+    // Keeps the packet path (made absolute), reads "Messages"/"Sort By",
+    // then StartUnpack. Check StartStatus().
     explicit MessageData(std::string_view packetPath);
     // Frees every record, empties and removes the temporary directory, and
     // deletes the reply message file only once the reply packet holding it
@@ -123,7 +124,8 @@ public:
     // 3 appends). Does not renumber Position. Null (and the record freed) for
     // a bad index.
     MessageHeader* InsertSorted(int area, std::unique_ptr<MessageHeader> record);
-    // The same result as InsertSorted of each record in turn, in O(n log n).
+    // The same list as InsertSorted of each record in turn, in O(n log n);
+    // renumbers Position as well.
     void InsertAllSorted(int area, std::vector<std::unique_ptr<MessageHeader>> records);
     // Position 1, 2, 3 ... from First.
     void Renumber(int area);
@@ -176,8 +178,11 @@ public:
     platform::ChildProcess* OldRepliesUnpacker() { return oldRepliesUnpacker_.get(); }
     // True once that unpacker has ended, or when none was started.
     bool OldRepliesUnpackerEnded();
-    // Adds the replies of an old reply message file to "Replies". The status
-    // tells when the file could not be opened; "Replies" then stays as it was.
+    // Adds the replies of an old reply message file to "Replies", fields as
+    // the message reader takes them but numbered as new replies; each keeps
+    // its whole text, however long, since it goes back to the board. The
+    // status tells when the file could not be opened; "Replies" then stays
+    // as it was.
     platform::Status ReadOldReplies(const std::filesystem::path& file);
 
 private:

@@ -1,6 +1,7 @@
 // MESSAGES.DAT and the index files: the lists of the conferences and of
 // "Personal", and the message texts.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,8 @@ namespace {
 using qwk::kBlockSize;
 
 constexpr std::size_t kIndexEntrySize = 5;
+// How many headers ahead of the one being read are fetched into the cache.
+constexpr std::size_t kFetchAhead = 16;
 
 std::string IndexFileName(std::int16_t conference) {
     char name[16];
@@ -66,10 +69,7 @@ platform::Status MessageData::ReadMessageFile() {
         }
         for (int i = 0; i <= personal; ++i) InsertAllSorted(i, std::move(batches[i]));
     }
-    for (int i = 0; i + 1 < AreaCount; ++i) {
-        Areas[i].Current = nullptr;
-        Renumber(i);
-    }
+    for (int i = 0; i + 1 < AreaCount; ++i) Areas[i].Current = nullptr;
     return status;
 }
 
@@ -84,17 +84,28 @@ void MessageData::ReadIndexFiles(std::string_view messages,
         const std::size_t entries = std::min<std::uint64_t>(file.Size() / kIndexEntrySize, mostEntries);
         std::string bytes(entries * kIndexEntrySize, '\0');
         bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()) / kIndexEntrySize * kIndexEntrySize);
-        batches[i].reserve(bytes.size() / kIndexEntrySize);
+        // The blocks first, so that the headers can be fetched ahead of use.
+        std::vector<std::uint32_t> blocks;
+        blocks.reserve(bytes.size() / kIndexEntrySize);
         for (std::size_t at = 0; at < bytes.size(); at += kIndexEntrySize) {
             std::uint8_t mbf[4];
             std::memcpy(mbf, bytes.data() + at, 4);
             const std::int32_t block = qwk::MbfToLong(mbf);
             // An entry naming no whole header block of the file is skipped.
-            const auto header = block >= 1 ? HeaderBlock(messages, static_cast<std::uint64_t>(block)) : std::nullopt;
-            if (!header) continue;
+            if (block >= 1 && HeaderBlock(messages, static_cast<std::uint64_t>(block))) {
+                blocks.push_back(static_cast<std::uint32_t>(block));
+            }
+        }
+        batches[i].reserve(blocks.size());
+        for (std::size_t k = 0; k < blocks.size(); ++k) {
+            if (k + kFetchAhead < blocks.size()) {
+                const char* ahead = messages.data() + (blocks[k + kFetchAhead] - 1) * kBlockSize;
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + kBlockSize / 2);
+            }
             auto record = std::make_unique<MessageHeader>();
-            record->FillFromBlock(*header);
-            record->headerBlock_ = static_cast<std::uint32_t>(block);
+            record->FillFromBlock(*HeaderBlock(messages, blocks[k]));
+            record->headerBlock_ = blocks[k];
             batches[i].push_back(std::move(record));
         }
     }

@@ -1,6 +1,7 @@
 #include "packet/MessageHeader.h"
 
 #include <algorithm>
+#include <array>
 
 namespace packet {
 
@@ -8,9 +9,10 @@ namespace {
 
 template <std::size_t N>
 FixedText<N> Lowered(std::string_view field) {
-    std::string text(field.substr(0, field.find('\0')));
-    std::transform(text.begin(), text.end(), text.begin(), qwk::ToLowerAscii);
-    return FixedText<N>(text);
+    field = field.substr(0, std::min(N, field.find('\0')));
+    std::array<char, N> text;
+    std::transform(field.begin(), field.end(), text.begin(), qwk::ToLowerAscii);
+    return FixedText<N>(std::string_view(text.data(), field.size()));
 }
 
 }  // namespace

@@ -57,6 +57,4 @@ std::int32_t MbfToLong(std::span<const std::uint8_t, 4> b) {
     return static_cast<std::int32_t>(mantissa >> (152 - exponent));
 }
 
-char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace packet::qwk

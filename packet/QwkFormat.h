@@ -29,23 +29,23 @@ struct Field {
 // blank-padded; Conference and LogicalNumber are 16-bit little-endian words.
 struct HeaderLayout {
     static constexpr Field Status{0, 1};
-    static constexpr Field Number{1, 7};         // decimal text; in replies the conference
-    static constexpr Field Date{8, 8};           // mm-dd-yy
-    static constexpr Field Time{16, 5};          // hh:mm
+    static constexpr Field Number{1, 7};  // decimal text; in replies the conference
+    static constexpr Field Date{8, 8};    // mm-dd-yy
+    static constexpr Field Time{16, 5};   // hh:mm
     static constexpr Field To{21, 25};
     static constexpr Field From{46, 25};
     static constexpr Field Subject{71, 25};
     static constexpr Field Password{96, 12};
     static constexpr Field ReferenceNumber{108, 8};  // decimal text
-    static constexpr Field BlockCount{116, 6};   // decimal text, header block included
+    static constexpr Field BlockCount{116, 6};       // decimal text, header block included
     static constexpr Field ActiveFlag{122, 1};
     static constexpr Field Conference{123, 2};
     static constexpr Field LogicalNumber{125, 2};
     static constexpr Field NetTag{127, 1};
 
     static constexpr std::array<Field, 14> kAll{
-        Status,          Number,     Date,       Time,       To,            From,  Subject,
-        Password,        ReferenceNumber, BlockCount, ActiveFlag, Conference, LogicalNumber, NetTag};
+        Status,   Number,          Date,       Time,       To,         From,          Subject,
+        Password, ReferenceNumber, BlockCount, ActiveFlag, Conference, LogicalNumber, NetTag};
 };
 
 namespace detail {
@@ -95,6 +95,6 @@ std::string TextFromBlocks(std::string_view blocks);
 std::int32_t MbfToLong(std::span<const std::uint8_t, 4> bytes);
 
 // A to Z become a to z; every other byte stays.
-char ToLowerAscii(char c);
+constexpr char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace packet::qwk

@@ -75,7 +75,7 @@ FileView::FileView(const ReadOnlyFile& file) {
     const auto size = static_cast<std::size_t>(file.Size());
     // The readers open only files of their own temporary directory, which
     // nothing writes any more once the unpacker has ended.
-    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd_, 0);
+    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd_, 0);
     if (p != MAP_FAILED) {
         mapping_ = p;
         bytes_ = std::string_view(static_cast<const char*>(p), size);

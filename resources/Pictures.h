@@ -8,8 +8,13 @@
 
 namespace resources {
 
+// Icons drawn afresh for every size and pixel ratio they are shown at.
 QIcon ButtonPicture(int bitmapId);  // null icon for an unknown number
 QIcon Icon(int iconId);             // null icon for an unknown number
-QPixmap Logo();                     // 300 by 100 device-independent pixels
+
+// 300 by 100 device-independent pixels, rendered for the given pixel ratio or,
+// without one, for the application's screens.
+QPixmap Logo();
+QPixmap Logo(qreal devicePixelRatio);
 
 }  // namespace resources

@@ -1,6 +1,7 @@
 #pragma once
 // The program's numbered strings: hints numbered like their commands, and the
 // texts of captions, prompts and messages, looked up by number.
+#include <QList>
 #include <QString>
 
 namespace resources {
@@ -8,5 +9,7 @@ namespace resources {
 // The string of that number; an empty string for a number the table lacks.
 QString LoadString(int id);
 bool HasString(int id);
+// Every number the table holds, ascending.
+QList<int> StringIds();
 
 }  // namespace resources

@@ -241,9 +241,14 @@ TEST_F(ReplyPacketTest, RoundTripThroughZipAndUnzip) {
     ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
     model->OldRepliesUnpacker()->WaitForEnd();
     EXPECT_TRUE(model->OldRepliesUnpackerEnded());
+    ASSERT_TRUE(model->FindOldReplyMessage().has_value());
+    // Found without regard to case, as another program may have named it.
+    fs::rename(*model->FindOldReplyMessage(), model->CopyTempDir() / "mybbs.msg");
     const auto unpacked = model->FindOldReplyMessage();
     ASSERT_TRUE(unpacked.has_value());
-    EXPECT_EQ(unpacked->parent_path(), model->CopyTempDir());
+    EXPECT_EQ(*unpacked, model->CopyTempDir() / "mybbs.msg");
+    EXPECT_FALSE(model->ReadOldReplies(model->CopyTempDir() / "NONE.MSG").ok());
+    EXPECT_EQ(model->GetMessageCount(Replies(*model)), 0);
     ASSERT_TRUE(model->ReadOldReplies(*unpacked).ok());
 
     const auto read = List(*model, Replies(*model));

@@ -91,6 +91,18 @@ TEST_F(UnpackTest, DirectoriesAreTakenInOrderOwnerOnlyNeverThroughAPlantedName) 
     EXPECT_TRUE(fs::is_empty(home_ / "elsewhere"));
 }
 
+TEST_F(UnpackTest, ARelativePacketPathIsFoundFromTheUnpackersDirectory) {
+    PacketBuilder builder;
+    builder.Conference(1, "Main");
+    ASSERT_TRUE(builder.WriteQwk(packets() / "MYBBS.QWK").ok());
+    const fs::path relative = fs::relative(packets() / "MYBBS.QWK", fs::current_path());
+    ASSERT_TRUE(relative.is_relative());
+    auto model = Unpack(relative);
+    EXPECT_TRUE(fs::path(model->GetPacketPath()).is_absolute());
+    EXPECT_TRUE(fs::equivalent(model->GetPacketPath(), packets() / "MYBBS.QWK"));
+    EXPECT_TRUE(model->HasPacketFiles());
+}
+
 TEST_F(UnpackTest, EmptyTmpSettingMeansTheSystemTemporaryDirectory) {
     fs::create_directories(home_ / "system-tmp");
     testing_support::ScopedEnv tmpdir("TMPDIR", (home_ / "system-tmp").string());

@@ -1,0 +1,228 @@
+// Times the loading of large generated packets (ReadControlFile,
+// ReadMessageFile, FindAttachments) beside a warm sequential read of the same
+// MESSAGES.DAT, and measures the heap the loaded model holds.
+//
+//   zyvqwk-load-bench [--quick]
+//
+// Settings and temporary files live in a directory of its own under the
+// system temporary directory; nothing of the user's is touched.
+#include <fcntl.h>
+#include <malloc.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "packet/MessageData.h"
+#include "platform/Files.h"
+#include "platform/Settings.h"
+#include "tools/packetbuilder/PacketBuilder.h"
+
+// --- Heap accounting: every allocation with its allocator overhead. ---
+namespace {
+std::atomic<long long> liveBytes{0};
+std::atomic<long long> peakBytes{0};
+
+void Count(void* p) {
+    const long long now = liveBytes += static_cast<long long>(malloc_usable_size(p) + sizeof(void*));
+    long long peak = peakBytes.load();
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+}
+void Uncount(void* p) { liveBytes -= static_cast<long long>(malloc_usable_size(p) + sizeof(void*)); }
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) throw std::bad_alloc();
+    Count(p);
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (p == nullptr) return;
+    Uncount(p);
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Shape {
+    const char* name;
+    int messages;
+    int conferences;
+};
+
+// Message texts of 70-character lines, 200 to 3,600 bytes (about 1,900 on
+// average, as in large real packets).
+std::string Text(std::mt19937& random) {
+    static const char* words[] = {"the", "packet", "reader", "board", "message", "offline", "QWK", "mail",
+                                  "reply", "sysop", "conference", "door", "modem", "line", "of", "and"};
+    const std::size_t length = 200 + random() % 3400;
+    std::string text;
+    text.reserve(length + 80);
+    std::size_t lineStart = 0;
+    while (text.size() < length) {
+        text += words[random() % 16];
+        if (text.size() - lineStart > 70) {
+            text += packet::qwk::kLineSeparator;
+            lineStart = text.size();
+        } else {
+            text += ' ';
+        }
+    }
+    return text;
+}
+
+packetbuilder::PacketBuilder Generate(const Shape& shape) {
+    std::mt19937 random(42);
+    packetbuilder::PacketBuilder builder("BENCH");
+    builder.User("JOHN DOE");
+    const int perConference = shape.messages / shape.conferences;
+    int number = 1;
+    for (int c = 1; c <= shape.conferences; ++c) {
+        builder.Conference(static_cast<std::int16_t>(c), "Conference " + std::to_string(c));
+        for (int i = 0; i < perConference; ++i, ++number) {
+            const bool personal = random() % 10 == 0;
+            builder.Message({.number = number,
+                             .to = personal ? "JOHN DOE" : "ALL",
+                             .from = "Sender " + std::to_string(random() % 500),
+                             .subject = "Subject " + std::to_string(random() % 2000),
+                             .reference = number > 1 ? number - 1 : 0,
+                             .text = Text(random),
+                             .personal = personal});
+        }
+    }
+    for (int i = 1; i <= 20; ++i) builder.Attachment(std::to_string(i * 97) + ".ATT", "attached file");
+    return builder;
+}
+
+// Reads the whole file front to back with 1 MB reads.
+double SequentialRead(const fs::path& file) {
+    std::vector<char> buffer(1 << 20);
+    const auto start = Clock::now();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    long long total = 0;
+    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) total += n;
+    ::close(fd);
+    const double seconds = Seconds(Clock::now() - start);
+    if (total == 0) std::fprintf(stderr, "empty %s\n", file.c_str());
+    return seconds;
+}
+
+int Run(const Shape& shape, const fs::path& work, int sortKey) {
+    settings::Write(settings::SortBy, sortKey);
+    const fs::path qwk = work / "BENCH.QWK";
+    {
+        const auto start = Clock::now();
+        const platform::Status written = Generate(shape).WriteQwk(qwk);
+        if (!written) {
+            std::fprintf(stderr, "cannot write the packet: %s\n", written.message().c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "  (%s generated and zipped in %.1f s)\n", shape.name, Seconds(Clock::now() - start));
+    }
+    packet::MessageData model(qwk.string());
+    if (!model.StartStatus()) {
+        std::fprintf(stderr, "cannot unpack: %s\n", model.StartStatus().message().c_str());
+        return 1;
+    }
+    model.Unpacker()->WaitForEnd();
+    const auto messagesFile = platform::FindNoCase(model.CopyTempDir(), "MESSAGES.DAT");
+    if (!model.Unpacker()->Succeeded() || !messagesFile) {
+        std::fprintf(stderr, "the unpacker failed\n");
+        return 1;
+    }
+
+    std::vector<double> sequential, load;
+    for (int i = 0; i < 5; ++i) sequential.push_back(SequentialRead(*messagesFile));
+    long long heapBefore = 0, heapAfter = 0, heapPeak = 0;
+    for (int i = 0; i < 5; ++i) {
+        // Reading the control file again frees the lists of the run before.
+        model.ReadControlFile();
+        heapBefore = liveBytes.load();
+        peakBytes = heapBefore;
+        const auto start = Clock::now();
+        model.ReadControlFile();
+        model.ReadMessageFile();
+        model.FindAttachments();
+        load.push_back(Seconds(Clock::now() - start));
+        heapAfter = liveBytes.load();
+        heapPeak = peakBytes.load();
+    }
+    long long records = 0;
+    for (int i = 0; i + 1 < model.GetAreaCount(); ++i) records += model.GetMessageCount(i);
+
+    const auto textStart = Clock::now();
+    long long textBytes = 0;
+    for (int i = 0; i + 1 < model.GetAreaCount(); ++i) {
+        for (const packet::MessageHeader* r = model.GetArea(i)->First; r != nullptr; r = r->Next) {
+            textBytes += static_cast<long long>(model.MessageText(r).size());
+        }
+    }
+    const double textSeconds = Seconds(Clock::now() - textStart);
+
+    const double seq = Median(sequential);
+    const double loaded = Median(load);
+    std::printf("%-26s %8d %7lld %9.1f %9.2f %9.2f %6.2f %9.1f %9.1f %10.2f\n", shape.name, shape.messages, records,
+                static_cast<double>(fs::file_size(*messagesFile)) / 1e6, seq * 1e3, loaded * 1e3, loaded / seq,
+                static_cast<double>(heapAfter - heapBefore) / records,
+                static_cast<double>(heapPeak - heapBefore) / records, textSeconds * 1e3);
+    std::fflush(stdout);
+    (void)textBytes;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    std::string pattern = (fs::temp_directory_path() / "zyvqwk-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path work = pattern;
+    ::setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
+    fs::create_directories(work / "tmp");
+    settings::Write(settings::Tmp, (work / "tmp").string());
+    const char* unzip = ::access("/usr/bin/unzip", X_OK) == 0 ? "/usr/bin/unzip" : "unzip";
+    settings::Write(settings::Pkunzip, unzip);
+    settings::Write(settings::PkunzipArgs, "-o -qq");
+
+    std::vector<std::pair<Shape, int>> runs = {{{"1,000 in 50", 1000, 50}, 0}, {{"20,000 in 50", 20000, 50}, 0}};
+    if (!quick) {
+        runs.push_back({{"100,000 in 50", 100000, 50}, 0});
+        runs.push_back({{"100,000 in 50, by sender", 100000, 50}, 1});
+        runs.push_back({{"50,000 in 1", 50000, 1}, 0});
+    }
+    std::printf("%-26s %8s %7s %9s %9s %9s %6s %9s %9s %10s\n", "packet", "messages", "records", "MB", "seq ms",
+                "load ms", "ratio", "B/record", "peak B/r", "texts ms");
+    int result = 0;
+    for (const auto& [shape, sortKey] : runs) result |= Run(shape, work, sortKey);
+    std::printf("records: conference and Personal records loaded; B/record: heap the loaded model holds;\n"
+                "peak B/r: the load's heap peak; texts ms: reading every text once after the load.\n");
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    return result;
+}

@@ -1,0 +1,123 @@
+// Writing the reply message file: 5,000 replies of 60 lines each through
+// WriteReplyFile, next to a plain write of the same number of bytes (once
+// without and once with fsync, which the reply writer does before its
+// rename). Prints the best of several runs; the aim is within 3 times the
+// plain write.
+//
+//   zyvqwk_reply_write_bench [replies] [runs]
+//
+// Runs in a directory of its own under the system temporary directory, with
+// its own settings (XDG_CONFIG_HOME), and removes it at the end.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "packet/MessageData.h"
+#include "platform/Settings.h"
+#include "tools/packetbuilder/PacketBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// One reply of `lines` lines of 64 characters, joined by the QWK separator.
+std::string ReplyText(int lines, int seed) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        if (i > 0) text.push_back(packet::qwk::kLineSeparator);
+        for (int c = 0; c < 64; ++c) text.push_back(static_cast<char>(' ' + (seed + i * 7 + c) % 95));
+    }
+    return text;
+}
+
+bool PlainWrite(const fs::path& path, const std::string& bytes, bool sync) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool ok = done == bytes.size() && (!sync || ::fsync(fd) == 0);
+    return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int replies = argc > 1 ? std::atoi(argv[1]) : 5000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int lines = 60;
+
+    std::string pattern = (fs::temp_directory_path() / "zyvqwk-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path home = pattern;
+    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    fs::create_directories(home / "tmp");
+    fs::create_directories(home / "packets");
+    settings::Write(settings::Tmp, (home / "tmp").string());
+    settings::Write(settings::Pkunzip, "/usr/bin/unzip");
+    settings::Write(settings::PkunzipArgs, "-o");
+
+    int result = 0;
+    {
+        const fs::path packet = home / "packets" / "MYBBS.QWK";
+        if (const auto s = packetbuilder::PacketBuilder("MYBBS").Conference(1, "Main").WriteQwk(packet); !s) {
+            std::fprintf(stderr, "%s\n", s.message().c_str());
+            return 1;
+        }
+        packet::MessageData model(packet.string());
+        if (model.Unpacker() != nullptr) model.Unpacker()->WaitForEnd();
+        model.ReadControlFile();
+        model.ReadMessageFile();
+        for (int i = 0; i < replies; ++i) {
+            model.AddReply(0, i % 2, i, "Jane Roe", "John Doe", "Re: benchmark " + std::to_string(i),
+                           ReplyText(lines, i));
+        }
+
+        double best = 1e9;
+        double plain = 1e9;
+        double plainSync = 1e9;
+        std::uintmax_t size = 0;
+        for (int run = 0; run < runs && result == 0; ++run) {
+            const Clock::time_point start = Clock::now();
+            const packet::WriteReplyResult written = model.WriteReplyFile();
+            best = std::min(best, Seconds(Clock::now() - start));
+            if (written.written != 1) {
+                std::fprintf(stderr, "WriteReplyFile: %s\n", written.status.message().c_str());
+                result = 1;
+                break;
+            }
+            size = fs::file_size(written.path);
+            const std::string bytes(size, 'x');
+            for (const bool sync : {false, true}) {
+                const Clock::time_point t = Clock::now();
+                if (!PlainWrite(home / "packets" / "PLAIN.DAT", bytes, sync)) result = 1;
+                (sync ? plainSync : plain) = std::min(sync ? plainSync : plain, Seconds(Clock::now() - t));
+            }
+        }
+        if (result == 0) {
+            std::printf("%d replies of %d lines, %ju bytes, best of %d runs\n", replies, lines, size, runs);
+            std::printf("  WriteReplyFile          %8.1f ms\n", best * 1e3);
+            std::printf("  plain write             %8.1f ms   ratio %.2f\n", plain * 1e3, best / plain);
+            std::printf("  plain write and fsync   %8.1f ms   ratio %.2f\n", plainSync * 1e3, best / plainSync);
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+    return result;
+}

@@ -1,0 +1,132 @@
+#include "resources/StringTable.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+namespace resources {
+namespace {
+
+struct Entry {
+    int id;
+    std::string_view text;  // UTF-8
+};
+
+// Ascending by number. Hints carry the number of their command; the texts
+// from 200 on belong to file dialogs, captions and messages.
+constexpr Entry kStrings[] = {
+    // Hints of the main menu, the control bar and the compose dialog's menu.
+    {100, "About Zyv QWK Mail Reader"},
+    {101, "Help Contents"},
+    {102, "Exit Application"},
+    {103, "Open a QWK Mail Packet"},
+    {104, "Help on Using Help"},
+    {105, "Print the current message"},
+    {106, "Select and setup a printer"},
+    {107, "Set default directories"},
+    {108, "Go to the Next Message in this Area"},
+    {109, "Go to the Previous Message in the Area"},
+    {110, "Enter a New Message"},
+    {111, "Reply to the Current Message"},
+    {112, "Location and names of various files"},
+    {113, "Sort Messages by the Message Subject"},
+    {114, "Sort Messages by the Message Sender"},
+    {115, "Sort Messages by the Message Number"},
+    {119, "Select the entire contents of the E-Mail message text"},
+    {120, "Maintain E-Mail Addresses"},
+    {121, "Remove the selected text and put it in the Clipboard"},
+    {122, "Place a copy of the selected text in the Clipboard"},
+    {123, "Insert text from the Clipboard at the cursor position"},
+    {124, "Sort Messages by the Message Sendee"},
+    {125, "Create/Maintain Tag Lines"},
+    // File dialogs: filters in "description|pattern|" pairs, and titles.
+    {200, "QWK Mail (*.qwk)|*.qwk|All Files (*.*)|*.*|"},
+    {201, "Open a QWK Mail Packet"},
+    {202, "Select the Location and Name of the PKZIP File"},
+    {203, "EXE Files (*.exe)|*.exe|All Files (*.*)|*.*|"},
+    {204, "Select the Location and Name of the PKUNZIP File"},
+    {205, "Select File Containing E-Mail Addresses"},
+    {206, "All Files (*.*)|*.*|"},
+    {207, "Message Areas"},
+    {208, "Save the Attachment As"},
+    {209, "All Files (*.*)|*.*|"},
+    {210, "Select File Containing Tag Lines"},
+    // Messages, captions and progress texts.
+    {300, "The selected area doesn't contain any messages"},
+    {301, "You must first select text before copying to the clipboard"},
+    {302, "Are you sure you wish to delete the following record?:\n%s, %s: %s"},
+    {303, "Delete an E-Mail Address"},
+    {305, "The change will only take place with the application\nis restarted, "
+          "or a new QWK packet is opened"},
+    {306, "There is an old Reply Packet.  Do you wish to load it?\n(If not, it "
+          "will be overwritten if you create any messages)"},
+    {307, "The QWK Mail Packet could not be opened properly"},
+    {308, "The Old Reply Packet could not be opened properly"},
+    {309, "Cannot Open QWK Mail Packet"},
+    {310, "Cannot Open Reply Packet"},
+    {311, "Loading CONTROL.DAT file..."},
+    {312, "Loading MESSAGES.DAT file..."},
+    {313, "Searching for attachments..."},
+    {314, "Old Reply Packet Exists"},
+    {315, "Opening Old Reply Packet..."},
+    {316, "Loading Old Reply file..."},
+    {317, "Creating QWK Mail Reply Packet..."},
+    {318, "Opening QWK Mail Packet..."},
+    {319, "Are you sure you wish to delete the selected tag?"},
+    {320, "You must first select a tag line"},
+    {321, "The default tag is now:     \n'%s'"},
+    {322, "Are you sure you wish to quit composing this message?"},
+    {323, "You must select a valid person to send this message to"},
+    {324, "You have reached the maximum number of allowable E-Mail\naddresses.  "
+          "If you wish to add more, you should delete some first"},
+    {325, "E-Mail Address Limit Reached"},
+    {326, "You must first specify the location of PKZIP and PKUNZIP"},
+    {327, "The directory '%s' does not exists!"},
+    // Hints of the window arrangement commands.
+    {24361, "Cascade all open windows"},
+    {24362, "Tile all open windows"},
+    {24363, "Tile all open windows horizontally"},
+    {24364, "Arrange all iconized windows"},
+    // Printing: the error box's caption and text, then its five reasons.
+    {32591, "Print Error"},
+    {32592, "'%s' not printed. %s."},
+    {32593, "Out of memory"},
+    {32594, "Out of disk space"},
+    {32595, "Printing canceled"},
+    {32596, "Printing aborted in Print Manager"},
+    {32597, "Error encountered during print"},
+};
+
+constexpr bool StrictlyAscending() {
+    for (std::size_t i = 1; i < std::size(kStrings); ++i) {
+        if (kStrings[i - 1].id >= kStrings[i].id) return false;
+    }
+    return true;
+}
+static_assert(StrictlyAscending(), "string numbers must be unique and ascending");
+
+const Entry* Find(int id) {
+    const auto* end = std::end(kStrings);
+    const auto* it = std::lower_bound(std::begin(kStrings), end, id,
+                                      [](const Entry& e, int key) { return e.id < key; });
+    return it != end && it->id == id ? it : nullptr;
+}
+
+}  // namespace
+
+QString LoadString(int id) {
+    const Entry* entry = Find(id);
+    if (!entry) return {};
+    return QString::fromUtf8(entry->text.data(), qsizetype(entry->text.size()));
+}
+
+bool HasString(int id) { return Find(id) != nullptr; }
+
+QList<int> StringIds() {
+    QList<int> ids;
+    ids.reserve(qsizetype(std::size(kStrings)));
+    for (const Entry& e : kStrings) ids.append(e.id);
+    return ids;
+}
+
+}  // namespace resources
