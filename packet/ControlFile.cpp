@@ -87,16 +87,19 @@ platform::Status MessageData::ReadControlFile() {
         if (comma != std::string::npos) PacketTime = std::string_view(*line).substr(comma + 1);
         if (!(line = lines.Next())) return;
         UserName = *line;
-        // Lines 8 and 9: menu name and a number; 10 and 11: the area
-        // counter's first and last value.
-        if (!lines.Next() || !lines.Next()) return;
-        const std::optional<std::string> first = lines.Next();
-        const std::optional<std::string> last = first ? lines.Next() : std::nullopt;
+        // Lines 8 to 10: menu name, a number, and the number of messages in
+        // the packet. Boards write the message count on line 10, so it cannot
+        // serve as the area counter's start: that is always 0, and line 11
+        // (the number of conferences minus 1) is its last value.
+        for (int i = 0; i < 3; ++i) {
+            if (!lines.Next()) return;
+        }
+        const std::optional<std::string> last = lines.Next();
         if (!last) return;
         // A 16-bit counter: past 32,767 it wraps and goes on, so only the end
         // of the file or the table's limit ends such a count.
         const std::int16_t lastValue = Value16(*last);
-        for (std::int16_t counter = Value16(*first); counter <= lastValue;
+        for (std::int16_t counter = 0; counter <= lastValue;
              counter = static_cast<std::int16_t>(counter + 1)) {
             const std::optional<std::string> number = lines.Next();
             const std::optional<std::string> name = number ? lines.Next() : std::nullopt;

@@ -75,18 +75,21 @@ TEST_F(ControlFileTest, FieldsAreCutToTheirLimits) {
     }
 }
 
-TEST_F(ControlFileTest, TheAreaCounterRunsFromLineTenToLineEleven) {
+TEST_F(ControlFileTest, LineElevenCountsTheConferencesWhateverLineTenHolds) {
+    // Line 10 holds the packet's message count, which says nothing about the
+    // conference table.
     struct Case {
         std::string first, last;
         int pairsInFile;
         int conferences;
     };
     const Case cases[] = {
-        {"0", "2", 5, 3},   {"5", "7", 5, 3},  {"0", "-1", 5, 0},  {"3", "1", 5, 0},
-        {"0", "599", 600, 495},  // at most 495 conferences
-        {"0", "9", 4, 4},        // the file ends before the announced pairs
-        {"32767", "32767", 3, 3},  // the 16-bit counter wraps and goes on
-        {"65536", "2", 5, 3},      // values are taken as 16-bit numbers
+        {"0", "2", 5, 3},   {"250", "4", 5, 5}, {"5", "7", 10, 8}, {"0", "-1", 5, 0},
+        {"3", "1", 5, 2},
+        {"0", "599", 600, 495},    // at most 495 conferences
+        {"0", "9", 4, 4},          // the file ends before the announced pairs
+        {"0", "32767", 3, 3},      // the 16-bit counter wraps; the file's end stops it
+        {"0", "65538", 5, 3},      // values are taken as 16-bit numbers
     };
     for (const Case& c : cases) {
         auto model = WithControl(Control("0,X", "d,t", "U", c.first + "\r\n" + c.last + "\r\n" + Pairs(c.pairsInFile)));

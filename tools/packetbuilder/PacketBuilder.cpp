@@ -149,10 +149,11 @@ std::uint32_t PacketBuilder::HeaderBlock(std::size_t message) const {
 }
 
 std::string PacketBuilder::ControlDat() const {
-    // Line 10 holds 0: the reader takes it as the first value of its area
-    // counter and line 11 as the last.
+    // Line 10 holds the number of messages, as boards write it; line 11 the
+    // number of conferences minus 1.
     std::vector<std::string> lines = {"Zyvqwk Test BBS", "Springfield, USA", "555-555-0100", "Sysop",
-                                      "0," + bbsId_,     date_ + "," + time_, user_, "", "0", "0",
+                                      "0," + bbsId_,     date_ + "," + time_, user_, "", "0",
+                                      Decimal(static_cast<std::int64_t>(messages_.size())),
                                       Decimal(static_cast<std::int64_t>(conferences_.size()) - 1)};
     for (const Conf& c : conferences_) {
         lines.push_back(Decimal(c.number));
