@@ -140,7 +140,7 @@ TEST_F(AppCommandsTest, OpenAsksForAPacketInTheQwkPacketsDirectoryAndHandsItToTh
     EXPECT_TRUE(request.fileMustExist);
     EXPECT_TRUE(request.pathMustExist);
     EXPECT_TRUE(request.hideReadOnly);
-    EXPECT_EQ(request.maxPathLength, 79);
+    EXPECT_EQ(request.maxPathLength, 254);
     EXPECT_EQ(asked[0].owner, Frame());
     EXPECT_EQ(sessionLog_, std::vector<std::string>{"open /home/me/qwk/MYBBS.QWK"});
 }
