@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "browse/AreaLineList.h"
@@ -24,8 +25,8 @@ namespace {
 
 constexpr int kEmptyAreaString = 300;
 constexpr int kMessageListIcon = 3;
-// Area lines are built in a 256-byte buffer from names of at most 127 characters.
-constexpr std::size_t kAreaNameCapacity = 128;
+// Lines hold the whole name, so that a name of any length finds its area again.
+constexpr std::size_t kAreaNameCapacity = std::numeric_limits<std::size_t>::max();
 
 QPushButton* MakeButton(QWidget* parent, const char* caption, int id, const QRect& placement) {
     auto* button = new QPushButton(QString::fromLatin1(caption), parent);
