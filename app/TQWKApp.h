@@ -67,6 +67,8 @@ public:
     void CmSortByTo();
     void CmSortBySubject();
     void CmFont();
+    void CmEmailAddresses();
+    void CmTagLines();
 
     // Set while a packet is open and its area list window exists.
     bool AreaWindowOpen = false;
