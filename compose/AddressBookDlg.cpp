@@ -73,6 +73,8 @@ AddressBookDlg::AddressBookDlg(QWidget* parent) : TCDialog(parent) {
     QPushButton* add = MakeButton(this, QStringLiteral("Add"), 307);
     QPushButton* close = MakeButton(this, QStringLiteral("Close"), kOk);
     close->setDefault(true);
+    // The focus starts on Close, so that no line of the list looks chosen before the user chooses one.
+    close->setFocus();
     QPushButton* help = MakeButton(this, QStringLiteral("Help"), kHelpId);
     auto* buttons = new QVBoxLayout;
     buttons->addSpacing(name->sizeHint().height());

@@ -81,6 +81,8 @@ TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
 
     QPushButton* done = MakeButton(this, QStringLiteral("Done"), kOk);
     done->setDefault(true);
+    // The focus starts on Done, so that no line of the list looks chosen before the user chooses one.
+    done->setFocus();
     QPushButton* help = MakeButton(this, QStringLiteral("Help"), kHelpId);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(done);
