@@ -65,6 +65,24 @@ QPushButton* MakeButton(QWidget* parent, const QString& text, int id) {
     return button;
 }
 
+// The editor's font: "Messages"/"Font Name", "Font Height", "Font Weight", "Font Italic".
+QFont MessageFont() {
+    return ui::FontFromLogFont({QString::fromStdString(settings::Read(settings::FontName)),
+                                settings::Read(settings::FontHeight), settings::Read(settings::FontWeight),
+                                settings::Read(settings::FontItalic)});
+}
+
+// Room for the whole wrap column and 16 lines of the font, as far as the screen allows.
+void SizeEditor(TDEdit* editor, const QFont& font) {
+    const QFontMetrics metrics(font);
+    int width = metrics.horizontalAdvance(QString(TDEdit::kWrapColumn + 1, 'x')) + 2 * editor->frameWidth() +
+                editor->verticalScrollBar()->sizeHint().width() + 8;
+    if (const QScreen* screen = editor->screen()) {
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    }
+    editor->setMinimumSize(width, metrics.lineSpacing() * 16);
+}
+
 QComboBox* MakeList(QWidget* parent, int id) {
     auto* combo = new QComboBox(parent);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -121,6 +139,8 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     ui::SetControlId(PrivateCheck, 313);
 
     MessageEdit = new TDEdit(this, 311, kTextLength);
+    // Sized now for the font it gets at set-up, so that the dialog is centred at its final size.
+    SizeEditor(MessageEdit, MessageFont());
 
     auto* tagGroup = new QGroupBox(QStringLiteral("Tag Line"), this);
     TagCombo = new QComboBox(tagGroup);
@@ -234,17 +254,8 @@ void ComposeMsgDlg::SetupWindow() {
     LoadAreas();
     AttachCheck->setChecked(true);
 
-    TextFont = ui::FontFromLogFont({QString::fromStdString(settings::Read(settings::FontName)),
-                                    settings::Read(settings::FontHeight), settings::Read(settings::FontWeight),
-                                    settings::Read(settings::FontItalic)});
+    TextFont = MessageFont();
     MessageEdit->setFont(TextFont);
-    // Room for the whole wrap column, as far as the screen allows.
-    const QFontMetrics metrics(TextFont);
-    int width = metrics.horizontalAdvance(QString(TDEdit::kWrapColumn + 1, 'x')) + 2 * MessageEdit->frameWidth() +
-                MessageEdit->verticalScrollBar()->sizeHint().width() + 8;
-    if (const QScreen* screen = this->screen()) width = std::min(width, screen->availableGeometry().width() * 9 / 10);
-    MessageEdit->setMinimumWidth(width);
-    MessageEdit->setMinimumHeight(metrics.lineSpacing() * 16);
 }
 
 void ComposeMsgDlg::LoadTagLines() {
