@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a staging directory (DESTDIR) and checks what lands
 # there: every expected file, the desktop entry (desktop-file-validate), the
-# file type (xmllint, the elements a file manager needs, update-mime-database
-# when present), the manual pages (groff warnings) and the icon sizes.
-# Exits non-zero on the first kind of fault found, after listing its cases.
+# file type (xmllint, the elements a file manager needs, update-mime-database),
+# the manual pages (groff warnings) and the icon sizes.
+# Lists every fault and exits non-zero; missing files stop it before the rest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
@@ -54,7 +54,9 @@ fi
 
 # The desktop entry: valid, and naming the installed icon and file type.
 entry="$root/share/applications/zyvqwk.desktop"
-desktop-file-validate "$entry" || fault "desktop-file-validate rejects zyvqwk.desktop"
+# Its hints count too: one is a menu that shows the program in a catch-all section.
+messages=$(desktop-file-validate "$entry" 2>&1) || fault "desktop-file-validate rejects zyvqwk.desktop: $messages"
+[ -z "$messages" ] || fault "desktop-file-validate: $messages"
 grep -qx 'Icon=zyvqwk' "$entry" || fault "zyvqwk.desktop: Icon is not zyvqwk"
 grep -qx 'Exec=zyvqwk %f' "$entry" || fault "zyvqwk.desktop: Exec is not 'zyvqwk %f'"
 grep -qx 'MimeType=application/x-qwk;' "$entry" || fault "zyvqwk.desktop: MimeType is not application/x-qwk"
@@ -77,15 +79,13 @@ else
 fi
 # The database tool itself, on a copy: it must take the file without a word
 # and list the glob without the case-sensitive flag, so that *.QWK matches too.
-if command -v update-mime-database >/dev/null; then
-  mkdir -p "$stage/mime-db/packages"
-  cp "$mime" "$stage/mime-db/packages/"
-  messages=$(XDG_DATA_DIRS="$stage" update-mime-database "$stage/mime-db" 2>&1) ||
-    fault "update-mime-database fails: $messages"
-  [ -z "$messages" ] || fault "update-mime-database: $messages"
-  grep -qx '50:application/x-qwk:\*\.qwk' "$stage/mime-db/globs2" ||
-    fault "update-mime-database: no case-insensitive glob *.qwk for application/x-qwk"
-fi
+mkdir -p "$stage/mime-db/packages"
+cp "$mime" "$stage/mime-db/packages/"
+messages=$(XDG_DATA_DIRS="$stage" update-mime-database "$stage/mime-db" 2>&1) ||
+  fault "update-mime-database fails: $messages"
+[ -z "$messages" ] || fault "update-mime-database: $messages"
+grep -qx '50:application/x-qwk:\*\.qwk' "$stage/mime-db/globs2" ||
+  fault "update-mime-database: no case-insensitive glob *.qwk for application/x-qwk"
 
 # The manual pages: no warnings from groff.
 for page in zyvqwk zyvqwk-dump; do
