@@ -67,6 +67,8 @@ public:
     void CmSortByTo();
     void CmSortBySubject();
     void CmFont();
+    void CmEmailAddresses();
+    void CmTagLines();
 
     // The packet named on the command line; empty when none.
     std::string CommandLinePacket;

@@ -9,7 +9,7 @@ packages=(
   zip unzip
   xvfb xauth imagemagick poppler-utils
   fonts-dejavu-core fonts-liberation2
-  desktop-file-utils libxml2-utils
+  desktop-file-utils libxml2-utils shared-mime-info groff-base
 )
 # Nothing to do (and no root needed) when every package is installed already.
 missing=()
