@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextOption>
+#include <QtMath>
 #include <string>
 
 #include "platform/Cp437.h"

@@ -87,10 +87,7 @@ void TMsgAreaWindow::FillAreaList() {
 }
 
 void TMsgAreaWindow::ToggleActiveOnly() {
-    // The selection goes with the lines; Go To keeps its state.
-    const bool goTo = GoToButton->isEnabled();
-    AreaList->clear();
-    GoToButton->setEnabled(goTo);
+    AreaList->clear();  // and with the lines the selection; Go To keeps its state
     ActiveOnly = !ActiveOnly;
     ActiveButton->setText(ActiveOnly ? QStringLiteral("All") : QStringLiteral("Active"));
     FillAreaList();
