@@ -61,13 +61,9 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     FillMessageList();
 }
 
-TMessagesWindow::~TMessagesWindow() {
-    // Only this window's own frame: a list opened again for the area keeps its entry.
-    if (AreaIndex_ >= 0 && AreaIndex_ < kMessageListSlots) {
-        QPointer<QMdiSubWindow>& entry = MessageListFrames[static_cast<std::size_t>(AreaIndex_)];
-        if (static_cast<QWidget*>(entry.data()) == parentWidget()) entry = nullptr;
-    }
-}
+// The area's entry in MessageListFrames refers to this window's frame
+// through a QPointer, which clears itself when the frame goes.
+TMessagesWindow::~TMessagesWindow() = default;
 
 void TMessagesWindow::FillMessageList() {
     if (Packet_ == nullptr) return;
