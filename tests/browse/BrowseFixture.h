@@ -83,8 +83,9 @@ protected:
 
     // Go To in the area list window: the message list in its MDI child frame.
     TMessagesWindow* OpenList(int area) {
-        auto* window = new TMessagesWindow(nullptr, listFont_, mdi_.get(), model_.get(), area);
-        QMdiSubWindow* frame = mdi_->addSubWindow(window);
+        QMdiArea* client = client_ != nullptr ? client_ : mdi_.get();
+        auto* window = new TMessagesWindow(nullptr, listFont_, client, model_.get(), area);
+        QMdiSubWindow* frame = client->addSubWindow(window);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->setWindowTitle(QString::fromStdString(model_->GetArea(area)->Name));
         frame->setWindowIcon(resources::Icon(3));
@@ -122,6 +123,7 @@ protected:
     QFont listFont_{QStringLiteral("Liberation Sans"), 8};
     std::unique_ptr<AreaLineList> areaList_;
     std::unique_ptr<QMdiArea> mdi_;  // the windows go before the packet
+    QMdiArea* client_ = nullptr;     // another MDI client for the windows, instead of mdi_
 };
 
 }  // namespace browse_testing

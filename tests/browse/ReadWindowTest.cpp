@@ -9,6 +9,9 @@
 
 #include "BrowseFixture.h"
 #include "app/Commands.h"
+#include "app/MainFrame.h"
+#include "app/MdiClientWindow.h"
+#include "app/TQWKApp.h"
 #include "browse/AreaSelector.h"
 #include "platform/Settings.h"
 #include "resources/StringTable.h"
@@ -309,6 +312,40 @@ TEST_F(ReadWindowTest, AnswersNextPreviousPrintAndFontButNotYetReply) {
         EXPECT_NE(TReadWindow::Responses().Find(command), nullptr) << command;
     }
     EXPECT_EQ(TReadWindow::Responses().Find(cm::Reply), nullptr);
+}
+
+TEST_F(ReadWindowTest, ItsCommandsAreLiveInTheFrameWhileTheFocusIsInsideIt) {
+    Load(Standard());
+    TQWKApp app;
+    app.InitMainWindow();
+    MainFrame* frame = app.MainWindow();
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    client_ = app.MdiClient;
+    TMessagesWindow* list = OpenList(Area("alpha chat"));
+    TReadWindow* window = Read(list, 0);
+    ASSERT_NE(window, nullptr);
+    auto enabled = [&](int command) {
+        frame->Router().UpdateActions();
+        return frame->CommandAction(command)->isEnabled();
+    };
+
+    window->TextBox()->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == window->TextBox(); }));
+    for (int command : {cm::Print, cm::NextMessage, cm::PreviousMessage, cm::Font}) EXPECT_TRUE(enabled(command));
+    EXPECT_FALSE(enabled(cm::Reply));
+    frame->CommandAction(cm::NextMessage)->trigger();
+    EXPECT_EQ(window->MessageNumber(), 5);
+    frame->CommandAction(cm::Font)->trigger();
+    ASSERT_EQ(dialogs_.Of(ui::Request::Kind::ChooseFont).size(), 1u);
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::ChooseFont)[0].owner, window);
+
+    list->MessageList()->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == list->MessageList(); }));
+    EXPECT_FALSE(enabled(cm::NextMessage));
+    EXPECT_FALSE(enabled(cm::Print));
+    EXPECT_TRUE(enabled(cm::Font));  // the application's
 }
 
 TEST_F(ReadWindowTest, FontTakesTheChosenFontIntoTheSettingsAndTheTextBox) {
