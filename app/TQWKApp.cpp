@@ -76,6 +76,7 @@ void TQWKApp::InitInstance() {
     InitMainWindow();
     frame_->show();
     frame_->activateWindow();
+    if (!CommandLinePacket.empty()) OpenPacket(CommandLinePacket);
 }
 
 void TQWKApp::InitMainWindow() {

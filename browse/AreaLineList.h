@@ -2,6 +2,7 @@
 // The area list's list box: lines "NAME\tCOUNT" (CP437 names decoded),
 // sorted without regard to case over the whole line, tabs expanded at the
 // area window's tab stops.
+#include <QList>
 #include <QListWidget>
 #include <string_view>
 
@@ -18,4 +19,17 @@ public:
     // The area name of the selected line (the text before its first tab, as
     // the packet's bytes); empty when no line is selected.
     std::string SelectedAreaName() const;
+    // Whether a line is selected (an area may have an empty name).
+    bool HasSelection() const { return !selectedItems().isEmpty(); }
+
+    // Tab stops in dialog units: a quarter of the average character width
+    // of the system font (the application's font), whatever the list's font.
+    void SetTabStops(const QList<int>& dialogUnits);
+    // The tab stops in pixels from the left edge of a line's text.
+    const QList<qreal>& TabStopPixels() const { return tabStops_; }
+    // Where a line's text starts, in pixels from the item's left edge.
+    static constexpr int kTextMargin = 2;
+
+private:
+    QList<qreal> tabStops_;
 };

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "browse/Bevel.h"
 #include "browse/MessageListBox.h"
 #include "browse/TReadWindow.h"
-#include "browse/TemporaryBevel.h"
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
 #include "platform/Cp437.h"
