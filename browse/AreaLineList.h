@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <string_view>
 
+#include "platform/ui/TabbedLineDelegate.h"
+
 class AreaLineList : public QListWidget {
     Q_OBJECT
 public:
@@ -26,10 +28,8 @@ public:
     // of the system font (the application's font), whatever the list's font.
     void SetTabStops(const QList<int>& dialogUnits);
     // The tab stops in pixels from the left edge of a line's text.
-    const QList<qreal>& TabStopPixels() const { return tabStops_; }
-    // Where a line's text starts, in pixels from the item's left edge.
-    static constexpr int kTextMargin = 2;
+    const QList<qreal>& TabStopPixels() const { return delegate_->TabStops(); }
 
 private:
-    QList<qreal> tabStops_;
+    ui::TabbedLineDelegate* const delegate_;
 };

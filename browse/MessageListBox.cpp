@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "browse/TabbedLineDelegate.h"
+#include "platform/ui/TabbedLineDelegate.h"
 #include "packet/MessageHeader.h"
 #include "platform/Cp437.h"
 
@@ -66,7 +66,7 @@ std::optional<std::int32_t> MessageListBox::LineNumber(const QString& line) {
 
 MessageListBox::MessageListBox(QWidget* parent) : QListView(parent), model_(new MessageLineModel(this)) {
     setModel(model_);
-    setItemDelegate(new TabbedLineDelegate(kTabStops, this));
+    setItemDelegate(new ui::TabbedLineDelegate(kTabStops, this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -9,8 +9,11 @@
 #include <limits>
 #include <string>
 
+#include "app/Commands.h"
 #include "browse/AreaLineList.h"
 #include "browse/Bevel.h"
+#include "browse/TMessagesWindow.h"
+#include "compose/ComposeMsgDlg.h"
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
 #include "platform/Cp437.h"
@@ -63,7 +66,9 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
 TMsgAreaWindow::~TMsgAreaWindow() = default;
 
 const ui::ResponseTable<TMsgAreaWindow>& TMsgAreaWindow::Responses() {
-    static const ui::ResponseTable<TMsgAreaWindow> table{};
+    static const ui::ResponseTable<TMsgAreaWindow> table{
+        {cm::EnterMessage, &TMsgAreaWindow::CmEnterMessage},
+    };
     return table;
 }
 
@@ -104,8 +109,7 @@ void TMsgAreaWindow::OpenSelectedArea() {
     const int count = Packet->GetMessageCount(area);
     const int open = Packet->IsListOpen(area);
     if (open == 0 && count > 0) {
-        // The area's message list window (TMessagesWindow) is made here and
-        // handed to ShowMessageList once the browsing windows exist.
+        ShowMessageList(area, new TMessagesWindow(this, ListFont, MdiClient, Packet, area));
         return;
     }
     if (count == 0) {
@@ -137,6 +141,13 @@ QMdiSubWindow* TMsgAreaWindow::ShowMessageList(int area, QWidget* window) {
 int TMsgAreaWindow::EnterMessageArea() const {
     const int area = SelectedArea();
     return AreaList->HasSelection() ? area : 0;
+}
+
+void TMsgAreaWindow::CmEnterMessage() {
+    if (Packet == nullptr) return;
+    ComposeMsgDlg dialog(this, Packet->CopyUserName(), std::nullopt, std::nullopt, std::nullopt, 0,
+                         EnterMessageArea(), 0, Packet);
+    ui::RunDialog(dialog);
 }
 
 void TMsgAreaWindow::closeEvent(QCloseEvent* event) {

@@ -9,8 +9,8 @@
 // It owns the process-wide MessageListFrames (cleared when it is made) and
 // AreaListBox (its list box), see WindowRefs.h.
 //
-// Command 110 (Enter Message) belongs here once the compose dialog exists:
-// it opens that dialog for the area EnterMessageArea() names.
+// Command 110 (Enter Message) opens the compose dialog for the area
+// EnterMessageArea() names.
 #include <QFont>
 #include <QList>
 #include <QWidget>
@@ -61,6 +61,8 @@ public:
     // The area a new message is written in: the selected line's area, or 0
     // (the first area of the packet's own order) with no line selected.
     int EnterMessageArea() const;
+    // Command 110: a new message in the compose dialog.
+    void CmEnterMessage();
 
     bool ActiveOnlyShown() const { return ActiveOnly; }
 

@@ -18,10 +18,12 @@
 #include "browse/MessageListBox.h"
 #include "browse/MsgPrint.h"
 #include "browse/WindowRefs.h"
+#include "compose/ComposeMsgDlg.h"
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
 #include "platform/Settings.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/LogFont.h"
 #include "resources/StringTable.h"
 
@@ -121,6 +123,7 @@ const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
         {cm::PreviousMessage, &TReadWindow::CmPreviousMessage},
         {cm::Print, &TReadWindow::CmPrint},
         {cm::Font, &TReadWindow::CmChooseFont},
+        {cm::Reply, &TReadWindow::CmReply},
     };
     return table;
 }
@@ -310,6 +313,14 @@ std::optional<ReplyDraft> TReadWindow::MakeReplyDraft() const {
     draft.area = Packet_->FindAreaByNumber(static_cast<std::int16_t>(Header_->Conference));
     draft.reference = MessageNumber_;
     return draft;
+}
+
+void TReadWindow::CmReply() {
+    const std::optional<ReplyDraft> draft = MakeReplyDraft();
+    if (!draft) return;
+    ComposeMsgDlg dialog(this, draft->sender, draft->subject, draft->text, draft->addressee, draft->isPrivate ? 1 : 0,
+                         draft->area, draft->reference, Packet_);
+    ui::RunDialog(dialog);
 }
 
 void TReadWindow::ForgetWindow() {

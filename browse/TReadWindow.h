@@ -63,6 +63,8 @@ public:
     void CmPreviousMessage();
     void CmPrint();
     void CmChooseFont();
+    // Command 111: a reply to the shown message in the compose dialog.
+    void CmReply();
     // The first message of the area chosen in the drop-down list; with none
     // the window closes.
     void SelectArea();

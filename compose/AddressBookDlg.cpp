@@ -13,7 +13,7 @@
 #include "compose/AddressFile.h"
 #include "compose/DialogTexts.h"
 #include "compose/SortedEntries.h"
-#include "compose/TabStopDelegate.h"
+#include "platform/ui/TabbedLineDelegate.h"
 #include "platform/Settings.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/Dialogs.h"
@@ -52,9 +52,9 @@ AddressBookDlg::AddressBookDlg(QWidget* parent) : TCDialog(parent) {
     AddressList = new QListWidget(this);
     AddressList->setSelectionMode(QAbstractItemView::SingleSelection);
     AddressList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    AddressList->setItemDelegate(new TabStopDelegate(TabStops(), AddressList));
+    AddressList->setItemDelegate(new ui::TabbedLineDelegate(TabStops(), AddressList));
     ui::SetControlId(AddressList, 320);
-    const int nameColumn = qRound(TabStopDelegate::DialogUnitsToPixels(TabStops().front(), AddressList->font()));
+    const int nameColumn = qRound(ui::DialogUnitsToPixels(TabStops().front()));
     AddressList->setMinimumSize(nameColumn * 2 + 24, 220);
 
     // The headings stand over the list's text: "E-Mail Address" at the first tab stop.

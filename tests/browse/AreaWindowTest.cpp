@@ -270,7 +270,7 @@ TEST(DrawRaisedBevelTest, DrawsTheLinesOfTheClassicLineCallsPixelForPixel) {
 
 TEST_F(AreaWindowTest, TabsAreExpandedAtTheTabStopsInDialogUnitsOfTheSystemFont) {
     MakeWindow();
-    const qreal unit = QFontMetricsF(QApplication::font()).averageCharWidth() / 4;
+    const qreal unit = QFontMetrics(QApplication::font()).averageCharWidth() / 4.0;
     const QList<qreal> stops = window_->AreaList->TabStopPixels();
     ASSERT_EQ(stops.size(), 4);
     EXPECT_DOUBLE_EQ(stops[0], 60 * unit);
@@ -298,7 +298,7 @@ TEST_F(AreaWindowTest, TabsAreExpandedAtTheTabStopsInDialogUnitsOfTheSystemFont)
     for (size_t i = 1; i < inkColumns.size(); ++i) {
         if (inkColumns[i] - inkColumns[i - 1] > 8) countStart = inkColumns[i];
     }
-    const qreal expected = line.left() + AreaLineList::kTextMargin + stops[0];
+    const qreal expected = line.left() + ui::TabbedLineDelegate::kTextMargin + stops[0];
     EXPECT_GE(countStart, qFloor(expected));
     EXPECT_LE(countStart, qCeil(expected) + 2);
 }

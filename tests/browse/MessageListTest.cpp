@@ -3,7 +3,7 @@
 #include <QPushButton>
 
 #include "BrowseFixture.h"
-#include "browse/TabbedLineDelegate.h"
+#include "platform/ui/TabbedLineDelegate.h"
 #include "platform/Settings.h"
 
 namespace browse_testing {
@@ -40,7 +40,7 @@ TEST(MessageLineTest, FieldsAreTabSeparatedWithSenderAndAddresseeCutOrPaddedTo15
 }
 
 TEST(MessageLineTest, TheTenTabStopsAreDialogUnitsOfTheSystemFont) {
-    const QList<qreal> stops = TabStopPixels(MessageListBox::kTabStops);
+    const QList<qreal> stops = ui::TabStopPixels(MessageListBox::kTabStops);
     const qreal unit = QFontMetrics(QApplication::font()).averageCharWidth() / 4.0;
     ASSERT_EQ(stops.size(), 10);
     EXPECT_DOUBLE_EQ(stops[0], 10 * unit);

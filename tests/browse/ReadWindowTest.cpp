@@ -307,12 +307,6 @@ TEST_F(ReadWindowTest, TheReplyDraftQuotesEveryLineAndAddressesTheSender) {
     EXPECT_FALSE(window->MakeReplyDraft());
 }
 
-TEST_F(ReadWindowTest, AnswersNextPreviousPrintAndFontButNotYetReply) {
-    for (int command : {cm::NextMessage, cm::PreviousMessage, cm::Print, cm::Font}) {
-        EXPECT_NE(TReadWindow::Responses().Find(command), nullptr) << command;
-    }
-    EXPECT_EQ(TReadWindow::Responses().Find(cm::Reply), nullptr);
-}
 
 TEST_F(ReadWindowTest, ItsCommandsAreLiveInTheFrameWhileTheFocusIsInsideIt) {
     Load(Standard());
@@ -333,8 +327,9 @@ TEST_F(ReadWindowTest, ItsCommandsAreLiveInTheFrameWhileTheFocusIsInsideIt) {
 
     window->TextBox()->setFocus();
     ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == window->TextBox(); }));
-    for (int command : {cm::Print, cm::NextMessage, cm::PreviousMessage, cm::Font}) EXPECT_TRUE(enabled(command));
-    EXPECT_FALSE(enabled(cm::Reply));
+    for (int command : {cm::Print, cm::NextMessage, cm::PreviousMessage, cm::Font, cm::Reply}) {
+        EXPECT_TRUE(enabled(command)) << command;
+    }
     frame->CommandAction(cm::NextMessage)->trigger();
     EXPECT_EQ(window->MessageNumber(), 5);
     frame->CommandAction(cm::Font)->trigger();
@@ -345,6 +340,7 @@ TEST_F(ReadWindowTest, ItsCommandsAreLiveInTheFrameWhileTheFocusIsInsideIt) {
     ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == list->MessageList(); }));
     EXPECT_FALSE(enabled(cm::NextMessage));
     EXPECT_FALSE(enabled(cm::Print));
+    EXPECT_FALSE(enabled(cm::Reply));
     EXPECT_TRUE(enabled(cm::Font));  // the application's
 }
 
