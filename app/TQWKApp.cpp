@@ -217,13 +217,9 @@ void TQWKApp::SetSortOrder(int order) {
 }
 
 void TQWKApp::CmFont() {
-    ui::LogFont font{QString::fromStdString(settings::Read(settings::FontName)), settings::Read(settings::FontHeight),
-                     settings::Read(settings::FontWeight), settings::Read(settings::FontItalic)};
+    ui::LogFont font = ui::ReadMessageFont();
     if (!ui::ChooseFont(frame_.get(), font)) return;
-    settings::Write(settings::FontName, font.faceName.left(31).toStdString());
-    settings::Write(settings::FontHeight, font.height);
-    settings::Write(settings::FontWeight, font.weight);
-    settings::Write(settings::FontItalic, font.italic & 0xFF);
+    ui::WriteMessageFont(font);
 }
 
 void TQWKApp::CmEmailAddresses() {

@@ -32,7 +32,6 @@ namespace {
 constexpr int kMinimumHeight = 160;
 constexpr int kHeaderHeight = 100;
 constexpr int kAreaNameLength = 256;
-constexpr int kFaceNameLength = 31;
 constexpr int kSubjectLength = 25;
 constexpr int kNoSelectionString = 301;
 constexpr int kStringLength = 127;
@@ -97,7 +96,7 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
     connect(AttachButton_, &QPushButton::clicked, this, &TReadWindow::SaveAttachment);
     connect(DeleteButton_, &QPushButton::clicked, this, &TReadWindow::DeleteReply);
 
-    ApplyMessageFont(MessageLogFont());
+    ApplyMessageFont(ui::ReadMessageFont());
     AttachButton_->setEnabled(false);
     DeleteButton_->setEnabled(InRepliesArea());
     if (Packet_ != nullptr) {
@@ -126,12 +125,6 @@ const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
         {cm::Reply, &TReadWindow::CmReply},
     };
     return table;
-}
-
-ui::LogFont TReadWindow::MessageLogFont() {
-    return {QString::fromStdString(settings::Read(settings::FontName)).left(kFaceNameLength),
-            settings::Read(settings::FontHeight), settings::Read(settings::FontWeight),
-            settings::Read(settings::FontItalic) & 0xFF};
 }
 
 void TReadWindow::ApplyMessageFont(const ui::LogFont& font) {
@@ -274,12 +267,9 @@ void TReadWindow::CmPrint() {
 }
 
 void TReadWindow::CmChooseFont() {
-    ui::LogFont font = MessageLogFont();
+    ui::LogFont font = ui::ReadMessageFont();
     if (!ui::ChooseFont(this, font)) return;
-    settings::Write(settings::FontName, font.faceName.left(kFaceNameLength).toStdString());
-    settings::Write(settings::FontHeight, font.height);
-    settings::Write(settings::FontWeight, font.weight);
-    settings::Write(settings::FontItalic, font.italic & 0xFF);
+    ui::WriteMessageFont(font);
     ApplyMessageFont(font);
 }
 

@@ -101,9 +101,6 @@ public:
     QPushButton* AttachButton() const { return AttachButton_; }
     QPushButton* DeleteButton() const { return DeleteButton_; }
 
-    // The "Messages" font of the settings, and the text box's font made from it.
-    static ui::LogFont MessageLogFont();
-
 protected:
     void closeEvent(QCloseEvent* event) override;  // CanClose
     void paintEvent(QPaintEvent* event) override;

@@ -65,12 +65,8 @@ QPushButton* MakeButton(QWidget* parent, const QString& text, int id) {
     return button;
 }
 
-// The editor's font: "Messages"/"Font Name", "Font Height", "Font Weight", "Font Italic".
-QFont MessageFont() {
-    return ui::FontFromLogFont({QString::fromStdString(settings::Read(settings::FontName)),
-                                settings::Read(settings::FontHeight), settings::Read(settings::FontWeight),
-                                settings::Read(settings::FontItalic)});
-}
+// The editor's font: the message font of the settings.
+QFont MessageFont() { return ui::FontFromLogFont(ui::ReadMessageFont()); }
 
 // Room for the whole wrap column and 16 lines of the font, as far as the screen allows.
 void SizeEditor(TDEdit* editor, const QFont& font) {

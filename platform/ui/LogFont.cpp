@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <cmath>
 
+#include "platform/Settings.h"
+
 namespace ui {
 
 namespace {
@@ -56,6 +58,19 @@ LogFont LogFontFromFont(const QFont& font) {
     result.weight = font.weight();
     result.italic = font.italic() ? 1 : 0;
     return result;
+}
+
+LogFont ReadMessageFont() {
+    return {QString::fromStdString(settings::Read(settings::FontName)).left(kFaceNameLength),
+            settings::Read(settings::FontHeight), settings::Read(settings::FontWeight),
+            settings::Read(settings::FontItalic) & 0xFF};
+}
+
+void WriteMessageFont(const LogFont& font) {
+    settings::Write(settings::FontName, font.faceName.left(kFaceNameLength).toStdString());
+    settings::Write(settings::FontHeight, font.height);
+    settings::Write(settings::FontWeight, font.weight);
+    settings::Write(settings::FontItalic, font.italic & 0xFF);
 }
 
 }  // namespace ui

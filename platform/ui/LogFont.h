@@ -22,4 +22,12 @@ QFont FontFromLogFont(const LogFont& font);
 // size (a point size is converted at the screen's logical resolution).
 LogFont LogFontFromFont(const QFont& font);
 
+// The message text font of the settings: "Messages" "Font Name", "Font
+// Height", "Font Weight" and "Font Italic", whose low byte is the italic flag
+// (a logical font keeps it in a byte).
+LogFont ReadMessageFont();
+// Writes those four keys: the face name kept to 31 characters, the italic
+// flag as its byte value (0 to 255).
+void WriteMessageFont(const LogFont& font);
+
 }  // namespace ui
