@@ -36,3 +36,12 @@ void DrawRaisedBevel(QPainter& painter, int x, int y, int w, int h) {
     Polyline(painter, {x + w - 1, y + 1}, {x + w - 1, y + h - 1}, {x + 1, y + h - 1});
     painter.restore();
 }
+
+void DrawBand(QPainter& painter, int top, int width, int height) {
+    painter.save();
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QColor(192, 192, 192));
+    painter.drawRect(QRect(QPoint(0, top), QPoint(width - 1, top + height - 1)));
+    painter.restore();
+    DrawRaisedBevel(painter, 1, top + 1, width - 2, height - 2);
+}

@@ -6,3 +6,8 @@
 class QPainter;
 
 void DrawRaisedBevel(QPainter& painter, int x, int y, int w, int h);
+
+// A grey band across a window `width` wide, `height` rows from `top`:
+// outlined in black (the outline's right and bottom edges fall just outside
+// the band) and raised just inside the outline.
+void DrawBand(QPainter& painter, int top, int width, int height);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browse/Bevel.h"
+#include "browse/ChildFrame.h"
 #include "browse/MessageListBox.h"
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"
@@ -91,7 +92,7 @@ void TMessagesWindow::ReadSelectedMessage() {
     if (row < 0) return;
     const std::optional<std::int32_t> number = MessageListBox::LineNumber(MessageList_->LineText(row));
     if (!number) return;
-    const QString caption = QStringLiteral("%1: Message # %2").arg(AreaName(*Packet_, AreaIndex_)).arg(*number);
+    const QString caption = TReadWindow::Caption(AreaName(*Packet_, AreaIndex_), *number);
 
     if (CurrentReadWindow != nullptr) {
         if (CurrentReadFrame != nullptr) CurrentReadFrame->setWindowTitle(caption);
@@ -127,11 +128,7 @@ void TMessagesWindow::ForgetWindow() {
 
 void TMessagesWindow::CloseWindow() {
     ForgetWindow();
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        frame->close();
-    } else {
-        close();
-    }
+    CloseWithFrame(*this);
 }
 
 void TMessagesWindow::closeEvent(QCloseEvent* event) {
@@ -153,12 +150,8 @@ void TMessagesWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int w = width();
     const int h = std::max(height(), kMinimumHeight);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(QColor(192, 192, 192));
-    painter.drawRect(QRect(QPoint(0, h - 40), QPoint(w - 1, h - 1)));
-    painter.drawRect(QRect(QPoint(0, 0), QPoint(w - 1, 29)));
-    DrawRaisedBevel(painter, 1, 1, w - 2, 28);
-    DrawRaisedBevel(painter, 1, h - 39, w - 2, 38);
+    DrawBand(painter, h - 40, w, 40);
+    DrawBand(painter, 0, w, 30);
     painter.setFont(font());
     painter.setPen(Qt::black);
     painter.drawText(18, 6 + painter.fontMetrics().ascent(), kHeading);

@@ -15,6 +15,7 @@
 #include "browse/AreaSelector.h"
 #include "browse/AttachmentSaving.h"
 #include "browse/Bevel.h"
+#include "browse/ChildFrame.h"
 #include "browse/MessageListBox.h"
 #include "browse/MsgPrint.h"
 #include "browse/WindowRefs.h"
@@ -116,6 +117,10 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
 
 TReadWindow::~TReadWindow() { ForgetWindow(); }
 
+QString TReadWindow::Caption(const QString& areaName, std::int32_t number) {
+    return QStringLiteral("%1: Message # %2").arg(areaName).arg(number);
+}
+
 const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
     static const ui::ResponseTable<TReadWindow> table{
         {cm::NextMessage, &TReadWindow::CmNextMessage},
@@ -146,9 +151,7 @@ void TReadWindow::ShowMessage(std::int32_t number) {
         TextBox_->setPlainText(DisplayText(Packet_->MessageText(Header_)));
         std::string name;
         Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, AreaMessageCount_);
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            frame->setWindowTitle(QStringLiteral("%1: Message # %2").arg(Decoded(name)).arg(number));
-        }
+        if (QMdiSubWindow* frame = ChildFrame(*this)) frame->setWindowTitle(Caption(Decoded(name), number));
         DeleteButton_->setEnabled(InRepliesArea());
     } else {
         TextBox_->clear();
@@ -322,11 +325,7 @@ void TReadWindow::ForgetWindow() {
 
 void TReadWindow::CloseWindow() {
     ForgetWindow();
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        frame->close();
-    } else {
-        close();
-    }
+    CloseWithFrame(*this);
 }
 
 void TReadWindow::closeEvent(QCloseEvent* event) {
@@ -349,12 +348,8 @@ void TReadWindow::resizeEvent(QResizeEvent* event) {
 
 void TReadWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const int w = width();
     const int h = std::max(height(), kMinimumHeight);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(QColor(192, 192, 192));
-    painter.drawRect(QRect(QPoint(0, h - 40), QPoint(w - 1, h - 1)));
-    DrawRaisedBevel(painter, 1, h - 39, w - 2, 38);
+    DrawBand(painter, h - 40, width(), 40);
     PaintHeader(painter);
 }
 
@@ -389,12 +384,8 @@ std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
 }
 
 void TReadWindow::PaintHeader(QPainter& painter) {
-    const int w = width();
     painter.save();
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(QColor(192, 192, 192));
-    painter.drawRect(QRect(QPoint(0, 0), QPoint(w - 1, kHeaderHeight - 1)));
-    DrawRaisedBevel(painter, 1, 1, w - 2, kHeaderHeight - 2);
+    DrawBand(painter, 0, width(), kHeaderHeight);
     const QFont systemFont = font();
     const QFont valueFont = ValueFont();
     painter.setPen(Qt::black);

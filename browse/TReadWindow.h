@@ -52,6 +52,8 @@ public:
     ~TReadWindow() override;
 
     static const ui::ResponseTable<TReadWindow>& Responses();
+    // The frame's caption while message `number` of area `areaName` is shown.
+    static QString Caption(const QString& areaName, std::int32_t number);
 
     // Shows message `number` of the current area; a number that is not
     // there empties the text and the header band.

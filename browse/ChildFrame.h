@@ -1,0 +1,9 @@
+#pragma once
+// The MDI child frame whose client a browsing window is.
+class QMdiSubWindow;
+class QWidget;
+
+// The frame of `window`; null when it has none.
+QMdiSubWindow* ChildFrame(const QWidget& window);
+// Closes `window` with its frame; a window without a frame closes alone.
+void CloseWithFrame(QWidget& window);
