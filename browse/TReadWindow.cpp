@@ -169,6 +169,14 @@ void TReadWindow::SwitchToMessage(int area, std::int32_t number, MessageListBox*
     ShowMessage(number);
 }
 
+void TReadWindow::StepArea(int step) {
+    int index = AreaSelector_->currentIndex() + step;
+    if (index >= AreaSelector_->count()) index = 0;
+    if (index < 0) index = AreaSelector_->count() - 1;
+    AreaSelector_->setCurrentIndex(index);
+    AreaIndex_ = Packet_->FindAreaByName(AreaSelector_->SelectedName());
+}
+
 void TReadWindow::CmNextMessage() {
     if (Packet_ == nullptr) return;
     if (packet::MessageHeader* next = Packet_->NextMessage(AreaIndex_)) {
@@ -176,10 +184,7 @@ void TReadWindow::CmNextMessage() {
         ShowMessage(MessageNumber_);
         return;
     }
-    int index = AreaSelector_->currentIndex() + 1;
-    if (index >= AreaSelector_->count()) index = 0;
-    AreaSelector_->setCurrentIndex(index);
-    AreaIndex_ = Packet_->FindAreaByName(AreaSelector_->SelectedName());
+    StepArea(1);
     SelectArea();
 }
 
@@ -190,10 +195,7 @@ void TReadWindow::CmPreviousMessage() {
         ShowMessage(MessageNumber_);
         return;
     }
-    int index = AreaSelector_->currentIndex() - 1;
-    if (index < 0) index = AreaSelector_->count() - 1;
-    AreaSelector_->setCurrentIndex(index);
-    AreaIndex_ = Packet_->FindAreaByName(AreaSelector_->SelectedName());
+    StepArea(-1);
     Packet_->ResetCurrent(AreaIndex_);
     while (Packet_->NextMessage(AreaIndex_) != nullptr) {
     }

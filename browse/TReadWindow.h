@@ -113,6 +113,9 @@ private:
     void ApplyMessageFont(const ui::LogFont& font);
     void ForgetWindow();
     bool InRepliesArea() const;
+    // Moves the drop-down list's selection to the next (1) or previous (-1)
+    // area, wrapping at both ends, and makes that area the current one.
+    void StepArea(int step);
 
     QPlainTextEdit* TextBox_;
     QPushButton* CopyButton_;
