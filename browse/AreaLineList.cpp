@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Cp437.h"
+#include "platform/ui/Cp437Text.h"
 #include "platform/ui/TabbedLineDelegate.h"
 
 namespace {
@@ -19,7 +19,6 @@ public:
     }
 };
 
-QString Decoded(std::string_view bytes) { return QString::fromStdString(platform::DecodeCp437(bytes)); }
 
 }  // namespace
 
@@ -40,13 +39,13 @@ void AreaLineList::SetTabStops(const QList<int>& dialogUnits) {
 }
 
 void AreaLineList::AddAreaLine(std::string_view areaName, int count) {
-    auto* item = new AreaLineItem(Decoded(areaName) + '\t' + QString::number(count));
+    auto* item = new AreaLineItem(ui::FromCp437(areaName) + '\t' + QString::number(count));
     item->setData(kAreaNameRole, QByteArray(areaName.data(), static_cast<qsizetype>(areaName.size())));
     addItem(item);
 }
 
 bool AreaLineList::RemoveAreaLine(std::string_view areaName) {
-    const QString prefix = Decoded(areaName);
+    const QString prefix = ui::FromCp437(areaName);
     for (int row = 0; row < count(); ++row) {
         if (item(row)->text().startsWith(prefix, Qt::CaseInsensitive)) {
             delete takeItem(row);

@@ -1,12 +1,11 @@
 #include "browse/AreaSelector.h"
 
-#include "platform/Cp437.h"
+#include "platform/ui/Cp437Text.h"
 
 namespace {
 
 constexpr int kNameRole = Qt::UserRole;
 
-QString Decoded(std::string_view bytes) { return QString::fromStdString(platform::DecodeCp437(bytes)); }
 
 // Alphabetical without regard to case; names that differ only in case keep a fixed order.
 bool Before(const QString& a, const QString& b) {
@@ -22,7 +21,7 @@ AreaSelector::AreaSelector(QWidget* parent) : QComboBox(parent) {
 }
 
 void AreaSelector::AddArea(std::string_view name) {
-    const QString text = Decoded(name);
+    const QString text = ui::FromCp437(name);
     int row = 0;
     while (row < count() && !Before(text, itemText(row))) ++row;
     const int selected = currentIndex();
@@ -32,7 +31,7 @@ void AreaSelector::AddArea(std::string_view name) {
 }
 
 int AreaSelector::FindPrefix(std::string_view name) const {
-    const QString prefix = Decoded(name);
+    const QString prefix = ui::FromCp437(name);
     for (int row = 0; row < count(); ++row) {
         if (itemText(row).startsWith(prefix, Qt::CaseInsensitive)) return row;
     }

@@ -7,7 +7,7 @@
 
 #include "platform/ui/TabbedLineDelegate.h"
 #include "packet/MessageHeader.h"
-#include "platform/Cp437.h"
+#include "platform/ui/Cp437Text.h"
 
 class MessageLineModel : public QAbstractListModel {
 public:
@@ -27,8 +27,7 @@ public:
 
     QString Text(int row) const {
         const MessageListBox::Line& line = At(row);
-        return (line.seen ? MessageListBox::kSeenMark : QChar(u' ')) +
-               QString::fromStdString(platform::DecodeCp437(line.rest));
+        return (line.seen ? MessageListBox::kSeenMark : QChar(u' ')) + ui::FromCp437(line.rest);
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {

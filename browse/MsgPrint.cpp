@@ -9,7 +9,7 @@
 #include <string>
 
 #include "packet/MessageData.h"
-#include "platform/Cp437.h"
+#include "platform/ui/Cp437Text.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/StringTable.h"
 
@@ -26,7 +26,6 @@ constexpr int kPrintErrorCaptionString = 32591;
 constexpr int kPrintErrorTextString = 32592;
 constexpr int kPrintGeneralErrorString = 32597;
 
-QString Decoded(std::string_view bytes) { return QString::fromStdString(platform::DecodeCp437(bytes)); }
 
 bool IsPrivate(const packet::MessageHeader& header) { return header.Status == '*' || header.Status == '+'; }
 
@@ -158,9 +157,9 @@ std::vector<MsgPrint::PlacedText> MsgPrint::HeaderBlockTexts() const {
     const int x2 = m + TextWidth(FontKind::Label, QStringLiteral("RE Message#:     "));
     auto value = [&](const QString& text, int x, int row) { texts.push_back({text, {x, y0 + row * h}, FontKind::Value}); };
     value(QString::number(header_->Number), x1, 0);
-    value(Decoded(header_->From), x1, 2);
-    value(Decoded(header_->To), x1, 3);
-    value(Decoded(header_->Subject), x1, 5);
+    value(ui::FromCp437(header_->From), x1, 2);
+    value(ui::FromCp437(header_->To), x1, 3);
+    value(ui::FromCp437(header_->Subject), x1, 5);
     std::string area;
     int count = 0;
     if (packet_ == nullptr ||
@@ -168,8 +167,8 @@ std::vector<MsgPrint::PlacedText> MsgPrint::HeaderBlockTexts() const {
                               kAreaNameLength, count)) {
         area.clear();
     }
-    value(Decoded(area), x2, 2);
-    value(Decoded(header_->Date) + QStringLiteral("  ") + Decoded(header_->Time), x2, 3);
+    value(ui::FromCp437(area), x2, 2);
+    value(ui::FromCp437(header_->Date) + QStringLiteral("  ") + ui::FromCp437(header_->Time), x2, 3);
     value(header_->ReferenceNumber != 0 ? QString::number(header_->ReferenceNumber) : QStringLiteral(" "), x2, 4);
     if (IsPrivate(*header_)) value(QStringLiteral("Private"), x2, 5);
     return texts;

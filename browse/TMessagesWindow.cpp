@@ -14,7 +14,7 @@
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
-#include "platform/Cp437.h"
+#include "platform/ui/Cp437Text.h"
 #include "platform/Settings.h"
 #include "resources/Pictures.h"
 
@@ -31,7 +31,7 @@ QString AreaName(const packet::MessageData& packet, int area) {
     std::string name;
     int count = 0;
     if (!packet.GetAreaInfo(area, name, kAreaNameLength, count)) return {};
-    return QString::fromStdString(platform::DecodeCp437(name));
+    return ui::FromCp437(name);
 }
 
 // The height a new MDI child gets when none is asked for: three quarters of the client.

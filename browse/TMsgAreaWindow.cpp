@@ -16,7 +16,7 @@
 #include "compose/ComposeMsgDlg.h"
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
-#include "platform/Cp437.h"
+#include "platform/ui/Cp437Text.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/Pictures.h"
@@ -130,7 +130,7 @@ QMdiSubWindow* TMsgAreaWindow::ShowMessageList(int area, QWidget* window) {
     int count = 0;
     if (!Packet->GetAreaInfo(area, name, kAreaNameCapacity, count)) return nullptr;
     QMdiSubWindow* frame = MdiClient->addSubWindow(window);
-    frame->setWindowTitle(QString::fromStdString(platform::DecodeCp437(name)));
+    frame->setWindowTitle(ui::FromCp437(name));
     frame->setWindowIcon(resources::Icon(kMessageListIcon));
     MessageListFrames[area] = frame;
     frame->show();

@@ -22,7 +22,7 @@
 #include "compose/ComposeMsgDlg.h"
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
-#include "platform/Cp437.h"
+#include "platform/ui/Cp437Text.h"
 #include "platform/Settings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LogFont.h"
@@ -38,7 +38,6 @@ constexpr int kNoSelectionString = 301;
 constexpr int kStringLength = 127;
 constexpr char kLineSeparator = static_cast<char>(packet::qwk::kLineSeparator);
 
-QString Decoded(std::string_view bytes) { return QString::fromStdString(platform::DecodeCp437(bytes)); }
 
 bool IsPrivate(const packet::MessageHeader& header) { return header.Status == '*' || header.Status == '+'; }
 
@@ -47,7 +46,7 @@ bool IsPrivate(const packet::MessageHeader& header) { return header.Status == '*
 QString DisplayText(const std::string& text) {
     std::string lines = text;
     std::replace(lines.begin(), lines.end(), kLineSeparator, '\n');
-    return Decoded(lines);
+    return ui::FromCp437(lines);
 }
 
 QFont ValueFont() { return ui::FontFromLogFont({QStringLiteral("Courier"), -12, 400, 0}); }
@@ -151,7 +150,7 @@ void TReadWindow::ShowMessage(std::int32_t number) {
         TextBox_->setPlainText(DisplayText(Packet_->MessageText(Header_)));
         std::string name;
         Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, AreaMessageCount_);
-        if (QMdiSubWindow* frame = ChildFrame(*this)) frame->setWindowTitle(Caption(Decoded(name), number));
+        if (QMdiSubWindow* frame = ChildFrame(*this)) frame->setWindowTitle(Caption(ui::FromCp437(name), number));
         DeleteButton_->setEnabled(InRepliesArea());
     } else {
         TextBox_->clear();
@@ -369,17 +368,17 @@ std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
     add(QStringLiteral("Area:"), 300, 30, false);
     add(QStringLiteral("Date/Time:"), 300, 45, false);
     add(QStringLiteral("RE Message#:"), 300, 60, false);
-    add(Decoded(header.From), 85, 32, true);
-    add(Decoded(header.To), 85, 47, true);
-    add(Decoded(header.Subject), 85, 77, true);
+    add(ui::FromCp437(header.From), 85, 32, true);
+    add(ui::FromCp437(header.To), 85, 47, true);
+    add(ui::FromCp437(header.Subject), 85, 77, true);
     std::string area;
     int count = 0;
     if (!Packet_->GetAreaInfo(Packet_->FindAreaByNumber(static_cast<std::int16_t>(header.Conference)), area,
                               kAreaNameLength, count)) {
         area.clear();
     }
-    add(Decoded(area), 410, 32, true);
-    add(Decoded(header.Date) + QStringLiteral("  ") + Decoded(header.Time), 410, 47, true);
+    add(ui::FromCp437(area), 410, 32, true);
+    add(ui::FromCp437(header.Date) + QStringLiteral("  ") + ui::FromCp437(header.Time), 410, 47, true);
     add(header.ReferenceNumber != 0 ? QString::number(header.ReferenceNumber) : QStringLiteral(" "), 410, 62, true);
     if (IsPrivate(header)) add(QStringLiteral("Private"), 410, 77, true);
     return texts;

@@ -32,7 +32,7 @@
 #include "compose/TDEdit.h"
 #include "compose/TagLineFile.h"
 #include "packet/MessageData.h"
-#include "platform/Cp437.h"
+#include "platform/ui/Cp437Text.h"
 #include "platform/Settings.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/Dialogs.h"
@@ -51,8 +51,6 @@ constexpr int kInvalidSendeeString = 323;
 constexpr char kSeparator = static_cast<char>(0xE3);
 constexpr const char kDefaultTag[] = "Zyv QWK Mail Reader";
 
-QString Decoded(std::string_view bytes) { return QString::fromStdString(platform::DecodeCp437(bytes)); }
-std::string Encoded(const QString& text) { return platform::EncodeCp437(text.toStdString()); }
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 QString DisplayName(const AddressEntry& entry) {
@@ -94,14 +92,14 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
                              int isPrivate, int areaIndex, std::int32_t replyToNumber, packet::MessageData* packet)
     : TCDialog(parent),
       UserName(userName),
-      InitialSubject(subject ? Decoded(subject->substr(0, kFieldLength)) : QString()),
-      InitialTo(to ? Decoded(to->substr(0, kFieldLength)) : QString()),
+      InitialSubject(subject ? ui::FromCp437(subject->substr(0, kFieldLength)) : QString()),
+      InitialTo(to ? ui::FromCp437(to->substr(0, kFieldLength)) : QString()),
       Packet(packet),
       InitialPrivate(isPrivate),
       AreaIndex(areaIndex),
       ReplyToNumber(replyToNumber) {
     if (text) {
-        QString initial = Decoded(*text);
+        QString initial = ui::FromCp437(*text);
         initial.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         InitialText = initial;
     }
@@ -244,7 +242,7 @@ void ComposeMsgDlg::SetupWindow() {
     PrivateCheck->setChecked(InitialPrivate != 0);
     SubjectEdit->setText(InitialSubject);
     if (InitialText) MessageEdit->setPlainText(*InitialText);
-    FromText->setText(Decoded(UserName));
+    FromText->setText(ui::FromCp437(UserName));
     ToAddressText->setText(InitialTo);
     LoadAddresses();
     LoadAreas();
@@ -296,8 +294,8 @@ void ComposeMsgDlg::LoadAreas() {
         int messages = 0;
         if (!Packet->GetAreaInfo(area, name, kAreaNameCapacity, messages)) continue;
         // The entry keeps the packet's bytes, so Save finds the area by its exact name.
-        compose::AddSorted(AreaCombo, Decoded(name), QByteArray::fromStdString(name));
-        if (area == AreaIndex) preselected = Decoded(name);
+        compose::AddSorted(AreaCombo, ui::FromCp437(name), QByteArray::fromStdString(name));
+        if (area == AreaIndex) preselected = ui::FromCp437(name);
     }
     AreaCombo->setCurrentIndex(AreaCombo->count() == 0 ? -1 : compose::FindPrefix(*AreaCombo->model(), preselected));
     // Without a conference there is no area to post in.
@@ -332,14 +330,14 @@ std::string ComposeMsgDlg::BuildMessageText() const {
     const QStringList lines = MessageEdit->DisplayedLines();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0) message += kSeparator;
-        message += Encoded(lines[i]);
+        message += ui::ToCp437(lines[i]);
     }
     if (AttachCheck->isChecked()) {
         message.append(3, kSeparator);
         message += "---";
         message += kSeparator;
         message += std::string("Zyvqwk ") + app::kVersion;
-        if (!tag.isEmpty()) message += ": " + Encoded(tag);
+        if (!tag.isEmpty()) message += ": " + ui::ToCp437(tag);
     }
     return message;
 }
@@ -356,7 +354,8 @@ void ComposeMsgDlg::CmSave() {
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
-    Packet->AddReply(AreaIndex, privateFlag, ReplyToNumber, UserName, Encoded(addressee), Encoded(subject), text);
+    Packet->AddReply(AreaIndex, privateFlag, ReplyToNumber, UserName, ui::ToCp437(addressee), ui::ToCp437(subject),
+                     text);
 
     const int replies = Packet->GetAreaCount() - 1;
     std::string name;
