@@ -43,10 +43,20 @@ QDialogButtonBox* TCDialog::MakeButtons(int helpContext, Qt::Orientation orienta
     if (helpContext != 0) {
         QPushButton* help = buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
         ui::SetControlId(help, kHelpId);
-        connect(help, &QPushButton::clicked, this,
-                [this, helpContext] { ui::WinHelp(this, ui::HelpCommand::Context, helpContext); });
+        ConnectHelp(help, helpContext);
     }
     return buttons;
+}
+
+QPushButton* TCDialog::MakeHelpButton(QWidget* parent, int helpContext) {
+    QPushButton* help = ui::MakeButton(parent, QStringLiteral("Help"), kHelpId);
+    ConnectHelp(help, helpContext);
+    return help;
+}
+
+void TCDialog::ConnectHelp(QAbstractButton* button, int helpContext) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, helpContext] { ui::WinHelp(this, ui::HelpCommand::Context, helpContext); });
 }
 
 void TCDialog::showEvent(QShowEvent* event) {

@@ -4,7 +4,9 @@
 // ends with the number of the button that ended it (1 OK, 2 Cancel).
 #include <QDialog>
 
+class QAbstractButton;
 class QDialogButtonBox;
+class QPushButton;
 class QRect;
 class QSize;
 
@@ -37,9 +39,13 @@ protected:
     // OK (1, the default button), Cancel (2) and, with a help context, Help
     // (325), which opens the help document at that context.
     QDialogButtonBox* MakeButtons(int helpContext, Qt::Orientation orientation);
+    // A Help button (325) that opens the help document at `helpContext`.
+    QPushButton* MakeHelpButton(QWidget* parent, int helpContext);
 
     void showEvent(QShowEvent* event) override;
 
 private:
+    void ConnectHelp(QAbstractButton* button, int helpContext);
+
     bool setUp_ = false;
 };

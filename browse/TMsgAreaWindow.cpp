@@ -32,8 +32,7 @@ constexpr int kMessageListIcon = 3;
 constexpr std::size_t kAreaNameCapacity = std::numeric_limits<std::size_t>::max();
 
 QPushButton* MakeButton(QWidget* parent, const char* caption, int id, const QRect& placement) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    ui::SetControlId(button, id);
+    QPushButton* button = ui::MakeButton(parent, QString::fromLatin1(caption), id);
     button->setGeometry(placement);
     button->setAutoDefault(false);
     return button;

@@ -27,12 +27,6 @@ constexpr int kLimitString = 324;
 constexpr int kLimitCaptionString = 325;
 constexpr int kLineLength = 199;
 
-QPushButton* MakeButton(QWidget* parent, const QString& text, int id) {
-    auto* button = new QPushButton(text, parent);
-    ui::SetControlId(button, id);
-    return button;
-}
-
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
@@ -69,13 +63,13 @@ AddressBookDlg::AddressBookDlg(QWidget* parent) : TCDialog(parent) {
     headings->addWidget(name);
     headings->addWidget(eMail, 1);
 
-    DeleteButton = MakeButton(this, QStringLiteral("Delete"), 308);
-    QPushButton* add = MakeButton(this, QStringLiteral("Add"), 307);
-    QPushButton* close = MakeButton(this, QStringLiteral("Close"), kOk);
+    DeleteButton = ui::MakeButton(this, QStringLiteral("Delete"), 308);
+    QPushButton* add = ui::MakeButton(this, QStringLiteral("Add"), 307);
+    QPushButton* close = ui::MakeButton(this, QStringLiteral("Close"), kOk);
     close->setDefault(true);
     // The focus starts on Close, so that no line of the list looks chosen before the user chooses one.
     close->setFocus();
-    QPushButton* help = MakeButton(this, QStringLiteral("Help"), kHelpId);
+    QPushButton* help = MakeHelpButton(this, kHelpContext);
     auto* buttons = new QVBoxLayout;
     buttons->addSpacing(name->sizeHint().height());
     for (QPushButton* button : {close, add, DeleteButton, help}) buttons->addWidget(button);
@@ -90,7 +84,6 @@ AddressBookDlg::AddressBookDlg(QWidget* parent) : TCDialog(parent) {
     layout->addLayout(buttons);
 
     connect(close, &QPushButton::clicked, this, &AddressBookDlg::accept);
-    connect(help, &QPushButton::clicked, this, [this] { ui::WinHelp(this, ui::HelpCommand::Context, kHelpContext); });
     connect(add, &QPushButton::clicked, this, &AddressBookDlg::CmAdd);
     connect(DeleteButton, &QPushButton::clicked, this, &AddressBookDlg::CmDelete);
     // A click on the line already selected counts too, as it always has.

@@ -57,12 +57,6 @@ QString DisplayName(const AddressEntry& entry) {
     return entry.FirstName.empty() ? Text(entry.LastName) : Text(entry.LastName) + ", " + Text(entry.FirstName);
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& text, int id) {
-    auto* button = new QPushButton(text, parent);
-    ui::SetControlId(button, id);
-    return button;
-}
-
 // The editor's font: the message font of the settings.
 QFont MessageFont() { return ui::FontFromLogFont(ui::ReadMessageFont()); }
 
@@ -150,11 +144,11 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     tagLayout->addWidget(TagCombo, 1);
     tagLayout->addWidget(AttachCheck);
 
-    SaveButton = MakeButton(this, QStringLiteral("Save"), 308);
+    SaveButton = ui::MakeButton(this, QStringLiteral("Save"), 308);
     SaveButton->setDefault(true);
-    QPushButton* cancel = MakeButton(this, QStringLiteral("Cancel"), kOk);  // the OK command, as it always was
-    QPushButton* help = MakeButton(this, QStringLiteral("Help"), kHelpId);
-    QPushButton* addressBook = MakeButton(this, QStringLiteral("Address &Book"), 307);
+    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("Cancel"), kOk);  // the OK command, as it always was
+    QPushButton* help = ui::MakeButton(this, QStringLiteral("Help"), kHelpId);
+    QPushButton* addressBook = ui::MakeButton(this, QStringLiteral("Address &Book"), 307);
 
     auto* header = new QGridLayout;
     header->addWidget(fromLabel, 0, 0);

@@ -26,12 +26,6 @@ constexpr int kDeleteQuestionString = 319;
 constexpr int kNoSelectionString = 320;
 constexpr int kDefaultSetString = 321;
 
-QPushButton* MakeButton(QWidget* parent, const QString& text, int id) {
-    auto* button = new QPushButton(text, parent);
-    ui::SetControlId(button, id);
-    return button;
-}
-
 }  // namespace
 
 TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
@@ -43,7 +37,7 @@ TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
     TagList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TagList->setMinimumSize(460, 160);
     ui::SetControlId(TagList, 320);
-    DeleteButton = MakeButton(existing, QStringLiteral("Delete"), 308);
+    DeleteButton = ui::MakeButton(existing, QStringLiteral("Delete"), 308);
     auto* existingLayout = new QVBoxLayout(existing);
     existingLayout->addWidget(TagList, 1);
     existingLayout->addWidget(DeleteButton, 0, Qt::AlignLeft);
@@ -60,7 +54,7 @@ TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
     NewTagEdit = new QLineEdit(newGroup);
     NewTagEdit->setMaxLength(kTagLength);
     ui::SetControlId(NewTagEdit, 301);
-    AddButton = MakeButton(newGroup, QStringLiteral("Add"), 307);
+    AddButton = ui::MakeButton(newGroup, QStringLiteral("Add"), 307);
     auto* newLayout = new QHBoxLayout(newGroup);
     newLayout->addWidget(NewTagEdit, 1);
     newLayout->addWidget(AddButton);
@@ -71,7 +65,7 @@ TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
     ui::SetControlId(UseDefaultRadio, 322);
     RandomRadio = new QRadioButton(QStringLiteral("Randomly Select a tag Line"), ChoiceGroup);
     ui::SetControlId(RandomRadio, 323);
-    SetDefaultButton = MakeButton(ChoiceGroup, QStringLiteral("Set Default"), 309);
+    SetDefaultButton = ui::MakeButton(ChoiceGroup, QStringLiteral("Set Default"), 309);
     auto* choiceLayout = new QHBoxLayout(ChoiceGroup);
     auto* radios = new QVBoxLayout;
     radios->addWidget(UseDefaultRadio);
@@ -79,11 +73,11 @@ TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
     choiceLayout->addLayout(radios, 1);
     choiceLayout->addWidget(SetDefaultButton, 0, Qt::AlignVCenter);
 
-    QPushButton* done = MakeButton(this, QStringLiteral("Done"), kOk);
+    QPushButton* done = ui::MakeButton(this, QStringLiteral("Done"), kOk);
     done->setDefault(true);
     // The focus starts on Done, so that no line of the list looks chosen before the user chooses one.
     done->setFocus();
-    QPushButton* help = MakeButton(this, QStringLiteral("Help"), kHelpId);
+    QPushButton* help = MakeHelpButton(this, kHelpContext);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(done);
     buttons->addWidget(help);
@@ -99,7 +93,6 @@ TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
     layout->addLayout(buttons);
 
     connect(done, &QPushButton::clicked, this, &TagLinesDlg::accept);
-    connect(help, &QPushButton::clicked, this, [this] { ui::WinHelp(this, ui::HelpCommand::Context, kHelpContext); });
     connect(AddButton, &QPushButton::clicked, this, &TagLinesDlg::CmAdd);
     connect(DeleteButton, &QPushButton::clicked, this, &TagLinesDlg::CmDelete);
     connect(SetDefaultButton, &QPushButton::clicked, this, &TagLinesDlg::CmSetDefault);
