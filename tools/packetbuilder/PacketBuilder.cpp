@@ -83,6 +83,36 @@ std::string JoinLines(std::initializer_list<std::string_view> lines) {
     return text;
 }
 
+void AppendTextBlock(std::string& bytes, std::string_view text) {
+    qwk::Block block;
+    block.fill(' ');
+    qwk::PutText(block, {0, qwk::kBlockSize}, text);
+    bytes.append(block.data(), block.size());
+}
+
+void AppendMessage(std::string& bytes, const MessageSpec& m, std::string_view number, std::uint16_t conference) {
+    qwk::Block block;
+    block.fill(' ');
+    block[Layout::Status.offset] = m.status;
+    qwk::PutText(block, Layout::Number, number);
+    qwk::PutText(block, Layout::Date, m.date);
+    qwk::PutText(block, Layout::Time, m.time);
+    qwk::PutText(block, Layout::To, m.to);
+    qwk::PutText(block, Layout::From, m.from);
+    qwk::PutText(block, Layout::Subject, m.subject);
+    qwk::PutText(block, Layout::Password, m.password);
+    qwk::PutText(block, Layout::ReferenceNumber, m.reference != 0 ? Decimal(m.reference) : "");
+    qwk::PutText(block, Layout::BlockCount,
+                 m.blockCount ? *m.blockCount : Decimal(static_cast<std::int64_t>(1 + TextBlocks(m))));
+    block[Layout::ActiveFlag.offset] = m.activeFlag;
+    qwk::PutWord(block, Layout::Conference, conference);
+    qwk::PutWord(block, Layout::LogicalNumber, m.logicalNumber);
+    block[Layout::NetTag.offset] = m.netTag;
+    bytes.append(block.data(), block.size());
+    bytes.append(m.text);
+    bytes.append(TextBlocks(m) * qwk::kBlockSize - m.text.size(), ' ');
+}
+
 PacketBuilder::PacketBuilder(std::string bbsId) : bbsId_(std::move(bbsId)) {}
 
 PacketBuilder& PacketBuilder::User(std::string name) {
@@ -169,31 +199,9 @@ std::string PacketBuilder::MessagesDat() const {
     for (const Msg& m : messages_) blocks += 1 + TextBlocks(m.spec);
     std::string bytes;
     bytes.reserve(blocks * qwk::kBlockSize);
-    qwk::Block block;
-    block.fill(' ');
-    qwk::PutText(block, {0, qwk::kBlockSize}, "Produced by the Zyvqwk packet builder");
-    bytes.append(block.data(), block.size());
+    AppendTextBlock(bytes, "Produced by the Zyvqwk packet builder");
     for (const Msg& msg : messages_) {
-        const MessageSpec& m = msg.spec;
-        block.fill(' ');
-        block[Layout::Status.offset] = m.status;
-        qwk::PutText(block, Layout::Number, Decimal(*m.number));
-        qwk::PutText(block, Layout::Date, m.date);
-        qwk::PutText(block, Layout::Time, m.time);
-        qwk::PutText(block, Layout::To, m.to);
-        qwk::PutText(block, Layout::From, m.from);
-        qwk::PutText(block, Layout::Subject, m.subject);
-        qwk::PutText(block, Layout::Password, m.password);
-        qwk::PutText(block, Layout::ReferenceNumber, m.reference != 0 ? Decimal(m.reference) : "");
-        qwk::PutText(block, Layout::BlockCount,
-                     m.blockCount ? *m.blockCount : Decimal(static_cast<std::int64_t>(1 + TextBlocks(m))));
-        block[Layout::ActiveFlag.offset] = m.activeFlag;
-        qwk::PutWord(block, Layout::Conference, static_cast<std::uint16_t>(msg.conference));
-        qwk::PutWord(block, Layout::LogicalNumber, m.logicalNumber);
-        block[Layout::NetTag.offset] = m.netTag;
-        bytes.append(block.data(), block.size());
-        bytes.append(m.text);
-        bytes.append(TextBlocks(m) * qwk::kBlockSize - m.text.size(), ' ');
+        AppendMessage(bytes, msg.spec, Decimal(*msg.spec.number), static_cast<std::uint16_t>(msg.conference));
     }
     return bytes;
 }

@@ -51,6 +51,14 @@ struct MessageSpec {
     std::optional<std::string> blockCount;  // raw bytes 116 to 121 instead of the true count
 };
 
+// The blocks of MESSAGES.DAT and of a reply message file. Block 1: `text`
+// padded with blanks.
+void AppendTextBlock(std::string& bytes, std::string_view text);
+// A message's header block, with `number` in bytes 1 to 7 and `conference`
+// in bytes 123 and 124, and its text padded with blanks to whole blocks.
+void AppendMessage(std::string& bytes, const MessageSpec& message, std::string_view number,
+                   std::uint16_t conference);
+
 class PacketBuilder {
 public:
     explicit PacketBuilder(std::string bbsId = "MYBBS");
