@@ -10,9 +10,6 @@
 //
 // Settings and temporary files live in a directory of its own under the
 // system temporary directory; nothing of the user's is touched.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,10 +17,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "browse/MessageListBox.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
@@ -35,7 +34,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr int kListMessages = 50000;
 constexpr int kLongLines = 5000;
@@ -45,10 +44,10 @@ double Milliseconds(Clock::duration d) { return std::chrono::duration<double, st
 
 struct Figures {
     std::vector<double> runs;
-    void Print(const char* what) {
-        std::sort(runs.begin(), runs.end());
-        std::printf("%-52s median %7.1f ms   worst %7.1f ms   %s\n", what, runs[runs.size() / 2], runs.back(),
-                    runs.back() < 500.0 ? "(under 0.5 s)" : "(OVER 0.5 s)");
+    void Print(const char* what) const {
+        const double worst = *std::max_element(runs.begin(), runs.end());
+        std::printf("%-52s median %7.1f ms   worst %7.1f ms   %s\n", what, bench::Median(runs), worst,
+                    worst < 500.0 ? "(under 0.5 s)" : "(OVER 0.5 s)");
     }
 };
 
@@ -127,14 +126,7 @@ int Run(const fs::path& work) {
         return 1;
     }
     packet::MessageData model(qwk.string());
-    if (!model.StartStatus() || model.Unpacker() == nullptr) {
-        std::fprintf(stderr, "cannot unpack: %s\n", model.StartStatus().message().c_str());
-        return 1;
-    }
-    model.Unpacker()->WaitForEnd();
-    model.ReadControlFile();
-    model.ReadMessageFile();
-    model.FindAttachments();
+    if (!bench::LoadPacket(model)) return 1;
     const int big = model.FindAreaByName("Big Area");
     const int longArea = model.FindAreaByName("Long Area");
     if (model.GetMessageCount(big) != kListMessages || model.GetMessageCount(longArea) != 2) {
@@ -196,22 +188,9 @@ int Run(const fs::path& work) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::string pattern = (fs::temp_directory_path() / "zyvqwk-browse-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path work = pattern;
-    ::setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
-    fs::create_directories(work / "tmp");
-    settings::Write(settings::Tmp, (work / "tmp").string());
-    settings::Write(settings::Pkunzip, ::access("/usr/bin/unzip", X_OK) == 0 ? "/usr/bin/unzip" : "unzip");
-    settings::Write(settings::PkunzipArgs, "-o -qq");
+    const bench::ScratchHome home("zyvqwk-browse-bench");
+    if (!home.Made()) return 1;
 
     QApplication app(argc, argv);
-    const int result = Run(work);
-    std::error_code ignored;
-    fs::remove_all(work, ignored);
-    return result;
+    return Run(home.path());
 }

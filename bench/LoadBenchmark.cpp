@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "packet/MessageData.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
@@ -57,14 +58,9 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::Clock;
+using bench::Median;
+using bench::Seconds;
 
 struct Shape {
     const char* name;
@@ -196,19 +192,8 @@ int Run(const Shape& shape, const fs::path& work, int sortKey) {
 
 int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    std::string pattern = (fs::temp_directory_path() / "zyvqwk-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path work = pattern;
-    ::setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
-    fs::create_directories(work / "tmp");
-    settings::Write(settings::Tmp, (work / "tmp").string());
-    const char* unzip = ::access("/usr/bin/unzip", X_OK) == 0 ? "/usr/bin/unzip" : "unzip";
-    settings::Write(settings::Pkunzip, unzip);
-    settings::Write(settings::PkunzipArgs, "-o -qq");
+    const bench::ScratchHome home("zyvqwk-bench");
+    if (!home.Made()) return 1;
 
     std::vector<std::pair<Shape, int>> runs = {{{"1,000 in 50", 1000, 50}, 0}, {{"20,000 in 50", 20000, 50}, 0}};
     if (!quick) {
@@ -219,10 +204,8 @@ int main(int argc, char** argv) {
     std::printf("%-26s %8s %7s %9s %9s %9s %6s %9s %9s %10s\n", "packet", "messages", "records", "MB", "seq ms",
                 "load ms", "ratio", "B/record", "peak B/r", "texts ms");
     int result = 0;
-    for (const auto& [shape, sortKey] : runs) result |= Run(shape, work, sortKey);
+    for (const auto& [shape, sortKey] : runs) result |= Run(shape, home.path(), sortKey);
     std::printf("records: conference and Personal records loaded; B/record: heap the loaded model holds;\n"
                 "peak B/r: the load's heap peak; texts ms: reading every text once after the load.\n");
-    std::error_code ignored;
-    fs::remove_all(work, ignored);
     return result;
 }

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "tools/packetbuilder/PacketBuilder.h"
@@ -25,9 +26,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using bench::Clock;
+using bench::Seconds;
 
 // One reply of `lines` lines of 64 characters, joined by the QWK separator.
 std::string ReplyText(int lines, int seed) {
@@ -59,19 +59,10 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     const int lines = 60;
 
-    std::string pattern = (fs::temp_directory_path() / "zyvqwk-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path home = pattern;
-    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    fs::create_directories(home / "tmp");
+    const bench::ScratchHome scratch("zyvqwk-bench");
+    if (!scratch.Made()) return 1;
+    const fs::path& home = scratch.path();
     fs::create_directories(home / "packets");
-    settings::Write(settings::Tmp, (home / "tmp").string());
-    settings::Write(settings::Pkunzip, "/usr/bin/unzip");
-    settings::Write(settings::PkunzipArgs, "-o");
 
     int result = 0;
     {
@@ -117,7 +108,5 @@ int main(int argc, char** argv) {
             std::printf("  plain write and fsync   %8.1f ms   ratio %.2f\n", plainSync * 1e3, best / plainSync);
         }
     }
-    std::error_code ignored;
-    fs::remove_all(home, ignored);
     return result;
 }

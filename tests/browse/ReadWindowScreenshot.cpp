@@ -7,9 +7,6 @@
 // writes read-window.png (the read window's frame), message-list.png,
 // frame.png (the whole main window) and message.pdf. Run it under a real X server (xvfb-run) or
 // offscreen.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -19,6 +16,7 @@
 #include <filesystem>
 
 #include "app/MainFrame.h"
+#include "bench/BenchSupport.h"
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
 #include "browse/MessageListBox.h"
@@ -93,11 +91,7 @@ int Run(const fs::path& out, const fs::path& work) {
 
     app.Packet = std::make_unique<packet::MessageData>(qwk.string());
     packet::MessageData& model = *app.Packet;
-    if (model.Unpacker() == nullptr) return 1;
-    model.Unpacker()->WaitForEnd();
-    model.ReadControlFile();
-    model.ReadMessageFile();
-    model.FindAttachments();
+    if (!bench::LoadPacket(model)) return 1;
 
     const int area = model.FindAreaByName("Main Board");
     auto* list = new TMessagesWindow(nullptr, app.ListFont, app.MdiClient, &model, area);
@@ -143,20 +137,10 @@ int main(int argc, char** argv) {
     }
     const fs::path out = fs::absolute(argv[1]);
     fs::create_directories(out);
-    std::string pattern = (fs::temp_directory_path() / "zyvqwk-screenshot-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return 1;
-    const fs::path work = pattern;
-    ::setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
-    fs::create_directories(work / "tmp");
-    settings::Write(settings::Tmp, (work / "tmp").string());
-    settings::Write(settings::Pkunzip, ::access("/usr/bin/unzip", X_OK) == 0 ? "/usr/bin/unzip" : "unzip");
-    settings::Write(settings::PkunzipArgs, "-o -qq");
+    const bench::ScratchHome home("zyvqwk-screenshot");
+    if (!home.Made()) return 1;
     settings::Write(settings::MainWindowW, 1000);
 
     QApplication application(argc, argv);
-    const int result = Run(out, work);
-    std::error_code ignored;
-    fs::remove_all(work, ignored);
-    return result;
+    return Run(out, home.path());
 }
