@@ -6,10 +6,9 @@
 #include <QPrinter>
 #include <QTextBlock>
 #include <algorithm>
-#include <string>
 
+#include "browse/MessageFields.h"
 #include "packet/MessageData.h"
-#include "platform/ui/Cp437Text.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/StringTable.h"
 
@@ -19,15 +18,11 @@ constexpr int kLabelPoints = 12;
 constexpr int kBodyPoints = 10;
 constexpr int kFooterPoints = 9;
 constexpr int kHeaderRuleWidth = 10;
-constexpr int kAreaNameLength = 256;
 
 // The printing service's error box: its caption, its text, and the reason used here.
 constexpr int kPrintErrorCaptionString = 32591;
 constexpr int kPrintErrorTextString = 32592;
 constexpr int kPrintGeneralErrorString = 32597;
-
-
-bool IsPrivate(const packet::MessageHeader& header) { return header.Status == '*' || header.Status == '+'; }
 
 void DrawTopLeft(QPainter& painter, const QFont& font, const QPoint& at, const QString& text) {
     painter.setFont(font);
@@ -157,20 +152,14 @@ std::vector<MsgPrint::PlacedText> MsgPrint::HeaderBlockTexts() const {
     const int x2 = m + TextWidth(FontKind::Label, QStringLiteral("RE Message#:     "));
     auto value = [&](const QString& text, int x, int row) { texts.push_back({text, {x, y0 + row * h}, FontKind::Value}); };
     value(QString::number(header_->Number), x1, 0);
-    value(ui::FromCp437(header_->From), x1, 2);
-    value(ui::FromCp437(header_->To), x1, 3);
-    value(ui::FromCp437(header_->Subject), x1, 5);
-    std::string area;
-    int count = 0;
-    if (packet_ == nullptr ||
-        !packet_->GetAreaInfo(packet_->FindAreaByNumber(static_cast<std::int16_t>(header_->Conference)), area,
-                              kAreaNameLength, count)) {
-        area.clear();
-    }
-    value(ui::FromCp437(area), x2, 2);
-    value(ui::FromCp437(header_->Date) + QStringLiteral("  ") + ui::FromCp437(header_->Time), x2, 3);
-    value(header_->ReferenceNumber != 0 ? QString::number(header_->ReferenceNumber) : QStringLiteral(" "), x2, 4);
-    if (IsPrivate(*header_)) value(QStringLiteral("Private"), x2, 5);
+    const MessageFields fields = FieldsOf(*header_, packet_);
+    value(fields.from, x1, 2);
+    value(fields.to, x1, 3);
+    value(fields.subject, x1, 5);
+    value(fields.area, x2, 2);
+    value(fields.dateTime, x2, 3);
+    value(fields.reference, x2, 4);
+    if (fields.isPrivate) value(QStringLiteral("Private"), x2, 5);
     return texts;
 }
 

@@ -16,6 +16,7 @@
 #include "browse/AttachmentSaving.h"
 #include "browse/Bevel.h"
 #include "browse/ChildFrame.h"
+#include "browse/MessageFields.h"
 #include "browse/MessageListBox.h"
 #include "browse/MsgPrint.h"
 #include "browse/WindowRefs.h"
@@ -38,8 +39,6 @@ constexpr int kNoSelectionString = 301;
 constexpr int kStringLength = 127;
 constexpr char kLineSeparator = static_cast<char>(packet::qwk::kLineSeparator);
 
-
-bool IsPrivate(const packet::MessageHeader& header) { return header.Status == '*' || header.Status == '+'; }
 
 // The text as the box shows it: the QWK line separators become line breaks
 // before the bytes are decoded, so no decoded character is ever taken for one.
@@ -282,7 +281,7 @@ std::optional<ReplyDraft> TReadWindow::MakeReplyDraft() const {
     ReplyDraft draft;
     draft.sender = Packet_->CopyUserName();
     draft.subject = ("RE: " + Header_->Subject.str()).substr(0, kSubjectLength);
-    draft.isPrivate = IsPrivate(*Header_);
+    draft.isPrivate = Header_->IsPrivate();
 
     std::string quote = "> ";
     if (!Header_->From.empty()) {
@@ -368,19 +367,14 @@ std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
     add(QStringLiteral("Area:"), 300, 30, false);
     add(QStringLiteral("Date/Time:"), 300, 45, false);
     add(QStringLiteral("RE Message#:"), 300, 60, false);
-    add(ui::FromCp437(header.From), 85, 32, true);
-    add(ui::FromCp437(header.To), 85, 47, true);
-    add(ui::FromCp437(header.Subject), 85, 77, true);
-    std::string area;
-    int count = 0;
-    if (!Packet_->GetAreaInfo(Packet_->FindAreaByNumber(static_cast<std::int16_t>(header.Conference)), area,
-                              kAreaNameLength, count)) {
-        area.clear();
-    }
-    add(ui::FromCp437(area), 410, 32, true);
-    add(ui::FromCp437(header.Date) + QStringLiteral("  ") + ui::FromCp437(header.Time), 410, 47, true);
-    add(header.ReferenceNumber != 0 ? QString::number(header.ReferenceNumber) : QStringLiteral(" "), 410, 62, true);
-    if (IsPrivate(header)) add(QStringLiteral("Private"), 410, 77, true);
+    const MessageFields fields = FieldsOf(header, Packet_);
+    add(fields.from, 85, 32, true);
+    add(fields.to, 85, 47, true);
+    add(fields.subject, 85, 77, true);
+    add(fields.area, 410, 32, true);
+    add(fields.dateTime, 410, 47, true);
+    add(fields.reference, 410, 62, true);
+    if (fields.isPrivate) add(QStringLiteral("Private"), 410, 77, true);
     return texts;
 }
 

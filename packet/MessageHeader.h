@@ -41,6 +41,9 @@ struct MessageHeader {
     // their decimal texts, the two words little-endian. Link fields untouched.
     void FillFromBlock(std::span<const char, qwk::kBlockSize> block);
 
+    // Status '*' or '+'.
+    bool IsPrivate() const { return Status == '*' || Status == '+'; }
+
     // A text held in memory (replies). Records read from MESSAGES.DAT get
     // theirs from MessageData::MessageText on first use.
     void SetText(std::string text) { text_ = std::make_unique<const std::string>(std::move(text)); }
