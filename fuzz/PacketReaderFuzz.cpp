@@ -1,70 +1,78 @@
-// libFuzzer target: hostile CONTROL.DAT, MESSAGES.DAT and index files go
-// through the readers, the text reads and the list operations.
+// libFuzzer target: a small unpacked packet goes through the readers, the
+// text reads and the list operations, as the loading sequence runs them.
 //
-// The input is split at the bytes FF FE FD into CONTROL.DAT, MESSAGES.DAT,
-// 001.NDX and PERSONAL.NDX; a missing part means a missing file. The first
-// byte chooses the sort key.
-#include <stdlib.h>
-
+// The input is one byte choosing the sort key, then the files split at the
+// bytes FF FE FD: CONTROL.DAT, MESSAGES.DAT, PERSONAL.NDX, then the index
+// files of the conferences in the order of the control file. A missing part
+// means a missing file, so an input of two parts has no index file at all
+// and makes the reader scan MESSAGES.DAT instead.
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzHome.h"
+#include "fuzz/FuzzInput.h"
 #include "packet/MessageData.h"
+#include "packet/QwkFormat.h"
 #include "platform/Settings.h"
+
+using fuzzing::Check;
 
 namespace {
 
-std::string home;
-
-void Setup() {
-    if (!home.empty()) return;
-    std::string pattern = (std::filesystem::temp_directory_path() / "zyvqwk-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) abort();
-    home = pattern;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(home, ignored);
-    });
-    ::setenv("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
-    std::filesystem::create_directories(pattern + "/tmp");
-    settings::Write(settings::Tmp, pattern + "/tmp");
-    settings::Write(settings::Pkunzip, "");  // no unpacker: the test writes the files itself
+// A list walked both ways, with its count and positions.
+void CheckList(const packet::MessageData& model, int area) {
+    const packet::AreaRecord& a = *model.GetArea(area);
+    int count = 0;
+    const packet::MessageHeader* previous = nullptr;
+    for (const packet::MessageHeader* r = a.First; r != nullptr; previous = r, r = r->Next) {
+        Check(++count <= a.MessageCount, "the list is no longer than its count");
+        Check(r->Previous == previous, "each record links back to the one before");
+        Check(r->Position == count, "positions count from 1");
+        // At most 511 text blocks are kept of a message read from the file.
+        Check(model.MessageText(r).size() <= packet::qwk::kMaxTextBlocks * packet::qwk::kBlockSize,
+              "a text is at most 511 blocks");
+    }
+    Check(count == a.MessageCount, "the count is the length of the list");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Setup();
     std::string_view input(reinterpret_cast<const char*>(data), size);
     if (input.empty()) return 0;
-    settings::Write(settings::SortBy, static_cast<unsigned char>(input[0]) % 6);
+    const std::filesystem::path& home = fuzzing::Home();
+    settings::Write(settings::SortBy, static_cast<unsigned char>(input[0]) % 6);  // 4 and 5 keep the file order
     input.remove_prefix(1);
+    const auto parts = fuzzing::Split(input, 3 + packet::MessageData::kMaxConferences);
 
-    packet::MessageData model("fuzz.qwk");
+    packet::MessageData model((home / "fuzz.qwk").string());
     const std::filesystem::path dir = model.CopyTempDir();
-    if (dir.empty()) abort();
-    for (const char* name : {"CONTROL.DAT", "MESSAGES.DAT", "001.NDX", "PERSONAL.NDX"}) {
-        if (input.data() == nullptr) break;
-        const std::size_t end = input.find("\xFF\xFE\xFD");
-        std::ofstream(dir / name, std::ios::binary) << input.substr(0, end);
-        input = end == std::string_view::npos ? std::string_view() : input.substr(end + 3);
-    }
+    Check(!dir.empty(), "the model has a temporary directory");
+    if (parts[0]) fuzzing::WriteFile(dir / "CONTROL.DAT", *parts[0]);
+    if (parts[1]) fuzzing::WriteFile(dir / "MESSAGES.DAT", *parts[1]);
     model.ReadControlFile();
+    const int personal = model.GetAreaCount() - 2;
+    if (parts[2]) fuzzing::WriteFile(dir / "PERSONAL.NDX", *parts[2]);
+    for (int i = 0; i < personal && parts[3 + i]; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%03d.NDX", model.GetArea(i)->Number);
+        fuzzing::WriteFile(dir / name, *parts[3 + i]);
+    }
+
     model.ReadMessageFile();
     model.FindAttachments();
-    long long total = 0;
     for (int area = 0; area < model.GetAreaCount(); ++area) {
-        int count = 0;
-        for (const packet::MessageHeader* r = model.GetArea(area)->First; r != nullptr; r = r->Next) {
-            total += static_cast<long long>(model.MessageText(r).size());
-            if (++count > model.GetMessageCount(area)) abort();  // the list is longer than its count
-        }
-        if (count != model.GetMessageCount(area)) abort();
+        CheckList(model, area);
+        Check(model.CurrentMessage(area) == nullptr, "no area has a current record after reading");
+    }
+    for (int area = 0; area < personal; ++area) {
         if (model.NextMessage(area) != nullptr) model.DeleteMessage(area, model.CurrentMessage(area)->Number);
+        CheckList(model, area);
     }
     model.AddReply(0, 1, 0, "me", "you", "subject", "text");
-    return total < 0 ? 1 : 0;
+    CheckList(model, model.GetAreaCount() - 1);
+    return 0;
 }
