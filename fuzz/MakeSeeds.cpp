@@ -97,6 +97,9 @@ void ControlFileSeeds(const fs::path& root) {
     std::string announced = PacketBuilder("../../x").Conference(1, "Only").ControlDat();
     announced.replace(announced.rfind("0\r\n1\r\nOnly"), 1, "32767");
     corpus.Add("announces-32767", announced);
+    PacketBuilder full("FULL");
+    for (std::int16_t i = 1; i <= 600; ++i) full.Conference(i, "C");
+    corpus.Add("more-than-the-table-holds", full.ControlDat());
 }
 
 void PacketReaderSeeds(const fs::path& root) {
@@ -106,6 +109,15 @@ void PacketReaderSeeds(const fs::path& root) {
     corpus.Add("two-conferences-file-order", PacketInput(4, TwoConferences(), {"001.NDX", "300.NDX"}));
     corpus.Add("scan-without-indexes", PacketInput(0, TwoConferences().IndexFiles(false), {}));
     corpus.Add("three-messages", PacketInput(3, ThreeMessages(), {"001.NDX"}));
+    corpus.Add("with-attachments", PacketInput(8 | 2, TwoConferences(), {"001.NDX", "300.NDX"}));
+    PacketBuilder many("MANY");
+    many.Conference(1, "Busy");
+    for (int i = 0; i < 40; ++i) {
+        many.Message({.number = 40 - i, .from = i % 3 ? "ALICE" : "BOB", .subject = std::to_string(i % 7),
+                      .text = std::string(static_cast<std::size_t>(i * 5), 't'), .personal = i % 4 == 0});
+    }
+    corpus.Add("forty-messages", PacketInput(8 | 3, many, {"001.NDX"}));
+    corpus.Add("forty-messages-scanned", PacketInput(1, many.IndexFiles(false), {}));
 
     auto blockCount = [](const std::string& field) {
         PacketBuilder builder = ThreeMessages();
