@@ -3,7 +3,6 @@
 // as the program opens it, with the same settings file.
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -73,16 +72,11 @@ int Run(const Options& options) {
         return Fail("the archivers are not configured: set \"PKZIP\" and \"PKUNZIP\" in [Packers] of " +
                     platform::ProfilePath(settings::kIniFile).string());
     }
-    // The unpacker runs in the temporary directory, so it needs the packet's full path.
-    std::error_code error;
-    const std::filesystem::path packet = std::filesystem::absolute(options.packet, error);
-    if (error) return Fail("cannot resolve " + options.packet + ": " + error.message());
-
     // The whole document is made before anything is written, so a failure
     // never leaves part of one on standard output.
     std::string document;
     {
-        packet::MessageData model(packet.string());
+        packet::MessageData model(options.packet);
         // The packet and its old reply packet share one allowance, as in the program.
         const dump::Clock::time_point deadline = dump::Clock::now() + dump::kArchiverLimit;
         const platform::Status loaded = dump::LoadPacket(model, deadline);

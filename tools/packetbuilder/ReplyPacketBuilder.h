@@ -23,7 +23,7 @@ public:
 
     // A reply written in `conference`, which the reply format carries in the
     // message number field (bytes 1 to 7) and in bytes 123 and 124. Of the
-    // spec, `number`, `personal` and `indexed` are not used.
+    // MessageSpec, `number`, `personal` and `indexed` are not used.
     ReplyPacketBuilder& Reply(std::uint16_t conference, MessageSpec reply);
 
     // The identifier in upper case with ".MSG", as the archive holds it.

@@ -1,0 +1,37 @@
+#pragma once
+// The command numbers of the main menu, the control bar and the compose
+// dialog's menu. Each command's hint is the string of the same number.
+namespace cm {
+
+inline constexpr int About = 100;
+inline constexpr int HelpContents = 101;
+inline constexpr int Exit = 102;
+inline constexpr int Open = 103;
+inline constexpr int HelpUsing = 104;
+inline constexpr int Print = 105;
+inline constexpr int PrinterSetup = 106;
+inline constexpr int Directories = 107;
+inline constexpr int NextMessage = 108;
+inline constexpr int PreviousMessage = 109;
+inline constexpr int EnterMessage = 110;
+inline constexpr int Reply = 111;
+inline constexpr int FileLocations = 112;
+inline constexpr int SortBySubject = 113;
+inline constexpr int SortByFrom = 114;
+inline constexpr int SortByNumber = 115;
+inline constexpr int EditSelectAll = 119;
+inline constexpr int EmailAddresses = 120;
+inline constexpr int EditCut = 121;
+inline constexpr int EditCopy = 122;
+inline constexpr int EditPaste = 123;
+inline constexpr int SortByTo = 124;
+inline constexpr int TagLines = 125;
+inline constexpr int Font = 127;
+
+// The MDI client's arrangement commands.
+inline constexpr int CascadeChildren = 24361;
+inline constexpr int TileChildren = 24362;
+inline constexpr int TileChildrenHorizontal = 24363;
+inline constexpr int ArrangeIcons = 24364;
+
+}  // namespace cm

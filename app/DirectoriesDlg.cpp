@@ -1,0 +1,81 @@
+#include "app/DirectoriesDlg.h"
+
+#include <dirent.h>
+
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "platform/ui/ControlId.h"
+#include "platform/ui/Dialogs.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr int kPathLength = 255;
+constexpr int kStringLength = 127;
+constexpr int kDirectoryMissingString = 327;
+
+QLineEdit* AddDirectoryGroup(QVBoxLayout* layout, const QString& title, int id) {
+    auto* group = new QGroupBox(title);
+    auto* edit = new QLineEdit(group);
+    edit->setMaxLength(kPathLength);
+    edit->setMinimumWidth(260);
+    ui::SetControlId(edit, id);
+    auto* inner = new QVBoxLayout(group);
+    inner->addWidget(edit);
+    layout->addWidget(group);
+    return edit;
+}
+
+}  // namespace
+
+bool DirectoryExists(std::string_view path) {
+    const std::string directory = path.empty() ? std::string(".") : std::string(path);
+    DIR* listing = opendir(directory.c_str());
+    if (listing == nullptr) return false;
+    const bool found = readdir(listing) != nullptr;
+    closedir(listing);
+    return found;
+}
+
+DirectoriesDlg::DirectoriesDlg(QWidget* parent, std::string* tmp, std::string* qwkPackets,
+                               std::string* replyPackets)
+    : TCDialog(parent), Tmp(tmp), QwkPackets(qwkPackets), ReplyPackets(replyPackets) {
+    setWindowTitle(QStringLiteral("Default Directories"));
+    auto* groups = new QVBoxLayout;
+    QwkEdit = AddDirectoryGroup(groups, QStringLiteral("Default Location for QWK Packets"), 301);
+    ReplyEdit = AddDirectoryGroup(groups, QStringLiteral("Default Location for Reply Packets"), 302);
+    TmpEdit = AddDirectoryGroup(groups, QStringLiteral("Directory for Temporary Files"), 303);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(groups, 1);
+    layout->addWidget(MakeButtons(kHelpContext, Qt::Vertical), 0, Qt::AlignTop);
+}
+
+void DirectoriesDlg::SetupWindow() {
+    QwkEdit->setText(QString::fromStdString(*QwkPackets));
+    ReplyEdit->setText(QString::fromStdString(*ReplyPackets));
+    TmpEdit->setText(QString::fromStdString(*Tmp));
+}
+
+bool DirectoriesDlg::CanClose() {
+    const QString format = resources::LoadString(kDirectoryMissingString).left(kStringLength);
+    const std::pair<QLineEdit*, std::string*> fields[] = {
+        {QwkEdit, QwkPackets}, {ReplyEdit, ReplyPackets}, {TmpEdit, Tmp}};
+    for (const auto& [edit, buffer] : fields) {
+        const QString text = edit->text().left(kPathLength);
+        *buffer = text.toStdString();
+        if (!DirectoryExists(*buffer)) {
+            QString message = format;
+            if (const auto at = message.indexOf(QLatin1String("%s")); at >= 0) message.replace(at, 2, text);
+            ui::MessageBeep(ui::Icon::Exclamation);
+            ui::MessageBox(this, message, QStringLiteral("Invalid Directory!"), ui::Icon::Exclamation,
+                           ui::Buttons::Ok);
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,232 @@
+#include "app/MainFrame.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
+
+#include "app/Commands.h"
+#include "app/MdiClientWindow.h"
+#include "app/StatusBar.h"
+#include "app/TQWKApp.h"
+#include "resources/Pictures.h"
+#include "resources/StringTable.h"
+
+const QString MainFrame::kCaption = QStringLiteral("Zyv QWK Mail Reader");
+
+namespace {
+
+constexpr int kButtonSize = 40;
+constexpr int kSeparatorWidth = 10;
+
+// The frame's bars: a separator in the menu bar sends the menus after it to
+// the right end; the control bar's separators are 10 pixels wide.
+class FrameStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_DrawMenuBarSeparator) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_ToolBarSeparatorExtent) return kSeparatorWidth;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        // Control bar separators are gaps, not lines.
+        if (element == PE_IndicatorToolBarSeparator) return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+// Gadgets of the control bar show their hint in the status bar, not in a tool tip.
+class NoToolTips : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
+};
+
+}  // namespace
+
+MainFrame::MainFrame(TQWKApp& app) : app_(app) {
+    client_ = new MdiClientWindow(this);
+    setCentralWidget(client_);
+    router_ = new ui::CommandRouter(this, &app, this);
+    router_->SetClient(client_);
+    connect(client_, &QMdiArea::subWindowActivated, router_, &ui::CommandRouter::UpdateActions);
+
+    setWindowTitle(kCaption);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    auto* style = new FrameStyle;
+    style->setParent(this);
+    menuBar()->setStyle(style);
+    BuildMenu();
+    BuildControlBar();
+    controlBar_->setStyle(style);
+    for (QWidget* gadget : controlBar_->findChildren<QWidget*>()) gadget->setStyle(style);
+
+    status_ = new StatusBar(this);
+    setStatusBar(status_);
+    setWindowIcon(resources::Icon(1));
+    router_->UpdateActions();
+}
+
+MainFrame::~MainFrame() { router_->Detach(); }
+
+QAction* MainFrame::CommandAction(int command) const { return router_->ActionFor(command); }
+
+QAction* MainFrame::AddCommand(QMenu* menu, const char* text, int command) {
+    auto* action = new QAction(QString::fromLatin1(text), this);
+    action->setStatusTip(resources::LoadString(command));
+    action->setIconVisibleInMenu(false);
+    router_->Bind(action, command);
+    menu->addAction(action);
+    return action;
+}
+
+void MainFrame::BuildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setNativeMenuBar(false);
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    AddCommand(file, "&Open...", cm::Open);
+    file->addSeparator();
+    AddCommand(file, "&Print...", cm::Print);
+    AddCommand(file, "P&rinter Setup...", cm::PrinterSetup);
+    file->addSeparator();
+    AddCommand(file, "E&xit", cm::Exit);
+
+    QMenu* messages = bar->addMenu(QStringLiteral("&Messages"));
+    AddCommand(messages, "&Next Message", cm::NextMessage);
+    AddCommand(messages, "&Previous Message", cm::PreviousMessage);
+    messages->addSeparator();
+    AddCommand(messages, "&Enter Message...", cm::EnterMessage);
+    AddCommand(messages, "&Reply...", cm::Reply);
+    messages->addSeparator();
+    QMenu* sortBy = messages->addMenu(QStringLiteral("&Sort By"));
+    // The check marks are set by the sort commands alone.
+    for (auto [text, command] : {std::pair{"&Number", cm::SortByNumber}, std::pair{"&From", cm::SortByFrom},
+                                 std::pair{"&To", cm::SortByTo}, std::pair{"&Subject", cm::SortBySubject}}) {
+        QAction* item = AddCommand(sortBy, text, command);
+        item->setCheckable(true);
+        item->setChecked(command == cm::SortByNumber);
+    }
+
+    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+    AddCommand(options, "Font...", cm::Font);
+    options->addSeparator();
+    AddCommand(options, "E-Mail &Addresses...", cm::EmailAddresses);
+    AddCommand(options, "Tag Lines...", cm::TagLines);
+    AddCommand(options, "&Directories...", cm::Directories);
+    AddCommand(options, "&File Locations...", cm::FileLocations);
+
+    windowMenu_ = bar->addMenu(QStringLiteral("&Window"));
+    AddCommand(windowMenu_, "&Cascade", cm::CascadeChildren);
+    AddCommand(windowMenu_, "&Tile", cm::TileChildren);
+    AddCommand(windowMenu_, "Tile &Horizontal", cm::TileChildrenHorizontal);
+    AddCommand(windowMenu_, "Arrange &Icons", cm::ArrangeIcons);
+    connect(windowMenu_, &QMenu::aboutToShow, this, &MainFrame::FillWindowMenu);
+
+    bar->addSeparator();  // the menus after it stand at the right end
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    AddCommand(help, "&Contents", cm::HelpContents);
+    AddCommand(help, "Using &Help", cm::HelpUsing);
+    help->addSeparator();
+    AddCommand(help, "&About...", cm::About);
+
+    for (QMenu* menu : {file, messages, sortBy, options, windowMenu_, help}) router_->WatchMenu(menu);
+}
+
+void MainFrame::BuildControlBar() {
+    controlBar_ = new QToolBar(QStringLiteral("Control Bar"), this);
+    controlBar_->setMovable(false);
+    controlBar_->setFloatable(false);
+    controlBar_->setIconSize(QSize(kButtonSize, kButtonSize));
+    controlBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    QFont gadgetFont = controlBar_->font();
+    gadgetFont.setPointSize(10);
+    gadgetFont.setBold(false);
+    gadgetFont.setItalic(false);
+    controlBar_->setFont(gadgetFont);
+
+    auto* noToolTips = new NoToolTips(this);
+    // 0 stands for a separator.
+    const int gadgets[] = {cm::Exit,       0, cm::Open,  0, cm::PreviousMessage, cm::NextMessage, cm::Print, 0,
+                           cm::EnterMessage, cm::Reply, cm::EmailAddresses, cm::TagLines, 0, cm::HelpContents};
+    for (int command : gadgets) {
+        if (command == 0) {
+            controlBar_->addSeparator();
+            continue;
+        }
+        QAction* action = CommandAction(command);
+        action->setIcon(resources::ButtonPicture(command));
+        controlBar_->addAction(action);
+        if (QWidget* button = controlBar_->widgetForAction(action)) button->installEventFilter(noToolTips);
+    }
+    addToolBar(Qt::TopToolBarArea, controlBar_);
+}
+
+void MainFrame::FillWindowMenu() {
+    for (QAction* action : windowList_) {
+        windowMenu_->removeAction(action);
+        delete action;
+    }
+    windowList_.clear();
+    const QList<QMdiSubWindow*> children = client_->subWindowList(QMdiArea::CreationOrder);
+    if (children.isEmpty()) return;
+    windowList_ << windowMenu_->addSeparator();
+    int number = 1;
+    for (QMdiSubWindow* child : children) {
+        const QString text = number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(child->windowTitle())
+                                         : child->windowTitle();
+        QAction* item = windowMenu_->addAction(text);
+        item->setCheckable(true);
+        item->setChecked(child == client_->activeSubWindow());
+        connect(item, &QAction::triggered, client_, [client = client_, child] {
+            if (child->isMinimized()) child->showNormal();
+            client->setActiveSubWindow(child);
+        });
+        windowList_ << item;
+        ++number;
+    }
+}
+
+void MainFrame::SetPlacement(const QRect& outer) {
+    placement_ = outer;
+    move(outer.topLeft());
+    resize(outer.size());
+}
+
+QRect MainFrame::Placement() const { return frameGeometry(); }
+
+QPoint MainFrame::ClientOrigin() const {
+    const QWidget* bar = menuWidget();
+    return mapToGlobal(QPoint(0, bar != nullptr && bar->isVisible() ? bar->height() : 0));
+}
+
+void MainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!placed_ && placement_.isValid()) {
+        placed_ = true;
+        // The settings hold the outer size; the window system adds its border.
+        if (const QWindow* window = windowHandle()) {
+            const QMargins margins = window->frameMargins();
+            if (!margins.isNull()) resize(placement_.size().shrunkBy(margins));
+        }
+    }
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+    if (app_.CanClose()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The main window: a frame with the main menu, the control bar along its top,
+// the status bar along its bottom and the MDI client in between. Its commands
+// go through its CommandRouter; closing it asks the application's CanClose.
+#include <QMainWindow>
+
+#include "platform/ui/CommandRouter.h"
+
+class MdiClientWindow;
+class QMenu;
+class QToolBar;
+class StatusBar;
+class TQWKApp;
+
+class MainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    static const QString kCaption;
+
+    explicit MainFrame(TQWKApp& app);
+    ~MainFrame() override;
+
+    MdiClientWindow* Client() const { return client_; }
+    QToolBar* ControlBar() const { return controlBar_; }
+    StatusBar* Status() const { return status_; }
+    ui::CommandRouter& Router() { return *router_; }
+    QMenu* WindowMenu() const { return windowMenu_; }
+    // The action of a command of menu 1 (the same action drives its button).
+    QAction* CommandAction(int command) const;
+
+    // The frame's outer rectangle (with the window system's border) in
+    // screen pixels, as the settings keep it.
+    void SetPlacement(const QRect& outer);
+    QRect Placement() const;
+    // The point of the frame's client area (below the menu bar, including the
+    // control bar) in screen coordinates.
+    QPoint ClientOrigin() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    QMenu* createPopupMenu() override { return nullptr; }
+
+private:
+    QAction* AddCommand(QMenu* menu, const char* text, int command);
+    void BuildMenu();
+    void BuildControlBar();
+    void FillWindowMenu();
+
+    TQWKApp& app_;
+    ui::CommandRouter* router_;
+    MdiClientWindow* client_;
+    QToolBar* controlBar_ = nullptr;
+    StatusBar* status_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    QList<QAction*> windowList_;
+    QRect placement_;
+    bool placed_ = false;
+};

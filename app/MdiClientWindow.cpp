@@ -1,0 +1,77 @@
+#include "app/MdiClientWindow.h"
+
+#include <QMdiSubWindow>
+
+#include "app/Commands.h"
+
+MdiClientWindow::MdiClientWindow(QWidget* parent) : QMdiArea(parent) {}
+
+const ui::ResponseTable<MdiClientWindow>& MdiClientWindow::Responses() {
+    static const ui::ResponseTable<MdiClientWindow> table{
+        {cm::CascadeChildren, &MdiClientWindow::CmCascadeChildren, &MdiClientWindow::HasChildren},
+        {cm::TileChildren, &MdiClientWindow::CmTileChildren, &MdiClientWindow::HasChildren},
+        {cm::TileChildrenHorizontal, &MdiClientWindow::CmTileChildrenHorizontal},
+        {cm::ArrangeIcons, &MdiClientWindow::CmArrangeIcons, &MdiClientWindow::HasChildren},
+    };
+    return table;
+}
+
+bool MdiClientWindow::HasChildren() const { return !subWindowList().isEmpty(); }
+
+void MdiClientWindow::CmCascadeChildren() { cascadeSubWindows(); }
+
+void MdiClientWindow::CmTileChildren() { Tile(Qt::Horizontal); }
+
+void MdiClientWindow::CmTileChildrenHorizontal() { Tile(Qt::Vertical); }
+
+void MdiClientWindow::Tile(Qt::Orientation orientation) {
+    QList<QMdiSubWindow*> children;
+    bool anyIcons = false;
+    for (QMdiSubWindow* child : subWindowList(QMdiArea::CreationOrder)) {
+        if (child->isMinimized()) {
+            anyIcons = true;
+        } else if (!child->isHidden()) {
+            children << child;
+        }
+    }
+    if (children.isEmpty()) return;
+    QRect area = viewport()->rect();
+    if (anyIcons) {
+        // Leave the row of icons free.
+        const int iconHeight = children.front()->minimumSizeHint().height();
+        area.setBottom(area.bottom() - iconHeight);
+    }
+    const int count = static_cast<int>(children.size());
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* child = children[i];
+        if (child->isMaximized()) child->showNormal();
+        if (orientation == Qt::Horizontal) {
+            const int left = area.left() + area.width() * i / count;
+            const int right = area.left() + area.width() * (i + 1) / count;
+            child->setGeometry(left, area.top(), right - left, area.height());
+        } else {
+            const int top = area.top() + area.height() * i / count;
+            const int bottom = area.top() + area.height() * (i + 1) / count;
+            child->setGeometry(area.left(), top, area.width(), bottom - top);
+        }
+    }
+}
+
+void MdiClientWindow::CmArrangeIcons() {
+    const QRect area = viewport()->rect();
+    int x = 0;
+    int y = area.bottom() + 1;
+    int rowHeight = 0;
+    for (QMdiSubWindow* child : subWindowList(QMdiArea::CreationOrder)) {
+        if (!child->isMinimized()) continue;
+        const QSize size = child->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            y -= rowHeight;
+            rowHeight = 0;
+        }
+        rowHeight = std::max(rowHeight, size.height());
+        child->move(x, y - size.height());
+        x += size.width();
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The packet session as the application sees it: opening a packet and, when
+// the program closes, letting the area list window go and saving the replies.
+// The session layer implements it and installs it with TQWKApp::SetSession;
+// until one is installed, the application has no way to open a packet, and
+// the Open command ends after its file dialog.
+#include <string>
+
+class PacketSession {
+public:
+    virtual ~PacketSession() = default;
+
+    // Ends the current packet's session and opens the packet at `path`.
+    virtual void OpenPacket(const std::string& path) = 0;
+    // Lets the area list window close (it refuses to until told).
+    virtual void AllowAreaWindowClose() = 0;
+    // Closing with a packet open: writes and packs its replies and deletes
+    // the packet. False keeps the program open (the replies could not be kept).
+    virtual bool SaveRepliesAndClosePacket() = 0;
+};

@@ -1,0 +1,66 @@
+#include "app/TCDialog.h"
+
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
+
+#include "platform/ui/ControlId.h"
+#include "platform/ui/Dialogs.h"
+
+TCDialog::TCDialog(QWidget* parent) : QDialog(parent) {
+    // Modal to the window that owns it, like the classic owned dialog: the
+    // help window the Help button opens stays usable meanwhile.
+    if (parent != nullptr) setWindowModality(Qt::WindowModal);
+}
+
+QPoint TCDialog::CentredOrigin(const QRect& desktop, const QSize& outer) {
+    // C++ division truncates toward zero, as the classic 16-bit division did
+    // (-5 / 2 is -2). The sums are kept in full width: a desktop wider than
+    // 32767 pixels still centres instead of wrapping around.
+    const int right = desktop.x() + desktop.width();
+    const int bottom = desktop.y() + desktop.height();
+    return {(right - outer.width()) / 2, (bottom - outer.height()) / 2};
+}
+
+void TCDialog::accept() {
+    if (CanClose()) done(kOk);
+}
+
+void TCDialog::reject() { done(kCancel); }
+
+QDialogButtonBox* TCDialog::MakeButtons(int helpContext, Qt::Orientation orientation) {
+    auto* buttons = new QDialogButtonBox(orientation, this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ui::SetControlId(ok, kOk);
+    ok->setDefault(true);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    ui::SetControlId(cancel, kCancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TCDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &TCDialog::reject);
+    if (helpContext != 0) {
+        QPushButton* help = buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
+        ui::SetControlId(help, kHelpId);
+        connect(help, &QPushButton::clicked, this,
+                [this, helpContext] { ui::WinHelp(this, ui::HelpCommand::Context, helpContext); });
+    }
+    return buttons;
+}
+
+void TCDialog::showEvent(QShowEvent* event) {
+    if (!setUp_ && !event->spontaneous()) {
+        setUp_ = true;
+        QSize outer = frameGeometry().size();
+        if (const QWindow* window = windowHandle()) {
+            const QMargins margins = window->frameMargins();
+            outer = size().grownBy(margins);
+        }
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            move(CentredOrigin(screen->geometry(), outer));
+        }
+        SetupWindow();
+    }
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// TCDialog: the base of every dialog of the program. When it is set up it
+// centres itself on the desktop; its OK runs the dialog's close test; its run
+// ends with the number of the button that ended it (1 OK, 2 Cancel).
+#include <QDialog>
+
+class QDialogButtonBox;
+class QRect;
+class QSize;
+
+class TCDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kOk = 1;
+    static constexpr int kCancel = 2;
+    static constexpr int kHelpId = 325;
+
+    explicit TCDialog(QWidget* parent);
+
+    // The top-left corner that centres a window of outer size `outer` on the
+    // desktop D: (D.right - w) / 2, (D.bottom - h) / 2, each truncated toward
+    // zero. D.right and D.bottom are the exclusive edges (left + width).
+    static QPoint CentredOrigin(const QRect& desktop, const QSize& outer);
+
+public slots:
+    // Runs CanClose; ends the dialog with 1 when it agrees.
+    void accept() override;
+    // Ends the dialog with 2 (Cancel, Escape, the close box).
+    void reject() override;
+
+protected:
+    // Called once, when the dialog is first shown, after it has been centred.
+    virtual void SetupWindow() {}
+    // The dialog's OK test; false keeps the dialog open.
+    virtual bool CanClose() { return true; }
+
+    // OK (1, the default button), Cancel (2) and, with a help context, Help
+    // (325), which opens the help document at that context.
+    QDialogButtonBox* MakeButtons(int helpContext, Qt::Orientation orientation);
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool setUp_ = false;
+};

@@ -1,0 +1,222 @@
+#include "app/TQWKApp.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QToolBar>
+
+#include "app/AboutDlg.h"
+#include "app/Commands.h"
+#include "app/DirectoriesDlg.h"
+#include "app/FileLocationsDlg.h"
+#include "app/MainFrame.h"
+#include "app/MdiClientWindow.h"
+#include "app/PacketSession.h"
+#include "app/Version.h"
+#include "packet/MessageData.h"
+#include "platform/Settings.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/LogFont.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+TQWKApp* theApp = nullptr;
+
+constexpr int kSortChangedString = 305;
+constexpr int kOpenFilterString = 200;
+constexpr int kOpenTitleString = 201;
+constexpr int kStringLength = 127;
+// Packet paths on this platform are often longer than the classic 79
+// characters; the command line takes up to 254, and so does Open.
+constexpr int kOpenPathLength = 254;
+
+}  // namespace
+
+TQWKApp::TQWKApp() {
+    theApp = this;
+    ui::InstallFontSubstitutions();
+}
+
+TQWKApp::~TQWKApp() {
+    // The frame goes first: its windows may still refer to the packet.
+    frame_.reset();
+    Packet.reset();
+    if (theApp == this) theApp = nullptr;
+}
+
+TQWKApp* TQWKApp::Instance() { return theApp; }
+
+const ui::ResponseTable<TQWKApp>& TQWKApp::Responses() {
+    static const ui::ResponseTable<TQWKApp> table{
+        {cm::About, &TQWKApp::CmAbout},
+        {cm::HelpContents, &TQWKApp::CmHelpContents},
+        {cm::Exit, &TQWKApp::CmFileExit},
+        {cm::Open, &TQWKApp::CmFileOpen},
+        {cm::HelpUsing, &TQWKApp::CmHelpUsing},
+        {cm::PrinterSetup, &TQWKApp::CmPrinterSetup},
+        {cm::Directories, &TQWKApp::CmDirectories},
+        {cm::FileLocations, &TQWKApp::CmFileLocations},
+        {cm::SortBySubject, &TQWKApp::CmSortBySubject},
+        {cm::SortByFrom, &TQWKApp::CmSortByFrom},
+        {cm::SortByNumber, &TQWKApp::CmSortByNumber},
+        {cm::SortByTo, &TQWKApp::CmSortByTo},
+        {cm::Font, &TQWKApp::CmFont},
+    };
+    return table;
+}
+
+int TQWKApp::Run() {
+    InitInstance();
+    return QApplication::exec();
+}
+
+void TQWKApp::InitInstance() {
+    InitMainWindow();
+    frame_->show();
+    frame_->activateWindow();
+}
+
+void TQWKApp::InitMainWindow() {
+    frame_ = std::make_unique<MainFrame>(*this);
+    MdiClient = frame_->Client();
+    ControlBar = frame_->ControlBar();
+    frame_->SetPlacement(QRect(settings::Read(settings::MainWindowX), settings::Read(settings::MainWindowY),
+                               settings::Read(settings::MainWindowW), settings::Read(settings::MainWindowH)));
+    Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    ListFont = ui::FontFromLogFont({QStringLiteral("Helv"), -8, 700, 0});
+    AreaWindowOpen = false;
+    Packet.reset();
+}
+
+void TQWKApp::SaveAreaWindowPlacement() {
+    if (AreaChild == nullptr || frame_ == nullptr) return;
+    const QRect outer(AreaChild->mapToGlobal(QPoint(0, 0)), AreaChild->frameGeometry().size());
+    const QPoint client = outer.topLeft() - frame_->ClientOrigin();
+    const int x = client.x() < 0 ? 1 : client.x();
+    const int y = client.y() - 50 < 0 ? 1 : client.y() - 50;
+    settings::Write(settings::MessageAreaX, x);
+    settings::Write(settings::MessageAreaY, y);
+    settings::Write(settings::MessageAreaW, outer.width());
+    settings::Write(settings::MessageAreaH, outer.height());
+}
+
+bool TQWKApp::CanClose() {
+    if (AreaWindowOpen && AreaChild != nullptr) {
+        if (session_) session_->AllowAreaWindowClose();
+        SaveAreaWindowPlacement();
+    }
+    const QRect frame = frame_->Placement();
+    settings::Write(settings::MainWindowX, frame.x());
+    settings::Write(settings::MainWindowY, frame.y());
+    settings::Write(settings::MainWindowW, frame.width());
+    settings::Write(settings::MainWindowH, frame.height());
+    ui::WinHelp(frame_.get(), ui::HelpCommand::Quit);
+    // Replies go before the printer: a session that cannot keep them keeps
+    // the program open, printer and all.
+    if (Packet != nullptr) {
+        if (session_ == nullptr || !session_->SaveRepliesAndClosePacket()) return false;
+        Packet.reset();
+    }
+    Printer.reset();
+    return true;
+}
+
+void TQWKApp::SetSession(std::unique_ptr<PacketSession> session) { session_ = std::move(session); }
+
+void TQWKApp::OpenPacket(const std::string& path) {
+    if (session_ == nullptr) {
+        qWarning("No packet session is installed: %s is not opened", path.c_str());
+        return;
+    }
+    session_->OpenPacket(path);
+}
+
+void TQWKApp::CmAbout() {
+    AboutDlg dialog(frame_.get(), QStringLiteral("Version %1").arg(QLatin1String(app::kVersion)));
+    ui::RunDialog(dialog);
+}
+
+void TQWKApp::CmHelpContents() { ui::WinHelp(frame_.get(), ui::HelpCommand::Contents); }
+
+void TQWKApp::CmHelpUsing() { ui::WinHelp(frame_.get(), ui::HelpCommand::HelpOnHelp); }
+
+void TQWKApp::CmFileExit() {
+    if (AreaWindowOpen && AreaChild != nullptr && session_) session_->AllowAreaWindowClose();
+    frame_->close();
+}
+
+void TQWKApp::CmFileOpen() {
+    ui::FileRequest request;
+    request.kind = ui::FileRequest::Kind::Open;
+    request.title = resources::LoadString(kOpenTitleString).left(kStringLength);
+    request.filter = resources::LoadString(kOpenFilterString).left(kStringLength);
+    request.initialDirectory = QString::fromStdString(settings::Read(settings::QwkPackets));
+    request.defaultExtension = QStringLiteral("*");
+    request.hideReadOnly = true;
+    request.pathMustExist = true;
+    request.fileMustExist = true;
+    request.maxPathLength = kOpenPathLength;
+    if (auto path = ui::GetFileName(frame_.get(), request)) OpenPacket(path->toStdString());
+}
+
+void TQWKApp::CmPrinterSetup() {
+    if (Printer) ui::PrintSetupDialog(frame_.get(), *Printer);
+}
+
+void TQWKApp::CmDirectories() {
+    std::string qwkPackets = settings::Read(settings::QwkPackets, "");
+    std::string replyPackets = settings::Read(settings::ReplyPackets, "");
+    std::string tmp = settings::Read(settings::Tmp, "");
+    DirectoriesDlg dialog(frame_.get(), &tmp, &qwkPackets, &replyPackets);
+    if (ui::RunDialog(dialog) != TCDialog::kOk) return;
+    settings::Write(settings::QwkPackets, qwkPackets);
+    settings::Write(settings::ReplyPackets, replyPackets);
+    settings::Write(settings::Tmp, tmp);
+}
+
+void TQWKApp::CmFileLocations() {
+    std::string pkunzip = settings::Read(settings::Pkunzip);
+    std::string pkunzipArgs = settings::Read(settings::PkunzipArgs, "-o");
+    std::string pkzip = settings::Read(settings::Pkzip);
+    std::string pkzipArgs = settings::Read(settings::PkzipArgs);
+    std::string addressFile = settings::Read(settings::AddressFile);
+    std::string tagFile = settings::Read(settings::TagFile);
+    FileLocationsDlg dialog(frame_.get(), &pkunzip, &pkunzipArgs, &pkzip, &pkzipArgs, &addressFile, &tagFile);
+    if (ui::RunDialog(dialog) != TCDialog::kOk) return;
+    settings::Write(settings::Pkunzip, pkunzip);
+    settings::Write(settings::PkunzipArgs, pkunzipArgs);
+    settings::Write(settings::Pkzip, pkzip);
+    settings::Write(settings::PkzipArgs, pkzipArgs);
+    settings::Write(settings::AddressFile, addressFile);
+    settings::Write(settings::TagFile, tagFile);
+}
+
+void TQWKApp::SortBy(int command, int order) {
+    for (int item : {cm::SortByNumber, cm::SortByFrom, cm::SortByTo, cm::SortBySubject}) {
+        if (QAction* action = frame_->CommandAction(item)) action->setChecked(item == command);
+    }
+    SetSortOrder(order);
+}
+
+void TQWKApp::CmSortByNumber() { SortBy(cm::SortByNumber, 0); }
+void TQWKApp::CmSortByFrom() { SortBy(cm::SortByFrom, 1); }
+void TQWKApp::CmSortByTo() { SortBy(cm::SortByTo, 2); }
+void TQWKApp::CmSortBySubject() { SortBy(cm::SortBySubject, 3); }
+
+void TQWKApp::SetSortOrder(int order) {
+    settings::Write(settings::SortBy, order);
+    ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString).left(199),
+                   QStringLiteral("Sort Order Changed"), ui::Icon::Information, ui::Buttons::Ok);
+}
+
+void TQWKApp::CmFont() {
+    ui::LogFont font{QString::fromStdString(settings::Read(settings::FontName)), settings::Read(settings::FontHeight),
+                     settings::Read(settings::FontWeight), settings::Read(settings::FontItalic)};
+    if (!ui::ChooseFont(frame_.get(), font)) return;
+    settings::Write(settings::FontName, font.faceName.left(31).toStdString());
+    settings::Write(settings::FontHeight, font.height);
+    settings::Write(settings::FontWeight, font.weight);
+    settings::Write(settings::FontItalic, font.italic & 0xFF);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// TQWKApp: the application. It builds the main frame (InitMainWindow), owns
+// the objects that live as long as the program (the printer, the list font)
+// and the open packet, answers the application's commands, and stores the
+// window placements when the program closes (CanClose).
+#include <QFont>
+#include <QMdiSubWindow>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <string>
+
+#include "platform/ui/CommandRouter.h"
+
+namespace packet {
+class MessageData;
+}
+class MainFrame;
+class MdiClientWindow;
+class PacketSession;
+class QPrinter;
+class QToolBar;
+
+class TQWKApp : public QObject, public ui::Responder<TQWKApp> {
+    Q_OBJECT
+public:
+    TQWKApp();
+    ~TQWKApp() override;
+
+    // The one application object while it exists.
+    static TQWKApp* Instance();
+    static const ui::ResponseTable<TQWKApp>& Responses();
+
+    // Start-up, then the event loop until the main window has closed.
+    int Run();
+    // Builds the main window and shows it.
+    void InitInstance();
+    void InitMainWindow();
+    // The closing steps; true lets the main window close.
+    bool CanClose();
+
+    MainFrame* MainWindow() const { return frame_.get(); }
+
+    // The packet session (see PacketSession.h).
+    void SetSession(std::unique_ptr<PacketSession> session);
+    PacketSession* Session() const { return session_.get(); }
+    // Hands the packet to the session; without a session nothing is opened.
+    void OpenPacket(const std::string& path);
+
+    // Writes "Messages"/"Sort By" and says when the order takes effect.
+    void SetSortOrder(int order);
+
+    // Closing step 1: stores the area list frame's placement in "Message Area".
+    void SaveAreaWindowPlacement();
+
+    // The application's command handlers.
+    void CmAbout();
+    void CmHelpContents();
+    void CmHelpUsing();
+    void CmFileExit();
+    void CmFileOpen();
+    void CmPrinterSetup();
+    void CmDirectories();
+    void CmFileLocations();
+    void CmSortByNumber();
+    void CmSortByFrom();
+    void CmSortByTo();
+    void CmSortBySubject();
+    void CmFont();
+
+    // Set while a packet is open and its area list window exists.
+    bool AreaWindowOpen = false;
+    // "Helv", height -8, bold: the list font of the area and message lists.
+    QFont ListFont;
+    // The MDI child frame of the area list window.
+    QPointer<QMdiSubWindow> AreaChild;
+    // The open packet; null when none is open.
+    std::unique_ptr<packet::MessageData> Packet;
+    MdiClientWindow* MdiClient = nullptr;
+    QToolBar* ControlBar = nullptr;
+    // The printer of every print job and of Printer Setup.
+    std::unique_ptr<QPrinter> Printer;
+
+private:
+    void SortBy(int command, int order);
+
+    std::unique_ptr<MainFrame> frame_;
+    std::unique_ptr<PacketSession> session_;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace app {
+
+inline constexpr char kVersion[] = "1.11";
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#include "browse/AreaLineList.h"
+
+#include <string>
+
+#include "platform/Cp437.h"
+
+namespace {
+
+constexpr int kAreaNameRole = Qt::UserRole;
+
+// The list box sorts whole lines alphabetically without regard to case.
+class AreaLineItem : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+    bool operator<(const QListWidgetItem& other) const override {
+        const int folded = text().compare(other.text(), Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : text() < other.text();
+    }
+};
+
+QString Decoded(std::string_view bytes) { return QString::fromStdString(platform::DecodeCp437(bytes)); }
+
+}  // namespace
+
+AreaLineList::AreaLineList(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void AreaLineList::AddAreaLine(std::string_view areaName, int count) {
+    auto* item = new AreaLineItem(Decoded(areaName) + '\t' + QString::number(count));
+    item->setData(kAreaNameRole, QByteArray(areaName.data(), static_cast<qsizetype>(areaName.size())));
+    addItem(item);
+}
+
+bool AreaLineList::RemoveAreaLine(std::string_view areaName) {
+    const QString prefix = Decoded(areaName);
+    for (int row = 0; row < count(); ++row) {
+        if (item(row)->text().startsWith(prefix, Qt::CaseInsensitive)) {
+            delete takeItem(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string AreaLineList::SelectedAreaName() const {
+    const QList<QListWidgetItem*> selected = selectedItems();
+    if (selected.isEmpty()) return {};
+    return selected.front()->data(kAreaNameRole).toByteArray().toStdString();
+}

@@ -1,0 +1,292 @@
+// The main frame: caption, menu 1, the control bar, the status bar with its
+// hints and lock indicators, and the placement kept in the settings.
+#include <QLabel>
+#include <QPrinter>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "AppFixture.h"
+#include "app/Commands.h"
+#include "app/MdiClientWindow.h"
+#include "app/StatusBar.h"
+
+namespace {
+
+struct Item {
+    QString text;  // "-" for a separator
+    int command;   // 0 for a popup
+    QString hint;
+};
+
+const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
+    {"&File",
+     {{"&Open...", 103, "Open a QWK Mail Packet"},
+      {"-", 0, ""},
+      {"&Print...", 105, "Print the current message"},
+      {"P&rinter Setup...", 106, "Select and setup a printer"},
+      {"-", 0, ""},
+      {"E&xit", 102, "Exit Application"}}},
+    {"&Messages",
+     {{"&Next Message", 108, "Go to the Next Message in this Area"},
+      {"&Previous Message", 109, "Go to the Previous Message in the Area"},
+      {"-", 0, ""},
+      {"&Enter Message...", 110, "Enter a New Message"},
+      {"&Reply...", 111, "Reply to the Current Message"},
+      {"-", 0, ""},
+      {"&Sort By", 0, ""}}},
+    {"&Options",
+     {{"Font...", 127, ""},
+      {"-", 0, ""},
+      {"E-Mail &Addresses...", 120, "Maintain E-Mail Addresses"},
+      {"Tag Lines...", 125, "Create/Maintain Tag Lines"},
+      {"&Directories...", 107, "Set default directories"},
+      {"&File Locations...", 112, "Location and names of various files"}}},
+    {"&Window",
+     {{"&Cascade", 24361, "Cascade all open windows"},
+      {"&Tile", 24362, "Tile all open windows"},
+      {"Tile &Horizontal", 24363, "Tile all open windows horizontally"},
+      {"Arrange &Icons", 24364, "Arrange all iconized windows"}}},
+    {"&Help",
+     {{"&Contents", 101, "Help Contents"},
+      {"Using &Help", 104, "Help on Using Help"},
+      {"-", 0, ""},
+      {"&About...", 100, "About Zyv QWK Mail Reader"}}},
+};
+
+const std::vector<Item> kSortBy = {{"&Number", 115, "Sort Messages by the Message Number"},
+                                   {"&From", 114, "Sort Messages by the Message Sender"},
+                                   {"&To", 124, "Sort Messages by the Message Sendee"},
+                                   {"&Subject", 113, "Sort Messages by the Message Subject"}};
+
+class MainFrameTest : public AppFixture {
+protected:
+    QList<QMenu*> Popups() const {
+        QList<QMenu*> popups;
+        for (QAction* action : Frame()->menuBar()->actions()) {
+            if (action->menu()) popups << action->menu();
+        }
+        return popups;
+    }
+    void ExpectItems(QMenu* menu, const std::vector<Item>& items) {
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(items.size())) << menu->title().toStdString();
+        for (size_t i = 0; i < items.size(); ++i) {
+            QAction* action = actions[static_cast<qsizetype>(i)];
+            const Item& item = items[i];
+            SCOPED_TRACE(item.text.toStdString());
+            if (item.text == "-") {
+                EXPECT_TRUE(action->isSeparator());
+                continue;
+            }
+            EXPECT_EQ(action->text(), item.text);
+            EXPECT_EQ(action->statusTip(), item.hint);
+            EXPECT_TRUE(action->shortcut().isEmpty());
+            if (item.command != 0) {
+                EXPECT_EQ(Frame()->CommandAction(item.command), action);
+            }
+        }
+    }
+    QString StatusText() const { return Frame()->statusBar()->currentMessage(); }
+};
+
+TEST_F(MainFrameTest, CaptionAndMenuAreThoseOfMenuOne) {
+    EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader");
+    const QList<QMenu*> popups = Popups();
+    ASSERT_EQ(popups.size(), static_cast<qsizetype>(kMenu.size()));
+    for (size_t i = 0; i < kMenu.size(); ++i) {
+        EXPECT_EQ(popups[static_cast<qsizetype>(i)]->title(), kMenu[i].first);
+        ExpectItems(popups[static_cast<qsizetype>(i)], kMenu[i].second);
+    }
+    QMenu* sortBy = popups[1]->actions().back()->menu();
+    ASSERT_NE(sortBy, nullptr);
+    ExpectItems(sortBy, kSortBy);
+    for (QAction* item : sortBy->actions()) {
+        EXPECT_TRUE(item->isCheckable());
+        EXPECT_EQ(item->isChecked(), item->text() == "&Number");
+    }
+}
+
+TEST_F(MainFrameTest, HelpStandsAtTheRightEndOfTheMenuBar) {
+    QMenuBar* bar = Frame()->menuBar();
+    const QList<QAction*> actions = bar->actions();
+    QAction* help = actions.back();
+    QAction* window = actions[actions.size() - 3];
+    ASSERT_EQ(help->text(), "&Help");
+    ASSERT_EQ(window->text(), "&Window");
+    const QRect helpRect = bar->actionGeometry(help);
+    EXPECT_GT(helpRect.left(), bar->actionGeometry(window).right() + 20);
+    EXPECT_GE(helpRect.right(), bar->width() - 20);
+}
+
+TEST_F(MainFrameTest, ControlBarHoldsTheFourteenGadgetsInOrder) {
+    const QList<QAction*> gadgets = Frame()->ControlBar()->actions();
+    const int expected[] = {102, 0, 103, 0, 109, 108, 105, 0, 110, 111, 120, 125, 0, 101};
+    ASSERT_EQ(gadgets.size(), 14);
+    for (int i = 0; i < 14; ++i) {
+        SCOPED_TRACE(i);
+        if (expected[i] == 0) {
+            EXPECT_TRUE(gadgets[i]->isSeparator());
+            EXPECT_EQ(Frame()->ControlBar()->widgetForAction(gadgets[i])->sizeHint().width(), 10);
+        } else {
+            EXPECT_EQ(gadgets[i], Frame()->CommandAction(expected[i]));  // the menu item's own action
+            EXPECT_FALSE(gadgets[i]->isCheckable());
+            EXPECT_FALSE(gadgets[i]->icon().isNull());
+        }
+    }
+    EXPECT_EQ(Frame()->ControlBar()->iconSize(), QSize(40, 40));
+}
+
+TEST_F(MainFrameTest, MenuItemHintsShowWhileHighlighted) {
+    QMenu* help = Popups().back();
+    help->popup(Frame()->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    help->setActiveAction(Frame()->CommandAction(cm::About));
+    EXPECT_EQ(StatusText(), "About Zyv QWK Mail Reader");
+    help->close();
+
+    QMenu* options = Popups()[2];
+    options->popup(Frame()->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
+    options->setActiveAction(Frame()->CommandAction(cm::Directories));
+    EXPECT_EQ(StatusText(), "Set default directories");
+    options->setActiveAction(Frame()->CommandAction(cm::Font));  // there is no string 127
+    EXPECT_EQ(StatusText(), "");
+    options->close();
+}
+
+TEST_F(MainFrameTest, ButtonHintShowsOnEntryEvenWhenGreyedAndClearsOnLeave) {
+    QAction* print = Frame()->CommandAction(cm::Print);
+    ASSERT_FALSE(print->isEnabled());
+    QWidget* button = Frame()->ControlBar()->widgetForAction(print);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseMove(button, button->rect().center());
+    EXPECT_EQ(StatusText(), "Print the current message");
+    QTest::mouseMove(Frame()->Client(), Frame()->Client()->rect().center());
+    EXPECT_EQ(StatusText(), "");
+}
+
+TEST_F(MainFrameTest, LockIndicatorsShowTheKeyboardState) {
+    auto* status = qobject_cast<StatusBar*>(Frame()->statusBar());
+    ASSERT_NE(status, nullptr);
+    ui::LockKeys keys;
+    status->SetLockSource([&keys] { return keys; });
+    EXPECT_EQ(status->CapsIndicator()->text(), "");
+    EXPECT_EQ(status->NumIndicator()->text(), "");
+    keys = {true, false};
+    QTest::keyClick(Frame(), Qt::Key_CapsLock);  // a key event asks again
+    EXPECT_TRUE(WaitFor([&] { return status->CapsIndicator()->text() == "CAPS"; }));
+    EXPECT_EQ(status->NumIndicator()->text(), "");
+    keys = {false, true};
+    QTest::keyClick(Frame(), Qt::Key_NumLock);
+    EXPECT_TRUE(WaitFor([&] { return status->NumIndicator()->text() == "NUM"; }));
+    EXPECT_EQ(status->CapsIndicator()->text(), "");
+}
+
+TEST_F(MainFrameTest, LockStateFromNativeModifierBits) {
+    EXPECT_EQ(ui::LockKeysFromNativeModifiers(0x02), (ui::LockKeys{true, false}));
+    EXPECT_EQ(ui::LockKeysFromNativeModifiers(0x10), (ui::LockKeys{false, true}));
+    EXPECT_EQ(ui::LockKeysFromNativeModifiers(0x13), (ui::LockKeys{true, true}));  // with Shift
+    EXPECT_EQ(ui::LockKeysFromNativeModifiers(0x01), (ui::LockKeys{false, false}));
+}
+
+TEST_F(MainFrameTest, WindowMenuListsTheOpenChildren) {
+    MdiClientWindow* client = Frame()->Client();
+    QMdiSubWindow* first = client->addSubWindow(new QWidget);
+    first->setWindowTitle("Message Areas");
+    first->show();
+    QMdiSubWindow* second = client->addSubWindow(new QWidget);
+    second->setWindowTitle("Main Board");
+    second->show();
+    client->setActiveSubWindow(second);
+    QMenu* window = Frame()->WindowMenu();
+    emit window->aboutToShow();
+    QStringList texts;
+    for (QAction* action : window->actions().mid(5)) {
+        texts << action->text() + (action->isChecked() ? "*" : "");
+    }
+    EXPECT_EQ(texts, QStringList({"&1 Message Areas", "&2 Main Board*"}));
+    EXPECT_TRUE(window->actions()[4]->isSeparator());
+    window->actions()[5]->trigger();
+    EXPECT_EQ(client->activeSubWindow()->windowTitle(), "Message Areas");
+}
+
+// Without a settings file the frame opens at 20, 20 sized 400 by 600, and
+// closing without a packet writes the four "Main Window" keys and nothing else.
+TEST_F(MainFrameTest, DefaultPlacementAndClosingWithoutAPacket) {
+    EXPECT_EQ(Frame()->Placement(), QRect(20, 20, 400, 600));
+    ASSERT_EQ(IniText(), "");
+    Frame()->move(33, 44);
+    Frame()->resize(500, 450);
+    QApplication::processEvents();
+    const QRect outer = Frame()->frameGeometry();  // with the window system's border
+    EXPECT_TRUE(Frame()->close());
+    EXPECT_EQ(IniText(), QString("[Main Window]\nX=33\nY=44\nW=%1\nH=%2\n").arg(outer.width()).arg(outer.height()));
+    ASSERT_EQ(dialogs_.Of(ui::Request::Kind::Help).size(), 1u);
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::Help)[0].help, ui::HelpCommand::Quit);
+}
+
+TEST_F(MainFrameTest, MessageAreaKeysKeepTheirValuesWhenNoAreaWindowExists) {
+    settings::Write(settings::MessageAreaX, 7);
+    EXPECT_TRUE(Frame()->close());
+    EXPECT_EQ(settings::Read(settings::MessageAreaX), 7);
+    EXPECT_FALSE(IniText().contains("Y=1\n"));
+}
+
+// The area list frame's placement: its top-left corner in the frame's client
+// coordinates (which include the control bar), X below 0 as 1, Y less 50
+// and below 0 as 1, and its outer size.
+TEST_F(MainFrameTest, ClosingWithAnAreaWindowStoresItsPlacement) {
+    QMdiSubWindow* child = Frame()->Client()->addSubWindow(new QWidget);
+    child->show();
+    app_->AreaChild = child;
+    app_->AreaWindowOpen = true;
+    const int barHeight = Frame()->Client()->mapTo(Frame(), QPoint(0, 0)).y() - Frame()->menuBar()->height();
+
+    struct Case {
+        QRect geometry;  // in the MDI client
+        int x, y;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 175, 300), 0, barHeight - 50 < 0 ? 1 : barHeight - 50},  // at the very top
+        {QRect(-30, 120, 200, 250), 1, barHeight + 120 - 50},                  // partly off to the left
+        {QRect(15, 200, 180, 220), 15, barHeight + 200 - 50},
+    };
+    for (const Case& c : cases) {
+        child->setGeometry(c.geometry);
+        app_->SaveAreaWindowPlacement();
+        EXPECT_EQ(settings::Read(settings::MessageAreaX), c.x);
+        EXPECT_EQ(settings::Read(settings::MessageAreaY), c.y);
+        EXPECT_EQ(settings::Read(settings::MessageAreaW), c.geometry.width());
+        EXPECT_EQ(settings::Read(settings::MessageAreaH), c.geometry.height());
+    }
+    child->setGeometry(QRect(40, 300, 190, 210));
+    EXPECT_TRUE(Frame()->close());
+    EXPECT_EQ(settings::Read(settings::MessageAreaX), 40);
+    EXPECT_EQ(settings::Read(settings::MessageAreaY), barHeight + 300 - 50);
+    EXPECT_EQ(settings::Read(settings::MessageAreaW), 190);
+}
+
+class StoredPlacementTest : public SettingsDirFixture {};
+
+TEST_F(StoredPlacementTest, FrameOpensWhereTheSettingsSayEvenOffTheScreen) {
+    settings::Write(settings::MainWindowX, -50);
+    settings::Write(settings::MainWindowY, 3000);
+    settings::Write(settings::MainWindowW, 640);
+    settings::Write(settings::MainWindowH, 480);
+    TQWKApp app;
+    app.InitMainWindow();
+    EXPECT_EQ(app.MainWindow()->Placement(), QRect(-50, 3000, 640, 480));
+    EXPECT_EQ(app.ListFont.family(), "Helv");
+    EXPECT_EQ(app.ListFont.pixelSize(), 8);
+    EXPECT_EQ(app.ListFont.weight(), QFont::Bold);
+    EXPECT_EQ(QFontInfo(app.ListFont).family(), "Liberation Sans");
+    EXPECT_NE(app.Printer, nullptr);
+    EXPECT_EQ(app.Packet, nullptr);
+    EXPECT_FALSE(app.AreaWindowOpen);
+}
+
+}  // namespace
