@@ -22,6 +22,7 @@ artifacts="$build/fuzz/artifacts"
 mkdir -p "$artifacts"
 failed=()
 for target in "$build"/fuzz/fuzz_*; do
+  [[ -f $target && -x $target ]] || continue
   name=${target##*/fuzz_}
   dict=fuzz/$name.dict
   [[ -f $dict ]] || dict=fuzz/qwk.dict
