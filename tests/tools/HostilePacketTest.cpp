@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -369,7 +370,10 @@ TEST_F(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
             if (c.check) c.check(document);
             // Control bytes of the packet never reach the terminal as they are
             // (the JSON text escapes them; DEL does nothing there).
-            for (char c : run.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+            const auto control = std::find_if(run.out.begin(), run.out.end(), [](char byte) {
+                return byte != '\n' && static_cast<unsigned char>(byte) < 0x20;
+            });
+            EXPECT_EQ(control, run.out.end()) << "control byte at " << (control - run.out.begin());
         } else {
             EXPECT_EQ(run.out, "");
             EXPECT_TRUE(run.err.starts_with("zyvqwk-dump: ")) << run.err;
