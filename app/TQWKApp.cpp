@@ -14,6 +14,8 @@
 #include "app/MdiClientWindow.h"
 #include "app/PacketSession.h"
 #include "app/Version.h"
+#include "compose/AddressBookDlg.h"
+#include "compose/TagLinesDlg.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "platform/ui/Dialogs.h"
@@ -63,6 +65,8 @@ const ui::ResponseTable<TQWKApp>& TQWKApp::Responses() {
         {cm::SortByNumber, &TQWKApp::CmSortByNumber},
         {cm::SortByTo, &TQWKApp::CmSortByTo},
         {cm::Font, &TQWKApp::CmFont},
+        {cm::EmailAddresses, &TQWKApp::CmEmailAddresses},
+        {cm::TagLines, &TQWKApp::CmTagLines},
     };
     return table;
 }
@@ -76,6 +80,7 @@ void TQWKApp::InitInstance() {
     InitMainWindow();
     frame_->show();
     frame_->activateWindow();
+    if (!CommandLinePacket.empty()) OpenPacket(CommandLinePacket);
 }
 
 void TQWKApp::InitMainWindow() {
@@ -219,4 +224,14 @@ void TQWKApp::CmFont() {
     settings::Write(settings::FontHeight, font.height);
     settings::Write(settings::FontWeight, font.weight);
     settings::Write(settings::FontItalic, font.italic & 0xFF);
+}
+
+void TQWKApp::CmEmailAddresses() {
+    AddressBookDlg dialog(frame_.get());
+    ui::RunDialog(dialog);
+}
+
+void TQWKApp::CmTagLines() {
+    TagLinesDlg dialog(frame_.get());
+    ui::RunDialog(dialog);
 }

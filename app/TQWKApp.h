@@ -33,7 +33,7 @@ public:
 
     // Start-up, then the event loop until the main window has closed.
     int Run();
-    // Builds the main window and shows it.
+    // Builds the main window and shows it, then opens CommandLinePacket.
     void InitInstance();
     void InitMainWindow();
     // The closing steps; true lets the main window close.
@@ -67,7 +67,11 @@ public:
     void CmSortByTo();
     void CmSortBySubject();
     void CmFont();
+    void CmEmailAddresses();
+    void CmTagLines();
 
+    // The packet named on the command line; empty when none.
+    std::string CommandLinePacket;
     // Set while a packet is open and its area list window exists.
     bool AreaWindowOpen = false;
     // "Helv", height -8, bold: the list font of the area and message lists.

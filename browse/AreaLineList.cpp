@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Cp437.h"
+#include "platform/ui/TabbedLineDelegate.h"
 
 namespace {
 
@@ -22,10 +23,20 @@ QString Decoded(std::string_view bytes) { return QString::fromStdString(platform
 
 }  // namespace
 
-AreaLineList::AreaLineList(QWidget* parent) : QListWidget(parent) {
+AreaLineList::AreaLineList(QWidget* parent)
+    : QListWidget(parent), delegate_(new ui::TabbedLineDelegate({}, this)) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUniformItemSizes(true);
+    setItemDelegate(delegate_);
+}
+
+void AreaLineList::SetTabStops(const QList<int>& dialogUnits) {
+    delegate_->SetTabStops(dialogUnits);
+    scheduleDelayedItemsLayout();
+    viewport()->update();
 }
 
 void AreaLineList::AddAreaLine(std::string_view areaName, int count) {

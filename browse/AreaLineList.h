@@ -2,8 +2,11 @@
 // The area list's list box: lines "NAME\tCOUNT" (CP437 names decoded),
 // sorted without regard to case over the whole line, tabs expanded at the
 // area window's tab stops.
+#include <QList>
 #include <QListWidget>
 #include <string_view>
+
+#include "platform/ui/TabbedLineDelegate.h"
 
 class AreaLineList : public QListWidget {
     Q_OBJECT
@@ -18,4 +21,15 @@ public:
     // The area name of the selected line (the text before its first tab, as
     // the packet's bytes); empty when no line is selected.
     std::string SelectedAreaName() const;
+    // Whether a line is selected (an area may have an empty name).
+    bool HasSelection() const { return !selectedItems().isEmpty(); }
+
+    // Tab stops in dialog units: a quarter of the average character width
+    // of the system font (the application's font), whatever the list's font.
+    void SetTabStops(const QList<int>& dialogUnits);
+    // The tab stops in pixels from the left edge of a line's text.
+    const QList<qreal>& TabStopPixels() const { return delegate_->TabStops(); }
+
+private:
+    ui::TabbedLineDelegate* const delegate_;
 };

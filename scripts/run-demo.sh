@@ -4,16 +4,16 @@
 # directory of its own (build/demo/config, build/demo/data), so the user's
 # own settings stay untouched.
 #
-# Until the program takes a packet on its command line, the packet is shown
-# as zyvqwk-dump prints it. Without a display the program runs under Xvfb
-# and a screenshot is saved.
+# The program opens the packet given on its command line; with the switch
+# below at 0 the packet is shown as zyvqwk-dump prints it instead. Without a
+# display the program runs under Xvfb and a screenshot is saved.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build="$root/${BUILD_DIR:-build}"
 
 # The switch: 1 once `zyvqwk PACKET.QWK` opens the packet.
-program_opens_packets=0
+program_opens_packets=1
 
 # The set-up talks on standard error, so that standard output holds only the document.
 {
@@ -44,7 +44,7 @@ export XDG_DATA_HOME="$demo/data"
 # The program, wherever the build put it; empty when there is none yet.
 find_program() {
   local candidate
-  for candidate in "$build/app/zyvqwk" "$build/session/zyvqwk" "$build/zyvqwk"; do
+  for candidate in "$build/session/zyvqwk"; do
     if [ -x "$candidate" ]; then
       echo "$candidate"
       return

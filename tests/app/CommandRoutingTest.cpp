@@ -58,12 +58,12 @@ protected:
 
 TEST_F(CommandRoutingTest, WithoutChildWindowsOnlyTheApplicationsCommandsAndTileHorizontalAreLive) {
     for (int command : {cm::Print, cm::NextMessage, cm::PreviousMessage, cm::EnterMessage, cm::Reply,
-                        cm::EmailAddresses, cm::TagLines, cm::CascadeChildren, cm::TileChildren, cm::ArrangeIcons}) {
+                        cm::CascadeChildren, cm::TileChildren, cm::ArrangeIcons}) {
         EXPECT_FALSE(Enabled(command)) << command;
     }
     for (int command : {cm::About, cm::HelpContents, cm::Exit, cm::Open, cm::HelpUsing, cm::PrinterSetup,
                         cm::Directories, cm::FileLocations, cm::SortBySubject, cm::SortByFrom, cm::SortByNumber,
-                        cm::SortByTo, cm::Font, cm::TileChildrenHorizontal}) {
+                        cm::SortByTo, cm::Font, cm::EmailAddresses, cm::TagLines, cm::TileChildrenHorizontal}) {
         EXPECT_TRUE(Enabled(command)) << command;
     }
     // A greyed command never reaches anyone.

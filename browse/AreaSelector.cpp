@@ -1,0 +1,66 @@
+#include "browse/AreaSelector.h"
+
+#include "platform/Cp437.h"
+
+namespace {
+
+constexpr int kNameRole = Qt::UserRole;
+
+QString Decoded(std::string_view bytes) { return QString::fromStdString(platform::DecodeCp437(bytes)); }
+
+// Alphabetical without regard to case; names that differ only in case keep a fixed order.
+bool Before(const QString& a, const QString& b) {
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
+}
+
+}  // namespace
+
+AreaSelector::AreaSelector(QWidget* parent) : QComboBox(parent) {
+    setEditable(false);
+    setMaxVisibleItems(10);
+}
+
+void AreaSelector::AddArea(std::string_view name) {
+    const QString text = Decoded(name);
+    int row = 0;
+    while (row < count() && !Before(text, itemText(row))) ++row;
+    const int selected = currentIndex();
+    insertItem(row, text, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+    // The first entry added must not become selected by itself.
+    setCurrentIndex(selected < 0 ? -1 : (selected >= row ? selected + 1 : selected));
+}
+
+int AreaSelector::FindPrefix(std::string_view name) const {
+    const QString prefix = Decoded(name);
+    for (int row = 0; row < count(); ++row) {
+        if (itemText(row).startsWith(prefix, Qt::CaseInsensitive)) return row;
+    }
+    return -1;
+}
+
+int AreaSelector::SelectArea(std::string_view name) {
+    const int row = FindPrefix(name);
+    if (row >= 0) setCurrentIndex(row);
+    return row;
+}
+
+bool AreaSelector::RemoveArea(std::string_view name) {
+    const int row = FindPrefix(name);
+    if (row < 0) return false;
+    const int selected = currentIndex();
+    removeItem(row);
+    if (row == selected) setCurrentIndex(-1);
+    return true;
+}
+
+std::string AreaSelector::SelectedName() const {
+    if (currentIndex() < 0) return {};
+    return itemData(currentIndex(), kNameRole).toByteArray().toStdString();
+}
+
+QStringList AreaSelector::Names() const {
+    QStringList names;
+    for (int row = 0; row < count(); ++row) names << itemText(row);
+    return names;
+}

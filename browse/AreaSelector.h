@@ -1,0 +1,31 @@
+#pragma once
+// The read window's drop-down list of areas: area names (CP437 decoded),
+// kept in alphabetical order without regard to case. Entries are found by
+// the beginning of their name, as the classic combo box finds them, and
+// carry the packet's own bytes of the name, so a name of any length finds
+// its area again.
+#include <QComboBox>
+#include <string>
+#include <string_view>
+
+class AreaSelector : public QComboBox {
+    Q_OBJECT
+public:
+    explicit AreaSelector(QWidget* parent = nullptr);
+
+    // Adds the name in its sorted place; no entry becomes selected.
+    void AddArea(std::string_view name);
+    // Selects the first entry that begins with `name` (without regard to
+    // case); without one the selection stays. The entry's index, or -1.
+    int SelectArea(std::string_view name);
+    // Deletes the first entry that begins with `name` (without regard to
+    // case); deleting the selected entry leaves none selected.
+    bool RemoveArea(std::string_view name);
+    // The selected entry's name as the packet's bytes; empty when none is selected.
+    std::string SelectedName() const;
+    // The entry names as shown, top to bottom.
+    QStringList Names() const;
+
+private:
+    int FindPrefix(std::string_view name) const;
+};

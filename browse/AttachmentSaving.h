@@ -1,0 +1,25 @@
+#pragma once
+// Saving a message's attachment: the file NUMBER.ATT of the packet's
+// temporary directory, copied byte for byte to a file the user chooses in
+// the save dialog. A copy that fails is reported; it never leaves a partial
+// or empty file behind, and an existing file it was to replace stays as it was.
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+
+#include "platform/Status.h"
+
+namespace packet {
+class MessageData;
+}
+class QWidget;
+
+inline constexpr int kSaveAttachmentTitleString = 208;
+inline constexpr char kSaveAttachmentFilter[] = "All Files (*.*)|*.*|";
+
+// Runs the save dialog owned by `owner` and copies the attachment of message
+// `number` to the chosen file.
+void SaveAttachment(QWidget* owner, const packet::MessageData& packet, std::int32_t number);
+
+// Copies `source` to `destination` through a temporary file beside it.
+platform::Status CopyAttachmentFile(const std::filesystem::path& source, const std::filesystem::path& destination);

@@ -1,0 +1,38 @@
+#include "browse/Bevel.h"
+
+#include <QPainter>
+
+namespace {
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+// A horizontal or vertical line from `from` up to, not including, `to`.
+void LineTo(QPainter& painter, QPoint& from, QPoint to) {
+    if (from != to) {
+        const QPoint step(Sign(to.x() - from.x()), Sign(to.y() - from.y()));
+        painter.drawLine(from, to - step);
+    }
+    from = to;
+}
+
+void Polyline(QPainter& painter, QPoint start, QPoint corner, QPoint end) {
+    LineTo(painter, start, corner);
+    LineTo(painter, start, end);
+}
+
+}  // namespace
+
+void DrawRaisedBevel(QPainter& painter, int x, int y, int w, int h) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    QPen pen(Qt::white, 0, Qt::SolidLine, Qt::SquareCap);
+    painter.setPen(pen);
+    Polyline(painter, {x, y + h}, {x, y}, {x + w, y});
+    Polyline(painter, {x + 1, y + h - 1}, {x + 1, y + 1}, {x + w - 1, y + 1});
+    pen.setColor(QColor(128, 128, 128));
+    painter.setPen(pen);
+    Polyline(painter, {x + w, y}, {x + w, y + h}, {x, y + h});
+    Polyline(painter, {x + w - 1, y + 1}, {x + w - 1, y + h - 1}, {x + 1, y + h - 1});
+    painter.restore();
+}

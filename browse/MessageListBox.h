@@ -1,0 +1,59 @@
+#pragma once
+// The list box of a message list window: one line per message,
+//   mark TAB number TAB date TAB from TAB to TAB subject
+// ("%c\t%ld\t%s\t%-15.15s\t%-15.15s\t%s"), the mark "§" for a message already
+// read and a blank otherwise. Lines stay in the order they were given. The
+// lines live in a model and are turned into text only when drawn, so a list
+// of many thousands of messages fills at once.
+#include <QListView>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace packet {
+struct MessageHeader;
+}
+class MessageLineModel;
+
+class MessageListBox : public QListView {
+    Q_OBJECT
+public:
+    static constexpr QChar kSeenMark{0x00A7};  // the section sign
+    static constexpr std::array<int, 10> kTabStops{10, 40, 80, 140, 200, 260, 390, 470, 550, 630};
+
+    // One line: the read mark and the text after it, in packet bytes.
+    struct Line {
+        bool seen = false;
+        std::string rest;  // "\tNUMBER\tDATE\tFROM\tTO\tSUBJECT"
+    };
+    static Line MakeLine(const packet::MessageHeader& record);
+    // The number of a line's text: the decimal number from its third
+    // character to the next tab; nullopt when there is none.
+    static std::optional<std::int32_t> LineNumber(const QString& line);
+
+    explicit MessageListBox(QWidget* parent = nullptr);
+    ~MessageListBox() override;
+
+    // Replaces every line at once.
+    void SetLines(std::vector<Line> lines);
+    int Count() const;
+    // The line as shown, mark first.
+    QString LineText(int row) const;
+    bool IsSeen(int row) const;
+
+    int SelectedRow() const;  // -1 when no line is selected
+    void SelectRow(int row);
+
+    // Gives the first line of message `number` that has no read mark yet
+    // the mark; that line is no longer selected. False when there is none.
+    bool MarkSeen(std::int32_t number);
+
+signals:
+    void SelectionChanged();
+
+private:
+    MessageLineModel* model_;
+};

@@ -1,0 +1,186 @@
+#include "browse/TMsgAreaWindow.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "app/Commands.h"
+#include "browse/AreaLineList.h"
+#include "browse/Bevel.h"
+#include "browse/TMessagesWindow.h"
+#include "compose/ComposeMsgDlg.h"
+#include "browse/WindowRefs.h"
+#include "packet/MessageData.h"
+#include "platform/Cp437.h"
+#include "platform/ui/ControlId.h"
+#include "platform/ui/Dialogs.h"
+#include "resources/Pictures.h"
+#include "resources/StringTable.h"
+
+const QString TMsgAreaWindow::kHeading = QStringLiteral("Area     Num Msgs");
+
+namespace {
+
+constexpr int kEmptyAreaString = 300;
+constexpr int kMessageListIcon = 3;
+// Lines hold the whole name, so that a name of any length finds its area again.
+constexpr std::size_t kAreaNameCapacity = std::numeric_limits<std::size_t>::max();
+
+QPushButton* MakeButton(QWidget* parent, const char* caption, int id, const QRect& placement) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    ui::SetControlId(button, id);
+    button->setGeometry(placement);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFont& listFont, QMdiArea* mdiClient,
+                               packet::MessageData* packet)
+    : QWidget(parent),
+      AreaList(new AreaLineList(this)),
+      GoToButton(MakeButton(this, "Go To", kGoToId, QRect(10, 130, 60, 25))),
+      ActiveButton(MakeButton(this, "All", kActiveId, QRect(75, 130, 60, 25))),
+      ListFont(listFont),
+      MdiClient(mdiClient),
+      Packet(packet) {
+    setWindowTitle(title);
+    ui::SetControlId(AreaList, kAreaListId);
+    AreaList->setGeometry(0, 0, 200, 100);
+    AreaListBox = AreaList;
+    MessageListFrames.fill(nullptr);
+
+    connect(AreaList, &QListWidget::itemDoubleClicked, this, &TMsgAreaWindow::OpenSelectedArea);
+    connect(AreaList, &QListWidget::itemSelectionChanged, this, [this] { GoToButton->setEnabled(true); });
+    connect(GoToButton, &QPushButton::clicked, this, &TMsgAreaWindow::OpenSelectedArea);
+    connect(ActiveButton, &QPushButton::clicked, this, &TMsgAreaWindow::ToggleActiveOnly);
+    SetupWindow();
+}
+
+TMsgAreaWindow::~TMsgAreaWindow() = default;
+
+const ui::ResponseTable<TMsgAreaWindow>& TMsgAreaWindow::Responses() {
+    static const ui::ResponseTable<TMsgAreaWindow> table{
+        {cm::EnterMessage, &TMsgAreaWindow::CmEnterMessage},
+    };
+    return table;
+}
+
+void TMsgAreaWindow::SetupWindow() {
+    AreaList->setFont(ListFont);
+    GoToButton->setEnabled(false);
+    AreaList->SetTabStops(TabStops);
+    CloseAllowed = false;
+    ActiveOnly = true;
+    FillAreaList();
+}
+
+void TMsgAreaWindow::FillAreaList() {
+    if (Packet == nullptr) return;
+    for (int area = 0; area < Packet->GetAreaCount(); ++area) {
+        std::string name;
+        int count = 0;
+        if (!Packet->GetAreaInfo(area, name, kAreaNameCapacity, count)) continue;
+        if (count > 0 || !ActiveOnly) AreaList->AddAreaLine(name, count);
+    }
+}
+
+void TMsgAreaWindow::ToggleActiveOnly() {
+    AreaList->clear();  // and with the lines the selection; Go To keeps its state
+    ActiveOnly = !ActiveOnly;
+    ActiveButton->setText(ActiveOnly ? QStringLiteral("All") : QStringLiteral("Active"));
+    FillAreaList();
+}
+
+int TMsgAreaWindow::SelectedArea() const {
+    if (Packet == nullptr || !AreaList->HasSelection()) return -1;
+    return Packet->FindAreaByName(AreaList->SelectedAreaName());
+}
+
+void TMsgAreaWindow::OpenSelectedArea() {
+    if (Packet == nullptr || !AreaList->HasSelection()) return;
+    const int area = SelectedArea();
+    const int count = Packet->GetMessageCount(area);
+    const int open = Packet->IsListOpen(area);
+    if (open == 0 && count > 0) {
+        ShowMessageList(area, new TMessagesWindow(this, ListFont, MdiClient, Packet, area));
+        return;
+    }
+    if (count == 0) {
+        ui::MessageBox(this, resources::LoadString(kEmptyAreaString).left(127), QStringLiteral("Invalid Selection!!"),
+                       ui::Icon::Exclamation, ui::Buttons::Ok);
+        return;
+    }
+    if (area >= 0 && area < kMessageListSlots && MessageListFrames[area] != nullptr) {
+        QMdiSubWindow* frame = MessageListFrames[area];
+        frame->raise();
+        if (MdiClient != nullptr) MdiClient->setActiveSubWindow(frame);
+    }
+}
+
+QMdiSubWindow* TMsgAreaWindow::ShowMessageList(int area, QWidget* window) {
+    if (Packet == nullptr || MdiClient == nullptr || area < 0 || area >= kMessageListSlots) return nullptr;
+    std::string name;
+    int count = 0;
+    if (!Packet->GetAreaInfo(area, name, kAreaNameCapacity, count)) return nullptr;
+    QMdiSubWindow* frame = MdiClient->addSubWindow(window);
+    frame->setWindowTitle(QString::fromStdString(platform::DecodeCp437(name)));
+    frame->setWindowIcon(resources::Icon(kMessageListIcon));
+    MessageListFrames[area] = frame;
+    frame->show();
+    Packet->SetListOpen(area);
+    return frame;
+}
+
+int TMsgAreaWindow::EnterMessageArea() const {
+    const int area = SelectedArea();
+    return AreaList->HasSelection() ? area : 0;
+}
+
+void TMsgAreaWindow::CmEnterMessage() {
+    if (Packet == nullptr) return;
+    ComposeMsgDlg dialog(this, Packet->CopyUserName(), std::nullopt, std::nullopt, std::nullopt, 0,
+                         EnterMessageArea(), 0, Packet);
+    ui::RunDialog(dialog);
+}
+
+void TMsgAreaWindow::closeEvent(QCloseEvent* event) {
+    if (CanClose()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TMsgAreaWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int w = width();
+    const int h = std::max(height(), kMinimumLayoutHeight);
+    AreaList->setGeometry(-1, 30, w + 1, h - 70);
+    GoToButton->setGeometry(10, h - 32, 60, 25);
+    ActiveButton->setGeometry(75, h - 32, 60, 25);
+    update();
+}
+
+void TMsgAreaWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int w = width();
+    const int h = std::max(height(), kMinimumLayoutHeight);
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(QColor(192, 192, 192));
+    // The classic rectangle call fills up to, not including, its right and bottom edges.
+    painter.drawRect(QRect(0, h - 40, w - 1, 39));
+    painter.drawRect(QRect(0, 0, w - 1, 29));
+    DrawRaisedBevel(painter, 1, 1, w - 2, 28);
+    DrawRaisedBevel(painter, 1, h - 39, w - 2, 38);
+    painter.setPen(Qt::black);
+    painter.setFont(font());
+    painter.drawText(QRect(35, 6, std::max(w - 35, 0), h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     kHeading);
+}

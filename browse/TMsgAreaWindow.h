@@ -1,0 +1,89 @@
+#pragma once
+// TMsgAreaWindow: the list of the open packet's message areas, one line per
+// area with its message count, in the client of the area list frame. "Go To"
+// (or a double-click) opens the selected area's message list window;
+// "All"/"Active" switches between every area and the areas with messages.
+// The window refuses to close until AllowClose: it goes away only with its
+// packet.
+//
+// It owns the process-wide MessageListFrames (cleared when it is made) and
+// AreaListBox (its list box), see WindowRefs.h.
+//
+// Command 110 (Enter Message) opens the compose dialog for the area
+// EnterMessageArea() names.
+#include <QFont>
+#include <QList>
+#include <QWidget>
+
+#include "platform/ui/CommandRouter.h"
+
+class AreaLineList;
+class QMdiArea;
+class QMdiSubWindow;
+class QPushButton;
+
+namespace packet {
+class MessageData;
+}
+
+class TMsgAreaWindow : public QWidget, public ui::Responder<TMsgAreaWindow> {
+    Q_OBJECT
+public:
+    static constexpr int kAreaListId = 318;
+    static constexpr int kGoToId = 307;
+    static constexpr int kActiveId = 308;
+    static constexpr int kMinimumLayoutHeight = 90;
+    static const QString kHeading;  // "Area     Num Msgs"
+
+    TMsgAreaWindow(QWidget* parent, const QString& title, const QFont& listFont, QMdiArea* mdiClient,
+                   packet::MessageData* packet);
+    ~TMsgAreaWindow() override;
+
+    static const ui::ResponseTable<TMsgAreaWindow>& Responses();
+
+    // From now on the window may close.
+    void AllowClose() { CloseAllowed = true; }
+    // Refuses closing again, when the close it was allowed for did not happen.
+    void KeepOpen() { CloseAllowed = false; }
+    bool CanClose() const { return CloseAllowed; }
+
+    // Adds a line for every area (ActiveOnly: every area with messages).
+    void FillAreaList();
+    // Empties the list, switches between all and active areas, refills it.
+    void ToggleActiveOnly();
+    // Go To and the double-click: opens the selected area's message list,
+    // says so when the area is empty, or raises its open list.
+    void OpenSelectedArea();
+    // Shows `window` (the area's message list window) in a new MDI child
+    // frame named after the area with icon 3, enters the frame in
+    // MessageListFrames and marks the area's list open.
+    QMdiSubWindow* ShowMessageList(int area, QWidget* window);
+    // The area a new message is written in: the selected line's area, or 0
+    // (the first area of the packet's own order) with no line selected.
+    int EnterMessageArea() const;
+    // Command 110: a new message in the compose dialog.
+    void CmEnterMessage();
+
+    bool ActiveOnlyShown() const { return ActiveOnly; }
+
+    AreaLineList* const AreaList;      // control 318
+    QPushButton* const GoToButton;     // control 307, "Go To"
+    QPushButton* const ActiveButton;   // control 308, "All" or "Active"
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void SetupWindow();
+    // The area index of the selected line; -1 with none selected.
+    int SelectedArea() const;
+
+    QFont ListFont;
+    const QList<int> TabStops{60, 155, 225, 325};
+    bool ActiveOnly = true;
+    bool CloseAllowed = false;
+    QMdiArea* MdiClient;
+    packet::MessageData* Packet;
+};

@@ -1,0 +1,416 @@
+#include "browse/TReadWindow.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <algorithm>
+
+#include "app/Commands.h"
+#include "app/TQWKApp.h"
+#include "browse/AreaLineList.h"
+#include "browse/AreaSelector.h"
+#include "browse/AttachmentSaving.h"
+#include "browse/Bevel.h"
+#include "browse/MessageListBox.h"
+#include "browse/MsgPrint.h"
+#include "browse/WindowRefs.h"
+#include "compose/ComposeMsgDlg.h"
+#include "packet/MessageData.h"
+#include "packet/QwkFormat.h"
+#include "platform/Cp437.h"
+#include "platform/Settings.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/LogFont.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr int kMinimumHeight = 160;
+constexpr int kHeaderHeight = 100;
+constexpr int kAreaNameLength = 256;
+constexpr int kFaceNameLength = 31;
+constexpr int kSubjectLength = 25;
+constexpr int kNoSelectionString = 301;
+constexpr int kStringLength = 127;
+constexpr char kLineSeparator = static_cast<char>(packet::qwk::kLineSeparator);
+
+QString Decoded(std::string_view bytes) { return QString::fromStdString(platform::DecodeCp437(bytes)); }
+
+bool IsPrivate(const packet::MessageHeader& header) { return header.Status == '*' || header.Status == '+'; }
+
+// The text as the box shows it: the QWK line separators become line breaks
+// before the bytes are decoded, so no decoded character is ever taken for one.
+QString DisplayText(const std::string& text) {
+    std::string lines = text;
+    std::replace(lines.begin(), lines.end(), kLineSeparator, '\n');
+    return Decoded(lines);
+}
+
+QFont ValueFont() { return ui::FontFromLogFont({QStringLiteral("Courier"), -12, 400, 0}); }
+
+void DrawTopLeft(QPainter& painter, int x, int y, const QString& text) {
+    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+}
+
+}  // namespace
+
+TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area, std::int32_t number,
+                         MessageListBox* sourceList)
+    : QWidget(parent),
+      TextBox_(new QPlainTextEdit(this)),
+      CopyButton_(new QPushButton(QStringLiteral("Copy"), this)),
+      CloseButton_(new QPushButton(QStringLiteral("Close"), this)),
+      AttachButton_(new QPushButton(QStringLiteral("Attach"), this)),
+      DeleteButton_(new QPushButton(QStringLiteral("Delete"), this)),
+      AreaSelector_(new AreaSelector(this)),
+      Packet_(packet),
+      SourceList_(sourceList),
+      MessageNumber_(number),
+      AreaIndex_(area) {
+    TextBox_->setGeometry(0, 0, 200, 100);
+    CloseButton_->setGeometry(10, 130, 87, 25);
+    CopyButton_->setGeometry(102, 130, 87, 25);
+    AttachButton_->setGeometry(194, 130, 87, 25);
+    DeleteButton_->setGeometry(286, 130, 87, 25);
+    AreaSelector_->setGeometry(378, 130, 100, 25);
+
+    TextBox_->setReadOnly(true);
+    TextBox_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    TextBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TextBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TextBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextBox_->setFrameShape(QFrame::Box);
+    // The selection stays visible while the box has no focus.
+    QPalette palette = TextBox_->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    }
+    TextBox_->setPalette(palette);
+
+    connect(AreaSelector_, &QComboBox::activated, this, &TReadWindow::SelectArea);
+    connect(CloseButton_, &QPushButton::clicked, this, &TReadWindow::CloseWindow);
+    connect(CopyButton_, &QPushButton::clicked, this, &TReadWindow::CopySelection);
+    connect(AttachButton_, &QPushButton::clicked, this, &TReadWindow::SaveAttachment);
+    connect(DeleteButton_, &QPushButton::clicked, this, &TReadWindow::DeleteReply);
+
+    ApplyMessageFont(MessageLogFont());
+    AttachButton_->setEnabled(false);
+    DeleteButton_->setEnabled(InRepliesArea());
+    if (Packet_ != nullptr) {
+        std::string name;
+        Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, AreaMessageCount_);
+        for (int i = 0; i < Packet_->GetAreaCount(); ++i) {
+            std::string areaName;
+            int count = 0;
+            if (Packet_->GetAreaInfo(i, areaName, kAreaNameLength, count) && count > 0) {
+                AreaSelector_->AddArea(areaName);
+            }
+        }
+        AreaSelector_->SelectArea(name);
+    }
+    ShowMessage(MessageNumber_);
+}
+
+TReadWindow::~TReadWindow() { ForgetWindow(); }
+
+const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
+    static const ui::ResponseTable<TReadWindow> table{
+        {cm::NextMessage, &TReadWindow::CmNextMessage},
+        {cm::PreviousMessage, &TReadWindow::CmPreviousMessage},
+        {cm::Print, &TReadWindow::CmPrint},
+        {cm::Font, &TReadWindow::CmChooseFont},
+        {cm::Reply, &TReadWindow::CmReply},
+    };
+    return table;
+}
+
+ui::LogFont TReadWindow::MessageLogFont() {
+    return {QString::fromStdString(settings::Read(settings::FontName)).left(kFaceNameLength),
+            settings::Read(settings::FontHeight), settings::Read(settings::FontWeight),
+            settings::Read(settings::FontItalic) & 0xFF};
+}
+
+void TReadWindow::ApplyMessageFont(const ui::LogFont& font) {
+    TextBox_->setFont(ui::FontFromLogFont(font));
+    // Tabs every eight average characters, as the classic edit control sets them.
+    TextBox_->setTabStopDistance(8 * QFontMetrics(TextBox_->font()).averageCharWidth());
+}
+
+bool TReadWindow::InRepliesArea() const {
+    return Packet_ != nullptr && AreaIndex_ == Packet_->GetAreaCount() - 1;
+}
+
+void TReadWindow::ShowMessage(std::int32_t number) {
+    Header_ = Packet_ != nullptr ? Packet_->FindMessage(AreaIndex_, number) : nullptr;
+    if (Header_ != nullptr) {
+        Header_->Read = 1;
+        AttachButton_->setEnabled(Header_->HasAttachment != 0);
+        if (SourceList_ != nullptr) SourceList_->MarkSeen(number);
+        TextBox_->setPlainText(DisplayText(Packet_->MessageText(Header_)));
+        std::string name;
+        Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, AreaMessageCount_);
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            frame->setWindowTitle(QStringLiteral("%1: Message # %2").arg(Decoded(name)).arg(number));
+        }
+        DeleteButton_->setEnabled(InRepliesArea());
+    } else {
+        TextBox_->clear();
+    }
+    update(0, 0, width(), kHeaderHeight);
+}
+
+void TReadWindow::SwitchToMessage(int area, std::int32_t number, MessageListBox* sourceList) {
+    AreaIndex_ = area;
+    MessageNumber_ = number;
+    SourceList_ = sourceList;
+    std::string name;
+    int count = 0;
+    if (Packet_ != nullptr && Packet_->GetAreaInfo(area, name, kAreaNameLength, count)) AreaSelector_->SelectArea(name);
+    ShowMessage(number);
+}
+
+void TReadWindow::CmNextMessage() {
+    if (Packet_ == nullptr) return;
+    if (packet::MessageHeader* next = Packet_->NextMessage(AreaIndex_)) {
+        MessageNumber_ = next->Number;
+        ShowMessage(MessageNumber_);
+        return;
+    }
+    int index = AreaSelector_->currentIndex() + 1;
+    if (index >= AreaSelector_->count()) index = 0;
+    AreaSelector_->setCurrentIndex(index);
+    AreaIndex_ = Packet_->FindAreaByName(AreaSelector_->SelectedName());
+    SelectArea();
+}
+
+void TReadWindow::CmPreviousMessage() {
+    if (Packet_ == nullptr) return;
+    if (packet::MessageHeader* previous = Packet_->PreviousMessage(AreaIndex_)) {
+        MessageNumber_ = previous->Number;
+        ShowMessage(MessageNumber_);
+        return;
+    }
+    int index = AreaSelector_->currentIndex() - 1;
+    if (index < 0) index = AreaSelector_->count() - 1;
+    AreaSelector_->setCurrentIndex(index);
+    AreaIndex_ = Packet_->FindAreaByName(AreaSelector_->SelectedName());
+    Packet_->ResetCurrent(AreaIndex_);
+    while (Packet_->NextMessage(AreaIndex_) != nullptr) {
+    }
+    const packet::MessageHeader* last = Packet_->CurrentMessage(AreaIndex_);
+    if (last == nullptr) {  // an area emptied since the list was made
+        CloseWindow();
+        return;
+    }
+    MessageNumber_ = last->Number;
+    SourceList_ = nullptr;
+    ShowMessage(MessageNumber_);
+}
+
+void TReadWindow::SelectArea() {
+    if (Packet_ == nullptr) return;
+    AreaIndex_ = Packet_->FindAreaByName(AreaSelector_->SelectedName());
+    Packet_->ResetCurrent(AreaIndex_);
+    if (packet::MessageHeader* first = Packet_->NextMessage(AreaIndex_)) {
+        MessageNumber_ = first->Number;
+        SourceList_ = nullptr;
+        ShowMessage(MessageNumber_);
+        return;
+    }
+    CloseWindow();
+}
+
+void TReadWindow::DeleteReply() {
+    if (Packet_ == nullptr) return;
+    Packet_->DeleteMessage(AreaIndex_, MessageNumber_);
+    Header_ = nullptr;  // the record is gone
+    std::string name;
+    int count = 0;
+    Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, count);
+    if (AreaListBox != nullptr) {
+        AreaListBox->RemoveAreaLine(name);
+        if (count > 0) AreaListBox->AddAreaLine(name, count);
+    }
+    if (AreaIndex_ >= 0 && AreaIndex_ < kMessageListSlots) {
+        QPointer<QMdiSubWindow>& list = MessageListFrames[static_cast<std::size_t>(AreaIndex_)];
+        if (list != nullptr) {
+            list->close();
+            list = nullptr;
+        }
+    }
+    if (count == 0) {
+        AreaSelector_->RemoveArea(name);
+        if (AreaSelector_->count() == 0) {
+            CloseWindow();
+            return;
+        }
+    }
+    CmNextMessage();
+}
+
+void TReadWindow::CopySelection() {
+    if (!TextBox_->textCursor().hasSelection()) {
+        const QString text = resources::LoadString(kNoSelectionString).left(kStringLength);
+        ui::MessageBeep(ui::Icon::Exclamation);
+        ui::MessageBox(this, text, QStringLiteral("Invalid Operation!!"), ui::Icon::Exclamation, ui::Buttons::Ok);
+        return;
+    }
+    TextBox_->copy();
+}
+
+void TReadWindow::SaveAttachment() {
+    if (Packet_ != nullptr) ::SaveAttachment(this, *Packet_, MessageNumber_);
+}
+
+void TReadWindow::CmPrint() {
+    TQWKApp* app = TQWKApp::Instance();
+    if (app == nullptr || app->Printer == nullptr || Header_ == nullptr) return;
+    MsgPrint printout(MsgPrint::kTitle, Header_, TextBox_, Packet_);
+    PrintWithDialog(this, *app->Printer, printout);
+}
+
+void TReadWindow::CmChooseFont() {
+    ui::LogFont font = MessageLogFont();
+    if (!ui::ChooseFont(this, font)) return;
+    settings::Write(settings::FontName, font.faceName.left(kFaceNameLength).toStdString());
+    settings::Write(settings::FontHeight, font.height);
+    settings::Write(settings::FontWeight, font.weight);
+    settings::Write(settings::FontItalic, font.italic & 0xFF);
+    ApplyMessageFont(font);
+}
+
+std::optional<ReplyDraft> TReadWindow::MakeReplyDraft() const {
+    if (Header_ == nullptr || Packet_ == nullptr) return std::nullopt;
+    ReplyDraft draft;
+    draft.sender = Packet_->CopyUserName();
+    draft.subject = ("RE: " + Header_->Subject.str()).substr(0, kSubjectLength);
+    draft.isPrivate = IsPrivate(*Header_);
+
+    std::string quote = "> ";
+    if (!Header_->From.empty()) {
+        char letter = Header_->From.view().front();
+        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+        quote.insert(quote.begin(), letter);
+    }
+    // As long as the text needs: no message is quoted cut short.
+    const std::string& text = Packet_->MessageText(Header_);
+    draft.text.reserve(quote.size() + text.size() + (quote.size() + 2) * static_cast<std::size_t>(
+                                                          std::count(text.begin(), text.end(), kLineSeparator)));
+    draft.text = quote;
+    for (char byte : text) {
+        if (byte == kLineSeparator) {
+            draft.text += "\r\n";
+            draft.text += quote;
+        } else {
+            draft.text += byte;
+        }
+    }
+    draft.addressee = Header_->From.str();
+    draft.area = Packet_->FindAreaByNumber(static_cast<std::int16_t>(Header_->Conference));
+    draft.reference = MessageNumber_;
+    return draft;
+}
+
+void TReadWindow::CmReply() {
+    const std::optional<ReplyDraft> draft = MakeReplyDraft();
+    if (!draft) return;
+    ComposeMsgDlg dialog(this, draft->sender, draft->subject, draft->text, draft->addressee, draft->isPrivate ? 1 : 0,
+                         draft->area, draft->reference, Packet_);
+    ui::RunDialog(dialog);
+}
+
+void TReadWindow::ForgetWindow() {
+    if (CurrentReadWindow == this) {
+        CurrentReadWindow = nullptr;
+        CurrentReadFrame = nullptr;
+    }
+}
+
+void TReadWindow::CloseWindow() {
+    ForgetWindow();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        frame->close();
+    } else {
+        close();
+    }
+}
+
+void TReadWindow::closeEvent(QCloseEvent* event) {
+    ForgetWindow();
+    event->accept();
+}
+
+void TReadWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int w = width();
+    const int h = std::max(height(), kMinimumHeight);
+    TextBox_->setGeometry(-1, kHeaderHeight, w + 1, h - 140);
+    CloseButton_->setGeometry(10, h - 32, 87, 25);
+    CopyButton_->setGeometry(102, h - 32, 87, 25);
+    AttachButton_->setGeometry(194, h - 32, 87, 25);
+    DeleteButton_->setGeometry(286, h - 32, 87, 25);
+    AreaSelector_->setGeometry(378, h - 32, 100, 25);
+    update();
+}
+
+void TReadWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int w = width();
+    const int h = std::max(height(), kMinimumHeight);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QColor(192, 192, 192));
+    painter.drawRect(QRect(QPoint(0, h - 40), QPoint(w - 1, h - 1)));
+    DrawRaisedBevel(painter, 1, h - 39, w - 2, 38);
+    PaintHeader(painter);
+}
+
+std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
+    std::vector<HeaderText> texts;
+    if (Header_ == nullptr) return texts;
+    const packet::MessageHeader& header = *Header_;
+    auto add = [&texts](QString text, int x, int y, bool valueFont) {
+        texts.push_back({std::move(text), {x, y}, valueFont});
+    };
+    add(QStringLiteral("%1  of  %2").arg(header.Position).arg(AreaMessageCount_), 230, 6, false);
+    add(QStringLiteral("From:"), 15, 30, false);
+    add(QStringLiteral("To:"), 15, 45, false);
+    add(QStringLiteral("Subject:"), 15, 75, false);
+    add(QStringLiteral("Area:"), 300, 30, false);
+    add(QStringLiteral("Date/Time:"), 300, 45, false);
+    add(QStringLiteral("RE Message#:"), 300, 60, false);
+    add(Decoded(header.From), 85, 32, true);
+    add(Decoded(header.To), 85, 47, true);
+    add(Decoded(header.Subject), 85, 77, true);
+    std::string area;
+    int count = 0;
+    if (!Packet_->GetAreaInfo(Packet_->FindAreaByNumber(static_cast<std::int16_t>(header.Conference)), area,
+                              kAreaNameLength, count)) {
+        area.clear();
+    }
+    add(Decoded(area), 410, 32, true);
+    add(Decoded(header.Date) + QStringLiteral("  ") + Decoded(header.Time), 410, 47, true);
+    add(header.ReferenceNumber != 0 ? QString::number(header.ReferenceNumber) : QStringLiteral(" "), 410, 62, true);
+    if (IsPrivate(header)) add(QStringLiteral("Private"), 410, 77, true);
+    return texts;
+}
+
+void TReadWindow::PaintHeader(QPainter& painter) {
+    const int w = width();
+    painter.save();
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QColor(192, 192, 192));
+    painter.drawRect(QRect(QPoint(0, 0), QPoint(w - 1, kHeaderHeight - 1)));
+    DrawRaisedBevel(painter, 1, 1, w - 2, kHeaderHeight - 2);
+    const QFont systemFont = font();
+    const QFont valueFont = ValueFont();
+    painter.setPen(Qt::black);
+    for (const HeaderText& text : HeaderTexts()) {
+        painter.setFont(text.valueFont ? valueFont : systemFont);
+        DrawTopLeft(painter, text.position.x(), text.position.y(), text.text);
+    }
+    painter.restore();
+}

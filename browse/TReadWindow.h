@@ -1,0 +1,130 @@
+#pragma once
+// TReadWindow: the one window that shows a message. A header band with the
+// message's fields and its place in the area, the text in a read-only box
+// (every line of the message one line of the box, never wrapped), and a
+// bottom band with "Close", "Copy", "Attach", "Delete" and the drop-down list
+// of the areas that had messages when the window was made.
+//
+// While it has the focus it answers Next and Previous Message, which walk
+// the area in the packet's order and go on into the next or previous area
+// of the drop-down list (alphabetical), wrapping at both ends; Print; and
+// Font. CurrentReadWindow and CurrentReadFrame refer to it and its frame.
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/CommandRouter.h"
+#include "platform/ui/Dialogs.h"
+
+namespace packet {
+class MessageData;
+struct MessageHeader;
+}  // namespace packet
+class AreaSelector;
+class MessageListBox;
+class QPainter;
+class QPlainTextEdit;
+class QPushButton;
+
+// What a reply to the shown message starts with; the compose dialog takes
+// these as its initial values. Texts are the packet's bytes (CP437).
+struct ReplyDraft {
+    std::string sender;     // the user's name
+    std::string subject;    // "RE: " and the answered subject, cut to 25 bytes
+    std::string text;       // the answered text, every line quoted "J> ", lines joined by CR LF
+    std::string addressee;  // the answered message's From, as the packet keeps it
+    bool isPrivate = false;
+    int area = -1;               // the area of the answered message's conference
+    std::int32_t reference = 0;  // the answered message's number
+};
+
+class TReadWindow : public QWidget, public ui::Responder<TReadWindow> {
+    Q_OBJECT
+public:
+    // `parent` is the message list window; the MDI child frame made for this
+    // window becomes its Qt parent. Shows message `number` of `area`; the
+    // lines of `sourceList` (may be null) get read marks.
+    TReadWindow(QWidget* parent, packet::MessageData* packet, int area, std::int32_t number,
+                MessageListBox* sourceList);
+    ~TReadWindow() override;
+
+    static const ui::ResponseTable<TReadWindow>& Responses();
+
+    // Shows message `number` of the current area; a number that is not
+    // there empties the text and the header band.
+    void ShowMessage(std::int32_t number);
+    // Moves the window to another area, message and source list.
+    void SwitchToMessage(int area, std::int32_t number, MessageListBox* sourceList);
+
+    void CmNextMessage();
+    void CmPreviousMessage();
+    void CmPrint();
+    void CmChooseFont();
+    // Command 111: a reply to the shown message in the compose dialog.
+    void CmReply();
+    // The first message of the area chosen in the drop-down list; with none
+    // the window closes.
+    void SelectArea();
+    // Deletes the shown reply (only in "Replies") and shows the first one left.
+    void DeleteReply();
+    void CopySelection();
+    void SaveAttachment();
+    // The Close button: the window and its frame close.
+    void CloseWindow();
+
+    // The reply's initial values; nullopt while no message is shown.
+    std::optional<ReplyDraft> MakeReplyDraft() const;
+
+    // The header band's texts, upper left corners, in the system font or the value font.
+    struct HeaderText {
+        QString text;
+        QPoint position;
+        bool valueFont;
+    };
+    std::vector<HeaderText> HeaderTexts() const;
+
+    MessageListBox* SourceList() const { return SourceList_; }
+    // The message list window that owns the source list is closing.
+    void ForgetSourceList() { SourceList_ = nullptr; }
+
+    const packet::MessageHeader* Header() const { return Header_; }
+    std::int32_t MessageNumber() const { return MessageNumber_; }
+    int AreaIndex() const { return AreaIndex_; }
+    int AreaMessageCount() const { return AreaMessageCount_; }
+    QPlainTextEdit* TextBox() const { return TextBox_; }
+    AreaSelector* Selector() const { return AreaSelector_; }
+    QPushButton* CopyButton() const { return CopyButton_; }
+    QPushButton* CloseButton() const { return CloseButton_; }
+    QPushButton* AttachButton() const { return AttachButton_; }
+    QPushButton* DeleteButton() const { return DeleteButton_; }
+
+    // The "Messages" font of the settings, and the text box's font made from it.
+    static ui::LogFont MessageLogFont();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;  // CanClose
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void PaintHeader(QPainter& painter);
+    void ApplyMessageFont(const ui::LogFont& font);
+    void ForgetWindow();
+    bool InRepliesArea() const;
+
+    QPlainTextEdit* TextBox_;
+    QPushButton* CopyButton_;
+    QPushButton* CloseButton_;
+    QPushButton* AttachButton_;
+    QPushButton* DeleteButton_;
+    AreaSelector* AreaSelector_;
+    packet::MessageData* Packet_;
+    QPointer<MessageListBox> SourceList_;
+    std::int32_t MessageNumber_;
+    int AreaIndex_;
+    packet::MessageHeader* Header_ = nullptr;
+    int AreaMessageCount_ = 0;
+};

@@ -1,0 +1,46 @@
+#include "compose/AddAddressDlg.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+#include "compose/AddressFile.h"
+#include "platform/ui/ControlId.h"
+
+namespace {
+
+QLineEdit* MakeEdit(QWidget* parent, int id, std::size_t maxLength) {
+    auto* edit = new QLineEdit(parent);
+    edit->setMaxLength(static_cast<int>(maxLength));
+    edit->setMinimumWidth(220);
+    ui::SetControlId(edit, id);
+    return edit;
+}
+
+}  // namespace
+
+AddAddressDlg::AddAddressDlg(QWidget* parent, std::string* lastName, std::string* firstName, std::string* eMail)
+    : TCDialog(parent), LastName(lastName), FirstName(firstName), EMail(eMail) {
+    setWindowTitle(QStringLiteral("Add E-Mail Address"));
+    auto* group = new QGroupBox(QStringLiteral("Information"), this);
+    LastNameEdit = MakeEdit(group, 301, compose::kLastNameLength);
+    FirstNameEdit = MakeEdit(group, 302, compose::kFirstNameLength);
+    EMailEdit = MakeEdit(group, 303, compose::kEMailLength);
+    auto* form = new QFormLayout(group);
+    form->addRow(QStringLiteral("Last Name"), LastNameEdit);
+    form->addRow(QStringLiteral("First Name"), FirstNameEdit);
+    form->addRow(QStringLiteral("E-Mail Address"), EMailEdit);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(group, 1);
+    layout->addWidget(MakeButtons(kHelpContext, Qt::Vertical), 0, Qt::AlignTop);
+}
+
+bool AddAddressDlg::CanClose() {
+    *LastName = LastNameEdit->text().left(static_cast<int>(compose::kLastNameLength)).toStdString();
+    *FirstName = FirstNameEdit->text().left(static_cast<int>(compose::kFirstNameLength)).toStdString();
+    *EMail = EMailEdit->text().left(static_cast<int>(compose::kEMailLength)).toStdString();
+    return true;
+}

@@ -1,0 +1,170 @@
+#include "compose/AddressBookDlg.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "compose/AddAddressDlg.h"
+#include "compose/AddressFile.h"
+#include "compose/DialogTexts.h"
+#include "compose/SortedEntries.h"
+#include "platform/ui/TabbedLineDelegate.h"
+#include "platform/Settings.h"
+#include "platform/ui/ControlId.h"
+#include "platform/ui/Dialogs.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr int kDeleteQuestionString = 302;
+constexpr int kDeleteCaptionString = 303;
+constexpr int kLimitString = 324;
+constexpr int kLimitCaptionString = 325;
+constexpr int kLineLength = 199;
+
+QPushButton* MakeButton(QWidget* parent, const QString& text, int id) {
+    auto* button = new QPushButton(text, parent);
+    ui::SetControlId(button, id);
+    return button;
+}
+
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+}  // namespace
+
+const QList<int>& AddressBookDlg::TabStops() {
+    static const QList<int> stops{120, 150, 200};
+    return stops;
+}
+
+QString AddressBookDlg::ListLine(const AddressEntry& entry) {
+    return Text(entry.LastName) + ',' + Text(entry.FirstName) + '\t' + Text(entry.EMail);
+}
+
+AddressBookDlg::AddressBookDlg(QWidget* parent) : TCDialog(parent) {
+    setWindowTitle(QStringLiteral("E-Mail Addresses"));
+
+    AddressList = new QListWidget(this);
+    AddressList->setSelectionMode(QAbstractItemView::SingleSelection);
+    AddressList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    AddressList->setItemDelegate(new ui::TabbedLineDelegate(TabStops(), AddressList));
+    ui::SetControlId(AddressList, 320);
+    const int nameColumn = qRound(ui::DialogUnitsToPixels(TabStops().front()));
+    AddressList->setMinimumSize(nameColumn * 2 + 24, 220);
+
+    // The headings stand over the list's text: "E-Mail Address" at the first tab stop.
+    auto* name = new QLabel(QStringLiteral("Name"), this);
+    auto* eMail = new QLabel(QStringLiteral("E-Mail Address"), this);
+    const int textOrigin = AddressList->frameWidth() + 2 +
+                           AddressList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AddressList) + 1;
+    name->setContentsMargins(textOrigin, 0, 0, 0);
+    name->setFixedWidth(textOrigin + nameColumn);
+    auto* headings = new QHBoxLayout;
+    headings->setSpacing(0);
+    headings->addWidget(name);
+    headings->addWidget(eMail, 1);
+
+    DeleteButton = MakeButton(this, QStringLiteral("Delete"), 308);
+    QPushButton* add = MakeButton(this, QStringLiteral("Add"), 307);
+    QPushButton* close = MakeButton(this, QStringLiteral("Close"), kOk);
+    close->setDefault(true);
+    // The focus starts on Close, so that no line of the list looks chosen before the user chooses one.
+    close->setFocus();
+    QPushButton* help = MakeButton(this, QStringLiteral("Help"), kHelpId);
+    auto* buttons = new QVBoxLayout;
+    buttons->addSpacing(name->sizeHint().height());
+    for (QPushButton* button : {close, add, DeleteButton, help}) buttons->addWidget(button);
+    buttons->addStretch(1);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(2);
+    left->addLayout(headings);
+    left->addWidget(AddressList, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+
+    connect(close, &QPushButton::clicked, this, &AddressBookDlg::accept);
+    connect(help, &QPushButton::clicked, this, [this] { ui::WinHelp(this, ui::HelpCommand::Context, kHelpContext); });
+    connect(add, &QPushButton::clicked, this, &AddressBookDlg::CmAdd);
+    connect(DeleteButton, &QPushButton::clicked, this, &AddressBookDlg::CmDelete);
+    // A click on the line already selected counts too, as it always has.
+    connect(AddressList, &QListWidget::itemSelectionChanged, this, &AddressBookDlg::EvAddressSelChange);
+    connect(AddressList, &QListWidget::itemPressed, this, &AddressBookDlg::EvAddressSelChange);
+}
+
+int AddressBookDlg::AddEntry(AddressEntry entry) {
+    const QSignalBlocker quiet(AddressList);
+    const int row = compose::AddSorted(AddressList, ListLine(entry));
+    Addresses.push_back(std::move(entry));
+    return row;
+}
+
+void AddressBookDlg::SetupWindow() {
+    DeleteButton->setEnabled(false);
+    Addresses.clear();
+    AddressFileName = settings::Read(settings::AddressFile);
+    for (AddressEntry& entry : compose::ReadAddressFile(AddressFileName)) AddEntry(std::move(entry));
+    const QSignalBlocker quiet(AddressList);
+    AddressList->setCurrentRow(-1, QItemSelectionModel::Clear);
+}
+
+void AddressBookDlg::CmAdd() {
+    if (Addresses.size() >= compose::kMaxAddresses) {
+        ui::MessageBox(this, resources::LoadString(kLimitString), resources::LoadString(kLimitCaptionString),
+                       ui::Icon::Information, ui::Buttons::Ok);
+        return;
+    }
+    AddressEntry entry;
+    {
+        AddAddressDlg dialog(this, &entry.LastName, &entry.FirstName, &entry.EMail);
+        if (ui::RunDialog(dialog) != kOk) return;
+    }
+    const QString line = ListLine(entry);
+    AddEntry(std::move(entry));
+    const int row = compose::FindPrefix(*AddressList->model(), line);
+    {
+        const QSignalBlocker quiet(AddressList);
+        AddressList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    }
+    DeleteButton->setEnabled(true);
+}
+
+void AddressBookDlg::CmDelete() {
+    const QList<QListWidgetItem*> selected = AddressList->selectedItems();
+    if (selected.isEmpty()) return;
+    QString line = selected.front()->text().left(kLineLength);
+    line.replace(',', '\t');
+    const AddressEntry parts = compose::SplitAtTabs(line.toStdString());
+    const QString question =
+        compose::FormatString(kDeleteQuestionString, {Text(parts.LastName), Text(parts.FirstName), Text(parts.EMail)});
+    if (ui::MessageBox(this, question, resources::LoadString(kDeleteCaptionString), ui::Icon::Question,
+                       ui::Buttons::YesNo) != ui::Answer::Yes) {
+        return;
+    }
+    {
+        const QSignalBlocker quiet(AddressList);
+        delete AddressList->takeItem(AddressList->row(selected.front()));
+        AddressList->setCurrentRow(-1, QItemSelectionModel::Clear);
+    }
+    const auto found = std::find(Addresses.begin(), Addresses.end(), parts);
+    if (found == Addresses.end()) return;
+    if (found != Addresses.end() - 1) *found = std::move(Addresses.back());
+    Addresses.pop_back();
+}
+
+void AddressBookDlg::EvAddressSelChange() { DeleteButton->setEnabled(true); }
+
+bool AddressBookDlg::CanClose() {
+    const platform::Status written = compose::WriteAddressFile(AddressFileName, Addresses);
+    if (!written) {
+        compose::ReportWriteFailure(this, QStringLiteral("The e-mail addresses"), written);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,422 @@
+#include "compose/ComposeMsgDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+
+#include "app/Commands.h"
+#include "app/Version.h"
+#include "browse/AreaLineList.h"
+#include "browse/WindowRefs.h"
+#include "compose/AddressBookDlg.h"
+#include "compose/AddressFile.h"
+#include "compose/DataFile.h"
+#include "compose/SortedEntries.h"
+#include "compose/TDEdit.h"
+#include "compose/TagLineFile.h"
+#include "packet/MessageData.h"
+#include "platform/Cp437.h"
+#include "platform/Settings.h"
+#include "platform/ui/ControlId.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/LogFont.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr int kFieldLength = 25;  // To, From and Subject of a QWK header
+constexpr int kTagLength = static_cast<int>(compose::kTagLineLength);
+constexpr int kEntryLength = 127;
+// Area names are taken whole, so that every area is found again by its name.
+constexpr std::size_t kAreaNameCapacity = std::numeric_limits<std::size_t>::max();
+constexpr int kAbortString = 322;
+constexpr int kInvalidSendeeString = 323;
+constexpr char kSeparator = static_cast<char>(0xE3);
+constexpr const char kDefaultTag[] = "Zyv QWK Mail Reader";
+
+QString Decoded(std::string_view bytes) { return QString::fromStdString(platform::DecodeCp437(bytes)); }
+std::string Encoded(const QString& text) { return platform::EncodeCp437(text.toStdString()); }
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+QString DisplayName(const AddressEntry& entry) {
+    return entry.FirstName.empty() ? Text(entry.LastName) : Text(entry.LastName) + ", " + Text(entry.FirstName);
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& text, int id) {
+    auto* button = new QPushButton(text, parent);
+    ui::SetControlId(button, id);
+    return button;
+}
+
+// The editor's font: "Messages"/"Font Name", "Font Height", "Font Weight", "Font Italic".
+QFont MessageFont() {
+    return ui::FontFromLogFont({QString::fromStdString(settings::Read(settings::FontName)),
+                                settings::Read(settings::FontHeight), settings::Read(settings::FontWeight),
+                                settings::Read(settings::FontItalic)});
+}
+
+// Room for the whole wrap column and 16 lines of the font, as far as the screen allows.
+void SizeEditor(TDEdit* editor, const QFont& font) {
+    const QFontMetrics metrics(font);
+    int width = metrics.horizontalAdvance(QString(TDEdit::kWrapColumn + 1, 'x')) + 2 * editor->frameWidth() +
+                editor->verticalScrollBar()->sizeHint().width() + 8;
+    if (const QScreen* screen = editor->screen()) {
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    }
+    editor->setMinimumSize(width, metrics.lineSpacing() * 16);
+}
+
+QComboBox* MakeList(QWidget* parent, int id) {
+    auto* combo = new QComboBox(parent);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(20);
+    ui::SetControlId(combo, id);
+    return combo;
+}
+
+}  // namespace
+
+ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::optional<std::string_view> subject,
+                             std::optional<std::string_view> text, std::optional<std::string_view> to,
+                             int isPrivate, int areaIndex, std::int32_t replyToNumber, packet::MessageData* packet)
+    : TCDialog(parent),
+      UserName(userName),
+      InitialSubject(subject ? Decoded(subject->substr(0, kFieldLength)) : QString()),
+      InitialTo(to ? Decoded(to->substr(0, kFieldLength)) : QString()),
+      Packet(packet),
+      InitialPrivate(isPrivate),
+      AreaIndex(areaIndex),
+      ReplyToNumber(replyToNumber) {
+    if (text) {
+        QString initial = Decoded(*text);
+        initial.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        InitialText = initial;
+    }
+    setWindowTitle(QStringLiteral("Compose Message"));
+
+    auto* fromLabel = new QLabel(QStringLiteral("From:"), this);
+    FromText = new QLabel(QStringLiteral("From Address"), this);
+    FromText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    FromText->setTextFormat(Qt::PlainText);
+    ui::SetControlId(FromText, 316);
+    auto* toLabel = new QLabel(QStringLiteral("&To:"), this);
+    ToCombo = MakeList(this, 315);
+    toLabel->setBuddy(ToCombo);
+
+    auto* addressGroup = new QGroupBox(QStringLiteral("E-Mail Address"), this);
+    ToAddressText = new QLabel(QStringLiteral("To E-Mail Addr"), addressGroup);
+    ToAddressText->setTextFormat(Qt::PlainText);
+    ToAddressText->setMinimumWidth(ToAddressText->fontMetrics().horizontalAdvance(QString(kFieldLength, 'n')));
+    ui::SetControlId(ToAddressText, 317);
+    (new QVBoxLayout(addressGroup))->addWidget(ToAddressText);
+
+    auto* subjectLabel = new QLabel(QStringLiteral("&Subject:"), this);
+    SubjectEdit = new QLineEdit(this);
+    SubjectEdit->setMaxLength(kFieldLength);
+    ui::SetControlId(SubjectEdit, 312);
+    subjectLabel->setBuddy(SubjectEdit);
+    auto* areaLabel = new QLabel(QStringLiteral("&Area"), this);
+    AreaCombo = MakeList(this, 324);
+    areaLabel->setBuddy(AreaCombo);
+    PrivateCheck = new QCheckBox(QStringLiteral("&Private"), this);
+    ui::SetControlId(PrivateCheck, 313);
+
+    MessageEdit = new TDEdit(this, 311, kTextLength);
+    // Sized now for the font it gets at set-up, so that the dialog is centred at its final size.
+    SizeEditor(MessageEdit, MessageFont());
+
+    auto* tagGroup = new QGroupBox(QStringLiteral("Tag Line"), this);
+    TagCombo = new QComboBox(tagGroup);
+    TagCombo->setEditable(true);
+    TagCombo->setInsertPolicy(QComboBox::NoInsert);
+    TagCombo->lineEdit()->setMaxLength(kTagLength);
+    TagCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    TagCombo->setMinimumContentsLength(40);
+    ui::SetControlId(TagCombo, 314);
+    AttachCheck = new QCheckBox(QStringLiteral("Attac&h"), tagGroup);
+    ui::SetControlId(AttachCheck, 326);
+    auto* tagLayout = new QHBoxLayout(tagGroup);
+    tagLayout->addWidget(TagCombo, 1);
+    tagLayout->addWidget(AttachCheck);
+
+    SaveButton = MakeButton(this, QStringLiteral("Save"), 308);
+    SaveButton->setDefault(true);
+    QPushButton* cancel = MakeButton(this, QStringLiteral("Cancel"), kOk);  // the OK command, as it always was
+    QPushButton* help = MakeButton(this, QStringLiteral("Help"), kHelpId);
+    QPushButton* addressBook = MakeButton(this, QStringLiteral("Address &Book"), 307);
+
+    auto* header = new QGridLayout;
+    header->addWidget(fromLabel, 0, 0);
+    header->addWidget(FromText, 0, 1);
+    header->addWidget(toLabel, 1, 0);
+    header->addWidget(ToCombo, 1, 1);
+    header->addWidget(addressGroup, 0, 2, 2, 3);
+    header->addWidget(subjectLabel, 2, 0);
+    header->addWidget(SubjectEdit, 2, 1);
+    header->addWidget(areaLabel, 2, 2, Qt::AlignRight);
+    header->addWidget(AreaCombo, 2, 3);
+    header->addWidget(PrivateCheck, 2, 4);
+    header->setColumnStretch(1, 1);
+    header->setColumnStretch(3, 1);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {SaveButton, cancel, help, addressBook}) buttons->addWidget(button);
+    auto* footer = new QHBoxLayout;
+    footer->addWidget(tagGroup, 1);
+    footer->addLayout(buttons);
+    footer->setAlignment(buttons, Qt::AlignBottom);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(header);
+    layout->addWidget(MessageEdit, 1);
+    layout->addLayout(footer);
+
+    setTabOrder(ToCombo, SubjectEdit);
+    setTabOrder(SubjectEdit, AreaCombo);
+    setTabOrder(AreaCombo, PrivateCheck);
+    setTabOrder(PrivateCheck, MessageEdit);
+    setTabOrder(MessageEdit, TagCombo);
+    setTabOrder(TagCombo, AttachCheck);
+    setTabOrder(AttachCheck, SaveButton);
+    setTabOrder(SaveButton, cancel);
+    setTabOrder(cancel, help);
+    setTabOrder(help, addressBook);
+
+    router_ = new ui::CommandRouter(this, nullptr, this);
+    BuildMenu();
+    layout->setMenuBar(menuBar_);
+
+    connect(SaveButton, &QPushButton::clicked, this, &ComposeMsgDlg::CmSave);
+    connect(cancel, &QPushButton::clicked, this, &ComposeMsgDlg::accept);
+    connect(help, &QPushButton::clicked, this, &ComposeMsgDlg::CmHelp);
+    connect(addressBook, &QPushButton::clicked, this, &ComposeMsgDlg::CmAddressBook);
+    connect(ToCombo, &QComboBox::activated, this, &ComposeMsgDlg::EvToSelChange);
+}
+
+ComposeMsgDlg::~ComposeMsgDlg() { router_->Detach(); }
+
+const ui::ResponseTable<ComposeMsgDlg>& ComposeMsgDlg::Responses() {
+    static const ui::ResponseTable<ComposeMsgDlg> table{
+        {cm::EditCut, &ComposeMsgDlg::CmEditCut},
+        {cm::EditCopy, &ComposeMsgDlg::CmEditCopy},
+        {cm::EditPaste, &ComposeMsgDlg::CmEditPaste},
+        {cm::EditSelectAll, &ComposeMsgDlg::CmEditSelectAll},
+    };
+    return table;
+}
+
+void ComposeMsgDlg::BuildMenu() {
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setNativeMenuBar(false);
+    QMenu* edit = menuBar_->addMenu(QStringLiteral("&Edit"));
+    for (auto [text, command] : {std::pair{"Cu&t", cm::EditCut}, std::pair{"&Copy", cm::EditCopy},
+                                 std::pair{"&Paste", cm::EditPaste}, std::pair{"&Select All", cm::EditSelectAll}}) {
+        auto* action = new QAction(QString::fromLatin1(text), this);
+        action->setStatusTip(resources::LoadString(command));
+        router_->Bind(action, command);
+        edit->addAction(action);
+    }
+    router_->WatchMenu(edit);
+}
+
+int ComposeMsgDlg::RandomTagIndex(int count, int r) {
+    if (count <= 0) return -1;
+    return static_cast<int>(static_cast<std::int64_t>(count) * r / 32768);
+}
+
+void ComposeMsgDlg::SetupWindow() {
+    Saved = 0;
+    LoadTagLines();
+    ChooseTagLine();
+    PrivateCheck->setChecked(InitialPrivate != 0);
+    SubjectEdit->setText(InitialSubject);
+    if (InitialText) MessageEdit->setPlainText(*InitialText);
+    FromText->setText(Decoded(UserName));
+    ToAddressText->setText(InitialTo);
+    LoadAddresses();
+    LoadAreas();
+    AttachCheck->setChecked(true);
+
+    TextFont = MessageFont();
+    MessageEdit->setFont(TextFont);
+}
+
+void ComposeMsgDlg::LoadTagLines() {
+    for (const std::string& line : compose::ReadTagLineFile(settings::Read(settings::TagFile))) {
+        compose::AddSorted(TagCombo, Text(line));
+    }
+    TagCombo->setCurrentIndex(-1);
+}
+
+void ComposeMsgDlg::ChooseTagLine() {
+    int chosen = -1;
+    if (settings::Read(settings::UseRandomTags) == 1) {
+        std::srand(static_cast<unsigned>(std::time(nullptr)));
+        chosen = RandomTagIndex(TagCombo->count(), std::rand() & 0x7FFF);
+    } else {
+        const QString wanted = QString::fromStdString(settings::Read(settings::DefaultTag, kDefaultTag)).left(kTagLength);
+        if (!wanted.isEmpty()) chosen = compose::FindPrefix(*TagCombo->model(), wanted);
+    }
+    TagCombo->setCurrentIndex(chosen);
+}
+
+void ComposeMsgDlg::LoadAddresses() {
+    Addresses.clear();
+    const QString addressee = ToAddressText->text().left(kFieldLength);
+    QString wanted;
+    for (AddressEntry& entry : compose::ReadAddressFile(settings::Read(settings::AddressFile))) {
+        entry.EMail = compose::PadCharacters(entry.EMail, compose::kEMailLength);
+        const QString name = DisplayName(entry);
+        if (Text(entry.EMail) == addressee) wanted = name;
+        compose::AddSorted(ToCombo, name);
+        Addresses.push_back(std::move(entry));
+    }
+    ToCombo->setCurrentIndex(wanted.isEmpty() ? -1 : compose::FindPrefix(*ToCombo->model(), wanted));
+}
+
+void ComposeMsgDlg::LoadAreas() {
+    const int count = Packet != nullptr ? Packet->GetAreaCount() : 0;
+    if (AreaIndex < 0 || AreaIndex >= count - 2) AreaIndex = 0;
+    QString preselected;
+    for (int area = 0; area < count - 2; ++area) {
+        std::string name;
+        int messages = 0;
+        if (!Packet->GetAreaInfo(area, name, kAreaNameCapacity, messages)) continue;
+        // The entry keeps the packet's bytes, so Save finds the area by its exact name.
+        compose::AddSorted(AreaCombo, Decoded(name), QByteArray::fromStdString(name));
+        if (area == AreaIndex) preselected = Decoded(name);
+    }
+    AreaCombo->setCurrentIndex(AreaCombo->count() == 0 ? -1 : compose::FindPrefix(*AreaCombo->model(), preselected));
+    // Without a conference there is no area to post in.
+    SaveButton->setEnabled(AreaCombo->count() > 0);
+}
+
+QString ComposeMsgDlg::FindAddress(const QString& entry) const {
+    const QString text = entry.left(kEntryLength);
+    const qsizetype comma = text.indexOf(',');
+    const std::string last = (comma < 0 ? text : text.left(comma)).toStdString();
+    const std::string first = comma < 0 ? std::string() : text.mid(comma + 2).toStdString();
+    for (const AddressEntry& address : Addresses) {
+        if (address.LastName == last && address.FirstName == first) return Text(address.EMail);
+    }
+    return {};
+}
+
+void ComposeMsgDlg::EvToSelChange(int index) {
+    if (index < 0) return;
+    ToAddressText->setText(FindAddress(ToCombo->itemText(index)));
+}
+
+QString ComposeMsgDlg::SelectedTagLine() const {
+    // What is typed into the edit field counts only when it is one of the entries.
+    const int row = TagCombo->findText(TagCombo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return row < 0 ? QString() : TagCombo->itemText(row).left(kTagLength);
+}
+
+std::string ComposeMsgDlg::BuildMessageText() const {
+    const QString tag = SelectedTagLine();
+    std::string message;
+    const QStringList lines = MessageEdit->DisplayedLines();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) message += kSeparator;
+        message += Encoded(lines[i]);
+    }
+    if (AttachCheck->isChecked()) {
+        message.append(3, kSeparator);
+        message += "---";
+        message += kSeparator;
+        message += std::string("Zyvqwk ") + app::kVersion;
+        if (!tag.isEmpty()) message += ": " + Encoded(tag);
+    }
+    return message;
+}
+
+void ComposeMsgDlg::CmSave() {
+    const int privateFlag = PrivateCheck->isChecked() ? 1 : 0;
+    const QString subject = SubjectEdit->text().left(kFieldLength);
+    const QString addressee = ToAddressText->text().left(kFieldLength);
+    std::string text = BuildMessageText();
+    if (AreaCombo->currentIndex() < 0 || Packet == nullptr) return;
+    AreaIndex = Packet->FindAreaByName(AreaCombo->currentData().toByteArray().toStdString());
+    if (addressee.isEmpty()) {
+        ui::MessageBox(this, resources::LoadString(kInvalidSendeeString), QStringLiteral("Invalid Sendee!"),
+                       ui::Icon::Exclamation, ui::Buttons::Ok);
+        return;
+    }
+    Packet->AddReply(AreaIndex, privateFlag, ReplyToNumber, UserName, Encoded(addressee), Encoded(subject), text);
+
+    const int replies = Packet->GetAreaCount() - 1;
+    std::string name;
+    int count = 0;
+    if (Packet->GetAreaInfo(replies, name, kAreaNameCapacity, count) && AreaListBox != nullptr) {
+        AreaListBox->RemoveAreaLine(name);
+        AreaListBox->AddAreaLine(name, count);
+    }
+    if (replies >= 0 && replies < kMessageListSlots && MessageListFrames[replies] != nullptr) {
+        MessageListFrames[replies]->close();
+        MessageListFrames[replies] = nullptr;
+        Packet->ClearListOpen(replies);
+    }
+    Saved = 1;
+    accept();
+}
+
+bool ComposeMsgDlg::CanClose() {
+    if (Saved == 1) return true;
+    return ui::MessageBox(this, resources::LoadString(kAbortString), QStringLiteral("Abort Message"),
+                          ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes;
+}
+
+void ComposeMsgDlg::CmCancel() {
+    if (CanClose()) done(kCancel);
+}
+
+void ComposeMsgDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        CmCancel();
+        return;
+    }
+    TCDialog::keyPressEvent(event);
+}
+
+bool ComposeMsgDlg::event(QEvent* event) {
+    // The Edit menu's hints go to the status bar of the window that owns the dialog.
+    if (event->type() == QEvent::StatusTip && parentWidget() != nullptr) {
+        QCoreApplication::sendEvent(parentWidget()->window(), event);
+        return true;
+    }
+    return TCDialog::event(event);
+}
+
+void ComposeMsgDlg::CmAddressBook() {
+    {
+        AddressBookDlg dialog(this);
+        ui::RunDialog(dialog);
+    }
+    ToCombo->clear();
+    LoadAddresses();
+}
+
+void ComposeMsgDlg::CmHelp() { ui::WinHelp(this, ui::HelpCommand::Context, kHelpContext); }
+
+void ComposeMsgDlg::CmEditCut() { MessageEdit->cut(); }
+void ComposeMsgDlg::CmEditCopy() { MessageEdit->copy(); }
+void ComposeMsgDlg::CmEditPaste() { MessageEdit->paste(); }
+void ComposeMsgDlg::CmEditSelectAll() { MessageEdit->selectAll(); }

@@ -1,0 +1,128 @@
+#pragma once
+// ComposeMsgDlg: the dialog in which the user writes a new message or a
+// reply. Save turns the editor's displayed lines into a QWK message text
+// (lines joined by 0xE3, with the signature block and the chosen tag line
+// when Attach is on), hands it to the packet as a new reply, brings the area
+// list's "Replies" line up to date and closes that area's open message list.
+// Cancel and Escape ask before the text is dropped; the close box drops it
+// at once.
+//
+// The addressee is never typed: it is the address of the person chosen in
+// the To list (from the address file) or, in a reply, the sender of the
+// answered message. Texts from and to the packet are CP437 bytes; what the
+// user types is Unicode and is encoded on the way in.
+//
+// A new message (from the area list window):
+//     ComposeMsgDlg dialog(this, Packet->CopyUserName(), std::nullopt, std::nullopt, std::nullopt,
+//                          0, areaIndex, 0, Packet);
+//     ui::RunDialog(dialog);
+// A reply (from the read window):
+//     ComposeMsgDlg dialog(this, Packet->CopyUserName(), subject, quotedText, Header->From.view(),
+//                          isPrivate, areaIndex, MessageNumber, Packet);
+//     ui::RunDialog(dialog);
+#include <QFont>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/TCDialog.h"
+#include "compose/AddressEntry.h"
+#include "platform/ui/CommandRouter.h"
+
+namespace packet {
+class MessageData;
+}
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class TDEdit;
+
+class ComposeMsgDlg : public TCDialog, public ui::Responder<ComposeMsgDlg> {
+    Q_OBJECT
+public:
+    static constexpr int kHelpContext = 17;
+    static constexpr int kTextLength = 18432;  // the editor takes 18,431 characters
+
+    // userName: the packet's user name, the reply's From. subject (at most
+    // 25 characters are used), text (lines separated by CR LF) and to (the
+    // addressee, at most 25 characters): CP437 bytes, or nullopt for none.
+    // isPrivate non-zero starts the message private; areaIndex is the area
+    // to preselect (an index of the packet's area table; a pseudo-area or a
+    // bad index preselects area 0); replyToNumber is the number of the
+    // message answered, 0 for a new message. The packet must outlive the dialog.
+    ComposeMsgDlg(QWidget* parent, std::string_view userName, std::optional<std::string_view> subject,
+                  std::optional<std::string_view> text, std::optional<std::string_view> to, int isPrivate,
+                  int areaIndex, std::int32_t replyToNumber, packet::MessageData* packet);
+    ~ComposeMsgDlg() override;
+
+    static const ui::ResponseTable<ComposeMsgDlg>& Responses();
+
+    // The entry of the tag list chosen at random: (count * r) / 32768 for a
+    // value r from 0 to 32767; -1 when the list is empty.
+    static int RandomTagIndex(int count, int r);
+
+    // The message as it goes to the packet (CP437): the editor's displayed
+    // lines joined by 0xE3, then, when Attach is on, three 0xE3, "---", 0xE3,
+    // "Zyvqwk 1.11" and ": " with the tag line when one is selected.
+    std::string BuildMessageText() const;
+    // The filled 25-character address of a To list entry ("Last, First" or
+    // "Last"): the first address book entry with these names; "" when none.
+    QString FindAddress(const QString& entry) const;
+
+    // Commands and buttons.
+    void CmSave();
+    void CmCancel();
+    void CmAddressBook();
+    void CmHelp();
+    void CmEditCut();
+    void CmEditCopy();
+    void CmEditPaste();
+    void CmEditSelectAll();
+
+protected:
+    void SetupWindow() override;
+    bool CanClose() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void BuildMenu();
+    void LoadTagLines();
+    void ChooseTagLine();
+    void LoadAddresses();
+    void LoadAreas();
+    void EvToSelChange(int index);
+    QString SelectedTagLine() const;
+
+    QLabel* FromText;          // 316
+    QComboBox* ToCombo;        // 315
+    QLabel* ToAddressText;     // 317
+    QLineEdit* SubjectEdit;    // 312
+    QComboBox* AreaCombo;      // 324
+    QCheckBox* PrivateCheck;   // 313
+    TDEdit* MessageEdit;       // 311
+    QComboBox* TagCombo;       // 314
+    QCheckBox* AttachCheck;    // 326
+    QPushButton* SaveButton;   // 308
+    QMenuBar* menuBar_;        // menu 2
+    ui::CommandRouter* router_;
+
+    std::string UserName;
+    QString InitialSubject;
+    QString InitialTo;
+    packet::MessageData* Packet;
+    int InitialPrivate;
+    std::optional<QString> InitialText;
+    int AreaIndex;
+    int Saved = 0;
+    QFont TextFont;
+    std::int32_t ReplyToNumber;
+    // The address book in file order, each address filled with blanks to 25 characters.
+    std::vector<AddressEntry> Addresses;
+};

@@ -1,0 +1,96 @@
+#include "compose/DataFile.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/Files.h"
+#include "platform/Settings.h"
+
+namespace compose {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The length in bytes of the character at `at`: a lead byte with the
+// continuation bytes its form promises, else the single byte.
+std::size_t CharacterLength(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t wanted = 0;
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        wanted = 3;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        wanted = 2;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        wanted = 1;
+    }
+    std::size_t length = 1;
+    while (length <= wanted && at + length < text.size() &&
+           IsContinuation(static_cast<unsigned char>(text[at + length]))) {
+        ++length;
+    }
+    return length == wanted + 1 ? length : 1;
+}
+
+}  // namespace
+
+std::size_t CountCharacters(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); at += CharacterLength(text, at)) ++count;
+    return count;
+}
+
+std::string CutCharacters(std::string_view text, std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t taken = 0; taken < count && at < text.size(); ++taken) at += CharacterLength(text, at);
+    return std::string(text.substr(0, at));
+}
+
+std::string PadCharacters(std::string text, std::size_t count) {
+    const std::size_t length = CountCharacters(text);
+    if (length < count) text.append(count - length, ' ');
+    return text;
+}
+
+std::vector<std::string> SplitPieces(std::string_view text, std::size_t pieceLength) {
+    std::vector<std::string> pieces;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::string piece;
+        for (std::size_t taken = 0; taken < pieceLength && at < text.size(); ++taken) {
+            if (text[at] == '\n') {
+                ++at;
+                break;
+            }
+            if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+                at += 2;
+                break;
+            }
+            const std::size_t length = CharacterLength(text, at);
+            piece.append(text.substr(at, length));
+            at += length;
+        }
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+std::optional<std::string> ReadDataFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+platform::Status WriteDataFile(const fs::path& path, std::string_view bytes) {
+    const fs::path directory = path.parent_path();
+    if (!directory.empty() && directory.lexically_normal() == settings::DataDirectory().lexically_normal()) {
+        std::error_code ignored;  // a directory that cannot be made shows in the write below
+        if (!fs::exists(directory, ignored)) fs::create_directories(directory, ignored);
+    }
+    return platform::WriteFileAtomically(path, bytes);
+}
+
+}  // namespace compose

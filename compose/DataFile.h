@@ -1,0 +1,43 @@
+#pragma once
+// The plain text files of the composing subsystem (the address file and the
+// tag-line file): UTF-8, one record per line, read whole and rewritten whole.
+// A file is read the way it always has been, in pieces of at most 199
+// characters, so that an over-long line yields several records. A file is
+// written to a temporary file beside it that then replaces it, so that a
+// crash or a full disk never leaves a truncated list behind.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Status.h"
+
+namespace compose {
+
+inline constexpr std::size_t kPieceLength = 199;
+
+// The number of characters of a UTF-8 text; a byte that begins no valid
+// sequence counts as one character.
+std::size_t CountCharacters(std::string_view text);
+// The first `count` characters of a UTF-8 text, never cutting a character.
+std::string CutCharacters(std::string_view text, std::size_t count);
+// The text filled with blanks to `count` characters (a longer one unchanged).
+std::string PadCharacters(std::string text, std::size_t count);
+
+// The records of a file's text: each line without its line end (LF or CR LF),
+// a line of more than `pieceLength` characters as one record per piece. A
+// last line without a line end counts; nothing follows a final line end.
+std::vector<std::string> SplitPieces(std::string_view text, std::size_t pieceLength = kPieceLength);
+
+// The whole file; nullopt when it cannot be opened.
+std::optional<std::string> ReadDataFile(const std::filesystem::path& path);
+
+// Replaces the file with `bytes` through a temporary file beside it. The
+// default data directory (settings::DataDirectory) is created first when the
+// file belongs in it and it does not exist yet; any other missing directory
+// is reported, not made.
+platform::Status WriteDataFile(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace compose

@@ -1,0 +1,214 @@
+#include "compose/TagLinesDlg.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "compose/DialogTexts.h"
+#include "compose/SortedEntries.h"
+#include "compose/TagLineFile.h"
+#include "platform/Settings.h"
+#include "platform/ui/ControlId.h"
+#include "platform/ui/Dialogs.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr int kTagLength = static_cast<int>(compose::kTagLineLength);
+constexpr int kDeleteQuestionString = 319;
+constexpr int kNoSelectionString = 320;
+constexpr int kDefaultSetString = 321;
+
+QPushButton* MakeButton(QWidget* parent, const QString& text, int id) {
+    auto* button = new QPushButton(text, parent);
+    ui::SetControlId(button, id);
+    return button;
+}
+
+}  // namespace
+
+TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
+    setWindowTitle(QStringLiteral("Tag Lines"));
+
+    auto* existing = new QGroupBox(QStringLiteral("Existing Tags"), this);
+    TagList = new QListWidget(existing);
+    TagList->setSelectionMode(QAbstractItemView::SingleSelection);
+    TagList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TagList->setMinimumSize(460, 160);
+    ui::SetControlId(TagList, 320);
+    DeleteButton = MakeButton(existing, QStringLiteral("Delete"), 308);
+    auto* existingLayout = new QVBoxLayout(existing);
+    existingLayout->addWidget(TagList, 1);
+    existingLayout->addWidget(DeleteButton, 0, Qt::AlignLeft);
+
+    auto* defaultGroup = new QGroupBox(QStringLiteral("Default Tag Line"), this);
+    DefaultTagText = new QLabel(defaultGroup);
+    DefaultTagText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    DefaultTagText->setTextFormat(Qt::PlainText);
+    DefaultTagText->setMinimumHeight(DefaultTagText->fontMetrics().height() + 6);
+    ui::SetControlId(DefaultTagText, 314);
+    (new QVBoxLayout(defaultGroup))->addWidget(DefaultTagText);
+
+    auto* newGroup = new QGroupBox(QStringLiteral("New Tag Line"), this);
+    NewTagEdit = new QLineEdit(newGroup);
+    NewTagEdit->setMaxLength(kTagLength);
+    ui::SetControlId(NewTagEdit, 301);
+    AddButton = MakeButton(newGroup, QStringLiteral("Add"), 307);
+    auto* newLayout = new QHBoxLayout(newGroup);
+    newLayout->addWidget(NewTagEdit, 1);
+    newLayout->addWidget(AddButton);
+
+    ChoiceGroup = new QGroupBox(this);
+    ui::SetControlId(ChoiceGroup, 321);
+    UseDefaultRadio = new QRadioButton(QStringLiteral("Use a Default Tag Line"), ChoiceGroup);
+    ui::SetControlId(UseDefaultRadio, 322);
+    RandomRadio = new QRadioButton(QStringLiteral("Randomly Select a tag Line"), ChoiceGroup);
+    ui::SetControlId(RandomRadio, 323);
+    SetDefaultButton = MakeButton(ChoiceGroup, QStringLiteral("Set Default"), 309);
+    auto* choiceLayout = new QHBoxLayout(ChoiceGroup);
+    auto* radios = new QVBoxLayout;
+    radios->addWidget(UseDefaultRadio);
+    radios->addWidget(RandomRadio);
+    choiceLayout->addLayout(radios, 1);
+    choiceLayout->addWidget(SetDefaultButton, 0, Qt::AlignVCenter);
+
+    QPushButton* done = MakeButton(this, QStringLiteral("Done"), kOk);
+    done->setDefault(true);
+    // The focus starts on Done, so that no line of the list looks chosen before the user chooses one.
+    done->setFocus();
+    QPushButton* help = MakeButton(this, QStringLiteral("Help"), kHelpId);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(done);
+    buttons->addWidget(help);
+    buttons->addStretch(1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(existing, 1);
+    left->addWidget(defaultGroup);
+    left->addWidget(newGroup);
+    left->addWidget(ChoiceGroup);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+
+    connect(done, &QPushButton::clicked, this, &TagLinesDlg::accept);
+    connect(help, &QPushButton::clicked, this, [this] { ui::WinHelp(this, ui::HelpCommand::Context, kHelpContext); });
+    connect(AddButton, &QPushButton::clicked, this, &TagLinesDlg::CmAdd);
+    connect(DeleteButton, &QPushButton::clicked, this, &TagLinesDlg::CmDelete);
+    connect(SetDefaultButton, &QPushButton::clicked, this, &TagLinesDlg::CmSetDefault);
+    // A click on the line already selected counts too, as it always has.
+    connect(TagList, &QListWidget::itemSelectionChanged, this, &TagLinesDlg::EvTagSelChange);
+    connect(TagList, &QListWidget::itemPressed, this, &TagLinesDlg::EvTagSelChange);
+}
+
+void TagLinesDlg::SelectRow(int row) {
+    const QSignalBlocker quiet(TagList);
+    TagList->clearSelection();
+    TagList->setCurrentRow(row, row < 0 ? QItemSelectionModel::Clear : QItemSelectionModel::ClearAndSelect);
+}
+
+void TagLinesDlg::SetupWindow() {
+    DeleteButton->setEnabled(false);
+    TagFileName = settings::Read(settings::TagFile);
+    {
+        const QSignalBlocker quiet(TagList);
+        for (const std::string& line : compose::ReadTagLineFile(TagFileName)) {
+            compose::AddSorted(TagList, QString::fromStdString(line));
+        }
+    }
+    SelectRow(-1);
+    if (settings::Read(settings::UseRandomTags) == 1) {
+        SetDefaultButton->setEnabled(false);
+        RandomRadio->setChecked(true);
+        DefaultTag.clear();
+        DefaultTagText->clear();
+        return;
+    }
+    DefaultTag = QString::fromStdString(settings::Read(settings::DefaultTag)).left(kTagLength);
+    if (!DefaultTag.isEmpty()) {
+        for (int row = 0; row < TagList->count(); ++row) {
+            if (TagList->item(row)->text() == DefaultTag) {
+                SelectRow(row);
+                break;
+            }
+        }
+    }
+    DefaultTagText->setText(DefaultTag);
+    SetDefaultButton->setEnabled(true);
+    UseDefaultRadio->setChecked(true);
+}
+
+void TagLinesDlg::CmAdd() {
+    const QString text = NewTagEdit->text().left(kTagLength);
+    if (text.isEmpty()) {
+        ui::MessageBox(this, QStringLiteral("No new tag line to add"), QStringLiteral("Data Entry Error"),
+                       ui::Icon::Exclamation, ui::Buttons::Ok);
+        return;
+    }
+    int row;
+    {
+        const QSignalBlocker quiet(TagList);
+        row = compose::AddSorted(TagList, text);
+    }
+    SelectRow(row);
+    SetDefaultButton->setEnabled(true);
+}
+
+void TagLinesDlg::CmDelete() {
+    const ui::Answer answer = ui::MessageBox(this, resources::LoadString(kDeleteQuestionString),
+                                             QStringLiteral("Delete Tag"), ui::Icon::Question, ui::Buttons::YesNo);
+    if (answer != ui::Answer::Yes) return;
+    const QList<QListWidgetItem*> selected = TagList->selectedItems();
+    if (selected.isEmpty()) return;
+    {
+        const QSignalBlocker quiet(TagList);
+        delete TagList->takeItem(TagList->row(selected.front()));
+    }
+    SelectRow(-1);
+}
+
+void TagLinesDlg::CmSetDefault() {
+    const QList<QListWidgetItem*> selected = TagList->selectedItems();
+    if (selected.isEmpty()) {
+        ui::MessageBox(this, resources::LoadString(kNoSelectionString), QStringLiteral("No Tag Line Selected"),
+                       ui::Icon::Exclamation, ui::Buttons::Ok);
+        return;
+    }
+    UseDefaultRadio->setChecked(true);
+    DefaultTag = selected.front()->text().left(kTagLength);
+    DefaultTagText->setText(DefaultTag);
+    ui::MessageBox(this, compose::FormatString(kDefaultSetString, {DefaultTag}), QStringLiteral("Default Tag Set"),
+                   ui::Icon::Information, ui::Buttons::Ok);
+}
+
+void TagLinesDlg::EvTagSelChange() {
+    SetDefaultButton->setEnabled(true);
+    DeleteButton->setEnabled(true);
+}
+
+bool TagLinesDlg::CanClose() {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(TagList->count()));
+    for (int row = 0; row < TagList->count(); ++row) lines.push_back(TagList->item(row)->text().toStdString());
+    const platform::Status written = compose::WriteTagLineFile(TagFileName, lines);
+    if (!written) {
+        compose::ReportWriteFailure(this, QStringLiteral("The tag lines"), written);
+        return false;
+    }
+    settings::Write(settings::TagFile, TagFileName);
+    if (UseDefaultRadio->isChecked()) {
+        settings::Write(settings::UseRandomTags, 0);
+        settings::Write(settings::DefaultTag, DefaultTag.toStdString());
+    } else {
+        settings::Write(settings::UseRandomTags, 1);
+        settings::Write(settings::DefaultTag, "");
+    }
+    return true;
+}

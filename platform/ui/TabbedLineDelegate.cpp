@@ -1,0 +1,69 @@
+#include "platform/ui/TabbedLineDelegate.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextOption>
+#include <QtMath>
+
+namespace ui {
+
+qreal DialogUnitsToPixels(int units) {
+    return units * QFontMetrics(QApplication::font()).averageCharWidth() / 4.0;
+}
+
+QList<qreal> TabStopPixels(std::span<const int> dialogUnits) {
+    QList<qreal> stops;
+    stops.reserve(static_cast<qsizetype>(dialogUnits.size()));
+    for (int units : dialogUnits) stops.append(DialogUnitsToPixels(units));
+    return stops;
+}
+
+TabbedLineDelegate::TabbedLineDelegate(std::span<const int> dialogUnits, QObject* parent)
+    : QStyledItemDelegate(parent), stops_(TabStopPixels(dialogUnits)) {}
+
+void TabbedLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString text = item.text;
+    item.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+    QTextOption layout(Qt::AlignLeft | Qt::AlignVCenter);
+    layout.setWrapMode(QTextOption::NoWrap);
+    layout.setTabArray(stops_);
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : option.state & QStyle::State_Active   ? QPalette::Active
+                                                                               : QPalette::Inactive;
+    painter->save();
+    painter->setFont(item.font);
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setClipRect(option.rect);
+    // The stops count from the line's left end.
+    painter->drawText(QRectF(option.rect.adjusted(kTextMargin, 0, 0, 0)), text, layout);
+    painter->restore();
+}
+
+QSize TabbedLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QFontMetricsF metrics(item.font);
+    qreal width = 0;
+    bool first = true;
+    for (const QString& piece : item.text.split('\t')) {
+        if (!first) {
+            const auto stop = std::find_if(stops_.begin(), stops_.end(), [&](qreal s) { return s > width; });
+            width = stop != stops_.end() ? *stop : width + metrics.horizontalAdvance(' ');
+        }
+        first = false;
+        width += metrics.horizontalAdvance(piece);
+    }
+    return {qCeil(width) + 2 * kTextMargin, qCeil(metrics.height()) + 2};
+}
+
+}  // namespace ui

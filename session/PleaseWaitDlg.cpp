@@ -1,0 +1,60 @@
+#include "session/PleaseWaitDlg.h"
+
+#include <QLabel>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+#include "platform/ui/ControlId.h"
+#include "resources/StringTable.h"
+
+PleaseWaitDlg::PleaseWaitDlg(QWidget* parent) : TCDialog(parent) {
+    setWindowTitle(QStringLiteral("Please Wait"));
+    // No system menu: a title bar and nothing to close it with.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    StatusText = new QLabel(QStringLiteral("Loading CONTROL.DAT file..."), this);
+    ui::SetControlId(StatusText, kStatusTextId);
+    StatusText->setAlignment(Qt::AlignCenter);
+    StatusText->setMinimumWidth(StatusText->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 18, 24, 18);
+    layout->addWidget(StatusText);
+    setFixedSize(sizeHint());
+}
+
+PleaseWaitDlg::~PleaseWaitDlg() { StopTimer(); }
+
+QString PleaseWaitDlg::StatusString() const { return StatusText->text(); }
+
+bool PleaseWaitDlg::StartTimer() {
+    if (TimerId_ == 0) TimerId_ = startTimer(kTickMilliseconds);
+    return TimerId_ != 0;
+}
+
+void PleaseWaitDlg::StopTimer() {
+    if (TimerId_ != 0) killTimer(TimerId_);
+    TimerId_ = 0;
+}
+
+void PleaseWaitDlg::SetStatus(int stringId) {
+    StatusText->setText(resources::LoadString(stringId).left(kStatusLength));
+    // The tick runs on without returning to the event loop.
+    if (StatusText->isVisible()) StatusText->repaint();
+}
+
+void PleaseWaitDlg::EndSoon(int result) {
+    QMetaObject::invokeMethod(this, [this, result] { done(result); }, Qt::QueuedConnection);
+}
+
+void PleaseWaitDlg::done(int result) {
+    StopTimer();
+    ended_ = true;
+    TCDialog::done(result);
+}
+
+void PleaseWaitDlg::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == TimerId_ && !ended_) {
+        EvTimer();
+        return;
+    }
+    TCDialog::timerEvent(event);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// PleaseWaitDlg: the small "Please Wait" dialog (dialog 206) that the two
+// waiting sequences share: a caption, no buttons, no close box, and one
+// static text (control 311) telling the current step. A one-second timer
+// drives it; each tick calls EvTimer, where the work happens whole.
+#include <QString>
+
+#include "app/TCDialog.h"
+
+class QLabel;
+class QTimerEvent;
+
+class PleaseWaitDlg : public TCDialog {
+    Q_OBJECT
+public:
+    static constexpr int kStatusTextId = 311;
+    static constexpr int kTickMilliseconds = 1000;
+    static constexpr int kStatusLength = 100;
+
+    explicit PleaseWaitDlg(QWidget* parent);
+    // Stops a running timer.
+    ~PleaseWaitDlg() override;
+
+    // One tick of the timer.
+    virtual void EvTimer() = 0;
+
+    // The running timer's id; 0 when none runs.
+    int TimerId() const { return TimerId_; }
+    QString StatusString() const;
+    // Set once the dialog has ended.
+    bool Ended() const { return ended_; }
+
+    void done(int result) override;
+
+protected:
+    // Starts the one-second timer; false when none could be had.
+    bool StartTimer();
+    void StopTimer();
+    // Shows string `stringId` at once, also in the middle of a tick.
+    void SetStatus(int stringId);
+    // Ends the dialog as soon as its modal run is under way; for the set-up,
+    // which runs while the dialog is being shown.
+    void EndSoon(int result);
+
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    QLabel* StatusText;
+    int TimerId_ = 0;
+    bool ended_ = false;
+};

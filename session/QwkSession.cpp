@@ -1,0 +1,141 @@
+#include "session/QwkSession.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include "app/MainFrame.h"
+#include "app/MdiClientWindow.h"
+#include "app/TQWKApp.h"
+#include "browse/TMsgAreaWindow.h"
+#include "browse/WindowRefs.h"
+#include "packet/MessageData.h"
+#include "platform/Settings.h"
+#include "platform/ui/Dialogs.h"
+#include "resources/Pictures.h"
+#include "resources/StringTable.h"
+#include "session/SaveReplyWaitDlg.h"
+#include "session/WaitDlg.h"
+
+namespace {
+
+constexpr int kAreaListCaption = 207;
+constexpr int kNotConfigured = 326;
+
+QString Native(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// Closes a frame and lets it go at once: its window may point into the
+// packet model, which goes next.
+void CloseFrame(QPointer<QMdiSubWindow>& frame) {
+    if (frame != nullptr) {
+        frame->close();
+        delete frame.data();
+    }
+    frame = nullptr;
+}
+
+// The file name part of a path: what follows its last "/".
+QString FileNamePart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return QString::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+void QwkSession::OpenPacket(const std::string& path) {
+    MainFrame* frame = app_.MainWindow();
+    if (!settings::IsConfigured()) {
+        ui::MessageBox(frame, resources::LoadString(kNotConfigured).left(127),
+                       QStringLiteral("System Not Fully Configured"), ui::Icon::Exclamation, ui::Buttons::Ok);
+        app_.CmFileLocations();
+        return;
+    }
+    // The replies go into the reply packet before anything is closed, so
+    // that a packet whose replies cannot be kept stays exactly as it was.
+    if (app_.Packet != nullptr && !SaveReplies()) return;
+    CloseWindows();
+    app_.Packet.reset();
+
+    app_.Packet = std::make_unique<packet::MessageData>(path);
+    const std::filesystem::path tempDir = app_.Packet->CopyTempDir();
+    {
+        WaitDlg loading(frame, tempDir, path, app_.Packet.get());
+        ui::RunDialog(loading);  // loading or not, the area list opens
+    }
+    ShowAreaWindow();
+    frame->setWindowTitle(QStringLiteral("%1 - %2").arg(MainFrame::kCaption, FileNamePart(path)));
+}
+
+void QwkSession::AllowAreaWindowClose() {
+    if (CurrentAreaWindow != nullptr) CurrentAreaWindow->AllowClose();
+}
+
+bool QwkSession::SaveRepliesAndClosePacket() {
+    if (app_.Packet == nullptr) return true;
+    if (!SaveReplies()) {
+        // The program stays open, and so does the area list.
+        if (CurrentAreaWindow != nullptr) CurrentAreaWindow->KeepOpen();
+        return false;
+    }
+    CloseWindows();
+    app_.Packet.reset();
+    return true;
+}
+
+bool QwkSession::SaveReplies() {
+    MainFrame* frame = app_.MainWindow();
+    SaveReplyWaitDlg saving(frame, app_.Packet.get());
+    ui::RunDialog(saving);
+    switch (saving.Result()) {
+        case SaveReplyWaitDlg::Outcome::NothingToWrite:
+        case SaveReplyWaitDlg::Outcome::Packed:
+            return true;
+        case SaveReplyWaitDlg::Outcome::WriteFailed: {
+            const QString text =
+                QStringLiteral(
+                    "The replies could not be written to %1:\n%2.\n\n"
+                    "Keep this packet open, so that they are not lost? You can then choose another reply "
+                    "directory (Options, Directories) and try again.\n"
+                    "No goes on without them: the replies are lost.")
+                    .arg(Native(saving.ReplyMessagePath()), QString::fromStdString(saving.Reason().message()));
+            return ui::MessageBox(frame, text, QStringLiteral("Replies Not Saved"), ui::Icon::Question,
+                                  ui::Buttons::YesNo) != ui::Answer::Yes;
+        }
+        case SaveReplyWaitDlg::Outcome::Waiting:
+        case SaveReplyWaitDlg::Outcome::PackFailed:
+            break;
+    }
+    const QString text = QStringLiteral(
+                             "The reply packet %1 could not be made: %2.\n\n"
+                             "The replies were kept in the reply message file %3.")
+                             .arg(Native(saving.ReplyPacketPath()),
+                                  QString::fromStdString(saving.Reason().message()),
+                                  Native(saving.ReplyMessagePath()));
+    ui::MessageBox(frame, text, QStringLiteral("Reply Packet Not Made"), ui::Icon::Exclamation, ui::Buttons::Ok);
+    return true;
+}
+
+void QwkSession::CloseWindows() {
+    if (app_.AreaWindowOpen && CurrentAreaWindow != nullptr) {
+        CurrentAreaWindow->AllowClose();
+        CloseFrame(CurrentAreaFrame);
+        CurrentAreaWindow = nullptr;
+        app_.AreaWindowOpen = false;
+    }
+    // Whatever else shows the packet goes with it.
+    CloseFrame(CurrentReadFrame);
+    for (QPointer<QMdiSubWindow>& list : MessageListFrames) CloseFrame(list);
+}
+
+void QwkSession::ShowAreaWindow() {
+    auto* window = new TMsgAreaWindow(app_.MainWindow(), QString(), app_.ListFont, app_.MdiClient, app_.Packet.get());
+    CurrentAreaWindow = window;
+    QMdiSubWindow* child = app_.MdiClient->addSubWindow(window);
+    child->setWindowTitle(resources::LoadString(kAreaListCaption).left(127));
+    child->setWindowIcon(resources::Icon(kAreaListIcon));
+    child->setGeometry(settings::Read(settings::MessageAreaX), settings::Read(settings::MessageAreaY),
+                       settings::Read(settings::MessageAreaW), settings::Read(settings::MessageAreaH));
+    app_.AreaChild = child;
+    CurrentAreaFrame = child;
+    child->show();
+    app_.AreaWindowOpen = true;
+}

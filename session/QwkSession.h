@@ -1,0 +1,38 @@
+#pragma once
+// QwkSession: the packet session of the application. OpenPacket ends the
+// open packet's session (its replies packed into its reply packet, its
+// windows closed, its model and temporary directory gone) and starts the
+// next: the new model, the loading sequence, the area list window in its
+// MDI child frame, and the frame's caption naming the packet.
+//
+// Replies are never given up silently: when they cannot be written, the
+// user is told why and may keep the packet open, which leaves everything as
+// it was (no new packet is opened, the program does not close).
+#include <string>
+
+#include "app/PacketSession.h"
+
+class TQWKApp;
+class QMdiSubWindow;
+
+class QwkSession : public PacketSession {
+public:
+    static constexpr int kAreaListIcon = 2;
+
+    explicit QwkSession(TQWKApp& app) : app_(app) {}
+
+    void OpenPacket(const std::string& path) override;
+    void AllowAreaWindowClose() override;
+    bool SaveRepliesAndClosePacket() override;
+
+private:
+    // The reply saving sequence for the open packet and what it tells the
+    // user; false when the packet must stay open.
+    bool SaveReplies();
+    // Closes the area list, message list and read windows of the open packet.
+    void CloseWindows();
+    // The area list window of the open packet in its MDI child frame.
+    void ShowAreaWindow();
+
+    TQWKApp& app_;
+};

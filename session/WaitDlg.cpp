@@ -1,0 +1,100 @@
+#include "session/WaitDlg.h"
+
+#include <fstream>
+#include <utility>
+
+#include "packet/MessageData.h"
+#include "platform/ui/Dialogs.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+enum Strings {
+    kOldReplyQuestion = 306,
+    kPacketFailed = 307,
+    kOldRepliesFailed = 308,
+    kPacketFailedCaption = 309,
+    kOldRepliesFailedCaption = 310,
+    kLoadingControl = 311,
+    kLoadingMessages = 312,
+    kSearchingAttachments = 313,
+    kOldReplyCaption = 314,
+    kOpeningOldReplies = 315,
+    kLoadingOldReplies = 316,
+    kOpeningPacket = 318,
+};
+
+bool CanOpen(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return file.is_open();
+}
+
+}  // namespace
+
+WaitDlg::WaitDlg(QWidget* parent, std::filesystem::path tempDir, std::string packetPath, packet::MessageData* packet)
+    : PleaseWaitDlg(parent), TempDir(std::move(tempDir)), PacketPath(std::move(packetPath)), Packet(packet) {}
+
+void WaitDlg::SetupWindow() {
+    const bool timing = StartTimer();
+    Tries_ = 0;
+    if (!timing) {
+        EndSoon(kCancel);
+        return;
+    }
+    SetStatus(kOpeningPacket);
+}
+
+void WaitDlg::EvTimer() {
+    if (Ended()) return;
+    // The timer runs again only at the end of a tick that has to wait, so
+    // the time a step takes is not counted.
+    StopTimer();
+    if (++Tries_ > kMostTries) {
+        ui::MessageBox(this, resources::LoadString(OldReplyMode_ ? kOldRepliesFailed : kPacketFailed),
+                       resources::LoadString(OldReplyMode_ ? kOldRepliesFailedCaption : kPacketFailedCaption),
+                       ui::Icon::Exclamation, ui::Buttons::Ok);
+        done(kCancel);
+        return;
+    }
+    const bool waiting = OldReplyMode_ ? AwaitOldReplies() : AwaitPacket();
+    if (waiting && !Ended()) StartTimer();
+}
+
+bool WaitDlg::AwaitPacket() {
+    // A file that can be opened may still be being written: the unpacker must have ended too.
+    if (Packet == nullptr || !Packet->UnpackerEnded() || !Packet->HasPacketFiles()) return true;
+    SetStatus(kLoadingControl);
+    Packet->ReadControlFile();
+    SetStatus(kLoadingMessages);
+    Packet->ReadMessageFile();
+    SetStatus(kSearchingAttachments);
+    Packet->FindAttachments();
+    MsgPath_ = TempDir / Packet->OldReplyMessageName();
+    RepPath_ = Packet->ReplyPacketPath();
+    if (!CanOpen(RepPath_) || !AskForOldReplies()) {
+        done(kCancel);
+        return false;
+    }
+    OldReplyMode_ = true;
+    SetStatus(kOpeningOldReplies);
+    // An unpacker that cannot start leaves the wait to run out.
+    Packet->UnpackOldReplies(RepPath_);
+    return true;
+}
+
+bool WaitDlg::AskForOldReplies() {
+    const QString text = resources::LoadString(kOldReplyQuestion).left(255);
+    const QString caption = resources::LoadString(kOldReplyCaption).left(127);
+    ui::MessageBeep(ui::Icon::Exclamation);
+    return ui::MessageBox(this, text, caption, ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes;
+}
+
+bool WaitDlg::AwaitOldReplies() {
+    if (!Packet->OldRepliesUnpackerEnded()) return true;
+    const auto file = Packet->FindOldReplyMessage();
+    if (!file || !CanOpen(*file)) return true;
+    SetStatus(kLoadingOldReplies);
+    Packet->ReadOldReplies(*file);
+    done(kCancel);
+    return false;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// WaitDlg: the loading sequence. Run modally right after the packet model
+// has started the unpacker, it waits once a second until the unpacker has
+// ended and CONTROL.DAT and MESSAGES.DAT can be opened, reads the packet
+// into the model step by step, then offers to load back the reply packet an
+// earlier session left for the same board. It gives up with a message after
+// 20 ticks without success; both waits share that allowance. Escape ends it
+// between two ticks, at the step it has reached. It always ends with the
+// cancel result.
+#include <filesystem>
+#include <string>
+
+#include "session/PleaseWaitDlg.h"
+
+namespace packet {
+class MessageData;
+}
+
+class WaitDlg : public PleaseWaitDlg {
+    Q_OBJECT
+public:
+    static constexpr int kMostTries = 20;
+
+    WaitDlg(QWidget* parent, std::filesystem::path tempDir, std::string packetPath, packet::MessageData* packet);
+
+    void EvTimer() override;
+
+    int Tries() const { return Tries_; }
+    bool OldReplyMode() const { return OldReplyMode_; }
+    // The reply packet of this board, where the next save will put it.
+    const std::filesystem::path& RepPath() const { return RepPath_; }
+    // Where the old reply message file appears when that packet is unpacked.
+    const std::filesystem::path& MsgPath() const { return MsgPath_; }
+
+protected:
+    void SetupWindow() override;
+
+private:
+    // One tick while the packet's files are awaited; true when it must wait on.
+    bool AwaitPacket();
+    bool AwaitOldReplies();
+    // The question whether to load the old reply packet; true for Yes.
+    bool AskForOldReplies();
+
+    std::filesystem::path TempDir;
+    std::string PacketPath;
+    packet::MessageData* Packet;
+    bool OldReplyMode_ = false;
+    int Tries_ = 0;
+    std::filesystem::path RepPath_;
+    std::filesystem::path MsgPath_;
+};

@@ -1,0 +1,47 @@
+// The program entry: the options that need no window, then the application
+// with its packet session, opening the packet named on the command line.
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+
+#include "app/TQWKApp.h"
+#include "session/CommandLine.h"
+#include "session/QwkSession.h"
+
+namespace {
+
+const char* ProgramName(const char* argv0) {
+    const char* name = argv0 != nullptr ? argv0 : "zyvqwk";
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (*c == '/') name = c + 1;
+    }
+    return name;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // --help and --version answer before Qt is started, so they need no display.
+    const CommandLine early = ParseCommandLine(argc, argv);
+    if (early.action == CommandLine::Action::Help) {
+        std::fputs(Usage(ProgramName(argv[0])).c_str(), stdout);
+        return 0;
+    }
+    if (early.action == CommandLine::Action::Version) {
+        std::puts(VersionLine().c_str());
+        return 0;
+    }
+
+    QApplication application(argc, argv);
+    // Qt has taken its own options (-platform, -style, ...) out of argv.
+    const CommandLine line = ParseCommandLine(argc, argv);
+    if (line.action != CommandLine::Action::Run) {
+        std::fprintf(stderr, "%s: unknown option '%s'\n%s", ProgramName(argv[0]), line.option.c_str(),
+                     Usage(ProgramName(argv[0])).c_str());
+        return 2;
+    }
+    TQWKApp app;
+    app.SetSession(std::make_unique<QwkSession>(app));
+    app.CommandLinePacket = line.packet;
+    return app.Run();
+}

@@ -1,0 +1,306 @@
+// The area list window: its lines, All/Active, Go To, the message list
+// frames it keeps, the refused close, its layout and its painting.
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "app/QtTestSupport.h"
+#include "browse/AreaLineList.h"
+#include "browse/Bevel.h"
+#include "browse/TMsgAreaWindow.h"
+#include "browse/WindowRefs.h"
+#include "packet/PacketTestSupport.h"
+#include "platform/ui/ControlId.h"
+#include "platform/ui/ScriptedDialogService.h"
+#include "resources/Pictures.h"
+
+namespace {
+
+using namespace packet_testing;
+using Kind = ui::Request::Kind;
+
+QStringList Lines(const AreaLineList& list) {
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row) lines << list.item(row)->text();
+    return lines;
+}
+
+class AreaWindowTest : public PacketTest {
+protected:
+    void SetUp() override {
+        PacketBuilder builder;
+        // The packet's own order is not the alphabetical one.
+        builder.Conference(5, "zeta").Message({}).Message({});
+        builder.Conference(1, "Alpha");
+        builder.Conference(2, "beta").Message({});
+        builder.Conference(3, "Main Board").Message({}).Message({.personal = true}).Message({});
+        model_ = Open(builder);
+        ASSERT_EQ(model_->GetAreaCount(), 6);
+
+        mdi_ = std::make_unique<QMdiArea>();
+        mdi_->resize(800, 600);
+        mdi_->show();
+        listFont_ = QFont(QStringLiteral("Helv"));
+        listFont_.setPixelSize(8);
+        listFont_.setBold(true);
+    }
+    void TearDown() override {
+        window_ = nullptr;
+        mdi_.reset();
+    }
+
+    // The window as the session shows it: the client of an MDI child frame.
+    TMsgAreaWindow* MakeWindow() {
+        window_ = new TMsgAreaWindow(nullptr, QString(), listFont_, mdi_.get(), model_.get());
+        frame_ = mdi_->addSubWindow(window_);
+        frame_->setGeometry(1, 1, 300, 300);
+        frame_->show();
+        return window_;
+    }
+    void Select(const QString& line) {
+        const auto found = window_->AreaList->findItems(line, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << line.toStdString();
+        window_->AreaList->setCurrentItem(found.front());
+    }
+    int Index(const char* name) const { return model_->FindAreaByName(name); }
+
+    ui::ScriptedDialogService dialogs_;
+    ui::ScopedService scoped_{dialogs_};
+    std::unique_ptr<MessageData> model_;
+    std::unique_ptr<QMdiArea> mdi_;
+    QFont listFont_;
+    TMsgAreaWindow* window_ = nullptr;
+    QPointer<QMdiSubWindow> frame_;
+};
+
+TEST_F(AreaWindowTest, ListsTheAreasWithMessagesSortedWithoutRegardToCase) {
+    MakeWindow();
+    EXPECT_EQ(Lines(*window_->AreaList), (QStringList{"beta\t1", "Main Board\t3", "Personal\t1", "zeta\t2"}));
+    EXPECT_EQ(window_->ActiveButton->text(), "All");
+    EXPECT_EQ(window_->GoToButton->text(), "Go To");
+    EXPECT_EQ(ui::FindControl<AreaLineList>(window_, 318), window_->AreaList);
+    EXPECT_EQ(ui::FindControl<QPushButton>(window_, 307), window_->GoToButton);
+    EXPECT_EQ(ui::FindControl<QPushButton>(window_, 308), window_->ActiveButton);
+    EXPECT_EQ(window_->AreaList->font(), listFont_);
+    EXPECT_EQ(AreaListBox, window_->AreaList);
+}
+
+TEST_F(AreaWindowTest, AllAndActiveSwitchTheEmptyAreasInAndOutAndRenameTheButton) {
+    MakeWindow();
+    Select("beta\t1");
+    ASSERT_TRUE(window_->GoToButton->isEnabled());
+
+    QTest::mouseClick(window_->ActiveButton, Qt::LeftButton);
+    EXPECT_EQ(Lines(*window_->AreaList), (QStringList{"Alpha\t0", "beta\t1", "Main Board\t3", "Personal\t1",
+                                                      "Replies\t0", "zeta\t2"}));
+    EXPECT_EQ(window_->ActiveButton->text(), "Active");
+    EXPECT_FALSE(window_->AreaList->HasSelection());
+    EXPECT_TRUE(window_->GoToButton->isEnabled());  // once enabled, it stays so
+
+    QTest::mouseClick(window_->ActiveButton, Qt::LeftButton);
+    EXPECT_EQ(Lines(*window_->AreaList), (QStringList{"beta\t1", "Main Board\t3", "Personal\t1", "zeta\t2"}));
+    EXPECT_EQ(window_->ActiveButton->text(), "All");
+}
+
+TEST_F(AreaWindowTest, GoToIsGreyedUntilALineIsSelected) {
+    MakeWindow();
+    EXPECT_FALSE(window_->GoToButton->isEnabled());
+    window_->ToggleActiveOnly();
+    EXPECT_FALSE(window_->GoToButton->isEnabled());
+    Select("zeta\t2");
+    EXPECT_TRUE(window_->GoToButton->isEnabled());
+}
+
+TEST_F(AreaWindowTest, GoToOnAnEmptyAreaSaysSoAndOpensNothing) {
+    MakeWindow();
+    window_->OpenSelectedArea();  // no line selected: nothing at all
+    EXPECT_TRUE(dialogs_.requests.empty());
+
+    window_->ToggleActiveOnly();
+    Select("Alpha\t0");
+    QTest::mouseClick(window_->GoToButton, Qt::LeftButton);
+    const QRect alpha = window_->AreaList->visualItemRect(window_->AreaList->currentItem());
+    QTest::mousePress(window_->AreaList->viewport(), Qt::LeftButton, {}, alpha.center());
+    QTest::mouseDClick(window_->AreaList->viewport(), Qt::LeftButton, {}, alpha.center());
+
+    const auto boxes = dialogs_.Of(Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const ui::Request& box : boxes) {
+        EXPECT_EQ(box.text, "The selected area doesn't contain any messages");
+        EXPECT_EQ(box.caption, "Invalid Selection!!");
+        EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+        EXPECT_EQ(box.buttons, ui::Buttons::Ok);
+        EXPECT_EQ(box.owner, window_);
+    }
+    EXPECT_EQ(mdi_->subWindowList().size(), 1);
+    EXPECT_EQ(model_->IsListOpen(Index("Alpha")), 0);
+}
+
+TEST_F(AreaWindowTest, AMessageListShowsInItsOwnFrameAndGoToRaisesItInsteadOfASecond) {
+    MessageListFrames[7] = frame_ = mdi_->addSubWindow(new QWidget);  // a frame of an earlier window
+    MakeWindow();
+    EXPECT_EQ(MessageListFrames[7], nullptr);  // a new area window starts with none
+
+    const int mainBoard = Index("Main Board");
+    auto* list = new QWidget;
+    QMdiSubWindow* shown = window_->ShowMessageList(mainBoard, list);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->widget(), list);
+    EXPECT_EQ(shown->windowTitle(), "Main Board");
+    EXPECT_EQ(shown->windowIcon().pixmap(32).toImage(), resources::Icon(3).pixmap(32).toImage());
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(MessageListFrames[mainBoard], shown);
+    EXPECT_EQ(model_->IsListOpen(mainBoard), 1);
+
+    Select("Main Board\t3");
+    mdi_->setActiveSubWindow(frame_);
+    const qsizetype frames = mdi_->subWindowList().size();
+    window_->OpenSelectedArea();
+    EXPECT_EQ(mdi_->activeSubWindow(), shown);
+    EXPECT_EQ(mdi_->subWindowList().size(), frames);
+    EXPECT_TRUE(dialogs_.requests.empty());
+}
+
+TEST_F(AreaWindowTest, EnterMessageTakesTheSelectedAreaOrElseTheFirstOfThePacket) {
+    MakeWindow();
+    EXPECT_EQ(window_->EnterMessageArea(), 0);  // "zeta", not the first line
+    window_->ToggleActiveOnly();
+    Select("Replies\t0");
+    EXPECT_EQ(window_->EnterMessageArea(), 5);
+    Select("beta\t1");
+    EXPECT_EQ(window_->EnterMessageArea(), 2);
+}
+
+TEST_F(AreaWindowTest, TheFrameCannotBeClosedUntilTheWindowIsAllowedTo) {
+    MakeWindow();
+    EXPECT_FALSE(frame_->close());
+    EXPECT_TRUE(frame_->isVisible());
+    frame_->showMinimized();  // minimising is not closing
+    EXPECT_TRUE(frame_->isMinimized());
+    frame_->showNormal();
+
+    window_->AllowClose();
+    EXPECT_TRUE(frame_->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame_, nullptr);
+}
+
+TEST_F(AreaWindowTest, LayoutPutsTheListBetweenTheBandsAndKeepsA90PixelFloor) {
+    MakeWindow();
+    window_->resize(300, 200);
+    EXPECT_EQ(window_->AreaList->geometry(), QRect(-1, 30, 301, 130));
+    EXPECT_EQ(window_->GoToButton->geometry(), QRect(10, 168, 60, 25));
+    EXPECT_EQ(window_->ActiveButton->geometry(), QRect(75, 168, 60, 25));
+
+    window_->resize(300, 50);
+    EXPECT_EQ(window_->AreaList->geometry(), QRect(-1, 30, 301, 20));
+    EXPECT_EQ(window_->GoToButton->geometry(), QRect(10, 58, 60, 25));
+    EXPECT_EQ(window_->ActiveButton->geometry(), QRect(75, 58, 60, 25));
+}
+
+TEST_F(AreaWindowTest, PaintsTwoGreyBandsWithRaisedBevelsAndTheHeading) {
+    MakeWindow();
+    window_->resize(300, 200);
+    const QImage image = window_->grab().toImage();
+    const QColor grey(192, 192, 192), dark(128, 128, 128), white(Qt::white), black(Qt::black);
+    auto at = [&](int x, int y) { return image.pixelColor(x, y); };
+    const int w = 300, h = 200;
+    // The top band: outline, the two white and two dark lines of the bevel, the grey inside.
+    EXPECT_EQ(at(0, 10), black);
+    EXPECT_EQ(at(1, 10), white);
+    EXPECT_EQ(at(2, 10), white);
+    EXPECT_EQ(at(250, 1), white);
+    EXPECT_EQ(at(250, 2), white);
+    EXPECT_EQ(at(250, 15), grey);
+    EXPECT_EQ(at(w - 1, 10), dark);
+    EXPECT_EQ(at(w - 2, 10), dark);
+    EXPECT_EQ(at(250, 29), dark);
+    EXPECT_EQ(at(250, 28), dark);
+    // The bottom band, right of the buttons.
+    EXPECT_EQ(at(250, h - 40), black);
+    EXPECT_EQ(at(250, h - 39), white);
+    EXPECT_EQ(at(250, h - 38), white);
+    EXPECT_EQ(at(250, h - 20), grey);
+    EXPECT_EQ(at(250, h - 2), dark);
+    EXPECT_EQ(at(250, h - 1), dark);
+    EXPECT_EQ(at(0, h - 20), black);
+
+    // The heading, in black on the top band from (35, 6).
+    int leftmost = w;
+    for (int y = 3; y < 28; ++y) {
+        for (int x = 3; x < w - 3; ++x) {
+            if (at(x, y) != grey && at(x, y).lightness() < 100) leftmost = std::min(leftmost, x);
+        }
+    }
+    EXPECT_GE(leftmost, 35);
+    EXPECT_LE(leftmost, 38);
+}
+
+TEST(DrawRaisedBevelTest, DrawsTheLinesOfTheClassicLineCallsPixelForPixel) {
+    QImage image(8, 7, QImage::Format_RGB32);
+    image.fill(QColor(192, 192, 192));
+    {
+        QPainter painter(&image);
+        DrawRaisedBevel(painter, 1, 1, 6, 5);
+    }
+    // W white, D dark grey, . untouched; each line leaves out its end point.
+    const char* expected[] = {
+        "........",
+        ".WWWWWWD",
+        ".WWWWWDD",
+        ".WW...DD",
+        ".WW...DD",
+        ".WWDDDDD",
+        ".WDDDDDD",
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            row += c == Qt::white ? 'W' : c == QColor(128, 128, 128) ? 'D' : '.';
+        }
+        EXPECT_EQ(row, expected[y]) << "row " << y;
+    }
+}
+
+TEST_F(AreaWindowTest, TabsAreExpandedAtTheTabStopsInDialogUnitsOfTheSystemFont) {
+    MakeWindow();
+    const qreal unit = QFontMetrics(QApplication::font()).averageCharWidth() / 4.0;
+    const QList<qreal> stops = window_->AreaList->TabStopPixels();
+    ASSERT_EQ(stops.size(), 4);
+    EXPECT_DOUBLE_EQ(stops[0], 60 * unit);
+    EXPECT_DOUBLE_EQ(stops[3], 325 * unit);
+
+    // The count of the first line starts at the first tab stop.
+    AreaLineList* list = window_->AreaList;
+    window_->resize(400, 300);
+    list->clearSelection();
+    const QRect line = list->visualItemRect(list->item(0));  // "beta\t1"
+    const QImage image = list->viewport()->grab().toImage();
+    const QColor background = image.pixelColor(line.right() - 2, line.center().y());
+    std::vector<int> inkColumns;
+    for (int x = line.left(); x < line.right(); ++x) {
+        for (int y = line.top(); y <= line.bottom(); ++y) {
+            if (image.pixelColor(x, y) != background) {
+                inkColumns.push_back(x);
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(inkColumns.empty());
+    // The first column of ink after a gap wider than a blank is the count's.
+    int countStart = -1;
+    for (size_t i = 1; i < inkColumns.size(); ++i) {
+        if (inkColumns[i] - inkColumns[i - 1] > 8) countStart = inkColumns[i];
+    }
+    const qreal expected = line.left() + ui::TabbedLineDelegate::kTextMargin + stops[0];
+    EXPECT_GE(countStart, qFloor(expected));
+    EXPECT_LE(countStart, qCeil(expected) + 2);
+}
+
+}  // namespace

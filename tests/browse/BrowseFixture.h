@@ -1,0 +1,129 @@
+#pragma once
+// The fixture of the browsing windows' tests: a packet made with the packet
+// builder and loaded the way the program loads it (real zip and unzip), an
+// MDI client on the screen, an area line list standing in for the area list
+// window's list box, and the scripted dialog service.
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "app/QtTestSupport.h"
+#include "browse/AreaLineList.h"
+#include "browse/MessageListBox.h"
+#include "browse/TMessagesWindow.h"
+#include "browse/TReadWindow.h"
+#include "browse/WindowRefs.h"
+#include "packet/PacketTestSupport.h"
+#include "platform/ui/ScriptedDialogService.h"
+#include "resources/Pictures.h"
+
+namespace browse_testing {
+
+using packet_testing::MessageSpec;
+using packet_testing::PacketBuilder;
+using packetbuilder::JoinLines;
+
+class BrowseTest : public packet_testing::PacketTest {
+protected:
+    void SetUp() override {
+        mdi_ = std::make_unique<QMdiArea>();
+        mdi_->resize(900, 700);
+        mdi_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mdi_.get()));
+    }
+    void TearDown() override {
+        mdi_.reset();
+        areaList_.reset();
+        QApplication::processEvents();
+    }
+
+    // Conferences out of alphabetical order and one without messages:
+    //   "Zeta Talk" 1-3, "alpha chat" 4-5, "Main Board" 6-8 (7 also personal), "Empty".
+    static PacketBuilder Standard() {
+        PacketBuilder builder("MYBBS");
+        builder.User("JOHN DOE");
+        builder.Conference(1, "Zeta Talk");
+        for (int i = 0; i < 3; ++i) builder.Message({.subject = "Zeta " + std::to_string(i + 1)});
+        builder.Conference(2, "alpha chat");
+        builder.Message({.from = "jane smith", .subject = "Alpha 1", .text = JoinLines({"one", "two"})});
+        builder.Message({.subject = "Alpha 2"});
+        builder.Conference(3, "Main Board");
+        builder.Message({.subject = "Main 1"});
+        builder.Message({.to = "JOHN DOE", .subject = "Main 2", .personal = true});
+        builder.Message({.subject = "Main 3"});
+        builder.Conference(4, "Empty");
+        return builder;
+    }
+
+    void Load(const PacketBuilder& builder) { model_ = Open(builder); }
+    int Area(const std::string& name) const { return model_->FindAreaByName(name); }
+    int Personal() const { return model_->GetAreaCount() - 2; }
+    int Replies() const { return model_->GetAreaCount() - 1; }
+
+    // The area list window's part: its list box, one line per area with messages.
+    AreaLineList* MakeAreaList() {
+        areaList_ = std::make_unique<AreaLineList>();
+        AreaListBox = areaList_.get();
+        for (int i = 0; i < model_->GetAreaCount(); ++i) {
+            if (model_->GetMessageCount(i) > 0) {
+                areaList_->AddAreaLine(model_->GetArea(i)->Name, model_->GetMessageCount(i));
+            }
+        }
+        return areaList_.get();
+    }
+    QStringList AreaLines() const {
+        QStringList lines;
+        for (int row = 0; row < areaList_->count(); ++row) lines << areaList_->item(row)->text();
+        return lines;
+    }
+
+    // Go To in the area list window: the message list in its MDI child frame.
+    TMessagesWindow* OpenList(int area) {
+        QMdiArea* client = client_ != nullptr ? client_ : mdi_.get();
+        auto* window = new TMessagesWindow(nullptr, listFont_, client, model_.get(), area);
+        QMdiSubWindow* frame = client->addSubWindow(window);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->setWindowTitle(QString::fromStdString(model_->GetArea(area)->Name));
+        frame->setWindowIcon(resources::Icon(3));
+        MessageListFrames[static_cast<std::size_t>(area)] = frame;
+        frame->show();
+        model_->SetListOpen(area);
+        return window;
+    }
+    // Selects a line and presses Read.
+    TReadWindow* Read(TMessagesWindow* list, int row) {
+        list->MessageList()->SelectRow(row);
+        list->ReadButton()->click();
+        return CurrentReadWindow;
+    }
+    // A read window on message `number` of `area`, opened from that area's list.
+    TReadWindow* ReadMessage(int area, std::int32_t number) {
+        TMessagesWindow* list = OpenList(area);
+        for (int row = 0; row < list->MessageList()->Count(); ++row) {
+            if (MessageListBox::LineNumber(list->MessageList()->LineText(row)) == number) return Read(list, row);
+        }
+        ADD_FAILURE() << "no line for message " << number;
+        return nullptr;
+    }
+    // Runs the deferred deletions of closed frames.
+    static void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+    }
+
+    std::unique_ptr<packet::MessageData> model_;
+    ui::ScriptedDialogService dialogs_;
+    ui::ScopedService scoped_{dialogs_};
+    QFont listFont_{QStringLiteral("Liberation Sans"), 8};
+    std::unique_ptr<AreaLineList> areaList_;
+    std::unique_ptr<QMdiArea> mdi_;  // the windows go before the packet
+    QMdiArea* client_ = nullptr;     // another MDI client for the windows, instead of mdi_
+};
+
+}  // namespace browse_testing

@@ -1,0 +1,193 @@
+// The message list window: its lines, the line it selects, Read and Close,
+// the read window it makes and moves, and the read marks.
+#include <QPushButton>
+
+#include "BrowseFixture.h"
+#include "platform/ui/TabbedLineDelegate.h"
+#include "platform/Settings.h"
+
+namespace browse_testing {
+namespace {
+
+class MessageListTest : public BrowseTest {
+protected:
+    void SetUp() override {
+        BrowseTest::SetUp();
+        Load(Standard());
+    }
+    static QStringList Lines(const TMessagesWindow* list) {
+        QStringList lines;
+        for (int row = 0; row < list->MessageList()->Count(); ++row) lines << list->MessageList()->LineText(row);
+        return lines;
+    }
+};
+
+TEST(MessageLineTest, FieldsAreTabSeparatedWithSenderAndAddresseeCutOrPaddedTo15) {
+    packet::MessageHeader record;
+    record.Number = 1234;
+    record.Date = "01-15-24";
+    record.From = "a sender with a long name";
+    record.To = "sysop";
+    record.Subject = "Subject of any length here";
+    MessageListBox list;
+    list.SetLines({MessageListBox::MakeLine(record)});
+    EXPECT_EQ(list.LineText(0), QStringLiteral(" \t1234\t01-15-24\ta sender with a\tsysop          \tSubject of any length her"));
+
+    record.Read = 1;
+    list.SetLines({MessageListBox::MakeLine(record)});
+    EXPECT_EQ(list.LineText(0).left(7), QStringLiteral("\u00A7\t1234\t"));
+    EXPECT_EQ(MessageListBox::LineNumber(list.LineText(0)), 1234);
+}
+
+TEST(MessageLineTest, TheTenTabStopsAreDialogUnitsOfTheSystemFont) {
+    const QList<qreal> stops = ui::TabStopPixels(MessageListBox::kTabStops);
+    const qreal unit = QFontMetrics(QApplication::font()).averageCharWidth() / 4.0;
+    ASSERT_EQ(stops.size(), 10);
+    EXPECT_DOUBLE_EQ(stops[0], 10 * unit);
+    EXPECT_DOUBLE_EQ(stops[5], 260 * unit);
+    EXPECT_DOUBLE_EQ(stops[9], 630 * unit);
+}
+
+TEST_F(MessageListTest, ListsTheAreaInThePacketsOrderWithCp437Decoded) {
+    PacketBuilder builder("MYBBS");
+    builder.Conference(1, "Caf\x82");
+    builder.Message({.number = 30, .from = "ren\x82", .subject = "Caf\x82 au lait"});
+    builder.Message({.number = 10, .subject = "Second"});
+    Load(builder);
+    const TMessagesWindow* list = OpenList(0);
+    // The subject as the packet keeps it, blank-padded to 25.
+    EXPECT_EQ(Lines(list),
+              QStringList({QStringLiteral(" \t10\t01-15-24\tsysop          \tall            \tSecond                   "),
+                           QStringLiteral(" \t30\t01-15-24\tren\u00E9           \tall            \t"
+                                          "Caf\u00E9 au lait             ")}));
+}
+
+TEST_F(MessageListTest, SelectsTheFirstLineThenTheAreasCurrentMessage) {
+    const int zeta = Area("Zeta Talk");
+    TMessagesWindow* list = OpenList(zeta);
+    EXPECT_EQ(list->MessageList()->SelectedRow(), 0);
+    EXPECT_TRUE(list->ReadButton()->isEnabled());
+
+    // Filling the list leaves the area's current record on its last message.
+    list->CloseWindow();
+    Settle();
+    list = OpenList(zeta);
+    EXPECT_EQ(list->MessageList()->SelectedRow(), 2);
+
+    Read(list, 1);
+    list->CloseWindow();
+    Settle();
+    list = OpenList(zeta);
+    EXPECT_EQ(list->MessageList()->SelectedRow(), 1);
+    ASSERT_NE(model_->CurrentMessage(zeta), nullptr);
+    EXPECT_EQ(model_->CurrentMessage(zeta)->Number, 2);
+}
+
+TEST_F(MessageListTest, ReadMakesTheOneReadWindowAtItsPlace) {
+    TMessagesWindow* list = OpenList(Area("Zeta Talk"));
+    TReadWindow* window = Read(list, 1);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(CurrentReadFrame, nullptr);
+    EXPECT_EQ(CurrentReadFrame->widget(), window);
+    EXPECT_EQ(CurrentReadFrame->windowTitle(), QStringLiteral("Zeta Talk: Message # 2"));
+    EXPECT_EQ(window->MessageNumber(), 2);
+    EXPECT_EQ(window->SourceList(), list->MessageList());
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentReadFrame->geometry().topLeft(), QPoint(9, 20));
+    EXPECT_EQ(CurrentReadFrame->width(), 155);  // "Main Window" "W" 175, less 20
+
+    // A second list moves the same window to its area.
+    TMessagesWindow* other = OpenList(Area("Main Board"));
+    EXPECT_EQ(Read(other, 2), window);
+    EXPECT_EQ(CurrentReadFrame->windowTitle(), QStringLiteral("Main Board: Message # 8"));
+    EXPECT_EQ(window->AreaIndex(), Area("Main Board"));
+    EXPECT_EQ(window->SourceList(), other->MessageList());
+    EXPECT_EQ(mdi_->subWindowList().size(), 3);
+}
+
+TEST_F(MessageListTest, TheReadWindowIsAsWideAsTheMainWindowLess20) {
+    settings::Write(settings::MainWindowW, 620);
+    Read(OpenList(Area("alpha chat")), 0);
+    ASSERT_NE(CurrentReadFrame, nullptr);
+    EXPECT_EQ(CurrentReadFrame->width(), 600);
+}
+
+TEST_F(MessageListTest, ReadingMarksTheLineOnceAndTheLineLosesItsSelection) {
+    TMessagesWindow* list = OpenList(Area("Zeta Talk"));
+    const QString before = list->MessageList()->LineText(1);
+    Read(list, 1);
+    EXPECT_EQ(list->MessageList()->LineText(1), QChar(0x00A7) + before.mid(1));
+    EXPECT_EQ(list->MessageList()->SelectedRow(), -1);
+    EXPECT_EQ(model_->FindMessage(Area("Zeta Talk"), 2)->Read, 1);
+
+    // Read with no line selected does nothing.
+    CurrentReadWindow->SwitchToMessage(Area("Zeta Talk"), 3, nullptr);
+    list->ReadButton()->click();
+    EXPECT_EQ(CurrentReadWindow->MessageNumber(), 3);
+    EXPECT_EQ(CurrentReadWindow->SourceList(), nullptr);
+
+    // A marked line stays as it is; Next within the area marks the next line.
+    Read(list, 1);
+    EXPECT_EQ(list->MessageList()->SelectedRow(), 1);
+    EXPECT_FALSE(list->MessageList()->IsSeen(2));  // message 3 was shown without a source list
+    CurrentReadWindow->CmNextMessage();
+    const QString pad = QString(19, u' ');
+    EXPECT_EQ(Lines(list),
+              QStringList({QStringLiteral(" \t1\t01-15-24\tsysop          \tall            \tZeta 1") + pad,
+                           QStringLiteral("\u00A7\t2\t01-15-24\tsysop          \tall            \tZeta 2") + pad,
+                           QStringLiteral("\u00A7\t3\t01-15-24\tsysop          \tall            \tZeta 3") + pad}));
+}
+
+TEST_F(MessageListTest, DoubleClickReadsTheLine) {
+    TMessagesWindow* list = OpenList(Area("Main Board"));
+    QListView* view = list->MessageList();
+    QApplication::processEvents();
+    const QRect line = view->visualRect(view->model()->index(2, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, line.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, line.center());
+    ASSERT_NE(CurrentReadWindow, nullptr);
+    EXPECT_EQ(CurrentReadWindow->MessageNumber(), 8);
+}
+
+TEST_F(MessageListTest, AListOpenedLaterMarksEveryMessageReadSince) {
+    const int main = Area("Main Board");
+    ReadMessage(Personal(), 7);  // the personal copy of message 7 is the same record's number
+    CurrentReadWindow->SwitchToMessage(main, 6, nullptr);
+    TMessagesWindow* list = OpenList(main);
+    EXPECT_TRUE(list->MessageList()->IsSeen(0));
+    EXPECT_FALSE(list->MessageList()->IsSeen(1));  // the conference's own record of 7 was not shown
+    EXPECT_FALSE(list->MessageList()->IsSeen(2));
+}
+
+TEST_F(MessageListTest, CloseForgetsTheFrameTheOpenFlagAndTheReadWindowsHold) {
+    const int zeta = Area("Zeta Talk");
+    TMessagesWindow* list = OpenList(zeta);
+    TReadWindow* window = Read(list, 0);
+    ASSERT_TRUE(model_->IsListOpen(zeta));
+    list->CloseButton()->click();
+    EXPECT_EQ(MessageListFrames[static_cast<std::size_t>(zeta)], nullptr);
+    EXPECT_FALSE(model_->IsListOpen(zeta));
+    EXPECT_EQ(window->SourceList(), nullptr);
+    Settle();
+    EXPECT_EQ(mdi_->subWindowList().size(), 1);
+
+    // The frame's own close does the same.
+    list = OpenList(zeta);
+    MessageListFrames[static_cast<std::size_t>(zeta)]->close();
+    EXPECT_EQ(MessageListFrames[static_cast<std::size_t>(zeta)], nullptr);
+    EXPECT_FALSE(model_->IsListOpen(zeta));
+}
+
+TEST_F(MessageListTest, LayoutKeepsANinetyPixelWindowsPlaces) {
+    TMessagesWindow* list = OpenList(Area("Zeta Talk"));
+    list->resize(400, 300);
+    EXPECT_EQ(list->MessageList()->geometry(), QRect(-1, 30, 401, 230));
+    EXPECT_EQ(list->CloseButton()->geometry(), QRect(10, 268, 87, 25));
+    EXPECT_EQ(list->ReadButton()->geometry(), QRect(102, 268, 87, 25));
+    list->resize(400, 50);
+    EXPECT_EQ(list->MessageList()->geometry(), QRect(-1, 30, 401, 20));
+    EXPECT_EQ(list->CloseButton()->geometry(), QRect(10, 58, 87, 25));
+}
+
+}  // namespace
+}  // namespace browse_testing

@@ -1,0 +1,396 @@
+// The read window: what it shows, Next and Previous through the areas,
+// the area selector, Delete in "Replies", Copy, the reply's draft and the font.
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <utility>
+#include <vector>
+
+#include "BrowseFixture.h"
+#include "app/Commands.h"
+#include "app/MainFrame.h"
+#include "app/MdiClientWindow.h"
+#include "app/TQWKApp.h"
+#include "browse/AreaSelector.h"
+#include "platform/Settings.h"
+#include "resources/StringTable.h"
+
+namespace browse_testing {
+namespace {
+
+using Stop = std::pair<std::string, std::int32_t>;  // area name, message number
+
+// Message texts keep the blanks that fill their last block in MESSAGES.DAT.
+std::string TrimEnd(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+QString TrimEnd(const QString& text) { return QString::fromStdString(TrimEnd(text.toStdString())); }
+
+class ReadWindowTest : public BrowseTest {
+protected:
+    Stop Where(const TReadWindow* window) const {
+        return {model_->GetArea(window->AreaIndex())->Name, window->MessageNumber()};
+    }
+    static QString HeaderText(const TReadWindow* window, QPoint at) {
+        for (const auto& text : window->HeaderTexts()) {
+            if (text.position == at) return text.text;
+        }
+        return QStringLiteral("(none)");
+    }
+};
+
+TEST_F(ReadWindowTest, TheSelectorListsTheAreasWithMessagesAlphabetically) {
+    Load(Standard());
+    TReadWindow* window = ReadMessage(Area("Zeta Talk"), 1);
+    EXPECT_EQ(window->Selector()->Names(),
+              QStringList({"alpha chat", "Main Board", "Personal", "Zeta Talk"}));
+    EXPECT_EQ(window->Selector()->currentText(), QStringLiteral("Zeta Talk"));
+}
+
+TEST_F(ReadWindowTest, NextAndPreviousRunThroughTheAreasInTheSelectorsOrderAndWrapAround) {
+    Load(Standard());
+    TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
+    const std::vector<Stop> forward = {{"alpha chat", 5}, {"Main Board", 6}, {"Main Board", 7}, {"Main Board", 8},
+                                       {"Personal", 7},   {"Zeta Talk", 1},  {"Zeta Talk", 2},  {"Zeta Talk", 3},
+                                       {"alpha chat", 4}};
+    for (const Stop& stop : forward) {
+        window->CmNextMessage();
+        EXPECT_EQ(Where(window), stop);
+        EXPECT_EQ(window->Selector()->currentText().toStdString(), stop.first);
+    }
+    // Back from the first message of the first area to the last of the last.
+    window->CmPreviousMessage();
+    EXPECT_EQ(Where(window), Stop("Zeta Talk", 3));
+    window->CmPreviousMessage();
+    window->CmPreviousMessage();
+    window->CmPreviousMessage();
+    EXPECT_EQ(Where(window), Stop("Personal", 7));
+    window->CmPreviousMessage();
+    EXPECT_EQ(Where(window), Stop("Main Board", 8));
+    EXPECT_EQ(CurrentReadFrame->windowTitle(), QStringLiteral("Main Board: Message # 8"));
+    // Leaving the list's area ends the read marks.
+    EXPECT_EQ(window->SourceList(), nullptr);
+}
+
+TEST_F(ReadWindowTest, WithOneAreaNextAndPreviousWrapWithinIt) {
+    PacketBuilder builder("MYBBS");
+    builder.Conference(1, "Only");
+    for (int i = 0; i < 3; ++i) builder.Message({});
+    Load(builder);
+    TReadWindow* window = ReadMessage(Area("Only"), 3);
+    ASSERT_EQ(window->Selector()->count(), 1);
+    window->CmNextMessage();
+    EXPECT_EQ(Where(window), Stop("Only", 1));
+    window->CmPreviousMessage();
+    EXPECT_EQ(Where(window), Stop("Only", 3));
+    window->CmPreviousMessage();
+    EXPECT_EQ(Where(window), Stop("Only", 2));
+}
+
+TEST_F(ReadWindowTest, ChoosingAnAreaShowsItsFirstMessage) {
+    Load(Standard());
+    TReadWindow* window = ReadMessage(Area("Zeta Talk"), 3);
+    const int main = static_cast<int>(window->Selector()->Names().indexOf("Main Board"));
+    window->Selector()->setCurrentIndex(main);
+    emit window->Selector()->activated(main);
+    EXPECT_EQ(Where(window), Stop("Main Board", 6));
+    EXPECT_EQ(window->SourceList(), nullptr);
+    EXPECT_EQ(model_->CurrentMessage(Area("Main Board"))->Number, 6);
+}
+
+TEST_F(ReadWindowTest, DeleteIsLiveOnlyInRepliesAndAttachOnlyWithAnAttachment) {
+    PacketBuilder builder = Standard();
+    builder.Attachment("5.ATT", "attached");
+    Load(builder);
+    model_->AddReply(Area("Main Board"), 0, 6, "JOHN DOE", "SYSOP", "Re: Main 1", "reply");
+    TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
+    EXPECT_FALSE(window->DeleteButton()->isEnabled());
+    EXPECT_FALSE(window->AttachButton()->isEnabled());
+    window->CmNextMessage();
+    EXPECT_TRUE(window->AttachButton()->isEnabled());
+    window->SwitchToMessage(Replies(), 0, nullptr);
+    EXPECT_TRUE(window->DeleteButton()->isEnabled());
+    EXPECT_FALSE(window->AttachButton()->isEnabled());
+}
+
+TEST_F(ReadWindowTest, TheHeaderBandShowsTheFieldsAndThePlaceInTheArea) {
+    PacketBuilder builder("MYBBS");
+    builder.Conference(7, "Ten");
+    for (int i = 1; i <= 10; ++i) {
+        builder.Message({.to = "JOHN DOE", .from = "SYSOP", .subject = "Number " + std::to_string(i),
+                         .date = "02-29-24", .time = "23:59", .reference = i == 4 ? 2 : 0,
+                         .status = i == 3 ? '*' : ' '});
+    }
+    Load(builder);
+    TReadWindow* window = ReadMessage(Area("Ten"), 3);
+    EXPECT_EQ(HeaderText(window, {230, 6}), QStringLiteral("3  of  10"));
+    EXPECT_EQ(HeaderText(window, {15, 30}), QStringLiteral("From:"));
+    EXPECT_EQ(HeaderText(window, {300, 60}), QStringLiteral("RE Message#:"));
+    EXPECT_EQ(HeaderText(window, {85, 32}).trimmed(), QStringLiteral("sysop"));
+    EXPECT_EQ(HeaderText(window, {85, 47}).trimmed(), QStringLiteral("john doe"));
+    EXPECT_EQ(HeaderText(window, {85, 77}).trimmed(), QStringLiteral("Number 3"));
+    EXPECT_EQ(HeaderText(window, {410, 32}), QStringLiteral("Ten"));
+    EXPECT_EQ(HeaderText(window, {410, 47}), QStringLiteral("02-29-24  23:59"));
+    EXPECT_EQ(HeaderText(window, {410, 62}), QStringLiteral(" "));
+    EXPECT_EQ(HeaderText(window, {410, 77}), QStringLiteral("Private"));
+
+    window->CmNextMessage();
+    EXPECT_EQ(HeaderText(window, {230, 6}), QStringLiteral("4  of  10"));
+    EXPECT_EQ(HeaderText(window, {410, 62}), QStringLiteral("2"));
+    EXPECT_EQ(HeaderText(window, {410, 77}), QStringLiteral("(none)"));
+
+    // A number that is not there: no text and no header texts.
+    window->ShowMessage(99);
+    EXPECT_TRUE(window->TextBox()->toPlainText().isEmpty());
+    EXPECT_TRUE(window->HeaderTexts().empty());
+}
+
+TEST_F(ReadWindowTest, TheTextIsDecodedWithEachLineSeparatorALineOfItsOwnAndNothingCut) {
+    std::string longText;
+    for (int i = 0; i < 600; ++i) {
+        if (i > 0) longText += packet::qwk::kLineSeparator;
+        longText += "Line " + std::to_string(i) + std::string(60, 'x');
+    }
+    ASSERT_GT(longText.size(), 19456u);
+    PacketBuilder builder("MYBBS");
+    builder.Conference(1, "Text");
+    builder.Message({.text = JoinLines({"Caf\x82 \xE3 \xCD\xCD\xCD", "", "last"})});
+    builder.Message({.text = longText});
+    Load(builder);
+    TReadWindow* window = ReadMessage(Area("Text"), 1);
+    QPlainTextEdit* box = window->TextBox();
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::NoWrap);
+    // The byte 0xE3 inside a line is a line break too, never the letter it stands for in CP437.
+    EXPECT_EQ(TrimEnd(box->toPlainText()), QStringLiteral("Caf\u00E9 \n \u2550\u2550\u2550\n\nlast"));
+
+    window->CmNextMessage();
+    ASSERT_EQ(box->document()->blockCount(), 600);
+    EXPECT_EQ(TrimEnd(box->document()->findBlockByNumber(599).text()), QStringLiteral("Line 599") + QString(60, u'x'));
+}
+
+class RepliesTest : public ReadWindowTest {
+protected:
+    void SetUp() override {
+        ReadWindowTest::SetUp();
+        Load(Standard());
+        for (const char* subject : {"Reply A", "Reply B", "Reply C"}) {
+            model_->AddReply(Area("Main Board"), 0, 0, "JOHN DOE", "SYSOP", subject, subject);
+        }
+        MakeAreaList();
+    }
+    QString Subject(const TReadWindow* window) const {
+        return QString::fromStdString(window->Header()->Subject.str()).trimmed();
+    }
+};
+
+TEST_F(RepliesTest, DeleteShowsTheFirstReplyLeftAndUpdatesTheAreaLineAndClosesTheRepliesList) {
+    TMessagesWindow* list = OpenList(Replies());
+    TReadWindow* window = Read(list, 1);
+    ASSERT_EQ(Subject(window), QStringLiteral("Reply B"));
+    EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t3")));
+
+    window->DeleteButton()->click();
+    EXPECT_EQ(Subject(window), QStringLiteral("Reply A"));
+    EXPECT_EQ(model_->GetMessageCount(Replies()), 2);
+    EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t2")));
+    EXPECT_FALSE(AreaLines().contains(QStringLiteral("Replies\t3")));
+    EXPECT_EQ(MessageListFrames[static_cast<std::size_t>(Replies())], nullptr);
+    EXPECT_FALSE(model_->IsListOpen(Replies()));
+    EXPECT_EQ(window->SourceList(), nullptr);
+    Settle();
+    EXPECT_EQ(mdi_->subWindowList().size(), 1);
+    EXPECT_EQ(CurrentReadWindow, window);
+}
+
+TEST_F(RepliesTest, NextThenDeleteDeletesTheReplyNextShowed) {
+    TReadWindow* window = ReadMessage(Replies(), 0);
+    window->CmNextMessage();
+    ASSERT_EQ(Subject(window), QStringLiteral("Reply B"));
+    window->DeleteReply();
+    EXPECT_EQ(Subject(window), QStringLiteral("Reply A"));
+    window->CmNextMessage();
+    EXPECT_EQ(Subject(window), QStringLiteral("Reply C"));
+}
+
+TEST_F(RepliesTest, DeletingTheLastReplyRemovesItsLinesAndMovesToTheFirstArea) {
+    TReadWindow* window = ReadMessage(Replies(), 0);
+    ASSERT_TRUE(window->Selector()->Names().contains("Replies"));
+    for (int i = 0; i < 3; ++i) window->DeleteReply();
+    EXPECT_EQ(model_->GetMessageCount(Replies()), 0);
+    for (const QString& line : AreaLines()) EXPECT_FALSE(line.startsWith(QStringLiteral("Replies"))) << line.toStdString();
+    EXPECT_FALSE(window->Selector()->Names().contains("Replies"));
+    EXPECT_EQ(Where(window), Stop("alpha chat", 4));
+    EXPECT_FALSE(window->DeleteButton()->isEnabled());
+}
+
+TEST_F(ReadWindowTest, DeletingTheLastMessageLeftClosesTheWindow) {
+    PacketBuilder builder("MYBBS");
+    builder.Conference(1, "Quiet");
+    Load(builder);
+    model_->AddReply(Area("Quiet"), 0, 0, "JOHN DOE", "ALL", "Only reply", "text");
+    MakeAreaList();
+    TReadWindow* window = ReadMessage(Replies(), 0);
+    ASSERT_EQ(window->Selector()->Names(), QStringList({"Replies"}));
+    window->DeleteReply();
+    EXPECT_EQ(CurrentReadWindow, nullptr);
+    EXPECT_EQ(CurrentReadFrame, nullptr);
+    EXPECT_TRUE(AreaLines().isEmpty());
+    Settle();
+    EXPECT_TRUE(mdi_->subWindowList().isEmpty());
+}
+
+TEST_F(ReadWindowTest, CopyPutsTheSelectionOnTheClipboardOrSaysThereIsNone) {
+    Load(Standard());
+    TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    window->CopyButton()->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    const auto boxes = dialogs_.Of(ui::Request::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, resources::LoadString(301));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Invalid Operation!!"));
+    EXPECT_EQ(boxes[0].icon, ui::Icon::Exclamation);
+    EXPECT_EQ(boxes[0].owner, window);
+    ASSERT_EQ(dialogs_.Of(ui::Request::Kind::Beep).size(), 1u);
+
+    window->TextBox()->selectAll();
+    window->CopyButton()->click();
+    EXPECT_EQ(TrimEnd(QApplication::clipboard()->text()), QStringLiteral("one\ntwo"));
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), 1u);
+}
+
+TEST_F(ReadWindowTest, TheReplyDraftQuotesEveryLineAndAddressesTheSender) {
+    std::string longText;
+    for (int i = 0; i < 2000; ++i) {
+        if (i > 0) longText += packet::qwk::kLineSeparator;
+        longText += "line " + std::to_string(i);
+    }
+    PacketBuilder builder("MYBBS");
+    builder.User("JOHN DOE");
+    builder.Conference(5, "Main Board");
+    builder.Message({.to = "JOHN DOE", .from = "jane smith", .subject = "ABCDEFGHIJKLMNOPQRSTUVWXY",
+                     .status = '*', .text = JoinLines({"first", "second"}), .personal = true});
+    builder.Message({.from = "Bob", .subject = "Short", .text = "one line only"});
+    builder.Message({.from = "carl", .text = longText});
+    Load(builder);
+
+    TReadWindow* window = ReadMessage(Personal(), 1);
+    std::optional<ReplyDraft> draft = window->MakeReplyDraft();
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->sender, "JOHN DOE");
+    EXPECT_EQ(draft->subject, "RE: ABCDEFGHIJKLMNOPQRSTU");
+    EXPECT_EQ(TrimEnd(draft->text), "J> first\r\nJ> second");
+    EXPECT_EQ(draft->addressee, "jane smith" + std::string(15, ' '));
+    EXPECT_TRUE(draft->isPrivate);
+    EXPECT_EQ(draft->area, Area("Main Board"));  // the message's own conference, not "Personal"
+    EXPECT_EQ(draft->reference, 1);
+
+    window->SwitchToMessage(Area("Main Board"), 2, nullptr);
+    draft = window->MakeReplyDraft();
+    EXPECT_EQ(draft->subject, "RE: Short" + std::string(16, ' '));
+    EXPECT_EQ(TrimEnd(draft->text), "B> one line only");
+    EXPECT_FALSE(draft->isPrivate);
+    EXPECT_EQ(draft->reference, 2);
+
+    window->CmNextMessage();
+    draft = window->MakeReplyDraft();
+    ASSERT_TRUE(draft);
+    std::string quoted = "C> line 0";
+    for (int i = 1; i < 2000; ++i) quoted += "\r\nC> line " + std::to_string(i);
+    EXPECT_GT(quoted.size(), 19456u);
+    EXPECT_TRUE(TrimEnd(draft->text) == quoted) << "quoted " << draft->text.size() << " bytes";
+
+    window->ShowMessage(99);
+    EXPECT_FALSE(window->MakeReplyDraft());
+}
+
+
+TEST_F(ReadWindowTest, ItsCommandsAreLiveInTheFrameWhileTheFocusIsInsideIt) {
+    Load(Standard());
+    TQWKApp app;
+    app.InitMainWindow();
+    MainFrame* frame = app.MainWindow();
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    client_ = app.MdiClient;
+    TMessagesWindow* list = OpenList(Area("alpha chat"));
+    TReadWindow* window = Read(list, 0);
+    ASSERT_NE(window, nullptr);
+    auto enabled = [&](int command) {
+        frame->Router().UpdateActions();
+        return frame->CommandAction(command)->isEnabled();
+    };
+
+    window->TextBox()->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == window->TextBox(); }));
+    for (int command : {cm::Print, cm::NextMessage, cm::PreviousMessage, cm::Font, cm::Reply}) {
+        EXPECT_TRUE(enabled(command)) << command;
+    }
+    frame->CommandAction(cm::NextMessage)->trigger();
+    EXPECT_EQ(window->MessageNumber(), 5);
+    frame->CommandAction(cm::Font)->trigger();
+    ASSERT_EQ(dialogs_.Of(ui::Request::Kind::ChooseFont).size(), 1u);
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::ChooseFont)[0].owner, window);
+
+    list->MessageList()->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == list->MessageList(); }));
+    EXPECT_FALSE(enabled(cm::NextMessage));
+    EXPECT_FALSE(enabled(cm::Print));
+    EXPECT_FALSE(enabled(cm::Reply));
+    EXPECT_TRUE(enabled(cm::Font));  // the application's
+}
+
+TEST_F(ReadWindowTest, FontTakesTheChosenFontIntoTheSettingsAndTheTextBox) {
+    Load(Standard());
+    TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
+    EXPECT_EQ(window->TextBox()->font().pixelSize(), 10);  // "Courier", -10 by default
+
+    window->CmChooseFont();  // cancelled
+    ASSERT_EQ(dialogs_.Of(ui::Request::Kind::ChooseFont).size(), 1u);
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::ChooseFont)[0].font, (ui::LogFont{"Courier", -10, 400, 0}));
+    EXPECT_EQ(settings::Read(settings::FontHeight, 1), 1);
+
+    dialogs_.fonts.push_back(ui::LogFont{"Liberation Serif", -14, 700, 1});
+    window->CmChooseFont();
+    EXPECT_EQ(settings::Read(settings::FontName), "Liberation Serif");
+    EXPECT_EQ(settings::Read(settings::FontHeight), -14);
+    EXPECT_EQ(settings::Read(settings::FontWeight), 700);
+    EXPECT_EQ(settings::Read(settings::FontItalic), 1);
+    EXPECT_EQ(window->TextBox()->font().family(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(window->TextBox()->font().pixelSize(), 14);
+    EXPECT_TRUE(window->TextBox()->font().italic());
+}
+
+TEST_F(ReadWindowTest, CloseForgetsTheWindowAndClosesItsFrame) {
+    Load(Standard());
+    TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
+    window->CloseButton()->click();
+    EXPECT_EQ(CurrentReadWindow, nullptr);
+    EXPECT_EQ(CurrentReadFrame, nullptr);
+    Settle();
+    EXPECT_EQ(mdi_->subWindowList().size(), 1);  // the message list
+
+    // The next Read makes a new one.
+    TMessagesWindow* list = qobject_cast<TMessagesWindow*>(mdi_->subWindowList().front()->widget());
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(Read(list, 1), nullptr);
+}
+
+TEST_F(ReadWindowTest, LayoutKeepsA160PixelWindowsPlaces) {
+    Load(Standard());
+    TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
+    window->resize(600, 400);
+    EXPECT_EQ(window->TextBox()->geometry(), QRect(-1, 100, 601, 260));
+    EXPECT_EQ(window->DeleteButton()->geometry(), QRect(286, 368, 87, 25));
+    EXPECT_EQ(window->Selector()->geometry().topLeft(), QPoint(378, 368));
+    window->resize(600, 100);
+    EXPECT_EQ(window->TextBox()->geometry(), QRect(-1, 100, 601, 20));
+    EXPECT_EQ(window->CloseButton()->geometry(), QRect(10, 128, 87, 25));
+}
+
+}  // namespace
+}  // namespace browse_testing

@@ -1,0 +1,497 @@
+// The compose dialog with a real packet: its set-up (tag line, addressee,
+// area), the message text it builds, Save into "Replies" with the area
+// list's line, the close check, the editor and the Edit menu.
+#include <QApplication>
+#include <QClipboard>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <optional>
+
+#include "ComposeFixture.h"
+#include "app/Commands.h"
+#include "browse/AreaLineList.h"
+#include "browse/WindowRefs.h"
+#include "compose/ComposeMsgDlg.h"
+#include "compose/TDEdit.h"
+#include "packet/MessageData.h"
+#include "platform/ui/LogFont.h"
+#include "tools/packetbuilder/PacketBuilder.h"
+
+namespace {
+
+using packet::MessageData;
+using packetbuilder::JoinLines;
+using packetbuilder::PacketBuilder;
+
+constexpr char kSep = static_cast<char>(0xE3);
+
+// What a caller passes: a new message by default.
+struct Call {
+    std::optional<std::string> subject;
+    std::optional<std::string> text;
+    std::optional<std::string> to;
+    int isPrivate = 0;
+    int areaIndex = 0;
+    std::int32_t replyTo = 0;
+};
+
+std::string Padded(std::string text) {
+    MessageData::PadBlanks(text, 25);
+    return text;
+}
+
+class ComposeMsgDlgTest : public ComposeFixture {
+protected:
+    void SetUp() override {
+        ComposeFixture::SetUp();
+        const QString unzip = QStandardPaths::findExecutable("unzip");
+        ASSERT_FALSE(unzip.isEmpty());
+        ASSERT_TRUE(QDir().mkpath(TempPath("tmp")));
+        settings::Write(settings::Tmp, TempPath("tmp").toStdString());
+        settings::Write(settings::Pkunzip, unzip.toStdString());
+        settings::Write(settings::PkunzipArgs, "-o");
+        PacketBuilder builder("MYBBS");
+        builder.User("JOHN DOE")
+            .Conference(0, "Main Board")
+            .Message({.to = "JOHN DOE", .from = "ANN LEE", .subject = "Hello", .text = JoinLines({"Hi", "there"})})
+            .Conference(7, "Zeta Talk")
+            .Conference(3, "alpha");
+        const std::string path = TempPath("MYBBS.QWK").toStdString();
+        const platform::Status written = builder.WriteQwk(path);
+        ASSERT_TRUE(written.ok()) << written.message();
+        packet_ = std::make_unique<MessageData>(path);
+        ASSERT_TRUE(packet_->StartStatus().ok()) << packet_->StartStatus().message();
+        packet_->Unpacker()->WaitForEnd();
+        ASSERT_TRUE(packet_->ReadControlFile().ok());
+        ASSERT_TRUE(packet_->ReadMessageFile().ok());
+        ASSERT_EQ(packet_->GetAreaCount(), 5);  // Main Board, Zeta Talk, alpha, Personal, Replies
+        // Tests that want a tag line choose it; the default default matches nothing here.
+        settings::Write(settings::UseRandomTags, 0);
+    }
+    void TearDown() override {
+        AreaListBox = nullptr;
+        MessageListFrames.fill(nullptr);
+        packet_.reset();
+    }
+
+    // Runs the dialog as the caller would; `handler` gets it once it is set up.
+    void Run(const Call& call, std::function<void(ComposeMsgDlg&)> handler, QWidget* parent = nullptr) {
+        dialogs_.dialogs.push_back([&](QDialog& d) { handler(static_cast<ComposeMsgDlg&>(d)); });
+        ComposeMsgDlg dialog(parent, packet_->CopyUserName(), call.subject, call.text, call.to, call.isPrivate,
+                             call.areaIndex, call.replyTo, packet_.get());
+        ui::RunDialog(dialog);
+    }
+
+    static TDEdit* Editor(QDialog& d) { return Find<TDEdit>(d, 311); }
+    static QString Addressee(QDialog& d) { return Find<QLabel>(d, 317)->text(); }
+    static QComboBox* To(QDialog& d) { return Find<QComboBox>(d, 315); }
+    static QComboBox* Tags(QDialog& d) { return Find<QComboBox>(d, 314); }
+    static QComboBox* Areas(QDialog& d) { return Find<QComboBox>(d, 324); }
+
+    std::vector<const packet::MessageHeader*> Replies() const {
+        std::vector<const packet::MessageHeader*> records;
+        for (const auto* r = packet_->GetArea(4)->First; r != nullptr; r = r->Next) records.push_back(r);
+        return records;
+    }
+
+    std::unique_ptr<MessageData> packet_;
+};
+
+TEST_F(ComposeMsgDlgTest, SetUpShowsWhatTheCallerGave) {
+    settings::Write(settings::FontHeight, -14);
+    Run({.subject = "RE: Hello", .text = "A> Hi\r\nA> there", .to = Padded("ann lee"), .isPrivate = 1},
+        [&](ComposeMsgDlg& d) {
+            EXPECT_EQ(d.windowTitle(), "Compose Message");
+            EXPECT_EQ(Find<QLabel>(d, 316)->text(), "JOHN DOE");
+            EXPECT_EQ(Addressee(d), QString::fromStdString(Padded("ann lee")));
+            EXPECT_EQ(Find<QLineEdit>(d, 312)->text(), "RE: Hello");
+            EXPECT_EQ(Find<QLineEdit>(d, 312)->maxLength(), 25);
+            EXPECT_TRUE(Find<QCheckBox>(d, 313)->isChecked());
+            EXPECT_TRUE(Find<QCheckBox>(d, 326)->isChecked());
+            EXPECT_EQ(Editor(d)->DisplayedLines(), QStringList({"A> Hi", "A> there"}));
+            EXPECT_EQ(Editor(d)->font(), ui::FontFromLogFont({"Courier", -14, 400, 0}));
+            EXPECT_EQ(Tags(d)->lineEdit()->maxLength(), 70);
+            EXPECT_TRUE(Find<QPushButton>(d, 308)->isDefault());
+        });
+    // A subject or addressee longer than a header field is cut to 25.
+    Run({.subject = std::string(30, 's'), .to = std::string(30, 't')}, [&](ComposeMsgDlg& d) {
+        EXPECT_EQ(Find<QLineEdit>(d, 312)->text(), QString(25, 's'));
+        EXPECT_EQ(Addressee(d), QString(25, 't'));
+        EXPECT_FALSE(Find<QCheckBox>(d, 313)->isChecked());
+        EXPECT_EQ(Editor(d)->DisplayedLines(), QStringList({""}));
+    });
+}
+
+TEST_F(ComposeMsgDlgTest, ANewMessageWithoutAChosenPersonIsRefusedAndTheDialogStays) {
+    WriteFile(AddressFile(), "Lee\tAnn\tannlee\n");
+    Run({}, [&](ComposeMsgDlg& d) {
+        EXPECT_EQ(To(d)->currentIndex(), -1);
+        EXPECT_EQ(Addressee(d), "");
+        Editor(d)->setPlainText("Hello there");
+        Click(d, 308);
+        EXPECT_TRUE(d.isVisible());
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, "You must select a valid person to send this message to");
+        EXPECT_EQ(Boxes()[0].caption, "Invalid Sendee!");
+        EXPECT_EQ(Boxes()[0].icon, ui::Icon::Exclamation);
+        EXPECT_EQ(Boxes()[0].buttons, ui::Buttons::Ok);
+        EXPECT_EQ(Boxes()[0].owner, &d);
+        EXPECT_EQ(Editor(d)->toPlainText(), "Hello there");
+    });
+    EXPECT_TRUE(Replies().empty());
+}
+
+TEST_F(ComposeMsgDlgTest, AReplySelectsThePersonWhoseFilledAddressEqualsTheSenderExactly) {
+    struct Case {
+        std::string file;
+        QString selected;
+    } cases[] = {
+        {"Brown\tBo\tbo@x\nLee\tAnn\tannlee\n", "Lee, Ann"},
+        {"Brown\tBo\tbo@x\nLee\tAnn\tAnnLee\n", ""},  // differs only in case
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteFile(AddressFile(), c.file);
+        Run({.subject = "RE: Hello", .to = Padded("annlee"), .replyTo = 1}, [&](ComposeMsgDlg& d) {
+            EXPECT_EQ(Items(To(d)), QStringList({"Brown, Bo", "Lee, Ann"}));
+            EXPECT_EQ(To(d)->currentText(), c.selected);
+            EXPECT_EQ(Addressee(d), QString::fromStdString(Padded("annlee")));
+            Click(d, 308);
+            EXPECT_FALSE(d.isVisible());
+        });
+        ASSERT_FALSE(Replies().empty());
+        EXPECT_EQ(Replies().back()->To.str(), Padded("annlee"));
+        EXPECT_EQ(Replies().back()->ReferenceNumber, 1);
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ComposeMsgDlgTest, ChoosingAPersonTakesTheFirstEntryOfThatNameFilledTo25) {
+    WriteFile(AddressFile(), "Lee\tAnn\tannlee\nSolo\t\tsolo@x\nLee\tAnn\tsecond@x\n");
+    Run({.to = Padded("old sender")}, [&](ComposeMsgDlg& d) {
+        EXPECT_EQ(Items(To(d)), QStringList({"Lee, Ann", "Lee, Ann", "Solo"}));
+        QTest::keyClick(To(d), Qt::Key_Down);  // the user moves to the first entry
+        EXPECT_EQ(To(d)->currentText(), "Lee, Ann");
+        EXPECT_EQ(Addressee(d), QString::fromStdString(Padded("annlee")));
+        QTest::keyClick(To(d), Qt::Key_End);
+        EXPECT_EQ(Addressee(d), QString::fromStdString(Padded("solo@x")));
+        EXPECT_EQ(d.FindAddress("Lee, Ann"), QString::fromStdString(Padded("annlee")));
+        EXPECT_EQ(d.FindAddress("Lee, Nobody"), "");
+        EXPECT_EQ(d.FindAddress("Lee"), "");  // "Lee" alone names an entry without a first name
+    });
+}
+
+TEST_F(ComposeMsgDlgTest, TheMessageIsTheEditorsDisplayedLinesWithTheSignatureBlock) {
+    WriteFile(TagFile(), "Ad astra\nCarpe diem\n");
+    settings::Write(settings::DefaultTag, "Ad astra");
+    Run({}, [&](ComposeMsgDlg& d) {
+        auto* attach = Find<QCheckBox>(d, 326);
+        ASSERT_EQ(Tags(d)->currentText(), "Ad astra");
+        Editor(d)->setPlainText("Hi Ann,\nSee you soon.");
+        EXPECT_EQ(d.BuildMessageText(), std::string("Hi Ann,") + kSep + "See you soon." + kSep + kSep + kSep + "---" +
+                                            kSep + "Zyvqwk 1.11: Ad astra");
+        attach->setChecked(false);
+        EXPECT_EQ(d.BuildMessageText(), std::string("Hi Ann,") + kSep + "See you soon.");
+
+        Editor(d)->clear();
+        EXPECT_EQ(d.BuildMessageText(), "");
+        attach->setChecked(true);
+        EXPECT_EQ(d.BuildMessageText(), std::string(3, kSep) + "---" + kSep + "Zyvqwk 1.11: Ad astra");
+        // Typed text counts only when it is one of the entries.
+        Tags(d)->setEditText("Ad astr");
+        EXPECT_EQ(d.BuildMessageText(), std::string(3, kSep) + "---" + kSep + "Zyvqwk 1.11");
+        Tags(d)->setEditText("Carpe diem");
+        EXPECT_EQ(d.BuildMessageText(), std::string(3, kSep) + "---" + kSep + "Zyvqwk 1.11: Carpe diem");
+
+        // Typed text is Unicode; the packet gets CP437 ("?" where it has no form).
+        attach->setChecked(false);
+        Editor(d)->setPlainText(QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"));
+        EXPECT_EQ(d.BuildMessageText(), "Gr\x81\xE1" "e ?");
+    });
+}
+
+TEST_F(ComposeMsgDlgTest, AParagraphIsSentAsTheRowsTheEditorWrappedItInto) {
+    QString paragraph;
+    for (int i = 0; paragraph.size() < 200; ++i) paragraph += QStringLiteral("word%1 ").arg(i);
+    paragraph = paragraph.trimmed();
+    Run({}, [&](ComposeMsgDlg& d) {
+        Find<QCheckBox>(d, 326)->setChecked(false);
+        Editor(d)->setFocus();
+        QTest::keyClicks(Editor(d), paragraph);
+        QTest::keyClick(Editor(d), Qt::Key_Return);
+        QTest::keyClicks(Editor(d), "end");
+        const QStringList rows = Editor(d)->DisplayedLines();
+        ASSERT_EQ(rows.size(), 4);  // 200-odd characters in rows of at most 79, then "end"
+        EXPECT_EQ(rows.join(""), paragraph + "end");
+        for (const QString& row : rows.mid(0, 3)) {
+            EXPECT_LE(row.size(), TDEdit::kWrapColumn) << row.toStdString();
+            EXPECT_FALSE(row.startsWith(' '));
+        }
+        EXPECT_TRUE(rows[0].endsWith(' '));  // broken after a blank, between words
+        std::string expected;
+        for (const QString& row : rows) expected += (expected.empty() ? "" : std::string(1, kSep)) + row.toStdString();
+        EXPECT_EQ(d.BuildMessageText(), expected);
+        // The rows do not depend on the dialog's size.
+        d.resize(d.width() + 300, d.height());
+        QApplication::processEvents();
+        EXPECT_EQ(Editor(d)->DisplayedLines(), rows);
+    });
+}
+
+TEST_F(ComposeMsgDlgTest, ATagLineIsChosenAtRandomOrByTheDefault) {
+    struct Case {
+        const char* name;
+        std::string file;
+        int random;
+        std::optional<std::string> defaultTag;
+        QString expected;  // "<any>": some entry
+    } cases[] = {
+        {"random", "Ad astra\nCarpe diem\nVeni vidi\n", 1, std::nullopt, "<any>"},
+        {"random, empty file", "", 1, std::nullopt, ""},
+        {"no Default Tag: the product name", "Another\nzyv qwk mail reader rocks\nZyv QWK\n", 0, std::nullopt,
+         "zyv qwk mail reader rocks"},
+        {"no Default Tag, no match", "Another\nZyv QWK\n", 0, std::nullopt, ""},
+        {"the first entry beginning with it", "carpe diem\nAd astra\nad\n", 0, "AD", "ad"},
+        {"an empty Default Tag", "Ad astra\n", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(TagFile(), c.file);
+        settings::Write(settings::UseRandomTags, c.random);
+        // The cases without "Default Tag" come first, before any case writes it.
+        if (c.defaultTag) settings::Write(settings::DefaultTag, *c.defaultTag);
+        Run({}, [&](ComposeMsgDlg& d) {
+            const QString chosen = Tags(d)->currentIndex() < 0 ? QString() : Tags(d)->currentText();
+            if (c.expected == "<any>") {
+                EXPECT_TRUE(Items(Tags(d)).contains(chosen)) << chosen.toStdString();
+                EXPECT_FALSE(chosen.isEmpty());
+            } else {
+                EXPECT_EQ(chosen, c.expected);
+            }
+            if (chosen.isEmpty()) {
+                const std::string text = d.BuildMessageText();
+                EXPECT_EQ(text.substr(text.size() - 11), "Zyvqwk 1.11");
+            }
+        });
+    }
+}
+
+TEST_F(ComposeMsgDlgTest, TheRandomEntryIsCountTimesTheValueOver32768) {
+    const std::tuple<int, int, int> cases[] = {
+        {3, 0, 0}, {3, 10922, 0}, {3, 10923, 1}, {3, 32767, 2}, {1, 32767, 0}, {0, 5, -1},
+        {100000, 32767, 99996},  // no 32-bit overflow for a long list
+    };
+    for (auto [count, r, index] : cases) EXPECT_EQ(ComposeMsgDlg::RandomTagIndex(count, r), index) << count << " " << r;
+}
+
+TEST_F(ComposeMsgDlgTest, TheAreaListOffersTheConferencesAndPreselectsAValidOne) {
+    const std::pair<int, QString> cases[] = {
+        {0, "Main Board"}, {1, "Zeta Talk"}, {2, "alpha"},
+        {3, "Main Board"},   // "Personal"
+        {4, "Main Board"},   // "Replies"
+        {-1, "Main Board"}, {99, "Main Board"},
+    };
+    for (const auto& [area, expected] : cases) {
+        SCOPED_TRACE(area);
+        Run({.areaIndex = area}, [&](ComposeMsgDlg& d) {
+            EXPECT_EQ(Items(Areas(d)), QStringList({"alpha", "Main Board", "Zeta Talk"}));
+            EXPECT_EQ(Areas(d)->currentText(), expected);
+        });
+    }
+}
+
+TEST_F(ComposeMsgDlgTest, SaveAddsTheReplyRefreshesTheRepliesLineAndClosesItsList) {
+    AreaLineList areaList;
+    for (int area = 0; area < packet_->GetAreaCount(); ++area) {
+        areaList.AddAreaLine(packet_->GetArea(area)->Name, packet_->GetMessageCount(area));
+    }
+    AreaListBox = &areaList;
+    QMdiArea mdi;
+    QPointer<QMdiSubWindow> repliesFrame = mdi.addSubWindow(new QWidget);
+    repliesFrame->setAttribute(Qt::WA_DeleteOnClose);
+    repliesFrame->show();
+    MessageListFrames[4] = repliesFrame;
+    packet_->SetListOpen(4);
+
+    WriteFile(AddressFile(), "Lee\tAnn\tannlee\n");
+    Run({.areaIndex = 0}, [&](ComposeMsgDlg& d) {
+        QTest::keyClick(To(d), Qt::Key_Down);
+        Find<QLineEdit>(d, 312)->setText(QString::fromUtf8("Caf\xC3\xA9 tonight"));
+        Find<QCheckBox>(d, 313)->setChecked(true);
+        Areas(d)->setCurrentIndex(Areas(d)->findText("Zeta Talk"));
+        Editor(d)->setPlainText("See you there.");
+        Click(d, 308);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.result(), TCDialog::kOk);
+    });
+    EXPECT_TRUE(Boxes().empty());  // saved: no question on the way out
+    const auto replies = Replies();
+    ASSERT_EQ(replies.size(), 1u);
+    const packet::MessageHeader& reply = *replies[0];
+    EXPECT_EQ(reply.From.str(), "JOHN DOE");
+    EXPECT_EQ(reply.To.str(), Padded("annlee"));
+    EXPECT_EQ(reply.Subject.str(), "Caf\x82 tonight");
+    EXPECT_EQ(reply.Status, '+');
+    EXPECT_EQ(reply.Conference, 7);
+    EXPECT_EQ(reply.ReferenceNumber, 0);
+    EXPECT_EQ(packet_->MessageText(&reply), std::string("See you there.") + kSep + kSep + kSep + "---" + kSep +
+                                                "Zyvqwk 1.11");
+
+    QStringList lines;
+    for (int row = 0; row < areaList.count(); ++row) lines << areaList.item(row)->text();
+    EXPECT_EQ(lines, QStringList({"alpha\t0", "Main Board\t1", "Personal\t0", "Replies\t1", "Zeta Talk\t0"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(repliesFrame, nullptr);  // closed
+    EXPECT_EQ(MessageListFrames[4], nullptr);
+    EXPECT_EQ(packet_->IsListOpen(4), 0);
+}
+
+TEST_F(ComposeMsgDlgTest, CancelAndEscapeAskOnceTheCloseBoxNever) {
+    struct Case {
+        const char* name;
+        std::function<void(QDialog&)> leave;
+        int questions;
+    } cases[] = {
+        {"Escape", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, 1},
+        {"Escape in the editor", [](QDialog& d) { QTest::keyClick(Editor(d), Qt::Key_Escape); }, 1},
+        {"Cancel", [](QDialog& d) { Click(d, 1); }, 1},
+        {"the close box", [](QDialog& d) { d.close(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs_.requests.clear();
+        Run({}, [&](ComposeMsgDlg& d) {
+            Editor(d)->setPlainText("Draft");
+            const QFont font = Editor(d)->font();
+            if (c.questions > 0) {
+                dialogs_.answers = {ui::Answer::No};
+                c.leave(d);
+                ASSERT_TRUE(d.isVisible());
+                ASSERT_EQ(Boxes().size(), 1u);
+                EXPECT_EQ(Boxes()[0].text, "Are you sure you wish to quit composing this message?");
+                EXPECT_EQ(Boxes()[0].caption, "Abort Message");
+                EXPECT_EQ(Boxes()[0].icon, ui::Icon::Question);
+                EXPECT_EQ(Boxes()[0].buttons, ui::Buttons::YesNo);
+                EXPECT_EQ(Editor(d)->toPlainText(), "Draft");
+                EXPECT_EQ(Editor(d)->font(), font);
+            }
+            c.leave(d);  // Yes
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_EQ(Boxes().size(), static_cast<size_t>(c.questions * 2));
+        });
+    }
+    EXPECT_TRUE(Replies().empty());
+}
+
+TEST_F(ComposeMsgDlgTest, TheEditorKeepsTabAndEnterAndItsLimit) {
+    Run({}, [&](ComposeMsgDlg& d) {
+        TDEdit* editor = Editor(d);
+        editor->setFocus();
+        QTest::keyClicks(editor, "a");
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(editor, "b");
+        EXPECT_EQ(editor->toPlainText(), "a\t\n\nb");
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(Boxes().empty());  // Enter did not press Save
+
+        // Text set by the program is not cut; typing stops at 18,431 characters.
+        EXPECT_EQ(editor->TextLimit(), 18431);
+        editor->setPlainText(QString(18431, 'x'));
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor, "yz");
+        EXPECT_EQ(editor->TextLength(), 18431);
+        EXPECT_EQ(dialogs_.Of(Kind::Beep).size(), 2u);
+        // A paste takes what fits in place of the selection.
+        editor->setPlainText(QString(18426, 'x'));
+        editor->moveCursor(QTextCursor::End);
+        QApplication::clipboard()->setText("0123456789");
+        editor->paste();
+        EXPECT_EQ(editor->toPlainText(), QString(18426, 'x') + "01234");
+        editor->selectAll();
+        editor->paste();
+        EXPECT_EQ(editor->toPlainText(), "0123456789");
+        editor->setPlainText(QString(18500, 'x'));
+        EXPECT_EQ(editor->TextLength(), 18500);
+    });
+}
+
+TEST_F(ComposeMsgDlgTest, TheEditMenuActsOnTheEditorWhereverTheFocusIsAndShowsItsHints) {
+    QMainWindow owner;
+    owner.statusBar();
+    owner.show();
+    Run({}, [&](ComposeMsgDlg& d) {
+        auto* bar = d.findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar->actions().size(), 1);
+        EXPECT_EQ(bar->actions()[0]->text(), "&Edit");
+        QMenu* edit = bar->actions()[0]->menu();
+        const std::tuple<QString, QString> items[] = {
+            {"Cu&t", "Remove the selected text and put it in the Clipboard"},
+            {"&Copy", "Place a copy of the selected text in the Clipboard"},
+            {"&Paste", "Insert text from the Clipboard at the cursor position"},
+            {"&Select All", "Select the entire contents of the E-Mail message text"},
+        };
+        ASSERT_EQ(edit->actions().size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(edit->actions()[i]->text(), std::get<0>(items[i]));
+            EXPECT_EQ(edit->actions()[i]->statusTip(), std::get<1>(items[i]));
+            EXPECT_TRUE(edit->actions()[i]->isEnabled());
+        }
+        // A highlighted item's hint shows in the owner's status bar.
+        edit->actions()[3]->showStatusText(bar);  // as the open menu does
+        EXPECT_EQ(owner.statusBar()->currentMessage(), std::get<1>(items[3]));
+
+        Editor(d)->setPlainText("Hello");
+        Find<QLineEdit>(d, 312)->setFocus();
+        Find<QLineEdit>(d, 312)->setText("subject");
+        edit->actions()[3]->trigger();  // Select All
+        EXPECT_EQ(Editor(d)->textCursor().selectedText(), "Hello");
+        edit->actions()[1]->trigger();  // Copy
+        EXPECT_EQ(QApplication::clipboard()->text(), "Hello");
+        edit->actions()[0]->trigger();  // Cut
+        EXPECT_EQ(Editor(d)->toPlainText(), "");
+        edit->actions()[2]->trigger();  // Paste
+        edit->actions()[2]->trigger();
+        EXPECT_EQ(Editor(d)->toPlainText(), "HelloHello");
+        EXPECT_EQ(Find<QLineEdit>(d, 312)->text(), "subject");
+
+        Click(d, 325);
+        const auto help = dialogs_.Of(Kind::Help);
+        ASSERT_EQ(help.size(), 1u);
+        EXPECT_EQ(help[0].help, ui::HelpCommand::Context);
+        EXPECT_EQ(help[0].context, 17);
+    }, &owner);
+}
+
+TEST_F(ComposeMsgDlgTest, AfterTheAddressBookTheToListShowsTheFileAgain) {
+    WriteFile(AddressFile(), "Brown\tBo\tbo@x\n");
+    Run({.to = Padded("annlee")}, [&](ComposeMsgDlg& d) {
+        EXPECT_EQ(To(d)->currentIndex(), -1);
+        dialogs_.dialogs.push_back([](QDialog& book) {
+            EXPECT_EQ(book.windowTitle(), "E-Mail Addresses");
+            EXPECT_EQ(book.parentWidget()->windowTitle(), "Compose Message");
+            Click(book, 307);  // Add
+            Click(book, 1);    // Close writes the file
+        });
+        dialogs_.dialogs.push_back([](QDialog& add) {
+            Find<QLineEdit>(add, 301)->setText("Lee");
+            Find<QLineEdit>(add, 302)->setText("Ann");
+            Find<QLineEdit>(add, 303)->setText("annlee");
+            Click(add, 1);
+        });
+        Click(d, 307);
+        EXPECT_EQ(Items(To(d)), QStringList({"Brown, Bo", "Lee, Ann"}));
+        EXPECT_EQ(To(d)->currentText(), "Lee, Ann");  // the addressee's entry, selected again
+        EXPECT_EQ(Addressee(d), QString::fromStdString(Padded("annlee")));
+    });
+    EXPECT_EQ(FileText(AddressFile()), "Brown\tBo\tbo@x\nLee\tAnn\tannlee\n");
+}
+
+}  // namespace

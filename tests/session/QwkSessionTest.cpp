@@ -1,0 +1,302 @@
+// The packet session: start-up with a packet, Open, the unconfigured path,
+// replacing an open packet, the real one-second ticks, and the replies that
+// cannot be written or packed.
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <fstream>
+
+#include "SessionFixture.h"
+#include "app/Commands.h"
+#include "app/MainFrame.h"
+#include "app/MdiClientWindow.h"
+#include "app/TQWKApp.h"
+#include "browse/AreaLineList.h"
+#include "browse/TMsgAreaWindow.h"
+#include "browse/WindowRefs.h"
+#include "resources/Pictures.h"
+#include "session/QwkSession.h"
+#include "session/SaveReplyWaitDlg.h"
+#include "session/WaitDlg.h"
+
+namespace {
+
+using namespace session_testing;
+
+class QwkSessionTest : public SessionFixture {
+protected:
+    void SetUp() override {
+        qApp->setQuitOnLastWindowClosed(false);
+        app_ = std::make_unique<TQWKApp>();
+        app_->SetSession(std::make_unique<QwkSession>(*app_));
+    }
+    void TearDown() override {
+        // Whatever a test left open is let go without questions.
+        dialogs_.dialogs.clear();
+        dialogs_.dialogs.push_back(Drive());
+        app_.reset();
+    }
+    // Builds and shows the main window, then opens the command-line packet.
+    void Start() {
+        app_->InitInstance();
+        Frame()->activateWindow();  // the loading dialog had the activation
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    }
+    MainFrame* Frame() const { return app_->MainWindow(); }
+
+    // Answers the next "Please Wait" dialog by running its ticks.
+    std::function<void(QDialog&)> Drive() {
+        return [this](QDialog& dialog) {
+            if (auto* wait = dynamic_cast<PleaseWaitDlg*>(&dialog)) DriveTicks(*wait, app_->Packet.get());
+        };
+    }
+    // Opens a packet, its sequences driven tick by tick.
+    void Open(const fs::path& packet, int sequences = 1) {
+        for (int i = 0; i < sequences; ++i) dialogs_.dialogs.push_back(Drive());
+        app_->OpenPacket(packet.string());
+    }
+    void AddReplies(int count) {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(app_->Packet->AddReply(0, 0, 0, "JOHN DOE", "ALL", "Reply " + std::to_string(i), "Text"));
+        }
+    }
+    QStringList RunDialogTitles() const {
+        QStringList titles;
+        for (const ui::Request& run : dialogs_.Of(Kind::RunDialog)) titles << run.dialogTitle;
+        return titles;
+    }
+    QStringList AreaLines() const {
+        QStringList lines;
+        if (AreaListBox == nullptr) return lines;
+        for (int row = 0; row < AreaListBox->count(); ++row) lines << AreaListBox->item(row)->text();
+        return lines;
+    }
+
+    std::unique_ptr<TQWKApp> app_;
+};
+
+TEST_F(QwkSessionTest, TheCommandLinePacketOpensOnceTheFrameIsShown) {
+    const fs::path packet = WritePacket(Board(), "MYBBS.QWK");
+    app_->CommandLinePacket = packet.string();
+    bool frameShownWhileLoading = false;
+    dialogs_.dialogs.push_back([&](QDialog& dialog) {
+        frameShownWhileLoading = Frame()->isVisible() && dialog.parentWidget() == Frame();
+        Drive()(dialog);
+    });
+    Start();
+
+    EXPECT_TRUE(frameShownWhileLoading);
+    EXPECT_EQ(RunDialogTitles(), QStringList{"Please Wait"});
+    EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - MYBBS.QWK");
+    ASSERT_NE(app_->Packet, nullptr);
+    EXPECT_EQ(app_->Packet->GetAreaCount(), 5);
+    EXPECT_TRUE(app_->AreaWindowOpen);
+
+    ASSERT_NE(CurrentAreaFrame, nullptr);
+    EXPECT_EQ(app_->AreaChild, CurrentAreaFrame);
+    EXPECT_EQ(CurrentAreaFrame->widget(), CurrentAreaWindow);
+    EXPECT_EQ(CurrentAreaFrame->windowTitle(), "Message Areas");
+    EXPECT_EQ(CurrentAreaFrame->windowIcon().pixmap(32).toImage(), resources::Icon(2).pixmap(32).toImage());
+    EXPECT_EQ(CurrentAreaFrame->geometry(), QRect(1, 1, 175, 300));
+    EXPECT_TRUE(CurrentAreaFrame->isVisible());
+    EXPECT_EQ(AreaLines(), (QStringList{"Main Board\t2", "Personal\t1", "Retro Computing\t1"}));
+    EXPECT_EQ(CurrentAreaWindow->AreaList->font(), app_->ListFont);
+}
+
+TEST_F(QwkSessionTest, WithoutACommandLinePacketNothingOpens) {
+    Start();
+    EXPECT_TRUE(dialogs_.requests.empty());
+    EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader");
+    EXPECT_EQ(app_->Packet, nullptr);
+    EXPECT_TRUE(Frame()->Client()->subWindowList().isEmpty());
+}
+
+// The one test that waits for the real one-second ticks.
+TEST_F(QwkSessionTest, OpenLoadsThePacketOnTheFirstRealTickAboutASecondLater) {
+    const fs::path packet = WritePacket(Board(), "MYBBS.QWK");
+    settings::Write(settings::MessageAreaX, 40);
+    settings::Write(settings::MessageAreaY, 30);
+    settings::Write(settings::MessageAreaW, 320);
+    settings::Write(settings::MessageAreaH, 260);
+    Start();
+    dialogs_.files.push_back({ui::FileResult::Outcome::Ok, QString::fromStdString(packet.string()), 0});
+    qint64 waited = -1;
+    int tries = -1;
+    dialogs_.dialogs.push_back([&](QDialog& dialog) {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(WaitFor([&] { return !dialog.isVisible(); }, 10000));
+        waited = clock.elapsed();
+        tries = static_cast<WaitDlg&>(dialog).Tries();
+    });
+    ASSERT_TRUE(Frame()->Router().Send(cm::Open));
+
+    EXPECT_GE(waited, 900);
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(app_->Packet->GetAreaCount(), 5);
+    EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - MYBBS.QWK");
+    ASSERT_NE(CurrentAreaFrame, nullptr);
+    EXPECT_EQ(CurrentAreaFrame->geometry(), QRect(40, 30, 320, 260));
+}
+
+TEST_F(QwkSessionTest, UnconfiguredArchiversSendTheUserToFileLocationsAndTheOpenPacketStays) {
+    Start();
+    Open(WritePacket(Board(), "MYBBS.QWK"));
+    MessageData* open = app_->Packet.get();
+    QMdiSubWindow* areas = CurrentAreaFrame;
+    dialogs_.requests.clear();
+
+    settings::Write(settings::Pkunzip, "");
+    app_->OpenPacket(WritePacket(Board("OTHER"), "OTHER.QWK").string());
+
+    const auto boxes = dialogs_.Of(Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "You must first specify the location of PKZIP and PKUNZIP");
+    EXPECT_EQ(boxes[0].caption, "System Not Fully Configured");
+    EXPECT_EQ(boxes[0].icon, ui::Icon::Exclamation);
+    EXPECT_EQ(boxes[0].buttons, ui::Buttons::Ok);
+    EXPECT_EQ(boxes[0].owner, Frame());
+    EXPECT_EQ(RunDialogTitles(), QStringList{"File Location and Names"});
+    EXPECT_EQ(app_->Packet.get(), open);
+    EXPECT_EQ(CurrentAreaFrame, areas);
+    EXPECT_TRUE(areas->isVisible());
+    EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - MYBBS.QWK");
+}
+
+TEST_F(QwkSessionTest, ReplacingAPacketPacksItsRepliesFirstThenClosesItsWindowsAndRemovesItsDirectory) {
+    Start();
+    Open(WritePacket(Board(), "MYBBS.QWK"));
+    AddReplies(3);
+    const fs::path oldMarker = app_->Packet->CopyTempDir() / "marker";
+    std::ofstream(oldMarker) << "x";
+    QPointer<QMdiSubWindow> areas = CurrentAreaFrame;
+    QPointer<TMsgAreaWindow> areaWindow = CurrentAreaWindow;
+    // Stand-ins for a message list and the read window of the old packet.
+    QPointer<QMdiSubWindow> list = MessageListFrames[0] = Frame()->Client()->addSubWindow(new QWidget);
+    QPointer<QMdiSubWindow> reading = CurrentReadFrame = Frame()->Client()->addSubWindow(new QWidget);
+    bool windowsOpenWhileSaving = false;
+    dialogs_.dialogs.push_back([&](QDialog& dialog) {
+        windowsOpenWhileSaving = areas != nullptr && list != nullptr && reading != nullptr;
+        EXPECT_NE(dynamic_cast<SaveReplyWaitDlg*>(&dialog), nullptr);
+        Drive()(dialog);
+    });
+    Open(WritePacket(Board("OTHER"), "OTHER.QWK"));
+
+    EXPECT_TRUE(windowsOpenWhileSaving);
+    EXPECT_EQ(ZipNames(packets() / "MYBBS.REP"), "MYBBS.MSG\n");
+    EXPECT_FALSE(fs::exists(packets() / "MYBBS.MSG"));  // packed, then gone with the model
+    EXPECT_FALSE(fs::exists(oldMarker));  // the directory went (a new one may take its name)
+    EXPECT_EQ(areas, nullptr);
+    EXPECT_EQ(areaWindow, nullptr);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(reading, nullptr);
+    EXPECT_EQ(MessageListFrames[0], nullptr);
+    EXPECT_EQ(CurrentReadFrame, nullptr);
+
+    EXPECT_EQ(app_->Packet->GetBbsId(), "OTHER");
+    EXPECT_EQ(Frame()->Client()->subWindowList().size(), 1);
+    EXPECT_EQ(app_->AreaChild, CurrentAreaFrame);
+    EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - OTHER.QWK");
+    EXPECT_EQ(AreaListBox, CurrentAreaWindow->AreaList);
+
+    // Opening the first board again offers its replies back.
+    dialogs_.answers.push_back(ui::Answer::Yes);
+    Open(packets() / "MYBBS.QWK", 2);  // OTHER's replies (none), then the loading
+    EXPECT_EQ(app_->Packet->GetMessageCount(app_->Packet->GetAreaCount() - 1), 3);
+    EXPECT_TRUE(AreaLines().contains("Replies\t3"));
+}
+
+TEST_F(QwkSessionTest, RepliesThatCannotBeWrittenKeepTheOldPacketOpenAndTheNewOneUnopenedWhenAskedTo) {
+    Start();
+    Open(WritePacket(Board(), "MYBBS.QWK"));
+    AddReplies(1);
+    const fs::path missing = home_ / "no-such-directory";
+    settings::Write(settings::ReplyPackets, missing.string());
+    MessageData* open = app_->Packet.get();
+    const fs::path oldMarker = open->CopyTempDir() / "marker";
+    std::ofstream(oldMarker) << "x";
+    QPointer<QMdiSubWindow> areas = CurrentAreaFrame;
+    dialogs_.requests.clear();
+
+    dialogs_.answers.push_back(ui::Answer::Yes);
+    Open(WritePacket(Board("OTHER"), "OTHER.QWK"));
+    const auto boxes = dialogs_.Of(Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Replies Not Saved");
+    EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString((missing / "MYBBS.MSG").string())));
+    EXPECT_TRUE(boxes[0].text.contains("No such file or directory")) << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].icon, ui::Icon::Question);
+    EXPECT_EQ(boxes[0].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(boxes[0].owner, Frame());
+    EXPECT_EQ(RunDialogTitles(), QStringList{"Please Wait"});  // the save only: nothing is loaded
+    EXPECT_EQ(app_->Packet.get(), open);
+    EXPECT_EQ(open->GetMessageCount(open->GetAreaCount() - 1), 1);
+    EXPECT_TRUE(fs::exists(oldMarker));
+    EXPECT_EQ(CurrentAreaFrame, areas);
+    EXPECT_TRUE(areas->isVisible());
+    EXPECT_FALSE(CurrentAreaWindow->CanClose());
+    EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - MYBBS.QWK");
+
+    // No: the replies are given up and the other packet opens.
+    dialogs_.answers.push_back(ui::Answer::No);
+    Open(packets() / "OTHER.QWK", 2);
+    EXPECT_EQ(app_->Packet->GetBbsId(), "OTHER");
+    EXPECT_FALSE(fs::exists(oldMarker));
+}
+
+TEST_F(QwkSessionTest, RepliesThatCannotBeWrittenRefuseClosingTheProgramUntilTheUserGivesThemUp) {
+    Start();
+    Open(WritePacket(Board(), "MYBBS.QWK"));
+    AddReplies(2);
+    settings::Write(settings::ReplyPackets, (home_ / "no-such-directory").string());
+
+    dialogs_.dialogs.push_back(Drive());
+    dialogs_.answers.push_back(ui::Answer::Yes);
+    EXPECT_FALSE(Frame()->close());
+    EXPECT_TRUE(Frame()->isVisible());
+    ASSERT_NE(app_->Packet, nullptr);
+    ASSERT_NE(CurrentAreaFrame, nullptr);
+    EXPECT_FALSE(CurrentAreaFrame->close());  // the area list refuses to close again
+
+    // With a reply directory that exists, the next close saves them.
+    settings::Write(settings::ReplyPackets, packets().string());
+    dialogs_.dialogs.push_back(Drive());
+    EXPECT_TRUE(Frame()->close());
+    EXPECT_EQ(app_->Packet, nullptr);
+    EXPECT_EQ(ZipNames(packets() / "MYBBS.REP"), "MYBBS.MSG\n");
+    EXPECT_EQ(dialogs_.Of(Kind::MessageBox).size(), 1u);
+}
+
+TEST_F(QwkSessionTest, GivingUpUnwritableRepliesLetsTheProgramClose) {
+    Start();
+    Open(WritePacket(Board(), "MYBBS.QWK"));
+    AddReplies(1);
+    settings::Write(settings::ReplyPackets, (home_ / "no-such-directory").string());
+    dialogs_.dialogs.push_back(Drive());
+    dialogs_.answers.push_back(ui::Answer::No);
+    EXPECT_TRUE(Frame()->close());
+    EXPECT_EQ(app_->Packet, nullptr);
+}
+
+TEST_F(QwkSessionTest, AFailedPackSaysWhereTheRepliesWereKeptAndTheMessageFileStays) {
+    Start();
+    Open(WritePacket(Board(), "MYBBS.QWK"));
+    AddReplies(2);
+    settings::Write(settings::Pkzip, "/bin/false");
+    dialogs_.dialogs.push_back(Drive());
+    EXPECT_TRUE(Frame()->close());
+
+    const auto boxes = dialogs_.Of(Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Reply Packet Not Made");
+    EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString((packets() / "MYBBS.REP").string())));
+    EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString((packets() / "MYBBS.MSG").string())));
+    EXPECT_TRUE(boxes[0].text.contains("exit status 1"));
+    EXPECT_EQ(boxes[0].icon, ui::Icon::Exclamation);
+    EXPECT_EQ(boxes[0].buttons, ui::Buttons::Ok);
+    EXPECT_EQ(app_->Packet, nullptr);
+    EXPECT_EQ(ReadFile(packets() / "MYBBS.MSG").size(), 128u * 5);
+}
+
+}  // namespace
