@@ -166,6 +166,16 @@ void ProfileSeeds(const fs::path& root) {
     corpus.Add("empty-file", fuzzing::Join({"", "Main Window", "X", "20", "Main Window", "Y"}));
 }
 
+// Address and tag-line files: ordinary ones, a comma in a name, missing
+// fields, an over-long line, CR LF, no final line end, UTF-8.
+void DataFileSeeds(const fs::path& root) {
+    Corpus corpus(root, "data_files");
+    corpus.Add("addresses", "Adams\tAl\tal@example.org\nBrown\tBea\tbea@example.org\nClark\t\t\n");
+    corpus.Add("comma-and-crlf", "Smith, Jr.\tJohn\tjs@example.org\r\nLee\tAnn\r\nO'Neil");
+    corpus.Add("long-line", std::string(250, 'x') + "\n\nAd astra per aspera\n" + std::string(80, 'y'));
+    corpus.Add("utf8", "Müller\tJürgen\tjm@example.org\n\xE2\x94\x80\xE2\x94\x80 Zyv QWK Mail Reader\n\xFF\xC3\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,5 +188,6 @@ int main(int argc, char** argv) {
     PacketReaderSeeds(root);
     OldRepliesSeeds(root);
     ProfileSeeds(root);
+    DataFileSeeds(root);
     return 0;
 }
