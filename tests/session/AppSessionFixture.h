@@ -22,7 +22,9 @@ namespace session_testing {
 
 class AppSessionTest : public SessionFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override { SetUpApp(); }
+    // A fresh application with the packet session, as the program starts.
+    void SetUpApp() {
         qApp->setQuitOnLastWindowClosed(false);
         app_ = std::make_unique<TQWKApp>();
         app_->SetSession(std::make_unique<QwkSession>(*app_));
