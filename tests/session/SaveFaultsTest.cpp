@@ -3,7 +3,6 @@
 // killed at each step of the saving sequence. The user is told, the replies
 // are never lost, and after a kill the next open offers them back.
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,26 +14,6 @@
 namespace {
 
 using namespace session_testing;
-
-// The file size limit that makes a write fail part way, as a full disk does.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~ScopedFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    sighandler_t previous_;
-};
 
 std::vector<std::string> Names(const fs::path& directory) {
     std::vector<std::string> names;
@@ -106,7 +85,7 @@ TEST_P(ReplyDirectoryFaultTest, TheUserIsToldAndKeepingThePacketOpenLosesNothing
     dialogs_.dialogs.push_back(Drive());
     dialogs_.answers.push_back(ui::Answer::Yes);  // keep the packet open
     {
-        std::optional<ScopedFileSizeLimit> full;
+        std::optional<testing_support::ScopedFileSizeLimit> full;
         if (GetParam() == Fault::Full) full.emplace(16384);
         EXPECT_FALSE(Frame()->close());
     }
