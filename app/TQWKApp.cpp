@@ -20,6 +20,7 @@
 #include "platform/Settings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LogFont.h"
+#include "platform/ui/TerminationSignals.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -80,6 +81,7 @@ void TQWKApp::InitInstance() {
     InitMainWindow();
     frame_->show();
     frame_->activateWindow();
+    ui::CloseOnTerminationSignals(frame_.get());
     if (!CommandLinePacket.empty()) OpenPacket(CommandLinePacket);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browse/Bevel.h"
+#include "browse/ChildPlacement.h"
 #include "browse/MessageListBox.h"
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"
@@ -33,8 +34,6 @@ QString AreaName(const packet::MessageData& packet, int area) {
     return QString::fromStdString(platform::DecodeCp437(name));
 }
 
-// The height a new MDI child gets when none is asked for: three quarters of the client.
-int DefaultChildHeight(const QMdiArea& client) { return std::max(200, client.viewport()->height() * 3 / 4); }
 
 }  // namespace
 
@@ -109,7 +108,7 @@ void TMessagesWindow::ReadSelectedMessage() {
     frame->setWindowTitle(caption);
     frame->setWindowIcon(resources::Icon(kReadWindowIcon));
     const int width = settings::Read(settings::MainWindowW, kMainWindowWidthDefault) - 20;
-    frame->setGeometry(kReadWindowLeft, kReadWindowTop, width, DefaultChildHeight(*MdiClient_));
+    frame->setGeometry(kReadWindowLeft, kReadWindowTop, width, DefaultChildSize(*MdiClient_).height());
     CurrentReadWindow = window;
     CurrentReadFrame = frame;
     frame->show();

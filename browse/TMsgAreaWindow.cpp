@@ -12,6 +12,7 @@
 #include "app/Commands.h"
 #include "browse/AreaLineList.h"
 #include "browse/Bevel.h"
+#include "browse/ChildPlacement.h"
 #include "browse/TMessagesWindow.h"
 #include "compose/ComposeMsgDlg.h"
 #include "browse/WindowRefs.h"
@@ -130,6 +131,8 @@ QMdiSubWindow* TMsgAreaWindow::ShowMessageList(int area, QWidget* window) {
     int count = 0;
     if (!Packet->GetAreaInfo(area, name, kAreaNameCapacity, count)) return nullptr;
     QMdiSubWindow* frame = MdiClient->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->resize(DefaultChildSize(*MdiClient));
     frame->setWindowTitle(QString::fromStdString(platform::DecodeCp437(name)));
     frame->setWindowIcon(resources::Icon(kMessageListIcon));
     MessageListFrames[area] = frame;

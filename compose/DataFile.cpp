@@ -58,15 +58,22 @@ std::string PadCharacters(std::string text, std::size_t count) {
 std::vector<std::string> SplitPieces(std::string_view text, std::size_t pieceLength) {
     std::vector<std::string> pieces;
     std::size_t at = 0;
+    // Carriage returns before a line end belong to the line end: the file is
+    // written with LF alone, so a line kept with one would not read back.
+    auto endLine = [](std::string& piece) {
+        while (!piece.empty() && piece.back() == '\r') piece.pop_back();
+    };
     while (at < text.size()) {
         std::string piece;
         for (std::size_t taken = 0; taken < pieceLength && at < text.size(); ++taken) {
             if (text[at] == '\n') {
                 ++at;
+                endLine(piece);
                 break;
             }
             if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
                 at += 2;
+                endLine(piece);
                 break;
             }
             const std::size_t length = CharacterLength(text, at);

@@ -1,8 +1,9 @@
 #pragma once
 // A regular file opened for reading by descriptor, for the packet readers.
-// Opening refuses anything but a regular file (a FIFO or a device planted in
-// a packet would block or never end), and reads go by offset, so a reader
-// needs one system call per span rather than one per block.
+// Opening refuses anything but a regular file: a FIFO or a device planted in
+// a packet would block or never end, and a symbolic link unpacked from a
+// packet could point at any file of the user's. Reads go by offset, so a
+// reader needs one system call per span rather than one per block.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -90,7 +90,10 @@ std::optional<std::pair<std::string_view, std::string_view>> Entry(std::string_v
 
 // The first section of that name holds the key, or else the first section
 // of that name that holds it; new keys go to the first section of the name.
+// Names are taken without blanks around them, as the file's own are.
 Location Find(const Lines& lines, std::string_view section, std::string_view key) {
+    section = Trim(section);
+    key = Trim(key);
     Location found;
     bool inSection = false;
     bool inFirstSection = false;
@@ -196,7 +199,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     if (!loaded) return false;
     Lines& lines = *loaded;
     Location where = Find(lines, section, key);
-    std::string entry = std::string(key) + "=" + std::string(value);
+    std::string entry = std::string(Trim(key)) + "=" + std::string(value);
     if (where.entry) {
         std::string& line = lines[*where.entry];
         bool crlf = line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0;
@@ -208,7 +211,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
                               entry + "\n");
         } else {
             if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("\n");
-            lines.push_back("[" + std::string(section) + "]\n");
+            lines.push_back("[" + std::string(Trim(section)) + "]\n");
             lines.push_back(entry + "\n");
         }
     }

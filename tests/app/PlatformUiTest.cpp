@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QDialog>
+#include <csignal>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/LogFont.h"
 #include "platform/ui/QtDialogService.h"
+#include "platform/ui/TerminationSignals.h"
 
 namespace {
 
@@ -244,3 +247,20 @@ TEST(HelpViewerTest, EveryTopicOfTheDocumentExists) {
 }
 
 }  // namespace
+
+TEST(TerminationSignalsTest, ATerminationSignalClosesTheWindowOnceNoDialogRuns) {
+    QWidget window;
+    window.show();
+    ui::CloseOnTerminationSignals(&window);
+    QDialog dialog(&window);
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == &dialog; }));
+
+    std::raise(SIGTERM);
+    QTest::qWait(500);
+    EXPECT_TRUE(window.isVisible());  // the dialog's work is not cut off
+
+    dialog.close();
+    EXPECT_TRUE(WaitFor([&] { return !window.isVisible(); }));
+}

@@ -12,6 +12,7 @@
 #include "app/QtTestSupport.h"
 #include "browse/AreaLineList.h"
 #include "browse/Bevel.h"
+#include "browse/ChildPlacement.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/WindowRefs.h"
 #include "packet/PacketTestSupport.h"
@@ -156,6 +157,10 @@ TEST_F(AreaWindowTest, AMessageListShowsInItsOwnFrameAndGoToRaisesItInsteadOfASe
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(MessageListFrames[mainBoard], shown);
     EXPECT_EQ(model_->IsListOpen(mainBoard), 1);
+    // A list window asks for no size: its frame gets three quarters of the
+    // client, and goes away when it is closed.
+    EXPECT_EQ(shown->size(), DefaultChildSize(*mdi_));
+    EXPECT_TRUE(shown->testAttribute(Qt::WA_DeleteOnClose));
 
     Select("Main Board\t3");
     mdi_->setActiveSubWindow(frame_);

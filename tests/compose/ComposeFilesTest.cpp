@@ -31,6 +31,7 @@ TEST(SplitPieces, LinesEndWithLfOrCrLfAndLongLinesComeInPiecesOf199) {
         {"one\r\ntwo", {"one", "two"}},  // the last line without a line end is read whole
         {"\n\nthree\n", {"", "", "three"}},
         {"cr\rinside\n", {"cr\rinside"}},  // a lone CR is a character
+        {"ends\r\r\nnext\r\n", {"ends", "next"}},  // but CRs before a line end go with it
         {std::string(198, 'x') + "\n", {std::string(198, 'x')}},
         // 199 characters fill a piece; the line end then makes an empty one.
         {x199 + "\n", {x199, ""}},

@@ -234,6 +234,30 @@ TEST_F(MessageFileTest, SpecialFilesInPlaceOfPacketFilesNeverBlock) {
     EXPECT_EQ(model->GetAreaCount(), 2);
 }
 
+// A packet can hold symbolic links (zip --symlinks, restored by unzip); one
+// in place of a packet file must not make the readers read the user's files.
+TEST_F(MessageFileTest, LinksInPlaceOfPacketFilesAreNotFollowed) {
+    PacketBuilder secret("SECRET");
+    secret.User("SECRET USER").Conference(1, "Secret").Message({.text = "secret text"});
+    ASSERT_TRUE(secret.WriteFiles(home_ / "outside").ok());
+    const fs::path outside = home_ / "outside";
+    PacketBuilder builder = ThreeMessages();
+    builder.Without("MESSAGES.DAT").Without("CONTROL.DAT").Without("001.NDX").File("NOTE.TXT", "x");
+    auto model = Open(builder);
+    const fs::path dir = model->CopyTempDir();
+    for (const char* name : {"CONTROL.DAT", "MESSAGES.DAT", "001.NDX"}) {
+        fs::create_symlink(outside / name, dir / name);
+    }
+    fs::create_symlink(outside / "MESSAGES.DAT", dir / "SECRET.MSG");
+    EXPECT_FALSE(model->HasPacketFiles());
+    EXPECT_FALSE(model->ReadControlFile().ok());
+    EXPECT_EQ(model->GetAreaCount(), 2);
+    EXPECT_EQ(model->GetBbsId(), "");
+    EXPECT_FALSE(model->ReadMessageFile().ok());
+    EXPECT_FALSE(model->ReadOldReplies(dir / "SECRET.MSG").ok());
+    EXPECT_EQ(model->GetMessageCount(1), 0);
+}
+
 TEST_F(MessageFileTest, WithoutAnyIndexFileTheMessageFileIsScanned) {
     settings::Write(settings::SortBy, 0);
     PacketBuilder builder;

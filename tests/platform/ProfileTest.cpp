@@ -112,6 +112,17 @@ TEST_F(ProfileTest, WritingKeepsEveryOtherLineAsItStands) {
               "Use Random Tags=1\n");
 }
 
+// Found by fuzzing: a name with blanks around it was written but never found again.
+TEST_F(ProfileTest, NamesWithBlanksAroundThemAreTheNamesWithout) {
+    Store("[Messages]\nSort By=1\n");
+    EXPECT_TRUE(WritePrivateProfileString("messages", "paced  ", "Packers", "zyvqwk.ini"));
+    EXPECT_EQ(GetPrivateProfileString("messages", "paced  ", "", 80, "zyvqwk.ini"), "Packers");
+    EXPECT_TRUE(WritePrivateProfileString(" Messages\t", " Sort By ", "2", "zyvqwk.ini"));
+    EXPECT_TRUE(WritePrivateProfileString(" Tag Lines ", "Tag File", "x", "zyvqwk.ini"));
+    EXPECT_EQ(GetPrivateProfileInt(" Messages", "Sort By ", 0, "zyvqwk.ini"), 2);
+    EXPECT_EQ(ReadFile(ini_), "[Messages]\nSort By=2\npaced=Packers\n\n[Tag Lines]\nTag File=x\n");
+}
+
 TEST_F(ProfileTest, WriteCreatesDirectoryAndFileAndReadsBack) {
     ScopedEnv nested("XDG_CONFIG_HOME", (dir_ / "not/yet").string());
     EXPECT_TRUE(WritePrivateProfileString("Packers", "PKZIP Args", "-j  -q = x", "zyvqwk.ini"));

@@ -1,0 +1,193 @@
+// zyvqwk-fuzz-seeds OUTDIR: writes the seed corpora of the fuzz targets,
+// one directory per target, from packets made with the packet builder the
+// way the tests make their fixtures, so that no binary input is kept in the
+// sources.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzInput.h"
+#include "packet/QwkFormat.h"
+#include "tools/packetbuilder/PacketBuilder.h"
+#include "tools/packetbuilder/ReplyPacketBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using packetbuilder::JoinLines;
+using packetbuilder::LongToMbf;
+using packetbuilder::MessageSpec;
+using packetbuilder::PacketBuilder;
+using packetbuilder::ReplyPacketBuilder;
+
+class Corpus {
+public:
+    Corpus(fs::path root, std::string target) : dir_(std::move(root) / std::move(target)) {
+        fs::create_directories(dir_);
+    }
+    void Add(const std::string& name, const std::string& bytes) {
+        std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            std::fprintf(stderr, "zyvqwk-fuzz-seeds: cannot write %s\n", (dir_ / name).c_str());
+            std::exit(1);
+        }
+    }
+
+private:
+    fs::path dir_;
+};
+
+std::string Entry(std::uint32_t block) {
+    const auto mbf = LongToMbf(block);
+    return std::string(mbf.begin(), mbf.end()) + '\x01';
+}
+
+// Two conferences (one numbered above 255), personal mail, texts of several
+// blocks with line separators, a zero byte inside a text block.
+PacketBuilder TwoConferences() {
+    PacketBuilder builder("MYBBS");
+    builder.User("JOHN DOE");
+    builder.Conference(1, "Main Board")
+        .Message({.to = "JOHN DOE", .subject = "Hello", .text = JoinLines({"Hi", "there"}), .personal = true})
+        .Message({.number = 7, .from = "ALICE", .reference = 1, .text = std::string(300, 'a')})
+        .Message({.to = "BOB", .text = std::string("part\0hidden", 11) + std::string(200, 'b')});
+    builder.Conference(300, "Programming")
+        .Message({.to = "john doe", .subject = "Re: C++", .text = "short", .personal = true})
+        .Message({.status = '+', .text = ""});
+    return builder;
+}
+
+PacketBuilder ThreeMessages() {
+    PacketBuilder builder("MYBBS");
+    builder.Conference(1, "Main")
+        .Message({.number = 1, .text = "one"})
+        .Message({.number = 2, .text = std::string(200, 'b')})
+        .Message({.number = 3, .text = "three", .personal = true});
+    return builder;
+}
+
+// Sort byte, CONTROL.DAT, MESSAGES.DAT, PERSONAL.NDX, then the conference
+// indexes in the order of `conferences`; without index files only the first two.
+std::string PacketInput(char sortKey, const PacketBuilder& builder, const std::vector<std::string>& indexes) {
+    std::map<std::string, std::string> files = builder.Files();
+    std::vector<std::string> parts = {files["CONTROL.DAT"], files["MESSAGES.DAT"]};
+    if (!indexes.empty()) {
+        parts.push_back(files["PERSONAL.NDX"]);
+        for (const std::string& name : indexes) parts.push_back(files[name]);
+    }
+    return std::string(1, sortKey) + fuzzing::Join(parts);
+}
+
+void ControlFileSeeds(const fs::path& root) {
+    Corpus corpus(root, "control_file");
+    const std::string control = TwoConferences().ControlDat();
+    corpus.Add("two-conferences", control);
+    corpus.Add("no-conference", PacketBuilder("EMPTY").ControlDat());
+    std::string lf = control;
+    for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+    corpus.Add("lf-line-ends", lf);
+    corpus.Add("cut-short", control.substr(0, control.size() - 9));
+    PacketBuilder longFields("LONGIDENTIFIER");
+    longFields.User(std::string(60, 'U')).Conference(-5, std::string(300, 'n')).Conference(12, "");
+    corpus.Add("long-fields", longFields.ControlDat());
+    std::string announced = PacketBuilder("../../x").Conference(1, "Only").ControlDat();
+    announced.replace(announced.rfind("0\r\n1\r\nOnly"), 1, "32767");
+    corpus.Add("announces-32767", announced);
+    PacketBuilder full("FULL");
+    for (std::int16_t i = 1; i <= 600; ++i) full.Conference(i, "C");
+    corpus.Add("more-than-the-table-holds", full.ControlDat());
+}
+
+void PacketReaderSeeds(const fs::path& root) {
+    Corpus corpus(root, "packet_reader");
+    corpus.Add("two-conferences-by-number", PacketInput(0, TwoConferences(), {"001.NDX", "300.NDX"}));
+    corpus.Add("two-conferences-by-sender", PacketInput(1, TwoConferences(), {"001.NDX", "300.NDX"}));
+    corpus.Add("two-conferences-file-order", PacketInput(4, TwoConferences(), {"001.NDX", "300.NDX"}));
+    corpus.Add("scan-without-indexes", PacketInput(0, TwoConferences().IndexFiles(false), {}));
+    corpus.Add("three-messages", PacketInput(3, ThreeMessages(), {"001.NDX"}));
+    corpus.Add("with-attachments", PacketInput(8 | 2, TwoConferences(), {"001.NDX", "300.NDX"}));
+    PacketBuilder many("MANY");
+    many.Conference(1, "Busy");
+    for (int i = 0; i < 40; ++i) {
+        many.Message({.number = 40 - i, .from = i % 3 ? "ALICE" : "BOB", .subject = std::to_string(i % 7),
+                      .text = std::string(static_cast<std::size_t>(i * 5), 't'), .personal = i % 4 == 0});
+    }
+    corpus.Add("forty-messages", PacketInput(8 | 3, many, {"001.NDX"}));
+    corpus.Add("forty-messages-scanned", PacketInput(1, many.IndexFiles(false), {}));
+
+    auto blockCount = [](const std::string& field) {
+        PacketBuilder builder = ThreeMessages();
+        builder.Patch("MESSAGES.DAT", [field](std::string& m) { m.replace(3 * 128 + 116, 6, field); });
+        return builder;
+    };
+    corpus.Add("block-count-0", PacketInput(0, blockCount("0     "), {"001.NDX"}));
+    corpus.Add("block-count-minus-1", PacketInput(0, blockCount("-1    "), {"001.NDX"}));
+    corpus.Add("block-count-999999", PacketInput(0, blockCount("999999"), {"001.NDX"}));
+    corpus.Add("scan-block-count-0", PacketInput(0, blockCount("0     ").IndexFiles(false), {}));
+    PacketBuilder pastTheEnd = ThreeMessages();
+    pastTheEnd.File("001.NDX", Entry(2) + Entry(9) + Entry(1000) + std::string("\x00\x00\x00\xFF\x01", 5));
+    corpus.Add("index-past-the-end-and-exponent-255", PacketInput(0, pastTheEnd, {"001.NDX"}));
+}
+
+void OldRepliesSeeds(const fs::path& root) {
+    Corpus corpus(root, "old_replies");
+    ReplyPacketBuilder replies("FUZZ");
+    replies.Reply(1, {.to = "SYSOP", .from = "JOHN DOE", .subject = "Re: Hello", .reference = 5, .text = "Thanks"})
+        .Reply(2, {.to = "ALL", .from = "JOHN DOE", .status = '+', .text = std::string(129, 'x')})
+        .Reply(1, {.to = "BOB", .text = ""});
+    const std::string file = replies.MessageFile();
+    corpus.Add("three-replies", file);
+    corpus.Add("cut-short", file.substr(0, file.size() - 100));
+    corpus.Add("board-block-only", file.substr(0, 128));
+    ReplyPacketBuilder odd("FUZZ");
+    odd.Reply(300, {.text = std::string("zero\0byte", 9) + std::string(300, 'z')})
+        .Reply(1, {.text = "past the end", .blockCount = "999999"})
+        .Reply(1, {.text = "none", .blockCount = "-1    "});
+    corpus.Add("odd-block-counts", odd.MessageFile());
+}
+
+void ProfileSeeds(const fs::path& root) {
+    Corpus corpus(root, "profile");
+    const std::string ini =
+        "[Packers]\nPKUNZIP=/usr/bin/unzip\nPKUNZIP Args=-o\n\n[Directories]\ntmp=/tmp\nReplyPackets=\n"
+        "; a comment\n[Messages]\nSort By=1\nFont Height=-10\n";
+    corpus.Add("replace", fuzzing::Join({ini, "Packers", "PKUNZIP", "/usr/local/bin/unzip", "Directories", "tmp"}));
+    corpus.Add("new-key", fuzzing::Join({ini, "messages", "Font Name", "Courier New", "Messages", "sort by"}));
+    corpus.Add("new-section", fuzzing::Join({ini, "Tag Lines", "Use Random Tags", "0", "Packers", "PKUNZIP Args"}));
+    std::string crlf;
+    for (char c : ini) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    corpus.Add("crlf-and-blanks",
+               fuzzing::Join({crlf + "[ Packers ]\n  PKZIP  =  /usr/bin/zip  \n[Packers]\nPKZIP=/bin/zip",
+                              "Packers", "PKZIP", "  spaced  ", "Packers", "PKUNZIP"}));
+    corpus.Add("empty-file", fuzzing::Join({"", "Main Window", "X", "20", "Main Window", "Y"}));
+}
+
+// Address and tag-line files: ordinary ones, a comma in a name, missing
+// fields, an over-long line, CR LF, no final line end, UTF-8.
+void DataFileSeeds(const fs::path& root) {
+    Corpus corpus(root, "data_files");
+    corpus.Add("addresses", "Adams\tAl\tal@example.org\nBrown\tBea\tbea@example.org\nClark\t\t\n");
+    corpus.Add("comma-and-crlf", "Smith, Jr.\tJohn\tjs@example.org\r\nLee\tAnn\r\nO'Neil");
+    corpus.Add("long-line", std::string(250, 'x') + "\n\nAd astra per aspera\n" + std::string(80, 'y'));
+    corpus.Add("utf8", "Müller\tJürgen\tjm@example.org\n\xE2\x94\x80\xE2\x94\x80 Zyv QWK Mail Reader\n\xFF\xC3\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "Usage: zyvqwk-fuzz-seeds OUTDIR\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    ControlFileSeeds(root);
+    PacketReaderSeeds(root);
+    OldRepliesSeeds(root);
+    ProfileSeeds(root);
+    DataFileSeeds(root);
+    return 0;
+}
