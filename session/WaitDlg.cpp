@@ -71,6 +71,18 @@ bool WaitDlg::AwaitPacket() {
     Packet->FindAttachments();
     MsgPath_ = TempDir / Packet->OldReplyMessageName();
     RepPath_ = Packet->ReplyPacketPath();
+    // A save that did not end (the program was killed, or the packer
+    // failed) leaves its reply message file in the reply directory. It holds
+    // the latest replies, newer than any reply packet there, so it is
+    // offered in the packet's place and read where it lies.
+    if (const std::filesystem::path unpacked = Packet->ReplyMessagePath(); CanOpen(unpacked)) {
+        if (AskForOldReplies()) {
+            SetStatus(kLoadingOldReplies);
+            Packet->ReadOldReplies(unpacked);
+        }
+        done(kCancel);
+        return false;
+    }
     if (!CanOpen(RepPath_) || !AskForOldReplies()) {
         done(kCancel);
         return false;

@@ -2,8 +2,9 @@
 // WaitDlg: the loading sequence. Run modally right after the packet model
 // has started the unpacker, it waits once a second until the unpacker has
 // ended and CONTROL.DAT and MESSAGES.DAT can be opened, reads the packet
-// into the model step by step, then offers to load back the reply packet an
-// earlier session left for the same board. It gives up with a message after
+// into the model step by step, then offers to load back the replies an
+// earlier session left for the same board: the reply message file of a save
+// that did not end, or else its reply packet. It gives up with a message after
 // 20 ticks without success; both waits share that allowance. Escape ends it
 // between two ticks, at the step it has reached. It always ends with the
 // cancel result.

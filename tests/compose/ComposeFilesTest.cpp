@@ -137,6 +137,24 @@ TEST_F(DataFileTest, AnyOtherMissingDirectoryIsReportedWithThePathAndTheReason) 
     EXPECT_EQ(ReadFile(home_ / "data/zyvqwk"), "not a directory");
 }
 
+TEST_F(DataFileTest, AWriteThatFailsHalfWayLeavesTheUsersListWhole) {
+    const std::string addresses = "Lee\tAnn\tannlee\n";
+    const std::string tags = "Ad astra\n";
+    const fs::path addressFile = home_.Write("address.zyv", addresses);
+    const fs::path tagFile = home_.Write("taglines.zyv", tags);
+    const std::vector<AddressEntry> manyPeople(100, AddressEntry{"Somebody", "Else", "somebody@example"});
+    const Lines manyTags(100, std::string(60, 't'));
+    {
+        testing_support::ScopedFileSizeLimit full(1024);
+        EXPECT_EQ(WriteAddressFile(addressFile, manyPeople).message(),
+                  "cannot write " + addressFile.string() + ": File too large");
+        EXPECT_FALSE(WriteTagLineFile(tagFile, manyTags).ok());
+    }
+    EXPECT_EQ(ReadFile(addressFile), addresses);
+    EXPECT_EQ(ReadFile(tagFile), tags);
+    EXPECT_EQ(std::distance(fs::directory_iterator(home_.path()), fs::directory_iterator()), 2);
+}
+
 TEST_F(DataFileTest, RewritingReplacesTheWholeFile) {
     const fs::path file = home_.Write("address.zyv", "Old\tEntry\told@x\nSecond\tOne\ts@x\n");
     ASSERT_TRUE(WriteAddressFile(file, {{"New", "", "new@x"}}).ok());

@@ -163,5 +163,17 @@ TEST_F(ProfileTest, RefusedWritesLeaveTheFileAlone) {
     EXPECT_FALSE(WritePrivateProfileString("A", "B", "C", (dir_ / "blocker/x.ini").string()));
 }
 
+TEST_F(ProfileTest, AWriteThatFailsHalfWayLeavesThePreviousFileWhole) {
+    std::string old = "[Tag Lines]\n";
+    for (int i = 0; i < 200; ++i) old += "Key" + std::to_string(i) + "=a value of some length\n";
+    Store(old);
+    {
+        testing_support::ScopedFileSizeLimit full(old.size() / 2);
+        EXPECT_FALSE(WritePrivateProfileString("Tag Lines", "Default Tag", "Ad astra", "zyvqwk.ini"));
+    }
+    EXPECT_EQ(ReadFile(ini_), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(ini_.parent_path()), fs::directory_iterator()), 1);
+}
+
 }  // namespace
 }  // namespace platform

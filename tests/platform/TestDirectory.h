@@ -1,8 +1,10 @@
 #pragma once
 // A fresh directory under the system temporary directory, removed with
-// everything in it at the end of the test, and environment variables set
-// for the test's duration.
+// everything in it at the end of the test, environment variables set for the
+// test's duration, and a file size limit that makes writes fail part way.
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -74,6 +76,29 @@ public:
 private:
     const char* name_;
     std::optional<std::string> old_;
+};
+
+// A file size limit (SIGXFSZ ignored) for the scope: a write beyond `bytes`
+// fails part way with "File too large", as it does on a full disk.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ADD_FAILURE() << "setrlimit failed";
+    }
+    ~ScopedFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, previous_);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    sighandler_t previous_;
 };
 
 }  // namespace testing_support

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <fstream>
 
-#include "SessionFixture.h"
+#include "AppSessionFixture.h"
 #include "app/Commands.h"
 #include "app/MainFrame.h"
 #include "app/MdiClientWindow.h"
@@ -24,57 +24,7 @@ namespace {
 
 using namespace session_testing;
 
-class QwkSessionTest : public SessionFixture {
-protected:
-    void SetUp() override {
-        qApp->setQuitOnLastWindowClosed(false);
-        app_ = std::make_unique<TQWKApp>();
-        app_->SetSession(std::make_unique<QwkSession>(*app_));
-    }
-    void TearDown() override {
-        // Whatever a test left open is let go without questions.
-        dialogs_.dialogs.clear();
-        dialogs_.dialogs.push_back(Drive());
-        app_.reset();
-    }
-    // Builds and shows the main window, then opens the command-line packet.
-    void Start() {
-        app_->InitInstance();
-        Frame()->activateWindow();  // the loading dialog had the activation
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
-    }
-    MainFrame* Frame() const { return app_->MainWindow(); }
-
-    // Answers the next "Please Wait" dialog by running its ticks.
-    std::function<void(QDialog&)> Drive() {
-        return [this](QDialog& dialog) {
-            if (auto* wait = dynamic_cast<PleaseWaitDlg*>(&dialog)) DriveTicks(*wait, app_->Packet.get());
-        };
-    }
-    // Opens a packet, its sequences driven tick by tick.
-    void Open(const fs::path& packet, int sequences = 1) {
-        for (int i = 0; i < sequences; ++i) dialogs_.dialogs.push_back(Drive());
-        app_->OpenPacket(packet.string());
-    }
-    void AddReplies(int count) {
-        for (int i = 0; i < count; ++i) {
-            ASSERT_TRUE(app_->Packet->AddReply(0, 0, 0, "JOHN DOE", "ALL", "Reply " + std::to_string(i), "Text"));
-        }
-    }
-    QStringList RunDialogTitles() const {
-        QStringList titles;
-        for (const ui::Request& run : dialogs_.Of(Kind::RunDialog)) titles << run.dialogTitle;
-        return titles;
-    }
-    QStringList AreaLines() const {
-        QStringList lines;
-        if (AreaListBox == nullptr) return lines;
-        for (int row = 0; row < AreaListBox->count(); ++row) lines << AreaListBox->item(row)->text();
-        return lines;
-    }
-
-    std::unique_ptr<TQWKApp> app_;
-};
+using QwkSessionTest = AppSessionTest;
 
 TEST_F(QwkSessionTest, TheCommandLinePacketOpensOnceTheFrameIsShown) {
     const fs::path packet = WritePacket(Board(), "MYBBS.QWK");
