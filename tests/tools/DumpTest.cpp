@@ -36,13 +36,13 @@ std::string Lower(std::string text) {
 }
 
 struct Sent {
-    MessageSpec spec;
+    MessageSpec layout;
     std::int16_t conference;
 };
 
 // What the dump must print for a message the builder wrote from `m`.
 Json Expected(const Sent& sent, int position, bool attachment) {
-    const MessageSpec& m = sent.spec;
+    const MessageSpec& m = sent.layout;
     const std::size_t blocks = (m.text.size() + 127) / 128;
     // The last block's blank padding stays in the text.
     const std::string text = Padded(m.text, blocks * 128);
@@ -100,7 +100,7 @@ PacketBuilder Packet() {
             conference = sent.conference;
             builder.Conference(conference, conference == 1 ? "Main Board" : "Big \x8E Numbers");
         }
-        builder.Message(sent.spec);
+        builder.Message(sent.layout);
     }
     return builder;
 }
@@ -109,7 +109,7 @@ Json ExpectedArea(int index, int number, const std::string& name, const std::vec
     Json messages = Json::array();
     for (std::size_t i = 0; i < order.size(); ++i) {
         const auto sent = std::find_if(Messages().begin(), Messages().end(),
-                                       [&](const Sent& s) { return *s.spec.number == order[i]; });
+                                       [&](const Sent& s) { return *s.layout.number == order[i]; });
         messages.push_back(Expected(*sent, static_cast<int>(i) + 1, order[i] == 12));
     }
     return {{"index", index}, {"number", number}, {"name", name}, {"count", order.size()}, {"messages", messages}};
@@ -258,7 +258,7 @@ const std::vector<Sent>& OldReplies() {
 
 packetbuilder::ReplyPacketBuilder OldReplyPacket() {
     packetbuilder::ReplyPacketBuilder builder("TESTBBS");
-    for (const Sent& reply : OldReplies()) builder.Reply(static_cast<std::uint16_t>(reply.conference), reply.spec);
+    for (const Sent& reply : OldReplies()) builder.Reply(static_cast<std::uint16_t>(reply.conference), reply.layout);
     return builder;
 }
 
@@ -267,7 +267,7 @@ Json ExpectedReplies() {
     Json replies = Json::array();
     for (std::size_t i = 0; i < OldReplies().size(); ++i) {
         Sent reply = OldReplies()[i];
-        reply.spec.number = static_cast<std::int32_t>(i);
+        reply.layout.number = static_cast<std::int32_t>(i);
         replies.push_back(Expected(reply, static_cast<int>(i) + 1, false));
     }
     return replies;

@@ -173,7 +173,7 @@ std::string PacketBuilder::Name(std::string_view upper) const { return lowerCase
 std::uint32_t PacketBuilder::HeaderBlock(std::size_t message) const {
     std::uint32_t block = 2;  // block 1 is the packet's own header
     for (std::size_t i = 0; i < message && i < messages_.size(); ++i) {
-        block += static_cast<std::uint32_t>(1 + TextBlocks(messages_[i].spec));
+        block += static_cast<std::uint32_t>(1 + TextBlocks(messages_[i].layout));
     }
     return block;
 }
@@ -196,12 +196,12 @@ std::string PacketBuilder::ControlDat() const {
 
 std::string PacketBuilder::MessagesDat() const {
     std::size_t blocks = 1;
-    for (const Msg& m : messages_) blocks += 1 + TextBlocks(m.spec);
+    for (const Msg& m : messages_) blocks += 1 + TextBlocks(m.layout);
     std::string bytes;
     bytes.reserve(blocks * qwk::kBlockSize);
     AppendTextBlock(bytes, "Produced by the Zyvqwk packet builder");
     for (const Msg& msg : messages_) {
-        AppendMessage(bytes, msg.spec, Decimal(*msg.spec.number), static_cast<std::uint16_t>(msg.conference));
+        AppendMessage(bytes, msg.layout, Decimal(*msg.layout.number), static_cast<std::uint16_t>(msg.conference));
     }
     return bytes;
 }
@@ -213,9 +213,9 @@ std::map<std::string, std::string> PacketBuilder::Files() const {
     if (indexFiles_) {
         std::uint32_t block = 2;
         for (const Msg& msg : messages_) {
-            if (msg.spec.indexed) files[IndexName(msg.conference)] += IndexEntry(block, msg.conference);
-            if (msg.spec.personal) files["PERSONAL.NDX"] += IndexEntry(block, msg.conference);
-            block += static_cast<std::uint32_t>(1 + TextBlocks(msg.spec));
+            if (msg.layout.indexed) files[IndexName(msg.conference)] += IndexEntry(block, msg.conference);
+            if (msg.layout.personal) files["PERSONAL.NDX"] += IndexEntry(block, msg.conference);
+            block += static_cast<std::uint32_t>(1 + TextBlocks(msg.layout));
         }
     }
     for (const auto& [name, bytes] : attachments_) files[name] = bytes;

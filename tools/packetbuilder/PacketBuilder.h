@@ -96,7 +96,7 @@ private:
         std::string name;
     };
     struct Msg {
-        MessageSpec spec;
+        MessageSpec layout;
         std::int16_t conference;
     };
     std::string Name(std::string_view upper) const;

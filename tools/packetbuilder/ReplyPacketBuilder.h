@@ -36,7 +36,7 @@ public:
 private:
     struct Entry {
         std::uint16_t conference;
-        MessageSpec spec;
+        MessageSpec layout;
     };
     std::string bbsId_;
     std::vector<Entry> replies_;
