@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "BrowseFixture.h"
+#include "platform/TestDirectory.h"
 #include "browse/AttachmentSaving.h"
 #include "platform/Settings.h"
 
@@ -118,32 +119,11 @@ TEST_F(AttachmentSavingTest, ADestinationThatCannotBeMadeIsReported) {
         << Boxes()[0].text.toStdString();
 }
 
-// A full disk, as far as this process is concerned: writes beyond the size
-// limit fail (with the signal that would end the process ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    sighandler_t previous_;
-};
-
 TEST_F(AttachmentSavingTest, AFailedWriteLeavesThePreviousFileAndNoPartialCopy) {
     const fs::path destination = home_.Write("packets/keep.bin", "the file that was there");
     Choose(destination);
     {
-        FileSizeLimit limit(4096);
+        testing_support::ScopedFileSizeLimit limit(4096);
         window_->SaveAttachment();
     }
     EXPECT_EQ(ReadFile(destination), "the file that was there");

@@ -10,6 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
+using testing_support::ScopedFileSizeLimit;
 using testing_support::TestDirectory;
 
 std::vector<std::string> Names(const fs::path& directory) {
@@ -58,15 +59,11 @@ TEST(WriteFileAtomically, AFailedWriteKeepsTheOldFile) {
     // A file size limit makes the write itself fail part way, as a full disk would.
     TestDirectory dir;
     fs::path file = dir.Write("address.zyv", "old contents");
-    rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    Status status = WriteFileAtomically(file, std::string(10000, 'x'));
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldHandler);
+    Status status;
+    {
+        ScopedFileSizeLimit limit(4096);
+        status = WriteFileAtomically(file, std::string(10000, 'x'));
+    }
 
     EXPECT_EQ(status.message(), "cannot write " + file.string() + ": File too large");
     EXPECT_EQ(ReadFile(file), "old contents");
