@@ -68,6 +68,10 @@ show_in_program() {
     pid=$!
     sleep 6
     import -window root "$3"
+    # The first signal closes the program as the user would; a second one
+    # ends it should a box still be waiting for an answer.
+    kill "$pid" 2>/dev/null || true
+    sleep 3
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   ' run-demo "$program" "$packet" "$screenshot"

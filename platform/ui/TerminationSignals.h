@@ -6,8 +6,9 @@ class QWidget;
 
 namespace ui {
 
-// Installs the handlers for SIGTERM, SIGHUP and SIGINT once; each such
-// signal then closes `window` as soon as no modal dialog is running.
+// Installs the handlers for SIGTERM, SIGHUP and SIGINT once; the first such
+// signal then closes `window` as soon as no modal dialog is running (a box
+// waiting for an answer keeps it open); a second one ends the program at once.
 void CloseOnTerminationSignals(QWidget* window);
 
 }  // namespace ui

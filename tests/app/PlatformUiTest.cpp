@@ -263,4 +263,9 @@ TEST(TerminationSignalsTest, ATerminationSignalClosesTheWindowOnceNoDialogRuns) 
 
     dialog.close();
     EXPECT_TRUE(WaitFor([&] { return !window.isVisible(); }));
+
+    // The handler is spent: a second signal would end the program at once.
+    struct sigaction current {};
+    sigaction(SIGTERM, nullptr, &current);
+    EXPECT_EQ(current.sa_handler, SIG_DFL);
 }
