@@ -4,6 +4,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/Cp437.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
 
@@ -13,26 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The length in bytes of the character at `at`: a lead byte with the
-// continuation bytes its form promises, else the single byte.
+// The length in bytes of the character at `at`.
 std::size_t CharacterLength(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t wanted = 0;
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        wanted = 3;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        wanted = 2;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        wanted = 1;
-    }
-    std::size_t length = 1;
-    while (length <= wanted && at + length < text.size() &&
-           IsContinuation(static_cast<unsigned char>(text[at + length]))) {
-        ++length;
-    }
-    return length == wanted + 1 ? length : 1;
+    return platform::Utf8CharacterLength(text.substr(at));
 }
 
 }  // namespace

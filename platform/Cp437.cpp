@@ -53,18 +53,6 @@ private:
     iconv_t cd_;
 };
 
-// The length of the UTF-8 character at the start of `text`, or 1 when it
-// does not begin with a well-formed sequence.
-std::size_t Utf8Length(std::string_view text) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(0);
-    std::size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
-    if (length > text.size()) return 1;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((byte(i) & 0xC0) != 0x80) return 1;
-    return length;
-}
-
 }  // namespace
 
 std::string DecodeCp437(std::string_view bytes) {
@@ -74,7 +62,18 @@ std::string DecodeCp437(std::string_view bytes) {
 
 std::string EncodeCp437(std::string_view utf8) {
     thread_local Converter encoder("IBM437", "UTF-8");
-    return encoder.Convert(utf8, Utf8Length);
+    return encoder.Convert(utf8, Utf8CharacterLength);
+}
+
+std::size_t Utf8CharacterLength(std::string_view text) {
+    if (text.empty()) return 1;
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(0);
+    std::size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
+    if (length > text.size()) return 1;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80) return 1;
+    return length;
 }
 
 }  // namespace platform
