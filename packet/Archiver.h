@@ -31,6 +31,14 @@ ArchiverCommand PackCommand(std::string_view program, std::string_view arguments
 // Starts the command in `workingDirectory`; *process is null on failure.
 platform::Status StartArchiver(const ArchiverCommand& command,
                                const std::filesystem::path& workingDirectory,
-                               std::unique_ptr<platform::ChildProcess>* process);
+                               std::unique_ptr<platform::Process>* process);
+
+// The runs as the settings ask for them: "Packers"/"PKUNZIP" or "PKZIP" with
+// its arguments, or the built-in archiver when both programs are empty.
+// *display gets the command line (or the built-in archiver's name for it).
+platform::Status StartUnpacker(const std::filesystem::path& archive, const std::filesystem::path& directory,
+                               std::string* display, std::unique_ptr<platform::Process>* process);
+platform::Status StartPacker(const std::filesystem::path& replyPacket, const std::filesystem::path& replyFile,
+                             std::string* display, std::unique_ptr<platform::Process>* process);
 
 }  // namespace packet

@@ -47,6 +47,9 @@ MessageData::MessageData(std::string_view packetPath) : PacketPath(Absolute(pack
 MessageData::~MessageData() {
     FreeRecords();
     messages_.Close();
+    // The built-in unpacker writes into TempDir from its own thread: it stops first.
+    unpacker_.reset();
+    oldRepliesUnpacker_.reset();
     RemoveTempDir();
     if (!ReplyFile.empty() && PackSucceeded()) {
         std::error_code ignored;

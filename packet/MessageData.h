@@ -60,7 +60,7 @@ public:
     // The display form of the unpacker's command line ("%s %s %s").
     const std::string& UnpackCommandLine() const { return unpackCommandLine_; }
     // The running (or ended) unpacker; null when none could be started.
-    platform::ChildProcess* Unpacker() { return unpacker_.get(); }
+    platform::Process* Unpacker() { return unpacker_.get(); }
     // True once the unpacker has ended, or when none was started.
     bool UnpackerEnded();
     // Whether CONTROL.DAT and MESSAGES.DAT can both be opened in TempDir.
@@ -163,7 +163,7 @@ public:
     // The display form of the packer's command line ("%s %s %s %s").
     const std::string& PackCommandLine() const { return packCommandLine_; }
     // The running (or ended) packer; null when none was started.
-    platform::ChildProcess* Packer() { return packer_.get(); }
+    platform::Process* Packer() { return packer_.get(); }
     // True once the packer has ended, or when none was started.
     bool PackerEnded();
     // Whether the reply packet holding the file last written was made: the
@@ -175,7 +175,7 @@ public:
     // TempDir, without waiting.
     platform::Status UnpackOldReplies(const std::filesystem::path& replyPacket);
     const std::string& OldRepliesCommandLine() const { return oldRepliesCommandLine_; }
-    platform::ChildProcess* OldRepliesUnpacker() { return oldRepliesUnpacker_.get(); }
+    platform::Process* OldRepliesUnpacker() { return oldRepliesUnpacker_.get(); }
     // True once that unpacker has ended, or when none was started.
     bool OldRepliesUnpackerEnded();
     // Adds the replies of an old reply message file to "Replies", fields as
@@ -211,16 +211,16 @@ private:
 
     platform::Status startStatus_;
     std::string unpackCommandLine_;
-    std::unique_ptr<platform::ChildProcess> unpacker_;
+    std::unique_ptr<platform::Process> unpacker_;
     // MESSAGES.DAT, kept open from ReadMessageFile on for the texts.
     ReadOnlyFile messages_;
 
     // The reply packet.
     std::string packCommandLine_;
-    std::unique_ptr<platform::ChildProcess> packer_;
+    std::unique_ptr<platform::Process> packer_;
     std::filesystem::path packedFile_;  // the reply packet the packer makes
     std::string oldRepliesCommandLine_;
-    std::unique_ptr<platform::ChildProcess> oldRepliesUnpacker_;
+    std::unique_ptr<platform::Process> oldRepliesUnpacker_;
 };
 
 }  // namespace packet

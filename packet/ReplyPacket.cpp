@@ -153,10 +153,7 @@ platform::Status MessageData::PackReplies() {
     if (::unlink(packedFile_.c_str()) != 0 && errno != ENOENT) {
         return platform::Status::Error(platform::DescribeError("cannot delete", packedFile_, errno));
     }
-    const ArchiverCommand command = PackCommand(settings::Read(settings::Pkzip), settings::Read(settings::PkzipArgs),
-                                                packedFile_.string(), ReplyFile.string());
-    packCommandLine_ = command.display;
-    return StartArchiver(command, {}, &packer_);
+    return StartPacker(packedFile_, ReplyFile, &packCommandLine_, &packer_);
 }
 
 bool MessageData::PackerEnded() { return !packer_ || packer_->HasEnded(); }
@@ -175,11 +172,7 @@ platform::Status MessageData::UnpackOldReplies(const std::filesystem::path& repl
     // The unpacker runs in TempDir, so a relative path is taken from ours first.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(replyPacket, error);
-    const ArchiverCommand command = UnpackCommand(settings::Read(settings::Pkunzip),
-                                                  settings::Read(settings::PkunzipArgs),
-                                                  (error ? replyPacket : absolute).string());
-    oldRepliesCommandLine_ = command.display;
-    return StartArchiver(command, TempDir, &oldRepliesUnpacker_);
+    return StartUnpacker(error ? replyPacket : absolute, TempDir, &oldRepliesCommandLine_, &oldRepliesUnpacker_);
 }
 
 bool MessageData::OldRepliesUnpackerEnded() { return !oldRepliesUnpacker_ || oldRepliesUnpacker_->HasEnded(); }

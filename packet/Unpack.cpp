@@ -52,10 +52,7 @@ platform::Status MessageData::StartUnpack() {
         return platform::Status::Error("no free temporary directory name left in " + parent.string());
     }
 
-    const ArchiverCommand command =
-        UnpackCommand(settings::Read(settings::Pkunzip), settings::Read(settings::PkunzipArgs), PacketPath);
-    unpackCommandLine_ = command.display;
-    return StartArchiver(command, TempDir, &unpacker_);
+    return StartUnpacker(PacketPath, TempDir, &unpackCommandLine_, &unpacker_);
 }
 
 bool MessageData::UnpackerEnded() { return !unpacker_ || unpacker_->HasEnded(); }

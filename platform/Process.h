@@ -16,7 +16,29 @@
 
 namespace platform {
 
-class ChildProcess {
+// A run of an archiver as the loading and saving sequences see it: it ends
+// some time after it was started, with a status. An outside program and the
+// built-in archiver (a worker thread) both present themselves this way.
+class Process {
+public:
+    virtual ~Process() = default;
+    // Polls without blocking.
+    virtual bool HasEnded() = 0;
+    // Blocks until the run has ended.
+    virtual void WaitForEnd() = 0;
+    // Once ended: the exit code, or 128 + the signal number (-1 if the status
+    // was lost because someone else reaped the child).
+    virtual std::optional<int> ExitStatus() const = 0;
+    bool Succeeded() const {
+        const std::optional<int> status = ExitStatus();
+        return status && *status == 0;
+    }
+    // Once ended, what the run has to say in words about what it refused or
+    // where it failed; empty when it has nothing beyond its status.
+    virtual std::string Report() const { return {}; }
+};
+
+class ChildProcess : public Process {
 public:
     // Null when the program could not be started (missing, not executable,
     // working directory missing); *error then says why. An empty
@@ -27,16 +49,11 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
     // Does not stop a program still running; it is reaped when it ends.
-    ~ChildProcess();
+    ~ChildProcess() override;
 
-    // Polls without blocking.
-    bool HasEnded();
-    // Blocks until the program has ended.
-    void WaitForEnd();
-    // Once ended: the exit code, or 128 + the signal number (-1 if the status
-    // was lost because someone else reaped the child).
-    std::optional<int> ExitStatus() const { return status_; }
-    bool Succeeded() const { return status_ && *status_ == 0; }
+    bool HasEnded() override;
+    void WaitForEnd() override;
+    std::optional<int> ExitStatus() const override { return status_; }
 
 private:
     explicit ChildProcess(int pid) : pid_(pid) {}

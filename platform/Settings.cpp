@@ -74,9 +74,12 @@ fs::path DataDirectory() {
     return platform::XdgBaseDirectory("XDG_DATA_HOME", ".local/share") / "zyvqwk";
 }
 
+bool UsesBuiltinArchiver() { return Read(Pkzip).empty() && Read(Pkunzip).empty(); }
+
 bool IsConfigured() {
     const std::string pkzip = Read(Pkzip);
     const std::string pkunzip = Read(Pkunzip);
+    if (pkzip.empty() && pkunzip.empty()) return true;
     for (Check check : {Check::Length, Check::Exists, Check::Executable})
         if (!Passes(pkzip, check) || !Passes(pkunzip, check)) return false;
     return true;

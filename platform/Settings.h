@@ -64,8 +64,12 @@ inline constexpr TextKey DefaultTag{"Tag Lines", "Default Tag", "", 71};  // "Zy
 // (default ~/.local/share/zyvqwk). Not created here.
 std::filesystem::path DataDirectory();
 
-// The archivers' configuration test: "PKZIP" and "PKUNZIP" are each at least
-// two characters long, name existing files, and those files are executable.
+// Both "PKZIP" and "PKUNZIP" empty: the built-in archiver unpacks and packs.
+bool UsesBuiltinArchiver();
+
+// The archivers' configuration test: both programs empty (the built-in
+// archiver stands in), or "PKZIP" and "PKUNZIP" each at least two
+// characters long, naming existing files, and those files executable.
 bool IsConfigured();
 
 }  // namespace settings

@@ -15,7 +15,7 @@ bool CanOpen(const std::filesystem::path& path) {
 }
 
 std::string PackerEnding(packet::MessageData& packet) {
-    const platform::ChildProcess* packer = packet.Packer();
+    const platform::Process* packer = packet.Packer();
     const auto status = packer != nullptr ? packer->ExitStatus() : std::nullopt;
     if (!status) return "the packer did not run";
     if (*status == 0) return "the packer ended without making it";

@@ -50,7 +50,12 @@ void WaitDlg::EvTimer() {
     // the time a step takes is not counted.
     StopTimer();
     if (++Tries_ > kMostTries) {
-        ui::MessageBox(this, resources::LoadString(OldReplyMode_ ? kOldRepliesFailed : kPacketFailed),
+        QString text = resources::LoadString(OldReplyMode_ ? kOldRepliesFailed : kPacketFailed);
+        // The built-in unpacker can say which file it refused and why.
+        const platform::Process* unpacker = Packet ? (OldReplyMode_ ? Packet->OldRepliesUnpacker() : Packet->Unpacker()) : nullptr;
+        if (unpacker != nullptr && !unpacker->Report().empty())
+            text += "\n\n" + QString::fromStdString(unpacker->Report());
+        ui::MessageBox(this, text,
                        resources::LoadString(OldReplyMode_ ? kOldRepliesFailedCaption : kPacketFailedCaption),
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         done(kCancel);

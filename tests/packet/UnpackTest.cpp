@@ -112,6 +112,8 @@ TEST_F(UnpackTest, EmptyTmpSettingMeansTheSystemTemporaryDirectory) {
 }
 
 TEST_F(UnpackTest, FailuresToStartAreReported) {
+    // A packer named beside an empty unpacker: no built-in archiver stands in.
+    settings::Write(settings::Pkzip, Which("zip"));
     settings::Write(settings::Pkunzip, "");
     {
         MessageData model((packets() / "A.QWK").string());

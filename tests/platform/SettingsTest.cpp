@@ -38,7 +38,9 @@ TEST_F(SettingsTest, WithoutAFileEveryKeyHasItsDefault) {
     };
     for (const auto& [key, expected] : texts) EXPECT_EQ(Read(key), expected) << key.key;
     EXPECT_EQ(Read(PkunzipArgs, "-o"), "-o");
-    EXPECT_FALSE(IsConfigured());
+    // Neither archiver named: the built-in one stands in.
+    EXPECT_TRUE(UsesBuiltinArchiver());
+    EXPECT_TRUE(IsConfigured());
 }
 
 TEST_F(SettingsTest, WrittenValuesReadBackAsStored) {
@@ -73,7 +75,9 @@ TEST_F(SettingsTest, ConfigurationTestNeedsTwoExecutableFiles) {
     } cases[] = {
         {tool, tool, true},
         {link, tool, true},  // a link to an executable will do
+        {"", "", true},  // the built-in archiver
         {"", tool, false},
+        {tool, "", false},
         {"/", tool, false},
         {tool, missing, false},
         {directory, tool, false},
@@ -83,6 +87,7 @@ TEST_F(SettingsTest, ConfigurationTestNeedsTwoExecutableFiles) {
         Write(Pkzip, c.pkzip);
         Write(Pkunzip, c.pkunzip);
         EXPECT_EQ(IsConfigured(), c.configured) << c.pkzip << " / " << c.pkunzip;
+        EXPECT_EQ(UsesBuiltinArchiver(), c.pkzip.empty() && c.pkunzip.empty());
     }
 }
 

@@ -113,8 +113,18 @@ Outcome RunBounded(const std::vector<std::string>& args, const fs::path& scratch
     return outcome;
 }
 
-class HostilePacketTest : public tool_testing::DumpTest {
+// Run with the real unzip and zip, and with the built-in archiver (both
+// archiver settings empty).
+class HostilePacketTest : public tool_testing::DumpTest, public ::testing::WithParamInterface<bool> {
 protected:
+    HostilePacketTest() {
+        if (builtin()) {
+            settings::Write(settings::Pkunzip, "");
+            settings::Write(settings::Pkzip, "");
+        }
+    }
+    static bool builtin() { return GetParam(); }
+
     fs::path packets() const { return hostile_.packets(); }
     fs::path outside() const { return hostile_.outside(); }
 
@@ -131,8 +141,8 @@ struct Expected {
 
 int MessagesIn(const Json& document, int area) { return static_cast<int>(document["areas"][area]["count"]); }
 
-TEST_F(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
-    const std::map<std::string, Expected> expected = {
+TEST_P(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
+    std::map<std::string, Expected> expected = {
         {"an index pointing past the end", {0, "", [](const Json& d) { EXPECT_EQ(MessagesIn(d, 0), 1); }}},
         {"block counts 0, -1 and 999999", {0, "", [](const Json& d) { EXPECT_EQ(MessagesIn(d, 0), 3); }}},
         {"block counts 999999 and 0 without index files",
@@ -168,6 +178,19 @@ TEST_F(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
         {"a ZIP cut short", {1, "without CONTROL.DAT and MESSAGES.DAT"}},
         {"an empty file", {1, "without CONTROL.DAT and MESSAGES.DAT"}},
     };
+
+    if (builtin()) {
+        // The built-in unpacker writes only the top level's plain files and names the packet files it refused.
+        expected["ZIP entries holding ../"] = {1, "CONTROL.DAT was not unpacked: it has a path"};
+        expected["ZIP entries holding absolute paths"] = {1, "CONTROL.DAT was not unpacked: it has a path"};
+        expected["CONTROL.DAT as a symbolic link to a file outside"] = {1, "CONTROL.DAT was not unpacked: it is a link"};
+        // Lines of one letter pack more than 200 to 1: taken for a bomb.
+        expected["1 MiB lines in the control file and in a message"] = {
+            1, "CONTROL.DAT was not unpacked: it is larger than"};
+        expected["a packet that is not a ZIP"] = {1, "built-in unpacker"};
+        expected["a ZIP cut short"] = {1, "built-in unpacker"};
+        expected["an empty file"] = {1, "built-in unpacker"};
+    }
 
     // Nothing may change anywhere but in "tmp" (emptied again) and in the
     // reply directory, which is the packets' own; the dump's output files
@@ -223,7 +246,7 @@ TEST_F(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
         // The clean-up deletes the unpacked files and removes the directory;
         // what the unpacker put in subdirectories stays, and the directory
         // with it. Such an entry must have landed inside the directory.
-        if (!hostile.keptInside.empty()) {
+        if (!hostile.keptInside.empty() && !builtin()) {
             const fs::path unpacked = tmp() / "ZQWKAA.AAA";
             EXPECT_EQ(ReadFile(unpacked / hostile.keptInside), "overwritten");
             for (const auto& entry : fs::directory_iterator(unpacked)) {
@@ -235,5 +258,10 @@ TEST_F(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
         EXPECT_TRUE(fs::is_empty(tmp()));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Archivers, HostilePacketTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "BuiltIn" : "UnzipAndZip";
+                         });
 
 }  // namespace

@@ -69,8 +69,8 @@ int Fail(std::string_view message) {
 
 int Run(const Options& options) {
     if (!settings::IsConfigured()) {
-        return Fail("the archivers are not configured: set \"PKZIP\" and \"PKUNZIP\" in [Packers] of " +
-                    platform::ProfilePath(settings::kIniFile).string());
+        return Fail("the archivers are not configured: set both \"PKZIP\" and \"PKUNZIP\" in [Packers] of " +
+                    platform::ProfilePath(settings::kIniFile).string() + ", or leave both empty for the built-in one");
     }
     // The whole document is made before anything is written, so a failure
     // never leaves part of one on standard output.

@@ -12,16 +12,21 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{50};
 
-std::string Ending(const platform::ChildProcess& archiver) {
+std::string Ending(const platform::Process& archiver) {
     const int status = archiver.ExitStatus().value_or(-1);
-    if (status == -1) return "ended";
-    if (status > 128) return "ended by signal " + std::to_string(status - 128);
-    return "ended with exit status " + std::to_string(status);
+    std::string ending = "ended";
+    if (status > 128) {
+        ending += " by signal " + std::to_string(status - 128);
+    } else if (status != -1) {
+        ending += " with exit status " + std::to_string(status);
+    }
+    if (const std::string report = archiver.Report(); !report.empty()) ending += " (" + report + ")";
+    return ending;
 }
 
 }  // namespace
 
-platform::Status WaitForArchiver(platform::ChildProcess* archiver, const std::function<bool()>& ready,
+platform::Status WaitForArchiver(platform::Process* archiver, const std::function<bool()>& ready,
                                  Clock::time_point deadline, std::string_view command, std::string_view what) {
     for (;;) {
         // The files count only once the archiver is done writing them.

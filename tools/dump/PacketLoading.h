@@ -23,7 +23,7 @@ inline constexpr std::chrono::seconds kArchiverLimit{20};
 // `ready` holds. Fails when it ended without them, or when `deadline`
 // passes first. `command` (the display form) and `what` (the awaited
 // files) make the reason.
-platform::Status WaitForArchiver(platform::ChildProcess* archiver, const std::function<bool()>& ready,
+platform::Status WaitForArchiver(platform::Process* archiver, const std::function<bool()>& ready,
                                  Clock::time_point deadline, std::string_view command, std::string_view what);
 
 // Waits for the unpacker and CONTROL.DAT and MESSAGES.DAT, then
