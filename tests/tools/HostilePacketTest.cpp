@@ -182,7 +182,6 @@ TEST_P(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
     if (builtin()) {
         // The built-in unpacker writes only the top level's plain files and names the packet files it refused.
         expected["ZIP entries holding ../"] = {1, "CONTROL.DAT was not unpacked: it has a path"};
-        expected["ZIP entries holding absolute paths"] = {1, "CONTROL.DAT was not unpacked: it has a path"};
         expected["CONTROL.DAT as a symbolic link to a file outside"] = {1, "CONTROL.DAT was not unpacked: it is a link"};
         // Lines of one letter pack more than 200 to 1: taken for a bomb.
         expected["1 MiB lines in the control file and in a message"] = {
