@@ -335,6 +335,31 @@ TEST_P(DumpRepliesTest, KeepsTheRepliesWhenPackingFails) {
     EXPECT_EQ(testing_support::ReadFile(replyDirectory_ / "TESTBBS.MSG"), Rewritten(OldReplyPacket().MessageFile()));
 }
 
+// A first day: no settings file, neither unzip nor zip on PATH. The built-in
+// archiver reads the packet and its old replies and packs them again.
+TEST_P(DumpRepliesTest, WithoutSettingsOrArchiversTheBuiltInOneRepacks) {
+    const fs::path rep = replyDirectory_ / "TESTBBS.REP";
+    ASSERT_TRUE(OldReplyPacket().WriteRep(rep).ok());
+    const std::string replyPackets = settings::Read(settings::ReplyPackets);
+    fs::remove(home_ / "config/zyvqwk/zyvqwk.ini");
+    if (!replyPackets.empty()) settings::Write(settings::ReplyPackets, replyPackets);
+    testing_support::ScopedEnv temporary("TMPDIR", tmp().string());
+    ToolRun run;
+    {
+        testing_support::ScopedEnv path("PATH", (home_ / "no-programs-here").string());
+        run = Dump({"--replies", "--repack", packet_.string()});
+    }
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Json::parse(run.out), ExpectedPacket(kByNumber, ExpectedReplies())) << run.out;
+    const ToolRun tested = tool_testing::RunTool({packet_testing::Which("unzip"), "-t", rep.string()}, home_.path());
+    EXPECT_EQ(tested.status, 0) << tested.out;
+    const ToolRun unzipped =
+        tool_testing::RunTool({packet_testing::Which("unzip"), "-p", rep.string(), "TESTBBS.MSG"}, home_.path());
+    EXPECT_EQ(unzipped.out, Rewritten(OldReplyPacket().MessageFile()));
+    EXPECT_FALSE(fs::exists(replyDirectory_ / "TESTBBS.MSG"));
+    EXPECT_TRUE(fs::is_empty(tmp()));
+}
+
 TEST_P(DumpRepliesTest, WithoutAReplyPacketHasNothingToRepack) {
     ToolRun run = Dump({"--replies", packet_.string()});
     ASSERT_EQ(run.status, 0) << run.err;
