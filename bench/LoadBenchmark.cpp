@@ -23,8 +23,10 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "packet/BuiltinArchiver.h"
 #include "packet/MessageData.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 #include "platform/Settings.h"
 #include "tools/packetbuilder/PacketBuilder.h"
 
@@ -125,6 +127,41 @@ double SequentialRead(const fs::path& file) {
     return seconds;
 }
 
+// The unpackers on the packet, each into a fresh directory: the real
+// "unzip -o -q" and the built-in one. Median of three runs each.
+struct UnpackTimes {
+    const char* name;
+    double unzip;
+    double builtin;
+};
+std::vector<UnpackTimes> unpackTimes;
+
+void TimeUnpackers(const char* name, const fs::path& qwk, const fs::path& work) {
+    const fs::path into = work / "unpack-bench";
+    auto fresh = [&] {
+        std::error_code ignored;
+        fs::remove_all(into, ignored);
+        fs::create_directories(into);
+    };
+    std::vector<double> unzip, builtin;
+    for (int i = 0; i < 3; ++i) {
+        fresh();
+        const auto start = Clock::now();
+        auto child = platform::ChildProcess::Start({settings::Read(settings::Pkunzip), "-o", "-q", qwk.string()}, into);
+        if (!child) return;
+        child->WaitForEnd();
+        unzip.push_back(Seconds(Clock::now() - start));
+        fresh();
+        const auto builtinStart = Clock::now();
+        const packet::UnpackOutcome outcome = packet::UnpackArchive(qwk, into);
+        builtin.push_back(Seconds(Clock::now() - builtinStart));
+        if (outcome.exitStatus != 0) std::fprintf(stderr, "built-in unpacker: %s\n", outcome.report.c_str());
+    }
+    std::error_code ignored;
+    fs::remove_all(into, ignored);
+    unpackTimes.push_back({name, Median(unzip), Median(builtin)});
+}
+
 int Run(const Shape& shape, const fs::path& work, int sortKey) {
     settings::Write(settings::SortBy, sortKey);
     const fs::path qwk = work / "BENCH.QWK";
@@ -137,6 +174,7 @@ int Run(const Shape& shape, const fs::path& work, int sortKey) {
         }
         std::fprintf(stderr, "  (%s generated and zipped in %.1f s)\n", shape.name, Seconds(Clock::now() - start));
     }
+    if (sortKey == 0) TimeUnpackers(shape.name, qwk, work);
     packet::MessageData model(qwk.string());
     if (!model.StartStatus()) {
         std::fprintf(stderr, "cannot unpack: %s\n", model.StartStatus().message().c_str());
@@ -207,5 +245,10 @@ int main(int argc, char** argv) {
     for (const auto& [shape, sortKey] : runs) result |= Run(shape, home.path(), sortKey);
     std::printf("records: conference and Personal records loaded; B/record: heap the loaded model holds;\n"
                 "peak B/r: the load's heap peak; texts ms: reading every text once after the load.\n");
+    std::printf("\n%-26s %10s %12s %6s\n", "unpacking", "unzip ms", "built-in ms", "ratio");
+    for (const UnpackTimes& t : unpackTimes) {
+        std::printf("%-26s %10.1f %12.1f %6.2f\n", t.name, t.unzip * 1e3, t.builtin * 1e3, t.builtin / t.unzip);
+    }
+    std::printf("unzip ms: \"unzip -o -q\" as a child; built-in ms: the built-in unpacker (ratio: built-in / unzip).\n");
     return result;
 }

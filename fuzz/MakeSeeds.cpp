@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "fuzz/FuzzInput.h"
@@ -176,6 +178,28 @@ void DataFileSeeds(const fs::path& root) {
     corpus.Add("utf8", "Müller\tJürgen\tjm@example.org\n\xE2\x94\x80\xE2\x94\x80 Zyv QWK Mail Reader\n\xFF\xC3\n");
 }
 
+// Packets as they arrive: a whole packet, a reply packet, and the same
+// packet cut short, packed by the real zip as the tests make them.
+void ArchiveSeeds(const fs::path& root) {
+    Corpus corpus(root, "archive");
+    const fs::path staging = root / "archive-staging";
+    fs::create_directories(staging);
+    auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    if (TwoConferences().WriteQwk(staging / "MYBBS.QWK").ok()) {
+        const std::string packet = read(staging / "MYBBS.QWK");
+        corpus.Add("packet", packet);
+        corpus.Add("packet-cut", packet.substr(0, packet.size() / 2));
+    }
+    ReplyPacketBuilder replies("MYBBS");
+    replies.Reply(1, {.to = "ALL", .text = "Hello"});
+    if (replies.WriteRep(staging / "MYBBS.REP").ok()) corpus.Add("reply-packet", read(staging / "MYBBS.REP"));
+    std::error_code ignored;
+    fs::remove_all(staging, ignored);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,5 +213,6 @@ int main(int argc, char** argv) {
     OldRepliesSeeds(root);
     ProfileSeeds(root);
     DataFileSeeds(root);
+    ArchiveSeeds(root);
     return 0;
 }
