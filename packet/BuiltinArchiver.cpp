@@ -1,6 +1,7 @@
 #include "packet/BuiltinArchiver.h"
 
 #include <fcntl.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -171,12 +172,19 @@ public:
             status_ = result.status;
             report_ = std::move(result.report);
             ended_.notify_all();
+            if (endFd_ >= 0) {
+                const std::uint64_t one = 1;
+                [[maybe_unused]] const ssize_t written = ::write(endFd_, &one, sizeof one);
+            }
         });
     }
     ~WorkerRun() override {
         cancel_ = true;
         thread_.join();
+        if (endFd_ >= 0) ::close(endFd_);
     }
+
+    int EndDescriptor() const override { return endFd_; }
 
     bool HasEnded() override {
         std::lock_guard lock(mutex_);
@@ -201,6 +209,7 @@ private:
     std::optional<int> status_;
     std::string report_;
     std::atomic<bool> cancel_{false};
+    const int endFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     std::thread thread_;
 };
 

@@ -24,6 +24,10 @@ public:
     virtual ~Process() = default;
     // Polls without blocking.
     virtual bool HasEnded() = 0;
+    // A descriptor that becomes readable when the run ends, for an event
+    // loop to wait on instead of polling; -1 when there is none.
+    // Reading it is not needed: HasEnded still tells the end.
+    virtual int EndDescriptor() const { return -1; }
     // Blocks until the run has ended.
     virtual void WaitForEnd() = 0;
     // Once ended: the exit code, or 128 + the signal number (-1 if the status
@@ -52,12 +56,14 @@ public:
     ~ChildProcess() override;
 
     bool HasEnded() override;
+    int EndDescriptor() const override { return endFd_; }
     void WaitForEnd() override;
     std::optional<int> ExitStatus() const override { return status_; }
 
 private:
-    explicit ChildProcess(int pid) : pid_(pid) {}
+    explicit ChildProcess(int pid);
     int pid_;
+    int endFd_ = -1;
     std::optional<int> status_;
 };
 

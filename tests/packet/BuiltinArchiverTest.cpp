@@ -2,6 +2,7 @@
 // reply packets are ones the real unzip accepts.
 #include "packet/BuiltinArchiver.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -188,6 +189,10 @@ TEST_F(BuiltinArchiverTest, RunsEndLikeAChildAndPackWhatUnzipReads) {
     EXPECT_TRUE(unzip->Succeeded());
 
     auto unpacker = StartBuiltinUnpack(rep, out);
+    // The end shows on its descriptor, as a child's does.
+    pollfd end{unpacker->EndDescriptor(), POLLIN, 0};
+    ASSERT_GE(end.fd, 0);
+    EXPECT_EQ(::poll(&end, 1, 10'000), 1);
     unpacker->WaitForEnd();
     EXPECT_EQ(unpacker->ExitStatus(), 0);
     EXPECT_TRUE(unpacker->HasEnded());
