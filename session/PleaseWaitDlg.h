@@ -14,7 +14,7 @@ class QSocketNotifier;
 class QTimerEvent;
 
 namespace platform {
-class ChildProcess;
+class Process;
 }
 
 class PleaseWaitDlg : public TCDialog {
