@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/Cp437.h"
+#include "platform/Utf8.h"
 #include "text/Families.h"
 
 namespace text {
@@ -21,32 +21,6 @@ Reader ReaderFor(char lead) {
     case '|': return ReadPipe;
     case '@': return ReadAtX;
     default: return nullptr;
-    }
-}
-
-char32_t DecodeCharacter(std::string_view text, std::size_t length) {
-    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); };
-    if (length == 1) return byte(0) < 0x80 ? byte(0) : U'\uFFFD';
-    char32_t c = byte(0) & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) c = c << 6 | (byte(i) & 0x3F);
-    return c;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
@@ -93,7 +67,7 @@ Page Render(std::string_view text) {
             break;  // end of file: a description record may follow
         } else if (byte >= 0x20 && byte != 0x7F) {
             const std::size_t length = platform::Utf8CharacterLength(text.substr(i));
-            page.Put(DecodeCharacter(text.substr(i), length));
+            page.Put(platform::DecodeCharacter(text.substr(i)));
             i += length;
             continue;
         }
@@ -119,7 +93,7 @@ std::string PageText(const Page& page) {
         const bool runsOn = r + 1 < end && rows[r + 1].continued;
         if (!runsOn)
             while (width > 0 && cells[width - 1].character == U' ') --width;
-        for (std::size_t c = 0; c < width; ++c) AppendUtf8(out, cells[c].character);
+        for (std::size_t c = 0; c < width; ++c) platform::AppendCharacter(out, cells[c].character);
         if (runsOn)  // the row was filled to column 80
             for (std::size_t c = width; c < static_cast<std::size_t>(Page::kWidth); ++c) out += ' ';
     }

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdint>
 
-#include "platform/Cp437.h"
+#include "platform/Utf8.h"
 
 namespace text {
 
