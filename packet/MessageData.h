@@ -195,10 +195,9 @@ private:
     void RemoveTempDir();
     using Batches = std::vector<std::vector<std::unique_ptr<MessageHeader>>>;
     // The message reader's two ways of finding the messages of each area.
-    void ReadIndexFiles(std::string_view messages,
-                        const std::vector<std::optional<std::filesystem::path>>& indexes,
+    void ReadIndexFiles(BlockWindow& messages, const std::vector<std::optional<std::filesystem::path>>& indexes,
                         Batches& batches) const;
-    void ScanMessageFile(std::string_view messages, Batches& batches) const;
+    void ScanMessageFile(BlockWindow& messages, Batches& batches) const;
     std::string ReadText(const MessageHeader& record) const;
 
     std::string PacketPath;
