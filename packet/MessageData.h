@@ -102,6 +102,9 @@ public:
     // The record's text, lines separated by 0xE3. Read from MESSAGES.DAT on
     // first use, exactly as the message reader defines it; empty for null.
     const std::string& MessageText(const MessageHeader* record) const;
+    // The same text without keeping it, for a pass over many messages (a
+    // search): a copy of the kept text when there is one, else read now.
+    std::string PeekText(const MessageHeader* record) const;
 
     // --- Moving an area's current record ---
     MessageHeader* FindMessage(int area, std::int32_t number);

@@ -117,6 +117,11 @@ std::string TextFromBlocks(std::string_view blocks);
 // values (below 1 or above 16,777,215) never name a block.
 std::int32_t MbfToLong(std::span<const std::uint8_t, 4> bytes);
 
+// A header's date ("mm-dd-yy") and time ("hh:mm") as one number that
+// orders in time: yyyymmddhhmm. Two-digit years below 80 are 20yy, the rest
+// 19yy. A field that is not digits counts as 0.
+std::int64_t DateKey(std::string_view date, std::string_view time);
+
 // A to Z become a to z; every other byte stays.
 constexpr char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
