@@ -102,6 +102,9 @@ public:
     // The record's text, lines separated by 0xE3. Read from MESSAGES.DAT on
     // first use, exactly as the message reader defines it; empty for null.
     const std::string& MessageText(const MessageHeader* record) const;
+    // The same text without keeping it, for a pass over many messages (a
+    // search): a copy of the kept text when there is one, else read now.
+    std::string PeekText(const MessageHeader* record) const;
 
     // --- Moving an area's current record ---
     MessageHeader* FindMessage(int area, std::int32_t number);
@@ -192,10 +195,9 @@ private:
     void RemoveTempDir();
     using Batches = std::vector<std::vector<std::unique_ptr<MessageHeader>>>;
     // The message reader's two ways of finding the messages of each area.
-    void ReadIndexFiles(std::string_view messages,
-                        const std::vector<std::optional<std::filesystem::path>>& indexes,
+    void ReadIndexFiles(BlockWindow& messages, const std::vector<std::optional<std::filesystem::path>>& indexes,
                         Batches& batches) const;
-    void ScanMessageFile(std::string_view messages, Batches& batches) const;
+    void ScanMessageFile(BlockWindow& messages, Batches& batches) const;
     std::string ReadText(const MessageHeader& record) const;
 
     std::string PacketPath;
