@@ -4,6 +4,16 @@
 
 namespace packet::qwk {
 
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (;;) {
+        const std::size_t end = text.find(kLineSeparator);
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) return lines;
+        text.remove_prefix(end + 1);
+    }
+}
+
 void PutText(std::span<char, kBlockSize> block, Field field, std::string_view text) {
     const std::size_t n = std::min(text.size(), field.width);
     std::copy_n(text.data(), n, block.data() + field.offset);

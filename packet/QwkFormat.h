@@ -5,9 +5,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace packet::qwk {
 
@@ -16,6 +18,27 @@ using Block = std::array<char, kBlockSize>;
 
 // The QWK line separator inside message texts.
 inline constexpr char kLineSeparator = static_cast<char>(0xE3);
+
+// The lines of a message text, split at every 0xE3: n separators give n + 1
+// lines, an empty text one empty line. The views point into `text`.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+// The lines joined into a message text, one 0xE3 between each two (or
+// `separator`, for the same lines shown or edited as text).
+template <typename Lines>
+std::string JoinLines(const Lines& lines, std::string_view separator = std::string_view(&kLineSeparator, 1)) {
+    std::string text;
+    bool first = true;
+    for (const auto& line : lines) {
+        if (!first) text += separator;
+        text += std::string_view(line);
+        first = false;
+    }
+    return text;
+}
+inline std::string JoinLines(std::initializer_list<std::string_view> lines) {
+    return JoinLines<std::initializer_list<std::string_view>>(lines);
+}
 
 // The longest text kept for a message read from a file: 511 blocks.
 inline constexpr std::size_t kMaxTextBlocks = 511;
