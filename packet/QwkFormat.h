@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace packet::qwk {
 
@@ -16,9 +17,6 @@ using Block = std::array<char, kBlockSize>;
 
 // The QWK line separator inside message texts.
 inline constexpr char kLineSeparator = static_cast<char>(0xE3);
-
-// The longest text kept for a message read from a file: 511 blocks.
-inline constexpr std::size_t kMaxTextBlocks = 511;
 
 struct Field {
     std::size_t offset;
@@ -93,6 +91,19 @@ std::string TextFromBlocks(std::string_view blocks);
 // Format single, file order). Exponents outside 129 to 152 give 0: those
 // values (below 1 or above 16,777,215) never name a block.
 std::int32_t MbfToLong(std::span<const std::uint8_t, 4> bytes);
+
+// One line of a message text as it is shown: lines end at 0xE3 and at a
+// line feed, with or without a carriage return before it (boards that write
+// UTF-8 end lines with LF). In a UTF-8 text a 0xE3 that begins a well-formed
+// character is that character, not a line end. `next` is where the following
+// line begins; text.size() + 1 after the last line.
+struct ShownLine {
+    std::string_view line;
+    std::size_t next;
+};
+ShownLine NextShownLine(std::string_view text, std::size_t from, bool utf8);
+// Every shown line of `text` (an empty text is one empty line).
+std::vector<std::string_view> ShownLines(std::string_view text, bool utf8);
 
 // A to Z become a to z; every other byte stays.
 constexpr char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -11,6 +11,10 @@
 
 namespace platform {
 
+// Bytes of a message marked UTF-8, made valid: every byte that begins no
+// well-formed sequence becomes U+FFFD; nothing is dropped.
+std::string DecodeUtf8(std::string_view bytes);
+
 std::string DecodeCp437(std::string_view bytes);
 // Characters without a CP437 form, and bytes that are not UTF-8, become "?".
 std::string EncodeCp437(std::string_view utf8);
