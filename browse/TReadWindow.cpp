@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <algorithm>
+#include <string_view>
 
 #include "app/Commands.h"
 #include "app/TQWKApp.h"
@@ -34,18 +35,13 @@ namespace {
 constexpr int kMinimumHeight = 160;
 constexpr int kHeaderHeight = 100;
 constexpr int kAreaNameLength = 256;
-constexpr int kSubjectLength = 25;
 constexpr int kNoSelectionString = 301;
 constexpr int kStringLength = 127;
-constexpr char kLineSeparator = static_cast<char>(packet::qwk::kLineSeparator);
 
-
-// The text as the box shows it: the QWK line separators become line breaks
-// before the bytes are decoded, so no decoded character is ever taken for one.
-QString DisplayText(const std::string& text) {
-    std::string lines = text;
-    std::replace(lines.begin(), lines.end(), kLineSeparator, '\n');
-    return ui::FromCp437(lines);
+// The text as the box shows it: the QWK lines are split before the bytes are
+// decoded, so no decoded character is ever taken for a line separator.
+QString DisplayText(std::string_view text) {
+    return ui::FromCp437(packet::qwk::JoinLines(packet::qwk::SplitLines(text), "\n"));
 }
 
 QFont ValueFont() { return ui::FontFromLogFont({QStringLiteral("Courier"), -12, 400, 0}); }
@@ -278,41 +274,13 @@ void TReadWindow::CmChooseFont() {
 
 std::optional<ReplyDraft> TReadWindow::MakeReplyDraft() const {
     if (Header_ == nullptr || Packet_ == nullptr) return std::nullopt;
-    ReplyDraft draft;
-    draft.sender = Packet_->CopyUserName();
-    draft.subject = ("RE: " + Header_->Subject.str()).substr(0, kSubjectLength);
-    draft.isPrivate = Header_->IsPrivate();
-
-    std::string quote = "> ";
-    if (!Header_->From.empty()) {
-        char letter = Header_->From.view().front();
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-        quote.insert(quote.begin(), letter);
-    }
-    // As long as the text needs: no message is quoted cut short.
-    const std::string& text = Packet_->MessageText(Header_);
-    draft.text.reserve(quote.size() + text.size() + (quote.size() + 2) * static_cast<std::size_t>(
-                                                          std::count(text.begin(), text.end(), kLineSeparator)));
-    draft.text = quote;
-    for (char byte : text) {
-        if (byte == kLineSeparator) {
-            draft.text += "\r\n";
-            draft.text += quote;
-        } else {
-            draft.text += byte;
-        }
-    }
-    draft.addressee = Header_->From.str();
-    draft.area = Packet_->FindAreaByNumber(static_cast<std::int16_t>(Header_->Conference));
-    draft.reference = MessageNumber_;
-    return draft;
+    return compose::MakeReplyDraft(*Packet_, *Header_);
 }
 
 void TReadWindow::CmReply() {
     const std::optional<ReplyDraft> draft = MakeReplyDraft();
     if (!draft) return;
-    ComposeMsgDlg dialog(this, draft->sender, draft->subject, draft->text, draft->addressee, draft->isPrivate ? 1 : 0,
-                         draft->area, draft->reference, Packet_);
+    ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(this, *draft, Packet_);
     ui::RunDialog(dialog);
 }
 

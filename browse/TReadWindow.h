@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "compose/ReplyText.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/Dialogs.h"
 
@@ -28,18 +29,6 @@ class MessageListBox;
 class QPainter;
 class QPlainTextEdit;
 class QPushButton;
-
-// What a reply to the shown message starts with; the compose dialog takes
-// these as its initial values. Texts are the packet's bytes (CP437).
-struct ReplyDraft {
-    std::string sender;     // the user's name
-    std::string subject;    // "RE: " and the answered subject, cut to 25 bytes
-    std::string text;       // the answered text, every line quoted "J> ", lines joined by CR LF
-    std::string addressee;  // the answered message's From, as the packet keeps it
-    bool isPrivate = false;
-    int area = -1;               // the area of the answered message's conference
-    std::int32_t reference = 0;  // the answered message's number
-};
 
 class TReadWindow : public QWidget, public ui::Responder<TReadWindow> {
     Q_OBJECT

@@ -22,7 +22,6 @@
 #include <limits>
 
 #include "app/Commands.h"
-#include "app/Version.h"
 #include "browse/AreaLineList.h"
 #include "browse/WindowRefs.h"
 #include "compose/AddressBookDlg.h"
@@ -34,6 +33,7 @@
 #include "packet/MessageData.h"
 #include "platform/ui/Cp437Text.h"
 #include "platform/Settings.h"
+#include "platform/Utf8.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LogFont.h"
@@ -48,7 +48,6 @@ constexpr int kEntryLength = 127;
 constexpr std::size_t kAreaNameCapacity = std::numeric_limits<std::size_t>::max();
 constexpr int kAbortString = 322;
 constexpr int kInvalidSendeeString = 323;
-constexpr char kSeparator = static_cast<char>(0xE3);
 constexpr const char kDefaultTag[] = "Zyv QWK Mail Reader";
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -200,6 +199,16 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
 
 ComposeMsgDlg::~ComposeMsgDlg() { router_->Detach(); }
 
+ComposeMsgDlg ComposeMsgDlg::ForNewMessage(QWidget* parent, int areaIndex, packet::MessageData* packet) {
+    const std::string userName = packet != nullptr ? packet->CopyUserName() : std::string();
+    return ComposeMsgDlg(parent, userName, std::nullopt, std::nullopt, std::nullopt, 0, areaIndex, 0, packet);
+}
+
+ComposeMsgDlg ComposeMsgDlg::ForReply(QWidget* parent, const ReplyDraft& draft, packet::MessageData* packet) {
+    return ComposeMsgDlg(parent, draft.sender, draft.subject, draft.text, draft.addressee, draft.isPrivate ? 1 : 0,
+                         draft.area, draft.reference, packet);
+}
+
 const ui::ResponseTable<ComposeMsgDlg>& ComposeMsgDlg::Responses() {
     static const ui::ResponseTable<ComposeMsgDlg> table{
         {cm::EditCut, &ComposeMsgDlg::CmEditCut},
@@ -270,7 +279,7 @@ void ComposeMsgDlg::LoadAddresses() {
     const QString addressee = ToAddressText->text().left(kFieldLength);
     QString wanted;
     for (AddressEntry& entry : compose::ReadAddressFile(settings::Read(settings::AddressFile))) {
-        entry.EMail = compose::PadCharacters(entry.EMail, compose::kEMailLength);
+        entry.EMail = platform::PadCharacters(entry.EMail, compose::kEMailLength);
         const QString name = DisplayName(entry);
         if (Text(entry.EMail) == addressee) wanted = name;
         compose::AddSorted(ToCombo, name);
@@ -319,21 +328,9 @@ QString ComposeMsgDlg::SelectedTagLine() const {
 }
 
 std::string ComposeMsgDlg::BuildMessageText() const {
-    const QString tag = SelectedTagLine();
-    std::string message;
-    const QStringList lines = MessageEdit->DisplayedLines();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0) message += kSeparator;
-        message += ui::ToCp437(lines[i]);
-    }
-    if (AttachCheck->isChecked()) {
-        message.append(3, kSeparator);
-        message += "---";
-        message += kSeparator;
-        message += std::string("Zyvqwk ") + app::kVersion;
-        if (!tag.isEmpty()) message += ": " + ui::ToCp437(tag);
-    }
-    return message;
+    std::vector<std::string> lines;
+    for (const QString& line : MessageEdit->DisplayedLines()) lines.push_back(ui::ToCp437(line));
+    return compose::MessageText(lines, AttachCheck->isChecked(), ui::ToCp437(SelectedTagLine()));
 }
 
 void ComposeMsgDlg::CmSave() {

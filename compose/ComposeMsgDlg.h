@@ -13,12 +13,10 @@
 // user types is Unicode and is encoded on the way in.
 //
 // A new message (from the area list window):
-//     ComposeMsgDlg dialog(this, Packet->CopyUserName(), std::nullopt, std::nullopt, std::nullopt,
-//                          0, areaIndex, 0, Packet);
+//     ComposeMsgDlg dialog = ComposeMsgDlg::ForNewMessage(this, areaIndex, Packet);
 //     ui::RunDialog(dialog);
-// A reply (from the read window):
-//     ComposeMsgDlg dialog(this, Packet->CopyUserName(), subject, quotedText, Header->From.view(),
-//                          isPrivate, areaIndex, MessageNumber, Packet);
+// A reply (from the read window), its draft from compose::MakeReplyDraft:
+//     ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(this, draft, Packet);
 //     ui::RunDialog(dialog);
 #include <QFont>
 #include <QString>
@@ -30,6 +28,7 @@
 
 #include "app/TCDialog.h"
 #include "compose/AddressEntry.h"
+#include "compose/ReplyText.h"
 #include "platform/ui/CommandRouter.h"
 
 namespace packet {
@@ -61,6 +60,11 @@ public:
                   int areaIndex, std::int32_t replyToNumber, packet::MessageData* packet);
     ~ComposeMsgDlg() override;
 
+    // A new message from the packet's user, in area `areaIndex` preselected.
+    static ComposeMsgDlg ForNewMessage(QWidget* parent, int areaIndex, packet::MessageData* packet);
+    // A reply that starts as `draft` says.
+    static ComposeMsgDlg ForReply(QWidget* parent, const ReplyDraft& draft, packet::MessageData* packet);
+
     static const ui::ResponseTable<ComposeMsgDlg>& Responses();
 
     // The entry of the tag list chosen at random: (count * r) / 32768 for a
@@ -68,8 +72,8 @@ public:
     static int RandomTagIndex(int count, int r);
 
     // The message as it goes to the packet (CP437): the editor's displayed
-    // lines joined by 0xE3, then, when Attach is on, three 0xE3, "---", 0xE3,
-    // "Zyvqwk 1.11" and ": " with the tag line when one is selected.
+    // lines with, when Attach is on, the signature block and the selected tag
+    // line (compose::MessageText).
     std::string BuildMessageText() const;
     // The filled 25-character address of a To list entry ("Last, First" or
     // "Last"): the first address book entry with these names; "" when none.

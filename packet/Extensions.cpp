@@ -5,6 +5,7 @@
 #include "packet/Kludges.h"
 #include "packet/MessageData.h"
 #include "platform/Cp437.h"
+#include "platform/Utf8.h"
 #include "platform/Files.h"
 
 namespace packet {
@@ -101,8 +102,8 @@ MessageExtras MessageData::ReadExtras(const MessageHeader& record) const {
     }
     KludgeBlock block = ParseKludgeBlock(*text, utf8);
     if (text == &start && block.length == start.size() && block.length > 0) {
-        text = &MessageText(&record);  // the block may go on past the start
-        block = ParseKludgeBlock(*text, utf8);
+        start = PeekText(&record);  // the block may go on past the start
+        block = ParseKludgeBlock(start, utf8);
     }
     auto pick = [](const std::string* fromSection, std::string_view fromText) {
         return fromSection != nullptr && !fromSection->empty() ? std::string_view(*fromSection) : fromText;

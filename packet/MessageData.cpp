@@ -116,6 +116,12 @@ const std::string& MessageData::MessageText(const MessageHeader* record) const {
     return *record->text_;
 }
 
+std::string MessageData::PeekText(const MessageHeader* record) const {
+    if (record == nullptr) return {};
+    if (record->text_) return *record->text_;
+    return record->headerBlock_ != 0 ? ReadText(*record) : std::string();
+}
+
 MessageHeader* MessageData::FindMessage(int area, std::int32_t number) {
     if (!ValidArea(area)) return nullptr;
     for (MessageHeader* r = Areas[area].First; r != nullptr; r = r->Next) {

@@ -108,6 +108,9 @@ public:
     // first use, exactly as the message reader defines it (whole, as its
     // block count and the file's end allow); empty for null.
     const std::string& MessageText(const MessageHeader* record) const;
+    // The same text without keeping it, for a pass over many messages (a
+    // search): a copy of the kept text when there is one, else read now.
+    std::string PeekText(const MessageHeader* record) const;
 
     // --- Today's packets (Extensions.cpp) ---
     // A packet with TOREADER.EXT or HEADERS.DAT: replies may carry long To
@@ -243,11 +246,10 @@ private:
     void RemoveTempDir();
     using Batches = std::vector<std::vector<std::unique_ptr<MessageHeader>>>;
     // The message reader's two ways of finding the messages of each area.
-    void ReadIndexFiles(std::string_view messages,
-                        const std::vector<std::optional<std::filesystem::path>>& indexes,
+    void ReadIndexFiles(BlockWindow& messages, const std::vector<std::optional<std::filesystem::path>>& indexes,
                         Batches& batches) const;
     // Records of conferences no area has go to `others`, by conference.
-    void ScanMessageFile(std::string_view messages, Batches& batches,
+    void ScanMessageFile(BlockWindow& messages, Batches& batches,
                          std::map<std::uint16_t, std::vector<std::unique_ptr<MessageHeader>>>& others) const;
     std::string ReadText(const MessageHeader& record) const;
 

@@ -16,19 +16,10 @@ namespace {
 using qwk::kBlockSize;
 
 constexpr std::size_t kIndexEntrySize = 5;
-// How many headers ahead of the one being read are fetched into the cache.
-constexpr std::size_t kFetchAhead = 16;
-
 std::string IndexFileName(std::int16_t conference) {
     char name[16];
     std::snprintf(name, sizeof name, "%03d.NDX", conference);
     return name;
-}
-
-// The header block `block` (1-based) of MESSAGES.DAT, when all of it is there.
-std::optional<std::span<const char, kBlockSize>> HeaderBlock(std::string_view messages, std::uint64_t block) {
-    if (block < 1 || block > messages.size() / kBlockSize) return std::nullopt;
-    return std::span<const char, kBlockSize>(messages.data() + (block - 1) * kBlockSize, kBlockSize);
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -88,13 +79,13 @@ platform::Status MessageData::ReadMessageFile() {
             indexes[i] = platform::FindNoCase(TempDir, i < personal ? IndexFileName(Areas[i].Number) : "PERSONAL.NDX");
             anyIndex = anyIndex || indexes[i].has_value();
         }
-        const FileView view(messages_);
+        BlockWindow blocks(messages_);
         Batches batches(indexes.size());
         if (anyIndex) {
-            ReadIndexFiles(view.bytes(), indexes, batches);
+            ReadIndexFiles(blocks, indexes, batches);
         } else {
             std::map<std::uint16_t, std::vector<std::unique_ptr<MessageHeader>>> others;
-            ScanMessageFile(view.bytes(), batches, others);
+            ScanMessageFile(blocks, batches, others);
             // Messages of conferences the list does not name: areas of their own,
             // placed before "Personal", whose batch moves along.
             std::vector<std::uint16_t> numbers;
@@ -114,51 +105,57 @@ platform::Status MessageData::ReadMessageFile() {
     return status;
 }
 
-void MessageData::ReadIndexFiles(std::string_view messages,
+void MessageData::ReadIndexFiles(BlockWindow& messages,
                                  const std::vector<std::optional<std::filesystem::path>>& indexes,
                                  Batches& batches) const {
     // No valid index lists more messages than the file has header blocks.
-    const std::size_t mostEntries = messages.size() / kBlockSize;
+    const std::uint64_t mostEntries = messages.BlockCount();
+    // Where each listed header goes: its block, and its place in its batch.
+    struct Wanted {
+        std::uint32_t block;
+        std::uint32_t batch;
+        std::uint32_t slot;
+    };
+    std::vector<Wanted> wanted;
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         ReadOnlyFile file;
         if (!indexes[i] || !file.Open(*indexes[i])) continue;
         const std::size_t entries = std::min<std::uint64_t>(file.Size() / kIndexEntrySize, mostEntries);
         std::string bytes(entries * kIndexEntrySize, '\0');
         bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()) / kIndexEntrySize * kIndexEntrySize);
-        // The blocks first, so that the headers can be fetched ahead of use.
-        std::vector<std::uint32_t> blocks;
-        blocks.reserve(bytes.size() / kIndexEntrySize);
+        std::uint32_t slot = 0;
         for (std::size_t at = 0; at < bytes.size(); at += kIndexEntrySize) {
             std::uint8_t mbf[4];
             std::memcpy(mbf, bytes.data() + at, 4);
             const std::int32_t block = qwk::MbfToLong(mbf);
             // An entry naming no whole header block of the file is skipped.
-            if (block >= 1 && HeaderBlock(messages, static_cast<std::uint64_t>(block))) {
-                blocks.push_back(static_cast<std::uint32_t>(block));
-            }
+            if (block >= 1 && static_cast<std::uint64_t>(block) <= mostEntries)
+                wanted.push_back({static_cast<std::uint32_t>(block), static_cast<std::uint32_t>(i), slot++});
         }
-        batches[i].reserve(blocks.size());
-        for (std::size_t k = 0; k < blocks.size(); ++k) {
-            if (k + kFetchAhead < blocks.size()) {
-                const char* ahead = messages.data() + (blocks[k + kFetchAhead] - 1) * kBlockSize;
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + kBlockSize / 2);
-            }
-            auto record = std::make_unique<MessageHeader>();
-            record->FillFromBlock(*HeaderBlock(messages, blocks[k]));
-            if (IsVote(*record)) continue;
-            record->headerBlock_ = blocks[k];
-            batches[i].push_back(std::move(record));
-        }
+        batches[i].resize(slot);
     }
+    // The headers in file order, so that the window moves forward only and
+    // reads MESSAGES.DAT at most once; each record still takes its index's place.
+    std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.block < b.block; });
+    for (const Wanted& entry : wanted) {
+        const auto header = messages.Block(entry.block);
+        if (!header) continue;
+        auto record = std::make_unique<MessageHeader>();
+        record->FillFromBlock(*header);
+        if (IsVote(*record)) continue;
+        record->headerBlock_ = entry.block;
+        batches[entry.batch][entry.slot] = std::move(record);
+    }
+    // A read error leaves a hole: the header is skipped as a bad entry is.
+    for (auto& batch : batches) std::erase(batch, nullptr);
 }
 
-void MessageData::ScanMessageFile(std::string_view messages, Batches& batches,
+void MessageData::ScanMessageFile(BlockWindow& messages, Batches& batches,
                                   std::map<std::uint16_t, std::vector<std::unique_ptr<MessageHeader>>>& others) const {
     const int personal = AreaCount - 2;
     const std::string_view user = UserName.view();
     std::uint64_t block = 2;
-    while (const auto header = HeaderBlock(messages, block)) {
+    while (const auto header = messages.Block(block)) {
         auto record = std::make_unique<MessageHeader>();
         record->FillFromBlock(*header);
         const std::int32_t blocks = qwk::DecimalValue(record->BlockCount.view());

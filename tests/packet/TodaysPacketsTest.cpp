@@ -154,6 +154,17 @@ TEST_F(TodaysPacketsTest, LongFieldsComeFromHeadersThenKludgesThenTheHeader) {
     EXPECT_TRUE(model->IsQwke());
 }
 
+// A block longer than the start of the text read to find it is read whole.
+TEST_F(TodaysPacketsTest, AKludgeBlockLongerThanTheStartReadIsFoundWhole) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "@VIA: " + std::string(100, 'v') + '\xE3';
+    text += "Subject: Found past the start of the text\xE3\xE3" "Body";
+    auto model = Open(PacketBuilder().Conference(1, "Main").Message({.text = text}));
+    const MessageHeader* record = List(*model, 0).at(0);
+    EXPECT_EQ(model->LongSubject(record), "Found past the start of the text");
+    EXPECT_EQ(Unpadded(model->ShownText(record)), "Body");
+}
+
 TEST_F(TodaysPacketsTest, Utf8MessagesAreDecodedAsUtf8AndOthersAsCp437) {
     const std::string greeting = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln";  // Grüße aus Köln
     PacketBuilder builder;

@@ -72,17 +72,6 @@ std::array<std::uint8_t, 4> LongToMbf(std::uint32_t value) {
             static_cast<std::uint8_t>((mantissa >> 16) & 0x7F), static_cast<std::uint8_t>(128 + length)};
 }
 
-std::string JoinLines(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    bool first = true;
-    for (std::string_view line : lines) {
-        if (!first) text.push_back(qwk::kLineSeparator);
-        text.append(line);
-        first = false;
-    }
-    return text;
-}
-
 std::string KludgeLines(std::string_view to, std::string_view from, std::string_view subject) {
     std::string lines;
     for (const auto& [keyword, value] : {std::pair{"To: ", to}, {"From: ", from}, {"Subject: ", subject}}) {

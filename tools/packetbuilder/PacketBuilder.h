@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "packet/QwkFormat.h"
 #include "platform/Status.h"
 
 namespace packetbuilder {
@@ -29,8 +30,7 @@ namespace packetbuilder {
 // a Microsoft Binary Format single, in file order; 0 gives the MBF zero.
 std::array<std::uint8_t, 4> LongToMbf(std::uint32_t value);
 
-// Lines joined by the QWK line separator 0xE3.
-std::string JoinLines(std::initializer_list<std::string_view> lines);
+using packet::qwk::JoinLines;
 
 struct MessageSpec {
     std::optional<std::int32_t> number;  // none: numbered 1, 2, 3 ... in the order added

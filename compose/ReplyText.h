@@ -1,0 +1,50 @@
+#pragma once
+// The text rules of a message the user writes, without any UI: what a reply
+// starts with (the "RE: " subject, the answered text quoted with the
+// sender's letter) and what a saved message becomes (its lines joined by
+// 0xE3, then the signature block with the tag line). Every text is the
+// packet's bytes (CP437); the compose dialog encodes what is typed first.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace packet {
+class MessageData;
+struct MessageHeader;
+}  // namespace packet
+
+// What a reply to a message starts with; the compose dialog takes these as
+// its initial values (ComposeMsgDlg::ForReply).
+struct ReplyDraft {
+    std::string sender;     // the user's name
+    std::string subject;    // "RE: " and the answered subject, cut to 25 bytes
+    std::string text;       // the answered text, every line quoted "J> ", lines joined by CR LF
+    std::string addressee;  // the answered message's From, as the packet keeps it
+    bool isPrivate = false;
+    int area = -1;               // the area of the answered message's conference
+    std::int32_t reference = 0;  // the answered message's number
+};
+
+namespace compose {
+
+inline constexpr std::size_t kSubjectLength = 25;  // To, From and Subject of a QWK header
+
+// "RE: " and the answered subject, cut to 25 bytes.
+std::string ReplySubject(std::string_view subject);
+// The mark before every quoted line: the sender's first byte (a to z made
+// upper case) and "> "; only "> " when the sender is empty.
+std::string QuoteMark(std::string_view sender);
+// The answered text with every line (at 0xE3) quoted, the lines joined by CR LF.
+std::string QuoteText(std::string_view text, std::string_view sender);
+// The draft of a reply to `answered`, a record of `packet`.
+ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const packet::MessageHeader& answered);
+
+// The block that ends a message when Attach is on: three 0xE3, "---", 0xE3,
+// "Zyvqwk 1.11", and ": " with the tag line when there is one.
+std::string SignatureBlock(std::string_view tagLine);
+// A saved message: its lines joined by 0xE3, the signature block after them
+// when `signature` is set.
+std::string MessageText(const std::vector<std::string>& lines, bool signature, std::string_view tagLine);
+
+}  // namespace compose
