@@ -13,6 +13,12 @@ namespace platform {
 // does not begin with a well-formed sequence (or is empty).
 std::size_t Utf8CharacterLength(std::string_view text);
 
+// The character at the start of `text` (Utf8CharacterLength bytes of it);
+// U+FFFD for a byte that begins no well-formed sequence.
+char32_t DecodeCharacter(std::string_view text);
+// Appends the UTF-8 form of character `c` to `out`.
+void AppendCharacter(std::string& out, char32_t c);
+
 // The number of characters of `text`.
 std::size_t CountCharacters(std::string_view text);
 // The first `count` characters of `text`, never cutting a character.
