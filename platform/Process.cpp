@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,7 +117,14 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>
     return std::unique_ptr<ChildProcess>(new ChildProcess(pid));
 }
 
+ChildProcess::ChildProcess(int pid) : pid_(pid) {
+    // A pidfd refers to this very child even after its number is reused.
+    endFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (endFd_ >= 0) ::fcntl(endFd_, F_SETFD, FD_CLOEXEC);
+}
+
 ChildProcess::~ChildProcess() {
+    if (endFd_ >= 0) ::close(endFd_);
     if (status_ || HasEnded()) return;
     // Still running: reap it whenever it ends, so that it leaves no zombie
     // and nobody waits for it.

@@ -31,6 +31,10 @@ public:
 
     // Polls without blocking.
     bool HasEnded();
+    // A descriptor that becomes readable when the program ends, for an event
+    // loop to wait on instead of polling; -1 when the system offers none.
+    // Reading it is not needed: HasEnded still tells the end.
+    int EndDescriptor() const { return endFd_; }
     // Blocks until the program has ended.
     void WaitForEnd();
     // Asks a program still running to end (SIGTERM); nothing once it has ended.
@@ -41,8 +45,9 @@ public:
     bool Succeeded() const { return status_ && *status_ == 0; }
 
 private:
-    explicit ChildProcess(int pid) : pid_(pid) {}
+    explicit ChildProcess(int pid);
     int pid_;
+    int endFd_ = -1;
     std::optional<int> status_;
 };
 

@@ -2,13 +2,20 @@
 // PleaseWaitDlg: the small "Please Wait" dialog (dialog 206) that the two
 // waiting sequences share: a caption, no buttons, no close box, and one
 // static text (control 311) telling the current step. A one-second timer
-// drives it; each tick calls EvTimer, where the work happens whole.
+// drives it; each tick calls EvTimer, where the work happens whole. The tick
+// that follows the end of the awaited outside program comes at once rather
+// than at the next whole second.
 #include <QString>
 
 #include "app/TCDialog.h"
 
 class QLabel;
+class QSocketNotifier;
 class QTimerEvent;
+
+namespace platform {
+class ChildProcess;
+}
 
 class PleaseWaitDlg : public TCDialog {
     Q_OBJECT
@@ -36,6 +43,9 @@ protected:
     // Starts the one-second timer; false when none could be had.
     bool StartTimer();
     void StopTimer();
+    // The next tick comes as soon as `child` ends, if a tick is awaited
+    // then; later ticks keep the one-second rhythm. Null forgets the child.
+    void TickWhenEnded(platform::ChildProcess* child);
     // Shows string `stringId` at once, also in the middle of a tick.
     void SetStatus(int stringId);
     // Ends the dialog as soon as its modal run is under way; for the set-up,
@@ -45,7 +55,10 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    void ChildEnded();
+
     QLabel* StatusText;
+    QSocketNotifier* EndNotifier = nullptr;
     int TimerId_ = 0;
     bool ended_ = false;
 };

@@ -56,6 +56,7 @@ void SaveReplyWaitDlg::SetupWindow() {
         return;
     }
     outcome_ = Outcome::Waiting;
+    TickWhenEnded(Packet->Packer());
     if (!timing) {
         outcome_ = Outcome::PackFailed;
         reason_ = platform::Status::Error("no timer to wait for the packer with");

@@ -42,6 +42,7 @@ void WaitDlg::SetupWindow() {
         return;
     }
     SetStatus(kOpeningPacket);
+    if (Packet != nullptr) TickWhenEnded(Packet->Unpacker());
 }
 
 void WaitDlg::EvTimer() {
@@ -91,6 +92,7 @@ bool WaitDlg::AwaitPacket() {
     SetStatus(kOpeningOldReplies);
     // An unpacker that cannot start leaves the wait to run out.
     Packet->UnpackOldReplies(RepPath_);
+    TickWhenEnded(Packet->OldRepliesUnpacker());
     return true;
 }
 
