@@ -185,6 +185,7 @@ public:
     }
 
     int EndDescriptor() const override { return endFd_; }
+    void Terminate() override { cancel_ = true; }
 
     bool HasEnded() override {
         std::lock_guard lock(mutex_);

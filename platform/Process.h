@@ -30,6 +30,8 @@ public:
     virtual int EndDescriptor() const { return -1; }
     // Blocks until the run has ended.
     virtual void WaitForEnd() = 0;
+    // Asks a run still going to end (a program gets SIGTERM); nothing once it has ended.
+    virtual void Terminate() = 0;
     // Once ended: the exit code, or 128 + the signal number (-1 if the status
     // was lost because someone else reaped the child).
     virtual std::optional<int> ExitStatus() const = 0;
@@ -58,6 +60,7 @@ public:
     bool HasEnded() override;
     int EndDescriptor() const override { return endFd_; }
     void WaitForEnd() override;
+    void Terminate() override;
     std::optional<int> ExitStatus() const override { return status_; }
 
 private:
