@@ -347,7 +347,7 @@ TEST_P(DumpRepliesTest, WithoutSettingsOrArchiversTheBuiltInOneRepacks) {
     EXPECT_EQ(tested.status, 0) << tested.out;
     const ToolRun unzipped =
         tool_testing::RunTool({packet_testing::Which("unzip"), "-p", rep.string(), "TESTBBS.MSG"}, home_.path());
-    EXPECT_EQ(unzipped.out, Rewritten(OldReplyPacket().MessageFile()));
+    EXPECT_EQ(unzipped.out, OldReplyPacket().MessageFile());
     EXPECT_FALSE(fs::exists(replyDirectory_ / "TESTBBS.MSG"));
     EXPECT_TRUE(fs::is_empty(tmp()));
 }
