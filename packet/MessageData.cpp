@@ -116,6 +116,10 @@ const std::string& MessageData::MessageText(const MessageHeader* record) const {
     return *record->text_;
 }
 
+void MessageData::ForgetText(const MessageHeader* record) const {
+    if (record != nullptr && record->headerBlock_ != 0) record->text_.reset();
+}
+
 MessageHeader* MessageData::FindMessage(int area, std::int32_t number) {
     if (!ValidArea(area)) return nullptr;
     for (MessageHeader* r = Areas[area].First; r != nullptr; r = r->Next) {

@@ -102,6 +102,10 @@ public:
     // The record's text, lines separated by 0xE3. Read from MESSAGES.DAT on
     // first use, exactly as the message reader defines it; empty for null.
     const std::string& MessageText(const MessageHeader* record) const;
+    // Lets go of a text read from MESSAGES.DAT, for a walk over every text
+    // that needs each only once; the next MessageText reads it again. The
+    // texts of replies, which live nowhere else, stay.
+    void ForgetText(const MessageHeader* record) const;
 
     // --- Moving an area's current record ---
     MessageHeader* FindMessage(int area, std::int32_t number);
