@@ -1,20 +1,11 @@
 // zyvqwk-dump: the messages of a QWK packet as one JSON document on standard
 // output, for archiving, searching and scripts. The packet is opened exactly
 // as the program opens it, with the same settings file.
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <filesystem>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "packet/MessageData.h"
 #include "platform/Profile.h"
@@ -76,63 +67,31 @@ int Fail(std::string_view message) {
     return kFailure;
 }
 
-// A file in the system temporary directory ($TMPDIR) that has no name, so
-// that it goes away however the program ends.
-std::FILE* UnnamedTemporaryFile() {
-    std::error_code error;
-    const std::filesystem::path directory = std::filesystem::temp_directory_path(error);
-    if (error) return nullptr;
-    int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        // A file system without O_TMPFILE: a named file, unlinked at once.
-        std::string pattern = (directory / "zyvqwk-dump-XXXXXX").string();
-        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd >= 0) ::unlink(pattern.c_str());
-    }
-    if (fd < 0) return nullptr;
-    std::FILE* file = ::fdopen(fd, "w+b");
-    if (file == nullptr) ::close(fd);
-    return file;
-}
-
-bool CopyToStandardOutput(std::FILE* document) {
-    if (std::fflush(document) != 0 || std::fseek(document, 0, SEEK_SET) != 0) return false;
-    std::vector<char> buffer(1 << 20);
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), document)) > 0;) {
-        if (std::fwrite(buffer.data(), 1, n, stdout) != n) return false;
-    }
-    return !std::ferror(document) && std::fflush(stdout) == 0;
-}
-
 int Run(const Options& options) {
     if (!settings::IsConfigured()) {
         return Fail("the archivers are not configured: set \"PKZIP\" and \"PKUNZIP\" in [Packers] of " +
                     platform::ProfilePath(settings::kIniFile).string());
     }
-    // The document goes to an unnamed temporary file as it is made and is
-    // copied to standard output only once whole, so a failure never leaves
-    // part of one there.
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> document(UnnamedTemporaryFile(), &std::fclose);
-    if (!document) return Fail(std::string("cannot make a temporary file for the document: ") + std::strerror(errno));
-    {
-        packet::MessageData model(options.packet);
-        // The packet and its old reply packet share one allowance, as in the program.
-        const dump::Clock::time_point deadline = dump::Clock::now() + dump::kArchiverLimit;
-        const platform::Status loaded = dump::LoadPacket(model, deadline);
-        if (!loaded) return Fail("The QWK Mail Packet could not be opened properly: " + loaded.message());
-        if (options.replies) {
-            const platform::Status old = dump::LoadOldReplies(model, deadline);
-            if (!old) return Fail("The Old Reply Packet could not be opened properly: " + old.message());
-        }
-        if (const platform::Status written = dump::WritePacketDocument(model, document.get()); !written)
-            return Fail(written.message());
-        if (options.repack) {
-            const platform::Status saved = dump::SaveReplies(model, dump::Clock::now() + dump::kArchiverLimit);
-            if (!saved) return Fail("the replies could not be packed: " + saved.message());
-        }
-    }  // the model removes its temporary directory
-
-    if (!CopyToStandardOutput(document.get())) return Fail("cannot write the document to standard output");
+    packet::MessageData model(options.packet);
+    // The packet and its old reply packet share one allowance, as in the program.
+    const dump::Clock::time_point deadline = dump::Clock::now() + dump::kArchiverLimit;
+    const platform::Status loaded = dump::LoadPacket(model, deadline);
+    if (!loaded) return Fail("The QWK Mail Packet could not be opened properly: " + loaded.message());
+    if (options.replies) {
+        const platform::Status old = dump::LoadOldReplies(model, deadline);
+        if (!old) return Fail("The Old Reply Packet could not be opened properly: " + old.message());
+    }
+    // Everything that can fail is done before the first byte of the
+    // document, which is then written as it is made: a failure never
+    // leaves part of one on standard output. Packing reads the model
+    // without changing what the document shows. The model removes its
+    // temporary directory once the document is written.
+    if (options.repack) {
+        const platform::Status saved = dump::SaveReplies(model, dump::Clock::now() + dump::kArchiverLimit);
+        if (!saved) return Fail("the replies could not be packed: " + saved.message());
+    }
+    if (!dump::WritePacketDocument(model, stdout) || std::fflush(stdout) != 0)
+        return Fail("cannot write the document to standard output");
     return 0;
 }
 
