@@ -41,5 +41,17 @@ TEST(Utf8, CharactersAreCountedCutAndPaddedAndAStrayByteIsOneCharacter) {
     EXPECT_EQ(PadCharacters("toolong", 3), "toolong");
 }
 
+TEST(Utf8, CharactersAreDecodedAndWrittenBack) {
+    for (const char32_t c : {U'A', U'\u00E9', U'\u2588', U'\U0001F600'}) {
+        std::string utf8;
+        AppendCharacter(utf8, c);
+        EXPECT_EQ(utf8.size(), Utf8CharacterLength(utf8));
+        EXPECT_EQ(DecodeCharacter(utf8 + "tail"), c);
+    }
+    EXPECT_EQ(DecodeCharacter("\xE2\x96"), U'\uFFFD');  // cut short
+    EXPECT_EQ(DecodeCharacter("\xFFx"), U'\uFFFD');
+    EXPECT_EQ(DecodeCharacter(""), U'\uFFFD');
+}
+
 }  // namespace
 }  // namespace platform
