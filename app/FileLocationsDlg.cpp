@@ -9,6 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Process.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/StringTable.h"
@@ -38,6 +42,9 @@ constexpr int kAddressTitleString = 205;
 constexpr int kAddressFilterString = 206;
 constexpr int kTagFilterString = 209;
 constexpr int kTagTitleString = 210;
+constexpr int kNeitherOrBothString = 1502;
+constexpr int kProgramInArgumentsString = 1503;
+constexpr int kRefusalCaptionString = 1504;
 
 QLineEdit* MakeEdit(QWidget* parent, int id, int maxLength) {
     auto* edit = new QLineEdit(parent);
@@ -51,6 +58,19 @@ QPushButton* MakeBrowse(QWidget* parent, int id) {
     button->setAutoDefault(false);
     ui::SetControlId(button, id);
     return button;
+}
+
+// The first piece of an arguments text that names a program that can be
+// run ("/usr/bin/zip -j"): a path, not an option.
+QString ProgramIn(const QString& arguments) {
+    for (const std::string& piece : platform::SplitArguments(arguments.toStdString())) {
+        struct stat st;
+        if (piece.find('/') != std::string::npos && ::stat(piece.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::access(piece.c_str(), X_OK) == 0) {
+            return QString::fromStdString(piece);
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -87,7 +107,15 @@ FileLocationsDlg::FileLocationsDlg(QWidget* parent, std::string* pkunzip, std::s
     grid->addWidget(pkzipEdit_, 2, 1);
     grid->addWidget(pkzipArgsEdit_, 2, 2);
     grid->addWidget(browsePkzip, 2, 3);
+    auto* useBuiltin = new QPushButton(QStringLiteral("Use Built-in"), packers);
+    useBuiltin->setAutoDefault(false);
+    ui::SetControlId(useBuiltin, kUseBuiltinId);
+    grid->addWidget(useBuiltin, 3, 1, 1, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
+    connect(useBuiltin, &QPushButton::clicked, this, [this] {
+        pkunzipEdit_->clear();
+        pkzipEdit_->clear();
+    });
 
     auto fileGroup = [](const QString& title, QLineEdit*& edit, int editId, QPushButton*& browse, int browseId) {
         auto* group = new QGroupBox(title);
@@ -127,7 +155,34 @@ void FileLocationsDlg::SetupWindow() {
     tagEdit_->setText(QString::fromStdString(*tagFile_));
 }
 
+bool FileLocationsDlg::Refused() {
+    auto refuse = [this](const QString& text) {
+        ui::MessageBeep(ui::Icon::Exclamation);
+        ui::MessageBox(this, text, resources::LoadString(kRefusalCaptionString), ui::Icon::Exclamation,
+                       ui::Buttons::Ok);
+        return true;
+    };
+    const struct {
+        QLineEdit* arguments;
+        const char* label;
+    } lines[] = {{pkunzipArgsEdit_, "PKUNZIP"}, {pkzipArgsEdit_, "PKZIP"}};
+    for (const auto& line : lines) {
+        if (const QString program = ProgramIn(line.arguments->text()); !program.isEmpty()) {
+            const QString label = QString::fromLatin1(line.label);
+            QString text = resources::LoadString(kProgramInArgumentsString);
+            for (const QString& value : {label, program, label}) {
+                if (const auto at = text.indexOf(QLatin1String("%s")); at >= 0) text.replace(at, 2, value);
+            }
+            return refuse(text);
+        }
+    }
+    if (pkunzipEdit_->text().isEmpty() != pkzipEdit_->text().isEmpty())
+        return refuse(resources::LoadString(kNeitherOrBothString));
+    return false;
+}
+
 bool FileLocationsDlg::CanClose() {
+    if (Refused()) return false;
     *pkzip_ = pkzipEdit_->text().left(kPathLength).toStdString();
     *pkunzip_ = pkunzipEdit_->text().left(kPathLength).toStdString();
     *pkzipArgs_ = pkzipArgsEdit_->text().left(kArgsLength).toStdString();

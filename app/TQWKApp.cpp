@@ -185,7 +185,9 @@ void TQWKApp::CmDirectories() {
     settings::Write(settings::Tmp, tmp);
 }
 
-void TQWKApp::CmFileLocations() {
+void TQWKApp::CmFileLocations() { RunFileLocations(); }
+
+bool TQWKApp::RunFileLocations() {
     std::string pkunzip = settings::Read(settings::Pkunzip);
     std::string pkunzipArgs = settings::Read(settings::PkunzipArgs, "-o");
     std::string pkzip = settings::Read(settings::Pkzip);
@@ -193,13 +195,14 @@ void TQWKApp::CmFileLocations() {
     std::string addressFile = settings::Read(settings::AddressFile);
     std::string tagFile = settings::Read(settings::TagFile);
     FileLocationsDlg dialog(frame_.get(), &pkunzip, &pkunzipArgs, &pkzip, &pkzipArgs, &addressFile, &tagFile);
-    if (ui::RunDialog(dialog) != TCDialog::kOk) return;
+    if (ui::RunDialog(dialog) != TCDialog::kOk) return false;
     settings::Write(settings::Pkunzip, pkunzip);
     settings::Write(settings::PkunzipArgs, pkunzipArgs);
     settings::Write(settings::Pkzip, pkzip);
     settings::Write(settings::PkzipArgs, pkzipArgs);
     settings::Write(settings::AddressFile, addressFile);
     settings::Write(settings::TagFile, tagFile);
+    return true;
 }
 
 void TQWKApp::SortBy(int command, int order) {

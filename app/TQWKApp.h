@@ -62,6 +62,8 @@ public:
     void CmPrinterSetup();
     void CmDirectories();
     void CmFileLocations();
+    // The File Locations command; true when it ended with OK.
+    bool RunFileLocations();
     void CmSortByNumber();
     void CmSortByFrom();
     void CmSortByTo();

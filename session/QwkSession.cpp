@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kAreaListCaption = 207;
-constexpr int kNotConfigured = 326;
+constexpr int kNotConfigured = 1500;
 
 QString Native(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
@@ -44,10 +44,11 @@ QString FileNamePart(const std::string& path) {
 void QwkSession::OpenPacket(const std::string& path) {
     MainFrame* frame = app_.MainWindow();
     if (!settings::IsConfigured()) {
-        ui::MessageBox(frame, resources::LoadString(kNotConfigured).left(127),
-                       QStringLiteral("System Not Fully Configured"), ui::Icon::Exclamation, ui::Buttons::Ok);
-        app_.CmFileLocations();
-        return;
+        ui::MessageBox(frame, resources::LoadString(kNotConfigured), QStringLiteral("System Not Fully Configured"),
+                       ui::Icon::Exclamation, ui::Buttons::Ok);
+        // Set up now, the packet the user chose opens; a packet already
+        // open stays open otherwise.
+        if (!app_.RunFileLocations() || !settings::IsConfigured()) return;
     }
     // The replies go into the reply packet before anything is closed, so
     // that a packet whose replies cannot be kept stays exactly as it was.

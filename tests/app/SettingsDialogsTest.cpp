@@ -1,6 +1,7 @@
 // The Directories and File Locations dialogs, their commands and the
 // settings they write, and the dialog base: centring and the Help button.
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,6 +122,72 @@ TEST_F(SettingsDialogsTest, FileLocationsOnAFirstRunShowsTheDefaultsAndOkStoresA
     EXPECT_EQ(settings::Read(settings::AddressFile, ""), (data + "/address.zyv").toStdString());
     EXPECT_EQ(settings::Read(settings::TagFile, ""), (data + "/taglines.zyv").toStdString());
     EXPECT_EQ(IniText().count('='), 6);
+}
+
+TEST_F(SettingsDialogsTest, UseBuiltInEmptiesBothProgramsAndOkStoresThem) {
+    settings::Write(settings::Pkunzip, "/usr/bin/unzip");
+    settings::Write(settings::Pkzip, "/usr/bin/zip");
+    dialogs_.dialogs.push_back([&](QDialog& dialog) {
+        Click(dialog, 1505);
+        EXPECT_EQ(Edit(dialog, 301)->text(), "");
+        EXPECT_EQ(Edit(dialog, 303)->text(), "");
+        Click(dialog, 1);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    Send(cm::FileLocations);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(settings::Read(settings::Pkunzip, "x"), "");
+    EXPECT_EQ(settings::Read(settings::Pkzip, "x"), "");
+    EXPECT_TRUE(settings::UsesBuiltinArchiver());
+}
+
+TEST_F(SettingsDialogsTest, OkRefusesOneProgramWithoutTheOtherAndAProgramUnderArguments) {
+    const QString tool = TempPath("bin/zip");
+    ASSERT_TRUE(QDir().mkpath(TempPath("bin")));
+    {
+        QFile file(tool);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    struct Case {
+        QString pkunzip, pkunzipArgs, pkzip, pkzipArgs;
+        QString refusal;  // the start of the box's text; empty: OK closes
+    } cases[] = {
+        {tool, "-o", "", "", "Name both PKUNZIP and PKZIP"},
+        {"", "-o", tool, "-j", "Name both PKUNZIP and PKZIP"},
+        {tool, "-o", "", tool + " -j", "The arguments of PKZIP hold the program " + tool + ". Put the program in the box after \"PKZIP\""},
+        {"", tool + " -o", "", "", "The arguments of PKUNZIP hold the program " + tool},
+        {"", "-o", "", "", ""},
+        {tool, "-o", tool, "-j", ""},
+        {tool, "-d /no/such/dir", tool, "-j", ""},  // a path that is no program is an argument
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        dialogs_.requests.clear();
+        bool stayedOpen = false;
+        dialogs_.dialogs.push_back([&](QDialog& dialog) {
+            Edit(dialog, 301)->setText(c.pkunzip);
+            Edit(dialog, 302)->setText(c.pkunzipArgs);
+            Edit(dialog, 303)->setText(c.pkzip);
+            Edit(dialog, 304)->setText(c.pkzipArgs);
+            Click(dialog, 1);
+            stayedOpen = dialog.isVisible();
+            if (stayedOpen) Click(dialog, 2);
+        });
+        settings::Write(settings::Pkzip, "before");
+        Send(cm::FileLocations);
+        EXPECT_EQ(stayedOpen, !c.refusal.isEmpty());
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(Boxes().empty());
+            EXPECT_EQ(settings::Read(settings::Pkzip), c.pkzip.toStdString());
+            continue;
+        }
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_TRUE(Boxes()[0].text.startsWith(c.refusal)) << Boxes()[0].text.toStdString();
+        EXPECT_EQ(Boxes()[0].caption, "File Locations");
+        EXPECT_EQ(Boxes()[0].icon, ui::Icon::Exclamation);
+        EXPECT_EQ(settings::Read(settings::Pkzip), "before") << "nothing is written";
+    }
 }
 
 TEST_F(SettingsDialogsTest, FileLocationsCancelWritesNothing) {

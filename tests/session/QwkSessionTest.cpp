@@ -4,17 +4,20 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 #include <fstream>
 
 #include "AppSessionFixture.h"
 #include "app/Commands.h"
+#include "app/FileLocationsDlg.h"
 #include "app/MainFrame.h"
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
 #include "browse/AreaLineList.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/WindowRefs.h"
+#include "platform/ui/ControlId.h"
 #include "resources/Pictures.h"
 #include "session/QwkSession.h"
 #include "session/SaveReplyWaitDlg.h"
@@ -103,7 +106,7 @@ TEST_F(QwkSessionTest, UnconfiguredArchiversSendTheUserToFileLocationsAndTheOpen
 
     const auto boxes = dialogs_.Of(Kind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "You must first specify the location of PKZIP and PKUNZIP");
+    EXPECT_TRUE(boxes[0].text.startsWith("The archivers in File Locations cannot be used")) << boxes[0].text.toStdString();
     EXPECT_EQ(boxes[0].caption, "System Not Fully Configured");
     EXPECT_EQ(boxes[0].icon, ui::Icon::Exclamation);
     EXPECT_EQ(boxes[0].buttons, ui::Buttons::Ok);
@@ -113,6 +116,23 @@ TEST_F(QwkSessionTest, UnconfiguredArchiversSendTheUserToFileLocationsAndTheOpen
     EXPECT_EQ(CurrentAreaFrame, areas);
     EXPECT_TRUE(areas->isVisible());
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - MYBBS.QWK");
+}
+
+TEST_F(QwkSessionTest, AfterOkInFileLocationsTheChosenPacketOpens) {
+    Start();
+    settings::Write(settings::Pkunzip, "");
+    dialogs_.dialogs.push_back([](QDialog& dialog) {
+        ui::FindControl<QPushButton>(&dialog, FileLocationsDlg::kUseBuiltinId)->click();
+        ui::FindControl<QPushButton>(&dialog, 1)->click();
+    });
+    dialogs_.dialogs.push_back(Drive());
+    app_->OpenPacket(WritePacket(Board("OTHER"), "OTHER.QWK").string());
+
+    EXPECT_EQ(dialogs_.Of(Kind::MessageBox).size(), 1u);
+    ASSERT_NE(app_->Packet, nullptr);
+    EXPECT_TRUE(settings::UsesBuiltinArchiver());
+    EXPECT_EQ(app_->Packet->GetBbsId(), "OTHER") << "unpacked by the built-in archiver";
+    EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - OTHER.QWK");
 }
 
 TEST_F(QwkSessionTest, ReplacingAPacketPacksItsRepliesFirstThenClosesItsWindowsAndRemovesItsDirectory) {
