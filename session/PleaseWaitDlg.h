@@ -2,12 +2,16 @@
 // PleaseWaitDlg: the small "Please Wait" dialog (dialog 206) that the two
 // waiting sequences share: a caption, no buttons, no close box, and one
 // static text (control 311) telling the current step. A one-second timer
-// drives it; each tick calls EvTimer, where the work happens whole.
+// drives it; each tick calls EvTimer, where the work happens whole. When the
+// wait has lasted 10 seconds a "Cancel" button appears, for an archiver that
+// hangs: it ends the child, which then counts as failed (CancelChild).
+#include <QElapsedTimer>
 #include <QString>
 
 #include "app/TCDialog.h"
 
 class QLabel;
+class QPushButton;
 class QTimerEvent;
 
 class PleaseWaitDlg : public TCDialog {
@@ -16,6 +20,8 @@ public:
     static constexpr int kStatusTextId = 311;
     static constexpr int kTickMilliseconds = 1000;
     static constexpr int kStatusLength = 100;
+    static constexpr int kCancelAfterMilliseconds = 10'000;
+    static constexpr int kCancelButtonId = 1400;
 
     explicit PleaseWaitDlg(QWidget* parent);
     // Stops a running timer.
@@ -32,6 +38,12 @@ public:
 
     void done(int result) override;
 
+    // The Cancel button, hidden until the wait has lasted long enough.
+    QPushButton* CancelButton() const { return cancel_; }
+    // Run with each tick: shows the Cancel button once `waited` (ms since
+    // the dialog was set up) reaches kCancelAfterMilliseconds.
+    void NoteWaiting(qint64 waited);
+
 protected:
     // Starts the one-second timer; false when none could be had.
     bool StartTimer();
@@ -43,9 +55,15 @@ protected:
     void EndSoon(int result);
 
     void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Cancel was pressed: end the running child; the sequence goes on as
+    // after its failure.
+    virtual void CancelChild() {}
 
 private:
     QLabel* StatusText;
+    QPushButton* cancel_;
+    QElapsedTimer waiting_;
     int TimerId_ = 0;
     bool ended_ = false;
 };
