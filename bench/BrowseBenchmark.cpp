@@ -29,6 +29,7 @@
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
+#include "text/ColourText.h"
 #include "tools/packetbuilder/PacketBuilder.h"
 
 namespace {
@@ -119,6 +120,42 @@ std::pair<Figures, Figures> TimeLongMessage(QMdiArea& mdi, const QFont& listFont
     return {made, moved};
 }
 
+// 5,000 lines with colour codes on every line: ANSI colours and a cursor
+// move, a pipe code and a Ctrl-A code, joined by line ends as shown.
+std::string CodedText() {
+    std::string text;
+    for (int i = 0; i < kLongLines; ++i) {
+        text += "\x1B[1;3" + std::to_string(i % 8) + "mLine " + std::to_string(i) + "\x1B[0m\x1B[4C|1" +
+                std::to_string(i % 6) + "coloured \x01hbright\x01n text of an ordinary length\n";
+    }
+    return text;
+}
+
+void TimeColourCodes() {
+    const std::string coded = CodedText();
+    std::vector<double> render, strip;
+    std::size_t rows = 0, length = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        auto start = Clock::now();
+        const text::Page page = text::Render(coded);
+        render.push_back(Milliseconds(Clock::now() - start));
+        rows = page.Rows().size();
+        start = Clock::now();
+        length = text::StrippedText(coded).size();
+        strip.push_back(Milliseconds(Clock::now() - start));
+    }
+    if (rows < static_cast<std::size_t>(kLongLines) || length == 0) {
+        std::fprintf(stderr, "the coded text made %zu rows\n", rows);
+        std::exit(1);
+    }
+    const double renderWorst = *std::max_element(render.begin(), render.end());
+    const double stripWorst = *std::max_element(strip.begin(), strip.end());
+    std::printf("%-52s median %7.1f ms   worst %7.1f ms   %s\n", "colour codes: page of 5,000 coded lines",
+                bench::Median(render), renderWorst, renderWorst < 100.0 ? "(under 0.1 s)" : "(OVER 0.1 s)");
+    std::printf("%-52s median %7.1f ms   worst %7.1f ms   %s\n", "colour codes: 5,000 coded lines stripped",
+                bench::Median(strip), stripWorst, stripWorst < 10.0 ? "(under 10 ms)" : "(OVER 10 ms)");
+}
+
 int Run(const fs::path& work) {
     const fs::path qwk = work / "BENCH.QWK";
     if (const platform::Status written = Generate().WriteQwk(qwk); !written) {
@@ -181,6 +218,7 @@ int Run(const fs::path& work) {
     switchLong.Print("read window moves to the message of 5,000 lines");
     readReply.Print("read window made on a reply of 5,000 x 70 chars");
     switchReply.Print("read window moves to the reply of 5,000 x 70 chars");
+    TimeColourCodes();
     return 0;
 }
 

@@ -147,8 +147,7 @@ int TMsgAreaWindow::EnterMessageArea() const {
 
 void TMsgAreaWindow::CmEnterMessage() {
     if (Packet == nullptr) return;
-    ComposeMsgDlg dialog(this, Packet->CopyUserName(), std::nullopt, std::nullopt, std::nullopt, 0,
-                         EnterMessageArea(), 0, Packet);
+    ComposeMsgDlg dialog = ComposeMsgDlg::ForNewMessage(this, EnterMessageArea(), Packet);
     ui::RunDialog(dialog);
 }
 

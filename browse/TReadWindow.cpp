@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <algorithm>
+#include <string_view>
 
 #include "app/Commands.h"
 #include "app/TQWKApp.h"
@@ -21,9 +22,11 @@
 #include "browse/MsgPrint.h"
 #include "browse/WindowRefs.h"
 #include "compose/ComposeMsgDlg.h"
+#include "compose/DialogTexts.h"
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "platform/ui/Cp437Text.h"
+#include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LogFont.h"
@@ -34,18 +37,18 @@ namespace {
 constexpr int kMinimumHeight = 160;
 constexpr int kHeaderHeight = 100;
 constexpr int kAreaNameLength = 256;
-constexpr int kSubjectLength = 25;
 constexpr int kNoSelectionString = 301;
+constexpr int kDeleteReplyString = 1620;
+constexpr int kDeleteReplyCaption = 1621;
+constexpr int kSaveMessageTitleString = 1610;
+constexpr int kSaveMessageFilterString = 1611;
+constexpr int kSaveMessageFailedString = 1629;
 constexpr int kStringLength = 127;
-constexpr char kLineSeparator = static_cast<char>(packet::qwk::kLineSeparator);
 
-
-// The text as the box shows it: the QWK line separators become line breaks
-// before the bytes are decoded, so no decoded character is ever taken for one.
-QString DisplayText(const std::string& text) {
-    std::string lines = text;
-    std::replace(lines.begin(), lines.end(), kLineSeparator, '\n');
-    return ui::FromCp437(lines);
+// The text as the box shows it: the QWK lines are split before the bytes are
+// decoded, so no decoded character is ever taken for a line separator.
+QString DisplayText(std::string_view text) {
+    return ui::FromCp437(packet::qwk::JoinLines(packet::qwk::SplitLines(text), "\n"));
 }
 
 QFont ValueFont() { return ui::FontFromLogFont({QStringLiteral("Courier"), -12, 400, 0}); }
@@ -126,6 +129,7 @@ const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
         {cm::Print, &TReadWindow::CmPrint},
         {cm::Font, &TReadWindow::CmChooseFont},
         {cm::Reply, &TReadWindow::CmReply},
+        {cm::SaveMessageAs, &TReadWindow::CmSaveMessageAs},
     };
     return table;
 }
@@ -221,7 +225,15 @@ void TReadWindow::SelectArea() {
 }
 
 void TReadWindow::DeleteReply() {
-    if (Packet_ == nullptr) return;
+    if (Packet_ == nullptr || Header_ == nullptr) return;
+    if (ui::MessageBox(this, resources::LoadString(kDeleteReplyString), resources::LoadString(kDeleteReplyCaption),
+                       ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes) {
+        return;
+    }
+    // The reply shown next: the one after the deleted reply, or before it when it was the last.
+    const packet::MessageHeader* neighbour = Header_->Next != nullptr ? Header_->Next : Header_->Previous;
+    const std::optional<std::int32_t> nextNumber =
+        neighbour != nullptr ? std::optional<std::int32_t>(neighbour->Number) : std::nullopt;
     Packet_->DeleteMessage(AreaIndex_, MessageNumber_);
     Header_ = nullptr;  // the record is gone
     std::string name;
@@ -238,14 +250,14 @@ void TReadWindow::DeleteReply() {
             list = nullptr;
         }
     }
-    if (count == 0) {
+    if (!nextNumber) {
         AreaSelector_->RemoveArea(name);
-        if (AreaSelector_->count() == 0) {
-            CloseWindow();
-            return;
-        }
+        CloseWindow();
+        return;
     }
-    CmNextMessage();
+    MessageNumber_ = *nextNumber;
+    SourceList_ = nullptr;  // the list of "Replies" has closed
+    ShowMessage(MessageNumber_);
 }
 
 void TReadWindow::CopySelection() {
@@ -269,6 +281,31 @@ void TReadWindow::CmPrint() {
     PrintWithDialog(this, *app->Printer, printout);
 }
 
+QString TReadWindow::ShownText() const { return TextBox_->toPlainText(); }
+
+void TReadWindow::CmSaveMessageAs() {
+    if (Header_ == nullptr || Packet_ == nullptr) return;
+    const MessageFields fields = FieldsOf(*Header_, Packet_);
+    ui::FileRequest request;
+    request.kind = ui::FileRequest::Kind::Save;
+    request.title = resources::LoadString(kSaveMessageTitleString);
+    request.filter = resources::LoadString(kSaveMessageFilterString);
+    request.defaultExtension = QStringLiteral("txt");
+    request.initialDirectory = QString::fromStdString(settings::Read(settings::QwkPackets));
+    request.fileName = SuggestedFileName(fields.area, MessageNumber_);
+    request.hideReadOnly = true;
+    request.overwritePrompt = true;
+    const std::optional<QString> chosen = ui::GetFileName(this, request);
+    if (!chosen) return;
+    const QByteArray bytes = SavedMessageText(fields, ShownText()).toUtf8();
+    const platform::Status written =
+        platform::WriteFileAtomically(chosen->toStdString(), std::string_view(bytes.constData(), bytes.size()));
+    if (!written) {
+        ui::MessageBox(this, compose::FormatString(kSaveMessageFailedString, {QString::fromStdString(written.message())}),
+                       QStringLiteral("Message Not Saved"), ui::Icon::Exclamation, ui::Buttons::Ok);
+    }
+}
+
 void TReadWindow::CmChooseFont() {
     ui::LogFont font = ui::ReadMessageFont();
     if (!ui::ChooseFont(this, font)) return;
@@ -278,41 +315,13 @@ void TReadWindow::CmChooseFont() {
 
 std::optional<ReplyDraft> TReadWindow::MakeReplyDraft() const {
     if (Header_ == nullptr || Packet_ == nullptr) return std::nullopt;
-    ReplyDraft draft;
-    draft.sender = Packet_->CopyUserName();
-    draft.subject = ("RE: " + Header_->Subject.str()).substr(0, kSubjectLength);
-    draft.isPrivate = Header_->IsPrivate();
-
-    std::string quote = "> ";
-    if (!Header_->From.empty()) {
-        char letter = Header_->From.view().front();
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-        quote.insert(quote.begin(), letter);
-    }
-    // As long as the text needs: no message is quoted cut short.
-    const std::string& text = Packet_->MessageText(Header_);
-    draft.text.reserve(quote.size() + text.size() + (quote.size() + 2) * static_cast<std::size_t>(
-                                                          std::count(text.begin(), text.end(), kLineSeparator)));
-    draft.text = quote;
-    for (char byte : text) {
-        if (byte == kLineSeparator) {
-            draft.text += "\r\n";
-            draft.text += quote;
-        } else {
-            draft.text += byte;
-        }
-    }
-    draft.addressee = Header_->From.str();
-    draft.area = Packet_->FindAreaByNumber(static_cast<std::int16_t>(Header_->Conference));
-    draft.reference = MessageNumber_;
-    return draft;
+    return compose::MakeReplyDraft(*Packet_, *Header_);
 }
 
 void TReadWindow::CmReply() {
     const std::optional<ReplyDraft> draft = MakeReplyDraft();
     if (!draft) return;
-    ComposeMsgDlg dialog(this, draft->sender, draft->subject, draft->text, draft->addressee, draft->isPrivate ? 1 : 0,
-                         draft->area, draft->reference, Packet_);
+    ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(this, *draft, Packet_);
     ui::RunDialog(dialog);
 }
 

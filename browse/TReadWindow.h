@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "compose/ReplyText.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/Dialogs.h"
 
@@ -28,18 +29,6 @@ class MessageListBox;
 class QPainter;
 class QPlainTextEdit;
 class QPushButton;
-
-// What a reply to the shown message starts with; the compose dialog takes
-// these as its initial values. Texts are the packet's bytes (CP437).
-struct ReplyDraft {
-    std::string sender;     // the user's name
-    std::string subject;    // "RE: " and the answered subject, cut to 25 bytes
-    std::string text;       // the answered text, every line quoted "J> ", lines joined by CR LF
-    std::string addressee;  // the answered message's From, as the packet keeps it
-    bool isPrivate = false;
-    int area = -1;               // the area of the answered message's conference
-    std::int32_t reference = 0;  // the answered message's number
-};
 
 class TReadWindow : public QWidget, public ui::Responder<TReadWindow> {
     Q_OBJECT
@@ -65,12 +54,18 @@ public:
     void CmPreviousMessage();
     void CmPrint();
     void CmChooseFont();
+    // File > Save Message As: the header fields and the shown text as a UTF-8 file.
+    void CmSaveMessageAs();
+    // The text as the box shows it.
+    QString ShownText() const;
     // Command 111: a reply to the shown message in the compose dialog.
     void CmReply();
     // The first message of the area chosen in the drop-down list; with none
     // the window closes.
     void SelectArea();
-    // Deletes the shown reply (only in "Replies") and shows the first one left.
+    // Deletes the shown reply (only in "Replies") once the user agrees, then
+    // shows the reply after it (before it, when it was the last); the window
+    // closes when none is left.
     void DeleteReply();
     void CopySelection();
     void SaveAttachment();

@@ -1,6 +1,7 @@
 #include "compose/AddressFile.h"
 
 #include "compose/DataFile.h"
+#include "platform/Utf8.h"
 
 namespace compose {
 
@@ -22,9 +23,9 @@ std::vector<AddressEntry> ParseAddresses(std::string_view text) {
     for (const std::string& line : SplitPieces(text)) {
         if (entries.size() >= kMaxAddresses) break;
         AddressEntry entry = SplitAtTabs(line);
-        entry.LastName = CutCharacters(entry.LastName, kLastNameLength);
-        entry.FirstName = CutCharacters(entry.FirstName, kFirstNameLength);
-        entry.EMail = CutCharacters(entry.EMail, kEMailLength);
+        entry.LastName = platform::CutCharacters(entry.LastName, kLastNameLength);
+        entry.FirstName = platform::CutCharacters(entry.FirstName, kFirstNameLength);
+        entry.EMail = platform::CutCharacters(entry.EMail, kEMailLength);
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -16,24 +16,26 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
 
 #include "app/Commands.h"
-#include "app/Version.h"
 #include "browse/AreaLineList.h"
 #include "browse/WindowRefs.h"
 #include "compose/AddressBookDlg.h"
 #include "compose/AddressFile.h"
 #include "compose/DataFile.h"
+#include "compose/ExternalEditor.h"
 #include "compose/SortedEntries.h"
 #include "compose/TDEdit.h"
 #include "compose/TagLineFile.h"
 #include "packet/MessageData.h"
 #include "platform/ui/Cp437Text.h"
 #include "platform/Settings.h"
+#include "platform/Utf8.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LogFont.h"
@@ -48,7 +50,6 @@ constexpr int kEntryLength = 127;
 constexpr std::size_t kAreaNameCapacity = std::numeric_limits<std::size_t>::max();
 constexpr int kAbortString = 322;
 constexpr int kInvalidSendeeString = 323;
-constexpr char kSeparator = static_cast<char>(0xE3);
 constexpr const char kDefaultTag[] = "Zyv QWK Mail Reader";
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -149,6 +150,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     QPushButton* cancel = ui::MakeButton(this, QStringLiteral("Cancel"), kOk);  // the OK command, as it always was
     QPushButton* help = ui::MakeButton(this, QStringLiteral("Help"), kHelpId);
     QPushButton* addressBook = ui::MakeButton(this, QStringLiteral("Address &Book"), 307);
+    EditorButton = ui::MakeButton(this, QStringLiteral("Edit in &Editor"), kEditorButtonId);
 
     auto* header = new QGridLayout;
     header->addWidget(fromLabel, 0, 0);
@@ -165,7 +167,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     header->setColumnStretch(3, 1);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {SaveButton, cancel, help, addressBook}) buttons->addWidget(button);
+    for (QPushButton* button : {SaveButton, cancel, help, addressBook, EditorButton}) buttons->addWidget(button);
     auto* footer = new QHBoxLayout;
     footer->addWidget(tagGroup, 1);
     footer->addLayout(buttons);
@@ -186,6 +188,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     setTabOrder(SaveButton, cancel);
     setTabOrder(cancel, help);
     setTabOrder(help, addressBook);
+    setTabOrder(addressBook, EditorButton);
 
     router_ = new ui::CommandRouter(this, nullptr, this);
     BuildMenu();
@@ -195,10 +198,21 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     connect(cancel, &QPushButton::clicked, this, &ComposeMsgDlg::accept);
     connect(help, &QPushButton::clicked, this, &ComposeMsgDlg::CmHelp);
     connect(addressBook, &QPushButton::clicked, this, &ComposeMsgDlg::CmAddressBook);
+    connect(EditorButton, &QPushButton::clicked, this, &ComposeMsgDlg::CmExternalEditor);
     connect(ToCombo, &QComboBox::activated, this, &ComposeMsgDlg::EvToSelChange);
 }
 
 ComposeMsgDlg::~ComposeMsgDlg() { router_->Detach(); }
+
+ComposeMsgDlg ComposeMsgDlg::ForNewMessage(QWidget* parent, int areaIndex, packet::MessageData* packet) {
+    const std::string userName = packet != nullptr ? packet->CopyUserName() : std::string();
+    return ComposeMsgDlg(parent, userName, std::nullopt, std::nullopt, std::nullopt, 0, areaIndex, 0, packet);
+}
+
+ComposeMsgDlg ComposeMsgDlg::ForReply(QWidget* parent, const ReplyDraft& draft, packet::MessageData* packet) {
+    return ComposeMsgDlg(parent, draft.sender, draft.subject, draft.text, draft.addressee, draft.isPrivate ? 1 : 0,
+                         draft.area, draft.reference, packet);
+}
 
 const ui::ResponseTable<ComposeMsgDlg>& ComposeMsgDlg::Responses() {
     static const ui::ResponseTable<ComposeMsgDlg> table{
@@ -241,10 +255,19 @@ void ComposeMsgDlg::SetupWindow() {
     LoadAddresses();
     LoadAreas();
     AttachCheck->setChecked(true);
+    // Offered only once an editor has been named (Options > Editor...).
+    EditorButton->setVisible(!settings::Read(settings::EditorCommand).empty());
 
     TextFont = MessageFont();
     MessageEdit->setFont(TextFont);
+    Unchanged = Content();
 }
+
+QStringList ComposeMsgDlg::Content() const {
+    return {MessageEdit->toPlainText(), SubjectEdit->text(), ToAddressText->text()};
+}
+
+bool ComposeMsgDlg::IsChanged() const { return Content() != Unchanged; }
 
 void ComposeMsgDlg::LoadTagLines() {
     for (const std::string& line : compose::ReadTagLineFile(settings::Read(settings::TagFile))) {
@@ -270,7 +293,7 @@ void ComposeMsgDlg::LoadAddresses() {
     const QString addressee = ToAddressText->text().left(kFieldLength);
     QString wanted;
     for (AddressEntry& entry : compose::ReadAddressFile(settings::Read(settings::AddressFile))) {
-        entry.EMail = compose::PadCharacters(entry.EMail, compose::kEMailLength);
+        entry.EMail = platform::PadCharacters(entry.EMail, compose::kEMailLength);
         const QString name = DisplayName(entry);
         if (Text(entry.EMail) == addressee) wanted = name;
         compose::AddSorted(ToCombo, name);
@@ -319,21 +342,9 @@ QString ComposeMsgDlg::SelectedTagLine() const {
 }
 
 std::string ComposeMsgDlg::BuildMessageText() const {
-    const QString tag = SelectedTagLine();
-    std::string message;
-    const QStringList lines = MessageEdit->DisplayedLines();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0) message += kSeparator;
-        message += ui::ToCp437(lines[i]);
-    }
-    if (AttachCheck->isChecked()) {
-        message.append(3, kSeparator);
-        message += "---";
-        message += kSeparator;
-        message += std::string("Zyvqwk ") + app::kVersion;
-        if (!tag.isEmpty()) message += ": " + ui::ToCp437(tag);
-    }
-    return message;
+    std::vector<std::string> lines;
+    for (const QString& line : MessageEdit->DisplayedLines()) lines.push_back(ui::ToCp437(line));
+    return compose::MessageText(lines, AttachCheck->isChecked(), ui::ToCp437(SelectedTagLine()));
 }
 
 void ComposeMsgDlg::CmSave() {
@@ -368,7 +379,7 @@ void ComposeMsgDlg::CmSave() {
 }
 
 bool ComposeMsgDlg::CanClose() {
-    if (Saved == 1) return true;
+    if (Saved == 1 || !IsChanged()) return true;
     return ui::MessageBox(this, resources::LoadString(kAbortString), QStringLiteral("Abort Message"),
                           ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes;
 }
@@ -376,6 +387,9 @@ bool ComposeMsgDlg::CanClose() {
 void ComposeMsgDlg::CmCancel() {
     if (CanClose()) done(kCancel);
 }
+
+// The close box and every other way of leaving without Save ask as Cancel does.
+void ComposeMsgDlg::reject() { CmCancel(); }
 
 void ComposeMsgDlg::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Cancel)) {
@@ -401,6 +415,15 @@ void ComposeMsgDlg::CmAddressBook() {
     }
     ToCombo->clear();
     LoadAddresses();
+}
+
+void ComposeMsgDlg::CmExternalEditor() {
+    const std::optional<QString> edited = compose::EditInExternalEditor(this, MessageEdit->toPlainText());
+    if (!edited) return;
+    // One step of the editor's undo history.
+    QTextCursor cursor(MessageEdit->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(*edited);
 }
 
 void ComposeMsgDlg::CmHelp() { ui::WinHelp(this, ui::HelpCommand::Context, kHelpContext); }

@@ -4,8 +4,8 @@
 // (lines joined by 0xE3, with the signature block and the chosen tag line
 // when Attach is on), hands it to the packet as a new reply, brings the area
 // list's "Replies" line up to date and closes that area's open message list.
-// Cancel and Escape ask before the text is dropped; the close box drops it
-// at once.
+// Every way of closing without Save (Cancel, Escape, the close box) asks
+// before changed text is dropped; nothing changed closes at once.
 //
 // The addressee is never typed: it is the address of the person chosen in
 // the To list (from the address file) or, in a reply, the sender of the
@@ -13,15 +13,14 @@
 // user types is Unicode and is encoded on the way in.
 //
 // A new message (from the area list window):
-//     ComposeMsgDlg dialog(this, Packet->CopyUserName(), std::nullopt, std::nullopt, std::nullopt,
-//                          0, areaIndex, 0, Packet);
+//     ComposeMsgDlg dialog = ComposeMsgDlg::ForNewMessage(this, areaIndex, Packet);
 //     ui::RunDialog(dialog);
-// A reply (from the read window):
-//     ComposeMsgDlg dialog(this, Packet->CopyUserName(), subject, quotedText, Header->From.view(),
-//                          isPrivate, areaIndex, MessageNumber, Packet);
+// A reply (from the read window), its draft from compose::MakeReplyDraft:
+//     ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(this, draft, Packet);
 //     ui::RunDialog(dialog);
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +29,7 @@
 
 #include "app/TCDialog.h"
 #include "compose/AddressEntry.h"
+#include "compose/ReplyText.h"
 #include "platform/ui/CommandRouter.h"
 
 namespace packet {
@@ -48,6 +48,7 @@ class ComposeMsgDlg : public TCDialog, public ui::Responder<ComposeMsgDlg> {
 public:
     static constexpr int kHelpContext = 17;
     static constexpr int kTextLength = 18432;  // the editor takes 18,431 characters
+    static constexpr int kEditorButtonId = 1612;  // "Edit in Editor", shown when an editor is named
 
     // userName: the packet's user name, the reply's From. subject (at most
     // 25 characters are used), text (lines separated by CR LF) and to (the
@@ -61,6 +62,11 @@ public:
                   int areaIndex, std::int32_t replyToNumber, packet::MessageData* packet);
     ~ComposeMsgDlg() override;
 
+    // A new message from the packet's user, in area `areaIndex` preselected.
+    static ComposeMsgDlg ForNewMessage(QWidget* parent, int areaIndex, packet::MessageData* packet);
+    // A reply that starts as `draft` says.
+    static ComposeMsgDlg ForReply(QWidget* parent, const ReplyDraft& draft, packet::MessageData* packet);
+
     static const ui::ResponseTable<ComposeMsgDlg>& Responses();
 
     // The entry of the tag list chosen at random: (count * r) / 32768 for a
@@ -68,8 +74,8 @@ public:
     static int RandomTagIndex(int count, int r);
 
     // The message as it goes to the packet (CP437): the editor's displayed
-    // lines joined by 0xE3, then, when Attach is on, three 0xE3, "---", 0xE3,
-    // "Zyvqwk 1.11" and ": " with the tag line when one is selected.
+    // lines with, when Attach is on, the signature block and the selected tag
+    // line (compose::MessageText).
     std::string BuildMessageText() const;
     // The filled 25-character address of a To list entry ("Last, First" or
     // "Last"): the first address book entry with these names; "" when none.
@@ -78,12 +84,19 @@ public:
     // Commands and buttons.
     void CmSave();
     void CmCancel();
+    // True once the text, subject or addressee differs from what the dialog opened with.
+    bool IsChanged() const;
     void CmAddressBook();
+    // The text goes through the external editor; a failure leaves it as it was.
+    void CmExternalEditor();
     void CmHelp();
     void CmEditCut();
     void CmEditCopy();
     void CmEditPaste();
     void CmEditSelectAll();
+
+public slots:
+    void reject() override;
 
 protected:
     void SetupWindow() override;
@@ -99,6 +112,7 @@ private:
     void LoadAreas();
     void EvToSelChange(int index);
     QString SelectedTagLine() const;
+    QStringList Content() const;
 
     QLabel* FromText;          // 316
     QComboBox* ToCombo;        // 315
@@ -110,6 +124,7 @@ private:
     QComboBox* TagCombo;       // 314
     QCheckBox* AttachCheck;    // 326
     QPushButton* SaveButton;   // 308
+    QPushButton* EditorButton; // 1612
     QMenuBar* menuBar_;        // menu 2
     ui::CommandRouter* router_;
 
@@ -121,6 +136,7 @@ private:
     std::optional<QString> InitialText;
     int AreaIndex;
     int Saved = 0;
+    QStringList Unchanged;  // Content() when the dialog was set up
     QFont TextFont;
     std::int32_t ReplyToNumber;
     // The address book in file order, each address filled with blanks to 25 characters.

@@ -4,40 +4,13 @@
 #include <iterator>
 #include <system_error>
 
-#include "platform/Cp437.h"
+#include "platform/Utf8.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
 
 namespace compose {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The length in bytes of the character at `at`.
-std::size_t CharacterLength(std::string_view text, std::size_t at) {
-    return platform::Utf8CharacterLength(text.substr(at));
-}
-
-}  // namespace
-
-std::size_t CountCharacters(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < text.size(); at += CharacterLength(text, at)) ++count;
-    return count;
-}
-
-std::string CutCharacters(std::string_view text, std::size_t count) {
-    std::size_t at = 0;
-    for (std::size_t taken = 0; taken < count && at < text.size(); ++taken) at += CharacterLength(text, at);
-    return std::string(text.substr(0, at));
-}
-
-std::string PadCharacters(std::string text, std::size_t count) {
-    const std::size_t length = CountCharacters(text);
-    if (length < count) text.append(count - length, ' ');
-    return text;
-}
 
 std::vector<std::string> SplitPieces(std::string_view text, std::size_t pieceLength) {
     std::vector<std::string> pieces;
@@ -60,7 +33,7 @@ std::vector<std::string> SplitPieces(std::string_view text, std::size_t pieceLen
                 endLine(piece);
                 break;
             }
-            const std::size_t length = CharacterLength(text, at);
+            const std::size_t length = platform::Utf8CharacterLength(text.substr(at));
             piece.append(text.substr(at, length));
             at += length;
         }

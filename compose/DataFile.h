@@ -18,14 +18,6 @@ namespace compose {
 
 inline constexpr std::size_t kPieceLength = 199;
 
-// The number of characters of a UTF-8 text; a byte that begins no valid
-// sequence counts as one character.
-std::size_t CountCharacters(std::string_view text);
-// The first `count` characters of a UTF-8 text, never cutting a character.
-std::string CutCharacters(std::string_view text, std::size_t count);
-// The text filled with blanks to `count` characters (a longer one unchanged).
-std::string PadCharacters(std::string text, std::size_t count);
-
 // The records of a file's text: each line without its line end (LF or CR LF),
 // a line of more than `pieceLength` characters as one record per piece. A
 // last line without a line end counts; nothing follows a final line end.

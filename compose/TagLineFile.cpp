@@ -1,12 +1,13 @@
 #include "compose/TagLineFile.h"
 
 #include "compose/DataFile.h"
+#include "platform/Utf8.h"
 
 namespace compose {
 
 std::vector<std::string> ParseTagLines(std::string_view text) {
     std::vector<std::string> lines = SplitPieces(text);
-    for (std::string& line : lines) line = CutCharacters(line, kTagLineLength);
+    for (std::string& line : lines) line = platform::CutCharacters(line, kTagLineLength);
     return lines;
 }
 

@@ -1,15 +1,23 @@
 // libFuzzer target: the address file and the tag-line file, read from any
 // bytes. The entries keep their limits (200 entries; 25, 15 and 25
 // characters; tag lines of 70), and what is written back reads back as the
-// same entries once it has been through one round.
+// same entries once it has been through one round. The same bytes as a
+// message text and subject go through the reply text rules: the subject
+// keeps 25 bytes, every line comes back quoted, a saved message splits
+// back into its lines and signature block.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "compose/AddressFile.h"
 #include "compose/DataFile.h"
+#include "compose/ReplyText.h"
 #include "compose/TagLineFile.h"
 #include "fuzz/FuzzHome.h"
+#include "packet/QwkFormat.h"
+#include "platform/Utf8.h"
 
 using fuzzing::Check;
 
@@ -19,9 +27,9 @@ void CheckAddresses(std::string_view text) {
     const auto entries = compose::ParseAddresses(text);
     Check(entries.size() <= compose::kMaxAddresses, "at most 200 addresses");
     for (const auto& entry : entries) {
-        Check(compose::CountCharacters(entry.LastName) <= compose::kLastNameLength, "last name cut to 25");
-        Check(compose::CountCharacters(entry.FirstName) <= compose::kFirstNameLength, "first name cut to 15");
-        Check(compose::CountCharacters(entry.EMail) <= compose::kEMailLength, "address cut to 25");
+        Check(platform::CountCharacters(entry.LastName) <= compose::kLastNameLength, "last name cut to 25");
+        Check(platform::CountCharacters(entry.FirstName) <= compose::kFirstNameLength, "first name cut to 15");
+        Check(platform::CountCharacters(entry.EMail) <= compose::kEMailLength, "address cut to 25");
     }
     const auto once = compose::ParseAddresses(compose::FormatAddresses(entries));
     const auto twice = compose::ParseAddresses(compose::FormatAddresses(once));
@@ -36,10 +44,33 @@ void CheckAddresses(std::string_view text) {
 void CheckTagLines(std::string_view text) {
     const auto lines = compose::ParseTagLines(text);
     for (const auto& line : lines) {
-        Check(compose::CountCharacters(line) <= compose::kTagLineLength, "tag lines cut to 70");
+        Check(platform::CountCharacters(line) <= compose::kTagLineLength, "tag lines cut to 70");
     }
     const auto once = compose::ParseTagLines(compose::FormatTagLines(lines));
     Check(compose::ParseTagLines(compose::FormatTagLines(once)) == once, "tag lines written back read back the same");
+}
+
+void CheckReplyText(std::string_view text) {
+    const std::string subject = compose::ReplySubject(text);
+    Check(subject.size() <= compose::kSubjectLength && subject.starts_with("RE: "), "the reply subject keeps 25 bytes");
+
+    const std::string_view sender = text.substr(0, 25);
+    const std::string mark = compose::QuoteMark(sender);
+    const std::vector<std::string_view> lines = packet::qwk::SplitLines(text);
+    const std::string quoted = compose::QuoteText(text, sender);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string expected = (i > 0 ? "\r\n" : "") + mark + std::string(lines[i]);
+        Check(quoted.compare(at, expected.size(), expected) == 0, "every line is quoted whole");
+        at += expected.size();
+    }
+    Check(at == quoted.size(), "the quote holds nothing else");
+
+    const std::vector<std::string> owned(lines.begin(), lines.end());
+    Check(compose::MessageText(owned, false, {}) == text, "the lines join back into the text");
+    const std::string tag(text.substr(0, 70));
+    const std::string signed_ = compose::MessageText(owned, true, tag);
+    Check(signed_ == std::string(text) + compose::SignatureBlock(tag), "the signature block follows the lines");
 }
 
 }  // namespace
@@ -48,5 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CheckAddresses(text);
     CheckTagLines(text);
+    CheckReplyText(text);
     return 0;
 }

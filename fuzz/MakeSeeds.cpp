@@ -178,6 +178,21 @@ void DataFileSeeds(const fs::path& root) {
 
 }  // namespace
 
+// Message texts in each colour-code family, a piece of ANSI art with moves
+// and erases, and malformed sequences.
+void ColourTextSeeds(const fs::path& root) {
+    Corpus corpus(root, "colour_text");
+    corpus.Add("ansi", "\x1B[0;1;31mRed\x1B[0m \x1B[44;93mon blue\x1B[0m\r\n\x1B[38;5;200mx\x1B[38;2;1;2;3my\r\n");
+    corpus.Add("art", "\x1B[2J\x1B[1;1H\x1B[1;34m\xE2\x96\x88\xE2\x96\x88\x1B[s\x1B[5;10H*\x1B[u\x1B[3C!\x1B[K"
+                      "\x1B[2A\x1B[10D\x1B[1J\x1B[0J\r\n\x1A" "SAUCE00");
+    corpus.Add("ctrl_a", "\x01h\x01rRed\x01n \x014\x01yBrown on blue\x01<\x01>\x01]\x01[\x01/\x01l\x01'\x01j");
+    corpus.Add("pipe", "|12Hello |07world |23|00x |24 stays");
+    corpus.Add("atx", "@X1FWhite on blue@X00@X4E@XFF done @XZZ");
+    corpus.Add("heart", "\x03" "1Hi \x03" "4there\x03" "0 \x03x");
+    corpus.Add("malformed", "\x1B[12\nB\x1B[99999999999;;;;;;;;;;;;;;;;;;;;;;;;mA\x1B(B\x1B\x1B[?25l\x1B[1000000;1000000HX");
+    corpus.Add("long_line", "\x1B[0m" + std::string(300, 'x') + "\r\n\t|tab");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "Usage: zyvqwk-fuzz-seeds OUTDIR\n");
@@ -189,5 +204,6 @@ int main(int argc, char** argv) {
     OldRepliesSeeds(root);
     ProfileSeeds(root);
     DataFileSeeds(root);
+    ColourTextSeeds(root);
     return 0;
 }

@@ -116,6 +116,12 @@ const std::string& MessageData::MessageText(const MessageHeader* record) const {
     return *record->text_;
 }
 
+std::string MessageData::PeekText(const MessageHeader* record) const {
+    if (record == nullptr) return {};
+    if (record->text_) return *record->text_;
+    return record->headerBlock_ != 0 ? ReadText(*record) : std::string();
+}
+
 MessageHeader* MessageData::FindMessage(int area, std::int32_t number) {
     if (!ValidArea(area)) return nullptr;
     for (MessageHeader* r = Areas[area].First; r != nullptr; r = r->Next) {
@@ -185,6 +191,10 @@ bool MessageData::AddReply(int area, int privateFlag, std::int32_t reference, st
     record->ActiveFlag = ' ';
     record->Conference = static_cast<std::uint16_t>(Areas[area].Number);
     record->NetTag = ' ';
+    MessageExtras extras;
+    if (to.size() > record->To.kCapacity) extras.Set(MessageExtras::kTo, to);
+    if (subject.size() > record->Subject.kCapacity) extras.Set(MessageExtras::kSubject, subject);
+    record->SetExtras(std::move(extras));
     const int replies = AreaCount - 1;
     InsertSorted(replies, std::move(record));
     Renumber(replies);

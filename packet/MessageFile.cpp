@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "packet/MessageData.h"
 #include "platform/Files.h"
@@ -15,19 +16,10 @@ namespace {
 using qwk::kBlockSize;
 
 constexpr std::size_t kIndexEntrySize = 5;
-// How many headers ahead of the one being read are fetched into the cache.
-constexpr std::size_t kFetchAhead = 16;
-
 std::string IndexFileName(std::int16_t conference) {
     char name[16];
     std::snprintf(name, sizeof name, "%03d.NDX", conference);
     return name;
-}
-
-// The header block `block` (1-based) of MESSAGES.DAT, when all of it is there.
-std::optional<std::span<const char, kBlockSize>> HeaderBlock(std::string_view messages, std::uint64_t block) {
-    if (block < 1 || block > messages.size() / kBlockSize) return std::nullopt;
-    return std::span<const char, kBlockSize>(messages.data() + (block - 1) * kBlockSize, kBlockSize);
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -41,6 +33,30 @@ std::string_view WithoutPadding(std::string_view text) {
     return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
+// Synchronet writes each vote as a one-block record with status 'V': not a message.
+bool IsVote(const MessageHeader& record) {
+    return record.Status == 'V' && qwk::DecimalValue(record.BlockCount.view()) == 1;
+}
+
+// The conference numbers of the NNN.NDX files in `directory`, ascending.
+std::vector<std::uint16_t> IndexedConferences(const std::filesystem::path& directory) {
+    std::vector<std::uint16_t> numbers;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t dot = name.find('.');
+        if (dot == 0 || dot == std::string::npos || dot > 5 || !EqualsNoCase(name.substr(dot), ".NDX")) continue;
+        if (!std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(dot),
+                         [](char c) { return c >= '0' && c <= '9'; })) {
+            continue;
+        }
+        const std::int32_t value = qwk::DecimalValue(name.substr(0, dot));
+        if (value <= INT16_MAX) numbers.push_back(static_cast<std::uint16_t>(value));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
 }  // namespace
 
 platform::Status MessageData::ReadMessageFile() {
@@ -52,6 +68,9 @@ platform::Status MessageData::ReadMessageFile() {
                             platform::DescribeError("cannot open", TempDir / "MESSAGES.DAT", ENOENT));
     }
     if (status && AreaCount >= 2) {
+        // Index files of conferences that CONTROL.DAT does not name get areas of their own.
+        const std::vector<std::uint16_t> unlisted = IndexedConferences(TempDir);
+        AddUnlistedAreas(unlisted);
         // One index file per conference, and "Personal" (the last but one area).
         const int personal = AreaCount - 2;
         std::vector<std::optional<std::filesystem::path>> indexes(static_cast<std::size_t>(personal) + 1);
@@ -60,91 +79,119 @@ platform::Status MessageData::ReadMessageFile() {
             indexes[i] = platform::FindNoCase(TempDir, i < personal ? IndexFileName(Areas[i].Number) : "PERSONAL.NDX");
             anyIndex = anyIndex || indexes[i].has_value();
         }
-        const FileView view(messages_);
+        BlockWindow blocks(messages_);
         Batches batches(indexes.size());
         if (anyIndex) {
-            ReadIndexFiles(view.bytes(), indexes, batches);
+            ReadIndexFiles(blocks, indexes, batches);
         } else {
-            ScanMessageFile(view.bytes(), batches);
+            std::map<std::uint16_t, std::vector<std::unique_ptr<MessageHeader>>> others;
+            ScanMessageFile(blocks, batches, others);
+            // Messages of conferences the list does not name: areas of their own,
+            // placed before "Personal", whose batch moves along.
+            std::vector<std::uint16_t> numbers;
+            for (const auto& [number, records] : others) numbers.push_back(number);
+            const int added = AddUnlistedAreas(numbers);
+            auto personalBatch = std::move(batches[personal]);
+            batches.resize(static_cast<std::size_t>(personal + added) + 1);
+            int at = personal;
+            for (auto& [number, records] : others) {
+                if (at < personal + added) batches[at++] = std::move(records);
+            }
+            batches[personal + added] = std::move(personalBatch);
         }
-        for (int i = 0; i <= personal; ++i) InsertAllSorted(i, std::move(batches[i]));
+        for (int i = 0; i + 1 < AreaCount; ++i) InsertAllSorted(i, std::move(batches[i]));
     }
     for (int i = 0; i + 1 < AreaCount; ++i) Areas[i].Current = nullptr;
     return status;
 }
 
-void MessageData::ReadIndexFiles(std::string_view messages,
+void MessageData::ReadIndexFiles(BlockWindow& messages,
                                  const std::vector<std::optional<std::filesystem::path>>& indexes,
                                  Batches& batches) const {
     // No valid index lists more messages than the file has header blocks.
-    const std::size_t mostEntries = messages.size() / kBlockSize;
+    const std::uint64_t mostEntries = messages.BlockCount();
+    // Where each listed header goes: its block, and its place in its batch.
+    struct Wanted {
+        std::uint32_t block;
+        std::uint32_t batch;
+        std::uint32_t slot;
+    };
+    std::vector<Wanted> wanted;
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         ReadOnlyFile file;
         if (!indexes[i] || !file.Open(*indexes[i])) continue;
         const std::size_t entries = std::min<std::uint64_t>(file.Size() / kIndexEntrySize, mostEntries);
         std::string bytes(entries * kIndexEntrySize, '\0');
         bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()) / kIndexEntrySize * kIndexEntrySize);
-        // The blocks first, so that the headers can be fetched ahead of use.
-        std::vector<std::uint32_t> blocks;
-        blocks.reserve(bytes.size() / kIndexEntrySize);
+        std::uint32_t slot = 0;
         for (std::size_t at = 0; at < bytes.size(); at += kIndexEntrySize) {
             std::uint8_t mbf[4];
             std::memcpy(mbf, bytes.data() + at, 4);
             const std::int32_t block = qwk::MbfToLong(mbf);
             // An entry naming no whole header block of the file is skipped.
-            if (block >= 1 && HeaderBlock(messages, static_cast<std::uint64_t>(block))) {
-                blocks.push_back(static_cast<std::uint32_t>(block));
-            }
+            if (block >= 1 && static_cast<std::uint64_t>(block) <= mostEntries)
+                wanted.push_back({static_cast<std::uint32_t>(block), static_cast<std::uint32_t>(i), slot++});
         }
-        batches[i].reserve(blocks.size());
-        for (std::size_t k = 0; k < blocks.size(); ++k) {
-            if (k + kFetchAhead < blocks.size()) {
-                const char* ahead = messages.data() + (blocks[k + kFetchAhead] - 1) * kBlockSize;
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + kBlockSize / 2);
-            }
-            auto record = std::make_unique<MessageHeader>();
-            record->FillFromBlock(*HeaderBlock(messages, blocks[k]));
-            record->headerBlock_ = blocks[k];
-            batches[i].push_back(std::move(record));
-        }
+        batches[i].resize(slot);
     }
+    // The headers in file order, so that the window moves forward only and
+    // reads MESSAGES.DAT at most once; each record still takes its index's place.
+    std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.block < b.block; });
+    for (const Wanted& entry : wanted) {
+        const auto header = messages.Block(entry.block);
+        if (!header) continue;
+        auto record = std::make_unique<MessageHeader>();
+        record->FillFromBlock(*header);
+        if (IsVote(*record)) continue;
+        record->headerBlock_ = entry.block;
+        batches[entry.batch][entry.slot] = std::move(record);
+    }
+    // A read error leaves a hole: the header is skipped as a bad entry is.
+    for (auto& batch : batches) std::erase(batch, nullptr);
 }
 
-void MessageData::ScanMessageFile(std::string_view messages, Batches& batches) const {
+void MessageData::ScanMessageFile(BlockWindow& messages, Batches& batches,
+                                  std::map<std::uint16_t, std::vector<std::unique_ptr<MessageHeader>>>& others) const {
     const int personal = AreaCount - 2;
     const std::string_view user = UserName.view();
     std::uint64_t block = 2;
-    while (const auto header = HeaderBlock(messages, block)) {
+    while (const auto header = messages.Block(block)) {
         auto record = std::make_unique<MessageHeader>();
         record->FillFromBlock(*header);
         const std::int32_t blocks = qwk::DecimalValue(record->BlockCount.view());
         if (blocks < 1) break;
         record->headerBlock_ = static_cast<std::uint32_t>(block);
+        if (IsVote(*record)) {
+            block += 1;
+            continue;
+        }
         if (EqualsNoCase(WithoutPadding(record->To.view()), user)) {
             auto copy = std::make_unique<MessageHeader>();
             copy->FillFromBlock(*header);
             copy->headerBlock_ = record->headerBlock_;
             batches[personal].push_back(std::move(copy));
         }
-        for (int i = 0; i < personal; ++i) {
+        for (int i = 0; i < personal && record; ++i) {
             if (Areas[i].Number == static_cast<std::int16_t>(record->Conference)) {
                 batches[i].push_back(std::move(record));
-                break;
             }
         }
+        if (record) others[record->Conference].push_back(std::move(record));
         block += static_cast<std::uint64_t>(blocks);
         if (block > UINT32_MAX) break;
     }
 }
 
 std::string MessageData::ReadText(const MessageHeader& record) const {
-    const std::size_t blocks = std::min(qwk::TextBlockCount(record.BlockCount.view()), qwk::kMaxTextBlocks);
+    // As many blocks as the header says, as far as the file goes.
+    const std::uint64_t start = static_cast<std::uint64_t>(record.headerBlock_) * kBlockSize;
+    const std::uint64_t inFile = messages_.Size() > start ? (messages_.Size() - start + kBlockSize - 1) / kBlockSize : 0;
+    const std::size_t blocks =
+        static_cast<std::size_t>(std::min<std::uint64_t>(qwk::TextBlockCount(record.BlockCount.view()), inFile));
     // The whole span at once; a span cut short by the end of the file gives
     // what is there.
     std::string span(blocks * kBlockSize, '\0');
-    span.resize(messages_.ReadAt(static_cast<std::uint64_t>(record.headerBlock_) * kBlockSize, span.data(),
-                                 span.size()));
+    span.resize(messages_.ReadAt(start, span.data(), span.size()));
     return qwk::TextFromBlocks(span);
 }
 

@@ -4,6 +4,16 @@
 
 namespace packet::qwk {
 
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (;;) {
+        const std::size_t end = text.find(kLineSeparator);
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) return lines;
+        text.remove_prefix(end + 1);
+    }
+}
+
 void PutText(std::span<char, kBlockSize> block, Field field, std::string_view text) {
     const std::size_t n = std::min(text.size(), field.width);
     std::copy_n(text.data(), n, block.data() + field.offset);
@@ -50,11 +60,63 @@ std::string TextFromBlocks(std::string_view blocks) {
     return text;
 }
 
+ShownLine NextShownLine(std::string_view text, std::size_t from, bool utf8) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            const std::size_t end = i > from && text[i - 1] == '\r' ? i - 1 : i;
+            return {text.substr(from, end - from), i + 1};
+        }
+        if (c == kLineSeparator) {
+            if (utf8 && i + 2 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
+                (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80) {
+                i += 2;  // a character U+3000 to U+3FFF
+                continue;
+            }
+            return {text.substr(from, i - from), i + 1};
+        }
+    }
+    return {from <= text.size() ? text.substr(from) : std::string_view(), text.size() + 1};
+}
+
+std::vector<std::string_view> ShownLines(std::string_view text, bool utf8) {
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at <= text.size();) {
+        const ShownLine line = NextShownLine(text, at, utf8);
+        lines.push_back(line.line);
+        at = line.next;
+    }
+    return lines;
+}
+
 std::int32_t MbfToLong(std::span<const std::uint8_t, 4> b) {
     const int exponent = b[3];
     if (exponent < 129 || exponent > 152) return 0;
     const std::uint32_t mantissa = b[0] | (b[1] << 8) | ((b[2] | 0x80u) << 16);
     return static_cast<std::int32_t>(mantissa >> (152 - exponent));
+}
+
+namespace {
+
+// The two digits at `at`; 0 when they are not both there.
+int TwoDigits(std::string_view text, std::size_t at) {
+    if (text.size() < at + 2) return 0;
+    const char a = text[at];
+    const char b = text[at + 1];
+    if (a < '0' || a > '9' || b < '0' || b > '9') return 0;
+    return (a - '0') * 10 + (b - '0');
+}
+
+}  // namespace
+
+std::int64_t DateKey(std::string_view date, std::string_view time) {
+    const int yy = TwoDigits(date, 6);
+    const std::int64_t year = yy < 80 ? 2000 + yy : 1900 + yy;
+    std::int64_t key = year;
+    for (int part : {TwoDigits(date, 0), TwoDigits(date, 3), TwoDigits(time, 0), TwoDigits(time, 3)}) {
+        key = key * 100 + part;
+    }
+    return key;
 }
 
 }  // namespace packet::qwk

@@ -5,9 +5,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace packet::qwk {
 
@@ -17,8 +19,26 @@ using Block = std::array<char, kBlockSize>;
 // The QWK line separator inside message texts.
 inline constexpr char kLineSeparator = static_cast<char>(0xE3);
 
-// The longest text kept for a message read from a file: 511 blocks.
-inline constexpr std::size_t kMaxTextBlocks = 511;
+// The lines of a message text, split at every 0xE3: n separators give n + 1
+// lines, an empty text one empty line. The views point into `text`.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+// The lines joined into a message text, one 0xE3 between each two (or
+// `separator`, for the same lines shown or edited as text).
+template <typename Lines>
+std::string JoinLines(const Lines& lines, std::string_view separator = std::string_view(&kLineSeparator, 1)) {
+    std::string text;
+    bool first = true;
+    for (const auto& line : lines) {
+        if (!first) text += separator;
+        text += std::string_view(line);
+        first = false;
+    }
+    return text;
+}
+inline std::string JoinLines(std::initializer_list<std::string_view> lines) {
+    return JoinLines<std::initializer_list<std::string_view>>(lines);
+}
 
 struct Field {
     std::size_t offset;
@@ -93,6 +113,24 @@ std::string TextFromBlocks(std::string_view blocks);
 // Format single, file order). Exponents outside 129 to 152 give 0: those
 // values (below 1 or above 16,777,215) never name a block.
 std::int32_t MbfToLong(std::span<const std::uint8_t, 4> bytes);
+
+// One line of a message text as it is shown: lines end at 0xE3 and at a
+// line feed, with or without a carriage return before it (boards that write
+// UTF-8 end lines with LF). In a UTF-8 text a 0xE3 that begins a well-formed
+// character is that character, not a line end. `next` is where the following
+// line begins; text.size() + 1 after the last line.
+struct ShownLine {
+    std::string_view line;
+    std::size_t next;
+};
+ShownLine NextShownLine(std::string_view text, std::size_t from, bool utf8);
+// Every shown line of `text` (an empty text is one empty line).
+std::vector<std::string_view> ShownLines(std::string_view text, bool utf8);
+
+// A header's date ("mm-dd-yy") and time ("hh:mm") as one number that
+// orders in time: yyyymmddhhmm. Two-digit years below 80 are 20yy, the rest
+// 19yy. A field that is not digits counts as 0.
+std::int64_t DateKey(std::string_view date, std::string_view time);
 
 // A to Z become a to z; every other byte stays.
 constexpr char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

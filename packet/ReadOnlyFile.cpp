@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <utility>
@@ -68,6 +69,23 @@ std::string ReadOnlyFile::ReadAll() const {
     std::string bytes(size_, '\0');
     bytes.resize(ReadAt(0, bytes.data(), bytes.size()));
     return bytes;
+}
+
+BlockWindow::BlockWindow(const ReadOnlyFile& file, std::size_t windowBytes)
+    : file_(file), buffer_(std::max(windowBytes, qwk::kBlockSize), '\0') {}
+
+std::optional<std::span<const char, qwk::kBlockSize>> BlockWindow::Block(std::uint64_t block) {
+    if (block < 1 || block > BlockCount()) return std::nullopt;
+    const std::uint64_t offset = (block - 1) * qwk::kBlockSize;
+    if (offset < start_ || offset + qwk::kBlockSize > start_ + filled_) {
+        start_ = offset;
+        filled_ = file_.ReadAt(offset, buffer_.data(), buffer_.size());
+        if (filled_ < qwk::kBlockSize) {
+            filled_ = 0;  // a read error: the block is not there
+            return std::nullopt;
+        }
+    }
+    return std::span<const char, qwk::kBlockSize>(buffer_.data() + (offset - start_), qwk::kBlockSize);
 }
 
 FileView::FileView(const ReadOnlyFile& file) {

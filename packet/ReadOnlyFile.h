@@ -6,9 +6,12 @@
 // reader needs one system call per span rather than one per block.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "packet/QwkFormat.h"
 #include "platform/Status.h"
 
 namespace packet {
@@ -37,6 +40,28 @@ private:
     friend class FileView;
     int fd_ = -1;
     std::uint64_t size_ = 0;
+};
+
+// The 128-byte blocks of an open file, read through a window that moves to
+// each block asked for outside it. A walk in file order so reads every byte
+// at most once and holds no more than the window, however large the file.
+class BlockWindow {
+public:
+    static constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
+
+    explicit BlockWindow(const ReadOnlyFile& file, std::size_t windowBytes = kWindowBytes);
+
+    // Whole blocks in the file.
+    std::uint64_t BlockCount() const { return file_.Size() / qwk::kBlockSize; }
+    // Block `block` (1-based), when all of it is in the file. The span stays
+    // valid until the next call.
+    std::optional<std::span<const char, qwk::kBlockSize>> Block(std::uint64_t block);
+
+private:
+    const ReadOnlyFile& file_;
+    std::string buffer_;
+    std::uint64_t start_ = 0;  // file offset of buffer_[0]
+    std::size_t filled_ = 0;
 };
 
 // The whole of an open file as one read-only view (mapped when possible).

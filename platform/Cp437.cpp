@@ -65,15 +65,4 @@ std::string EncodeCp437(std::string_view utf8) {
     return encoder.Convert(utf8, Utf8CharacterLength);
 }
 
-std::size_t Utf8CharacterLength(std::string_view text) {
-    if (text.empty()) return 1;
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(0);
-    std::size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
-    if (length > text.size()) return 1;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((byte(i) & 0xC0) != 0x80) return 1;
-    return length;
-}
-
 }  // namespace platform

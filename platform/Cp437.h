@@ -9,14 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Utf8.h"
+
 namespace platform {
 
 std::string DecodeCp437(std::string_view bytes);
 // Characters without a CP437 form, and bytes that are not UTF-8, become "?".
 std::string EncodeCp437(std::string_view utf8);
-
-// The length in bytes of the UTF-8 character at the start of `text`; 1 when
-// it does not begin with a well-formed sequence (or is empty).
-std::size_t Utf8CharacterLength(std::string_view text);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,8 +84,13 @@ private:
 
 class OsProcess final : public ChildProcess {
 public:
-    explicit OsProcess(int pid) : pid_(pid) {}
+    explicit OsProcess(int pid) : pid_(pid) {
+        // A pidfd refers to this very child even after its number is reused.
+        endFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (endFd_ >= 0) ::fcntl(endFd_, F_SETFD, FD_CLOEXEC);
+    }
     ~OsProcess() override {
+        if (endFd_ >= 0) ::close(endFd_);
         if (status_ || HasEnded()) return;
         // Still running: reap it whenever it ends, so that it leaves no zombie
         // and nobody waits for it.
@@ -95,8 +101,12 @@ public:
         if (!status_) status_ = Reap(pid_, false);
         return status_.has_value();
     }
+    int EndDescriptor() const override { return endFd_; }
     void WaitForEnd() override {
         if (!status_) status_ = Reap(pid_, true);
+    }
+    void Terminate() override {
+        if (!HasEnded()) ::kill(pid_, SIGTERM);
     }
     void Kill() override {
         if (HasEnded()) return;
@@ -109,6 +119,7 @@ public:
 
 private:
     int pid_;
+    int endFd_ = -1;
     std::optional<int> status_;
 };
 

@@ -37,8 +37,14 @@ public:
 
     // Polls without blocking.
     virtual bool HasEnded() = 0;
+    // A descriptor that becomes readable when the child ends, for an event
+    // loop to wait on instead of polling; -1 when there is none. Reading it
+    // is not needed: HasEnded still tells the end.
+    virtual int EndDescriptor() const { return -1; }
     // Blocks until the child has ended.
     virtual void WaitForEnd() = 0;
+    // Asks a child still running to end (SIGTERM); nothing once it has ended.
+    virtual void Terminate() = 0;
     // Ends the child at once (a process with its whole process group) and
     // waits for it; its status is then that of the signal. Nothing when it
     // has ended already.

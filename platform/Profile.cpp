@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/Utf8.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -126,19 +127,6 @@ std::optional<std::string> Lookup(std::string_view section, std::string_view key
     return std::string(Entry(lines[*where.entry])->second);
 }
 
-// Cuts after `count` characters of UTF-8 text, never inside a character.
-std::string CutCharacters(std::string text, std::size_t count) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (characters++ == count) {
-            text.resize(i);
-            break;
-        }
-    }
-    return text;
-}
-
 bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -157,7 +145,19 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
                                     std::string_view fileName) {
     if (bufferSize == 0) return {};
     std::optional<std::string> value = Lookup(section, key, fileName);
-    return CutCharacters(value ? std::move(*value) : std::string(defaultText), bufferSize - 1);
+    return CutCharacters(value ? *value : std::string(defaultText), bufferSize - 1);
+}
+
+std::vector<std::string> GetPrivateProfileSectionNames(std::string_view fileName) {
+    std::vector<std::string> names;
+    for (const std::string& line : Load(ProfilePath(fileName)).value_or(Lines{})) {
+        auto name = SectionName(line);
+        if (!name) continue;
+        bool seen = false;
+        for (const std::string& known : names) seen = seen || EqualNoCase(known, *name);
+        if (!seen) names.emplace_back(*name);
+    }
+    return names;
 }
 
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,

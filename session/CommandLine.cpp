@@ -3,17 +3,7 @@
 #include <string_view>
 
 #include "app/Version.h"
-
-namespace {
-
-// Characters of a UTF-8 text: every byte that does not continue a character.
-std::size_t CharacterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (unsigned char byte : text) count += (byte & 0xC0) != 0x80;
-    return count;
-}
-
-}  // namespace
+#include "platform/Utf8.h"
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine line;
@@ -26,7 +16,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (first.size() > 1 && first.front() == '-') {
         line.action = CommandLine::Action::UnknownOption;
         line.option = first;
-    } else if (CharacterCount(first) <= kMostCommandLinePacketLength) {
+    } else if (platform::CountCharacters(first) <= kMostCommandLinePacketLength) {
         line.packet = first;
     }
     return line;

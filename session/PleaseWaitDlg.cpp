@@ -3,9 +3,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSocketNotifier>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
+#include "platform/Process.h"
 #include "platform/ui/ControlId.h"
 #include "resources/StringTable.h"
 
@@ -56,6 +58,27 @@ bool PleaseWaitDlg::StartTimer() {
 void PleaseWaitDlg::StopTimer() {
     if (TimerId_ != 0) killTimer(TimerId_);
     TimerId_ = 0;
+}
+
+void PleaseWaitDlg::TickWhenEnded(platform::ChildProcess* child) {
+    delete EndNotifier;
+    EndNotifier = nullptr;
+    if (child == nullptr || child->EndDescriptor() < 0) return;
+    EndNotifier = new QSocketNotifier(child->EndDescriptor(), QSocketNotifier::Read, this);
+    connect(EndNotifier, &QSocketNotifier::activated, this, &PleaseWaitDlg::ChildEnded);
+}
+
+void PleaseWaitDlg::ChildEnded() {
+    // The descriptor stays readable: one end, one early tick.
+    EndNotifier->setEnabled(false);
+    EndNotifier->deleteLater();
+    EndNotifier = nullptr;
+    if (TimerId_ != 0 && !ended_) {
+        // The tick takes the place of the timer's next one.
+        StopTimer();
+        StartTimer();
+        EvTimer();
+    }
 }
 
 void PleaseWaitDlg::SetStatus(int stringId) {

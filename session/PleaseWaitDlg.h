@@ -2,9 +2,11 @@
 // PleaseWaitDlg: the small "Please Wait" dialog (dialog 206) that the two
 // waiting sequences share: a caption, no buttons, no close box, and one
 // static text (control 311) telling the current step. A one-second timer
-// drives it; each tick calls EvTimer, where the work happens whole. When the
-// wait has lasted 10 seconds a "Cancel" button appears, for an archiver that
-// hangs: it ends the child, which then counts as failed (CancelChild).
+// drives it; each tick calls EvTimer, where the work happens whole. The tick
+// that follows the end of the awaited outside program comes at once rather
+// than at the next whole second. When the wait has lasted 10 seconds a
+// "Cancel" button appears, for an archiver that hangs: it ends the child,
+// which then counts as failed (CancelChild).
 #include <QElapsedTimer>
 #include <QString>
 
@@ -12,7 +14,12 @@
 
 class QLabel;
 class QPushButton;
+class QSocketNotifier;
 class QTimerEvent;
+
+namespace platform {
+class ChildProcess;
+}
 
 class PleaseWaitDlg : public TCDialog {
     Q_OBJECT
@@ -48,6 +55,9 @@ protected:
     // Starts the one-second timer; false when none could be had.
     bool StartTimer();
     void StopTimer();
+    // The next tick comes as soon as `child` ends, if a tick is awaited
+    // then; later ticks keep the one-second rhythm. Null forgets the child.
+    void TickWhenEnded(platform::ChildProcess* child);
     // Shows string `stringId` at once, also in the middle of a tick.
     void SetStatus(int stringId);
     // Ends the dialog as soon as its modal run is under way; for the set-up,
@@ -61,9 +71,12 @@ protected:
     virtual void CancelChild() {}
 
 private:
+    void ChildEnded();
+
     QLabel* StatusText;
     QPushButton* cancel_;
     QElapsedTimer waiting_;
+    QSocketNotifier* EndNotifier = nullptr;
     int TimerId_ = 0;
     bool ended_ = false;
 };

@@ -49,6 +49,7 @@ void SaveReplyWaitDlg::SetupWindow() {
         return;
     }
     outcome_ = Outcome::Waiting;
+    TickWhenEnded(Packet->Packer());
     if (!timing) {
         outcome_ = Outcome::PackFailed;
         reason_ = platform::Status::Error("no timer to wait for the packer with");
@@ -60,7 +61,12 @@ void SaveReplyWaitDlg::EvTimer() {
     if (Ended() || outcome_ != Outcome::Waiting) return;
     // The reply message file is deleted once the dialog has ended: a reply
     // packet that can be opened may still be being written.
-    if (!Packet->PackerEnded()) return;
+    platform::ChildProcess* running = Packet->Packer();
+    if (!Packet->PackerEnded()) {
+        // The packer has ended and the check of its work began.
+        if (Packet->Packer() != running) TickWhenEnded(Packet->Packer());
+        return;
+    }
     Finish();
 }
 

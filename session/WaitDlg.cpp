@@ -43,6 +43,7 @@ void WaitDlg::SetupWindow() {
         return;
     }
     SetStatus(kOpeningPacket);
+    if (Packet != nullptr) TickWhenEnded(Packet->Unpacker());
 }
 
 void WaitDlg::EvTimer() {
@@ -124,6 +125,7 @@ bool WaitDlg::AwaitPacket() {
         Fail(started);
         return false;
     }
+    TickWhenEnded(Packet->OldRepliesUnpacker());
     return true;
 }
 

@@ -6,6 +6,22 @@ namespace ui {
 
 namespace {
 
+// While it lives, socket notifiers are not told of their descriptors; they
+// are told on the next turn of the event loop after it.
+class HoldSocketActivations : public QObject {
+public:
+    HoldSocketActivations() { qApp->installEventFilter(this); }
+    ~HoldSocketActivations() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::SockAct; }
+};
+
+}  // namespace
+
+
+namespace {
+
 template <class T>
 std::optional<T> Pop(std::deque<T>& queue) {
     if (queue.empty()) return std::nullopt;
@@ -83,7 +99,12 @@ int ScriptedDialogService::RunDialog(QDialog& dialog) {
     requests.push_back(request);
 
     dialog.show();
-    QApplication::processEvents();
+    {
+        // An outside program's end, signalled on a descriptor, is left for
+        // the handler, which drives the dialog itself.
+        HoldSocketActivations hold;
+        QApplication::processEvents();
+    }
     if (auto handler = Pop(dialogs)) (*handler)(dialog);
     if (dialog.isVisible()) dialog.reject();
     return dialog.result();

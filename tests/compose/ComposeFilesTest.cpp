@@ -10,6 +10,7 @@
 #include "compose/TagLineFile.h"
 #include "platform/Settings.h"
 #include "platform/TestDirectory.h"
+#include "platform/Utf8.h"
 
 namespace compose {
 namespace {
@@ -50,17 +51,8 @@ TEST(SplitPieces, CountsCharactersNotBytes) {
     for (int i = 0; i < 200; ++i) line += "\xC3\xA9";  // é
     const Lines pieces = SplitPieces(line);
     ASSERT_EQ(pieces.size(), 2u);
-    EXPECT_EQ(CountCharacters(pieces[0]), 199u);
+    EXPECT_EQ(platform::CountCharacters(pieces[0]), 199u);
     EXPECT_EQ(pieces[1], "\xC3\xA9");
-}
-
-TEST(CutCharacters, NeverSplitsACharacter) {
-    EXPECT_EQ(CutCharacters("ab\xE2\x82\xAC" "cd", 3), "ab\xE2\x82\xAC");
-    EXPECT_EQ(CutCharacters("abc", 10), "abc");
-    EXPECT_EQ(CountCharacters("\xFF\xFE" "a"), 3u);  // bytes outside UTF-8 count one each
-    EXPECT_EQ(CutCharacters("\xC3", 1), "\xC3");     // a cut-off sequence too
-    EXPECT_EQ(PadCharacters("\xC3\xA9t\xC3\xA9", 5), "\xC3\xA9t\xC3\xA9  ");
-    EXPECT_EQ(PadCharacters("toolong", 3), "toolong");
 }
 
 TEST(TagLineFile, LinesAreCutTo70AndWrittenBackOnePerLine) {

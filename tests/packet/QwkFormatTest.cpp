@@ -1,6 +1,9 @@
 #include "packet/QwkFormat.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,27 @@ TEST(DecimalValueTest, ReadsLeadingDecimalNumber) {
         {"4294967297", 1},  // wraps as 32-bit arithmetic does
     };
     for (auto [text, value] : cases) EXPECT_EQ(qwk::DecimalValue(text), value) << text;
+}
+
+TEST(MessageLinesTest, TextsSplitAtEvery0xE3AndJoinBack) {
+    using Lines = std::vector<std::string_view>;
+    struct Case {
+        std::string text;
+        Lines lines;
+    } cases[] = {
+        {"", {""}},
+        {"one", {"one"}},
+        {"one\xE3two", {"one", "two"}},
+        {"\xE3", {"", ""}},
+        {"a\xE3\xE3" "b\xE3", {"a", "", "b", ""}},
+        {"CR\r\nLF\n", {"CR\r\nLF\n"}},  // other line ends are text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(qwk::SplitLines(c.text), c.lines);
+        EXPECT_EQ(qwk::JoinLines(c.lines), c.text);
+    }
+    EXPECT_EQ(qwk::JoinLines(Lines{"a", "b", ""}, "\r\n"), "a\r\nb\r\n");
 }
 
 TEST(MbfToLongTest, ConvertsIndexBlockNumbers) {

@@ -62,8 +62,9 @@ TEST_F(QwkSessionTest, WithoutACommandLinePacketNothingOpens) {
     EXPECT_TRUE(Frame()->Client()->subWindowList().isEmpty());
 }
 
-// The one test that waits for the real one-second ticks.
-TEST_F(QwkSessionTest, OpenLoadsThePacketOnTheFirstRealTickAboutASecondLater) {
+// The one test that runs the real timer: the unpacker's end brings the
+// first tick at once instead of at the end of the first second.
+TEST_F(QwkSessionTest, OpenLoadsThePacketOnTheTickThatTheUnpackersEndBringsAtOnce) {
     const fs::path packet = WritePacket(Board(), "MYBBS.QWK");
     settings::Write(settings::MessageAreaX, 40);
     settings::Write(settings::MessageAreaY, 30);
@@ -82,7 +83,7 @@ TEST_F(QwkSessionTest, OpenLoadsThePacketOnTheFirstRealTickAboutASecondLater) {
     });
     ASSERT_TRUE(Frame()->Router().Send(cm::Open));
 
-    EXPECT_GE(waited, 900);
+    EXPECT_LT(waited, 900);
     EXPECT_EQ(tries, 1);
     EXPECT_EQ(app_->Packet->GetAreaCount(), 5);
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - MYBBS.QWK");

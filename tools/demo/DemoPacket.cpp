@@ -22,30 +22,23 @@ std::string Banner(std::initializer_list<std::string_view> rows) {
     std::string text = kTopLeft + std::string(kBannerWidth, kHorizontal) + kTopRight;
     for (std::string_view row : rows) {
         const std::size_t left = (kBannerWidth - row.size()) / 2;
-        text += '\xE3';
+        text += packet::qwk::kLineSeparator;
         text += kVertical + std::string(left, ' ') + std::string(row) +
                 std::string(kBannerWidth - left - row.size(), ' ') + kVertical;
     }
-    text += '\xE3';
+    text += packet::qwk::kLineSeparator;
     text += kBottomLeft + std::string(kBannerWidth, kHorizontal) + kBottomRight;
     return text;
 }
 
 std::string Tag() {
-    return std::string("---") + '\xE3' + ' ' + kBullet + " Harbor Light BBS " + kBullet + " Portland, ME " + kBullet +
-           " (207) 555-0142";
+    return std::string("---") + packet::qwk::kLineSeparator + ' ' + kBullet + " Harbor Light BBS " + kBullet +
+           " Portland, ME " + kBullet + " (207) 555-0142";
 }
 
 std::string Lines(std::initializer_list<std::string_view> lines) { return JoinLines(lines); }
 
-std::string Join(std::initializer_list<std::string> parts) {
-    std::string text;
-    for (const std::string& part : parts) {
-        if (!text.empty()) text += '\xE3';
-        text += part;
-    }
-    return text;
-}
+std::string Join(std::initializer_list<std::string> parts) { return JoinLines(parts); }
 
 // The long message: a Field Day contact log of 300 lines.
 std::string FieldDayLog() {
@@ -70,7 +63,7 @@ std::string FieldDayLog() {
         std::snprintf(line, sizeof line, " %03d  %02d:%02dZ  %-4s  %-4s  %-8s  %-5s  %s", i, minutes / 60 % 24,
                       minutes % 60, kBands[(i / 25) % kBands.size()], kModes[(i / 7) % kModes.size()], call.c_str(),
                       kClasses[(i * 3) % kClasses.size()], kSections[(i * 5) % kSections.size()]);
-        text += '\xE3';
+        text += packet::qwk::kLineSeparator;
         text += line;
         minutes += 3 + (i * 7) % 5;
     }

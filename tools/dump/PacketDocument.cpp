@@ -14,19 +14,9 @@ std::string Char(char c) { return DecodeCp437(std::string_view(&c, 1)); }
 
 }  // namespace
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    for (;;) {
-        const std::size_t end = text.find(packet::qwk::kLineSeparator);
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos) return lines;
-        text.remove_prefix(end + 1);
-    }
-}
-
 ordered_json MessageDocument(const packet::MessageData& model, const packet::MessageHeader& r) {
     ordered_json lines = ordered_json::array();
-    for (std::string_view line : SplitLines(model.MessageText(&r))) lines.push_back(DecodeCp437(line));
+    for (std::string_view line : packet::qwk::SplitLines(model.MessageText(&r))) lines.push_back(DecodeCp437(line));
     return {
         {"position", r.Position},
         {"number", r.Number},

@@ -13,10 +13,6 @@
 
 namespace dump {
 
-// The raw pieces of a text between 0xE3 bytes: n separators give n + 1
-// pieces, an empty text one empty piece.
-std::vector<std::string_view> SplitLines(std::string_view text);
-
 nlohmann::ordered_json MessageDocument(const packet::MessageData& model, const packet::MessageHeader& record);
 nlohmann::ordered_json PacketDocument(const packet::MessageData& model);
 

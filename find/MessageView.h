@@ -1,0 +1,31 @@
+#pragma once
+// What the finding takes from a message: its texts as the reader shows them
+// and the identifiers that link replies to their originals. The one place
+// that knows how the model holds them.
+#include <string>
+
+namespace packet {
+class MessageData;
+struct MessageHeader;
+}  // namespace packet
+
+namespace find {
+
+// A text in the message's own encoding, lines separated by '\n'.
+struct ShownText {
+    std::string bytes;
+    bool utf8 = false;  // else CP437
+};
+
+// The message text as the read window shows it.
+ShownText TextOf(const packet::MessageData& packet, const packet::MessageHeader& record);
+
+enum class Field { From, To, Subject };
+// A header field as the lists show it, without its blank padding.
+ShownText FieldOf(const packet::MessageHeader& record, Field field);
+
+// The Message-ID and In-Reply-To of a message; empty when the packet gives none.
+std::string MessageIdOf(const packet::MessageHeader& record);
+std::string InReplyToOf(const packet::MessageHeader& record);
+
+}  // namespace find

@@ -1,0 +1,122 @@
+// The search over a generated packet: fields, case, scope, CP437 texts, no
+// hit and cancelling; UTF-8 texts through the text matcher.
+#include "find/Search.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "packet/PacketTestSupport.h"
+
+namespace {
+
+using find::SearchQuery;
+using packet_testing::MessageSpec;
+using packet_testing::PacketBuilder;
+using packetbuilder::JoinLines;
+
+class SearchTest : public packet_testing::PacketTest {
+protected:
+    void SetUp() override {
+        model_ = Open(PacketBuilder("MYBBS")
+                          .User("JOHN DOE")
+                          .Conference(1, "Main Board")
+                          .Message({.number = 1, .to = "JOHN DOE", .from = "ALICE", .subject = "Hello World",
+                                    .text = JoinLines({"the quick brown", "fox jumps"}), .personal = true})
+                          .Message({.number = 2, .from = "BOB", .subject = "Re: fox", .text = "Lazy dog"})
+                          .Conference(2, "Other")
+                          // "café Ñandú" in CP437.
+                          .Message({.number = 3, .from = "CAROL", .subject = "Food",
+                                    .text = "caf\x82 \xA5" "and\xA3"}));
+    }
+
+    // The hits as "AREA:NUMBER" in order.
+    std::vector<std::string> Hits(const SearchQuery& query) {
+        std::vector<std::string> hits;
+        for (const find::SearchHit& hit : find::Search(*model_, query).hits) {
+            hits.push_back(std::to_string(hit.area) + ":" + std::to_string(hit.record->Number));
+        }
+        return hits;
+    }
+
+    std::unique_ptr<packet::MessageData> model_;
+};
+
+SearchQuery Query(std::string text) { return {.text = std::move(text)}; }
+
+TEST_F(SearchTest, FieldsCaseAndScope) {
+    // Areas: 0 Main Board, 1 Other, 2 Personal, 3 Replies.
+    struct Case {
+        const char* name;
+        SearchQuery query;
+        std::vector<std::string> hits;
+    };
+    const std::vector<Case> cases = {
+        {"text and subject", Query("fox"), {"0:1", "0:2"}},
+        {"across a line end", Query("brown\nfox"), {"0:1"}},
+        {"only the subject", {.text = "fox", .inFrom = false, .inTo = false, .inText = false}, {"0:2"}},
+        {"only the text", {.text = "fox", .inFrom = false, .inTo = false, .inSubject = false}, {"0:1"}},
+        {"not in From", {.text = "fox", .inTo = false, .inSubject = false, .inText = false}, {}},
+        {"From without regard to case", {.text = "Alice", .inTo = false, .inSubject = false, .inText = false},
+         {"0:1"}},
+        {"To", {.text = "john doe", .inFrom = false, .inSubject = false, .inText = false}, {"0:1"}},
+        {"match case refuses", {.text = "FOX", .matchCase = true}, {}},
+        {"match case finds", {.text = "Lazy", .matchCase = true}, {"0:2"}},
+        {"ignoring case", Query("LAZY DOG"), {"0:2"}},
+        {"CP437 accents by their capitals", Query("CAFÉ ñANDú"), {"1:3"}},
+        {"CP437 accents with match case", {.text = "Ñandú", .matchCase = true}, {"1:3"}},
+        {"one area", {.text = "fox", .area = 1}, {}},
+        {"personal once with every area", Query("quick"), {"0:1"}},
+        {"personal alone", {.text = "quick", .area = 2}, {"2:1"}},
+        {"a character without a CP437 form", Query("fox€"), {}},
+        {"the line separator's own character", Query("π"), {}},
+        {"no hit", Query("modem"), {}},
+        {"an empty text finds nothing", Query(""), {}},
+        {"an area outside the table", {.text = "fox", .area = 40}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Hits(c.query), c.hits) << c.name;
+}
+
+TEST_F(SearchTest, ProgressAndCancel) {
+    std::vector<std::pair<std::size_t, std::size_t>> calls;
+    const find::SearchResult whole = find::Search(*model_, Query("fox"), [&](std::size_t done, std::size_t total) {
+        calls.emplace_back(done, total);
+        return true;
+    });
+    EXPECT_FALSE(whole.cancelled);
+    EXPECT_EQ(whole.hits.size(), 2u);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), std::make_pair(std::size_t{4}, std::size_t{4}));  // 2 + 1 + personal 1
+
+    const find::SearchResult stopped =
+        find::Search(*model_, Query("fox"), [](std::size_t, std::size_t) { return false; });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_TRUE(stopped.hits.empty());
+}
+
+TEST(TextMatcherTest, Utf8AndCp437Texts) {
+    struct Case {
+        const char* text;
+        bool matchCase;
+        find::ShownText shown;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"ÄPFEL", false, {"grüne äpfel", true}, true},
+        {"Äpfel", true, {"grüne äpfel", true}, false},
+        {"ΣΟΦΙΑ", false, {"σοφια", true}, true},
+        {"МИР", false, {"мир", true}, true},
+        {"ŁÓDŹ", false, {"łódź", true}, true},
+        {"€", false, {"price 5€", true}, true},
+        {"€", false, {"price 5?", false}, false},
+        {"äpfel", false, {"gr\x81ne \x8E" "pfel", false}, true},
+        {"apfel", false, {"grüne äpfel", true}, false},
+    };
+    for (const Case& c : cases) {
+        find::TextMatcher matcher({.text = c.text, .matchCase = c.matchCase});
+        EXPECT_EQ(matcher.Matches(c.shown), c.found) << c.text << " in " << c.shown.bytes;
+    }
+}
+
+}  // namespace

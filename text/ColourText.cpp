@@ -1,0 +1,138 @@
+#include "text/ColourText.h"
+
+#include <array>
+#include <cstdint>
+
+#include "platform/Utf8.h"
+#include "text/Families.h"
+
+namespace text {
+
+namespace {
+
+using Reader = std::size_t (*)(std::string_view, Page&);
+
+// The family whose code may start with this byte, or null.
+Reader ReaderFor(char lead) {
+    switch (lead) {
+    case '\x1B': return ReadAnsi;
+    case '\x01': return ReadCtrlA;
+    case '\x03': return ReadHeart;
+    case '|': return ReadPipe;
+    case '@': return ReadAtX;
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+bool HasColourCodes(std::string_view text) {
+    Page scratch;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\x1B' || c == '\x01') return true;
+        if (const Reader read = ReaderFor(c); read && read(text.substr(i), scratch) > 0) return true;
+    }
+    return false;
+}
+
+Page Render(std::string_view text) {
+    Page page;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (const Reader read = ReaderFor(c)) {
+            if (const std::size_t length = read(text.substr(i), page)) {
+                i += length;
+                continue;
+            }
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            page.NewLine();
+        } else if (c == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
+                page.NewLine();
+                ++i;
+            } else {
+                page.CarriageReturn();
+            }
+        } else if (c == '\t') {
+            page.Tab();
+        } else if (c == '\b') {
+            page.MoveBy(0, -1);
+        } else if (c == '\f') {
+            page.EraseDisplay(Page::Erase::All);
+        } else if (c == '\x1A') {
+            break;  // end of file: a description record may follow
+        } else if (byte >= 0x20 && byte != 0x7F) {
+            const std::size_t length = platform::Utf8CharacterLength(text.substr(i));
+            page.Put(platform::DecodeCharacter(text.substr(i)));
+            i += length;
+            continue;
+        }
+        ++i;  // other control characters show nothing
+    }
+    return page;
+}
+
+std::string PageText(const Page& page) {
+    const std::vector<Row>& rows = page.Rows();
+    std::size_t end = rows.size();
+    const auto blank = [](const Row& row) {
+        for (const Cell& cell : row.cells)
+            if (cell.character != U' ') return false;
+        return true;
+    };
+    while (end > 0 && blank(rows[end - 1]) && !rows[end - 1].continued) --end;
+    std::string out;
+    for (std::size_t r = 0; r < end; ++r) {
+        if (r > 0 && !rows[r].continued) out += '\n';
+        const std::vector<Cell>& cells = rows[r].cells;
+        std::size_t width = cells.size();
+        const bool runsOn = r + 1 < end && rows[r + 1].continued;
+        if (!runsOn)
+            while (width > 0 && cells[width - 1].character == U' ') --width;
+        for (std::size_t c = 0; c < width; ++c) platform::AppendCharacter(out, cells[c].character);
+        if (runsOn)  // the row was filled to column 80
+            for (std::size_t c = width; c < static_cast<std::size_t>(Page::kWidth); ++c) out += ' ';
+    }
+    return out;
+}
+
+std::string StrippedText(std::string_view text) {
+    if (!HasColourCodes(text)) return std::string(text);
+    return PageText(Render(text));
+}
+
+Rgb PaletteRgb(Colour colour) {
+    if (colour & kRgb)
+        return {static_cast<unsigned char>(colour >> 16), static_cast<unsigned char>(colour >> 8),
+                static_cast<unsigned char>(colour)};
+    static constexpr std::array<Rgb, 16> kPc = {{{0x00, 0x00, 0x00}, {0xAA, 0x00, 0x00}, {0x00, 0xAA, 0x00},
+                                                 {0xAA, 0x55, 0x00}, {0x00, 0x00, 0xAA}, {0xAA, 0x00, 0xAA},
+                                                 {0x00, 0xAA, 0xAA}, {0xAA, 0xAA, 0xAA}, {0x55, 0x55, 0x55},
+                                                 {0xFF, 0x55, 0x55}, {0x55, 0xFF, 0x55}, {0xFF, 0xFF, 0x55},
+                                                 {0x55, 0x55, 0xFF}, {0xFF, 0x55, 0xFF}, {0x55, 0xFF, 0xFF},
+                                                 {0xFF, 0xFF, 0xFF}}};
+    const Colour index = colour & 0xFF;
+    if (index < 16) return kPc[index];
+    if (index >= 232) {
+        const auto grey = static_cast<unsigned char>(8 + 10 * (index - 232));
+        return {grey, grey, grey};
+    }
+    static constexpr std::array<unsigned char, 6> kLevels = {0, 95, 135, 175, 215, 255};
+    const Colour cube = index - 16;
+    return {kLevels[cube / 36], kLevels[cube / 6 % 6], kLevels[cube % 6]};
+}
+
+CellColours ColoursOf(const Pen& pen) {
+    Colour foreground = pen.foreground;
+    if ((pen.attributes & kBold) && foreground < 8) foreground += 8;
+    CellColours colours{PaletteRgb(foreground), PaletteRgb(pen.background)};
+    if (pen.attributes & kReverse) std::swap(colours.foreground, colours.background);
+    if (pen.attributes & kConceal) colours.foreground = colours.background;
+    return colours;
+}
+
+}  // namespace text
