@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::WriteFile(archive, std::string_view(reinterpret_cast<const char*>(data), size));
 
     const packet::UnpackOutcome outcome = packet::UnpackArchive(archive, into);
-    Check(outcome.exitStatus >= 0 && outcome.exitStatus <= 2, "the status is one of 0, 1 and 2");
+    Check(outcome.exitStatus == 0 || outcome.exitStatus == 2 || outcome.exitStatus == 3, "the status is one of 0, 2 and 3");
     Check((outcome.exitStatus == 0) == outcome.report.empty(), "a failed run says why, a good one says nothing");
 
     const std::set<std::string> written(outcome.written.begin(), outcome.written.end());

@@ -28,7 +28,8 @@ constexpr std::uint64_t kArchiveRatio = 200;
 constexpr zip_int64_t kMostEntries = 65536;
 constexpr std::size_t kChunk = 1 << 20;
 
-enum ExitStatus { kDone = 0, kFailed = 1, kUnreadable = 2 };
+// The codes as an unzip's: 0 done, 2 an error in the archive's contents, 3 an archive that cannot be read.
+enum ExitStatus { kDone = 0, kFailed = 2, kUnreadable = 3 };
 
 std::string LibzipError(int code) {
     zip_error_t error;
@@ -157,7 +158,7 @@ std::string NameSkippedPacketFiles(const UnpackOutcome& outcome) {
 }
 
 // A run of the built-in archiver in a worker thread, ending like a child.
-class WorkerRun : public platform::Process {
+class WorkerRun : public platform::ChildProcess {
 public:
     struct Result {
         int status;
@@ -199,7 +200,11 @@ public:
         std::lock_guard lock(mutex_);
         return status_;
     }
-    std::string Report() const override {
+    void Kill() override {
+        cancel_ = true;
+        WaitForEnd();
+    }
+    std::string FailureReason() const override {
         std::lock_guard lock(mutex_);
         return report_;
     }
@@ -319,7 +324,7 @@ platform::Status PackFile(const fs::path& archivePath, const fs::path& file) {
     return platform::Status::Ok();
 }
 
-std::unique_ptr<platform::Process> StartBuiltinUnpack(fs::path archive, fs::path directory) {
+std::unique_ptr<platform::ChildProcess> StartBuiltinUnpack(fs::path archive, fs::path directory) {
     return std::make_unique<WorkerRun>([archive = std::move(archive), directory = std::move(directory)](
                                            const std::atomic<bool>& cancel) {
         UnpackOutcome outcome = UnpackArchive(archive, directory, &cancel);
@@ -327,7 +332,7 @@ std::unique_ptr<platform::Process> StartBuiltinUnpack(fs::path archive, fs::path
     });
 }
 
-std::unique_ptr<platform::Process> StartBuiltinPack(fs::path archive, fs::path file) {
+std::unique_ptr<platform::ChildProcess> StartBuiltinPack(fs::path archive, fs::path file) {
     return std::make_unique<WorkerRun>(
         [archive = std::move(archive), file = std::move(file)](const std::atomic<bool>&) {
             const platform::Status packed = PackFile(archive, file);

@@ -6,8 +6,9 @@
 //
 // Started as a run, it works in a worker thread and presents itself as an
 // outside archiver does: its files appear, then it ends with a status
-// (0 done; 1 an entry was damaged, a file could not be written, or
-// CONTROL.DAT or MESSAGES.DAT was skipped; 2 the archive could not be read).
+// as an unzip does (0 done; 2 an entry was damaged, a file could not be
+// written, or CONTROL.DAT or MESSAGES.DAT was skipped; 3 the archive could
+// not be read), its failure told in words (FailureReason).
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -46,8 +47,8 @@ UnpackOutcome UnpackArchive(const std::filesystem::path& archive, const std::fil
 platform::Status PackFile(const std::filesystem::path& archive, const std::filesystem::path& file);
 
 // The same two as runs in a worker thread.
-std::unique_ptr<platform::Process> StartBuiltinUnpack(std::filesystem::path archive,
+std::unique_ptr<platform::ChildProcess> StartBuiltinUnpack(std::filesystem::path archive,
                                                       std::filesystem::path directory);
-std::unique_ptr<platform::Process> StartBuiltinPack(std::filesystem::path archive, std::filesystem::path file);
+std::unique_ptr<platform::ChildProcess> StartBuiltinPack(std::filesystem::path archive, std::filesystem::path file);
 
 }  // namespace packet

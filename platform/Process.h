@@ -16,58 +16,49 @@
 
 namespace platform {
 
-// A run of an archiver as the loading and saving sequences see it: it ends
-// some time after it was started, with a status. An outside program and the
-// built-in archiver (a worker thread) both present themselves this way.
-class Process {
-public:
-    virtual ~Process() = default;
-    // Polls without blocking.
-    virtual bool HasEnded() = 0;
-    // A descriptor that becomes readable when the run ends, for an event
-    // loop to wait on instead of polling; -1 when there is none.
-    // Reading it is not needed: HasEnded still tells the end.
-    virtual int EndDescriptor() const { return -1; }
-    // Blocks until the run has ended.
-    virtual void WaitForEnd() = 0;
-    // Asks a run still going to end (a program gets SIGTERM); nothing once it has ended.
-    virtual void Terminate() = 0;
-    // Once ended: the exit code, or 128 + the signal number (-1 if the status
-    // was lost because someone else reaped the child).
-    virtual std::optional<int> ExitStatus() const = 0;
-    bool Succeeded() const {
-        const std::optional<int> status = ExitStatus();
-        return status && *status == 0;
-    }
-    // Once ended, what the run has to say in words about what it refused or
-    // where it failed; empty when it has nothing beyond its status.
-    virtual std::string Report() const { return {}; }
-};
-
-class ChildProcess : public Process {
+// A running child as the loading and saving sequences see it: its end and
+// its exit status. The outside archivers are processes (Start); anything
+// else that does an archiver's work (in a thread, say) presents itself
+// through the same interface, so that the rules about a child's end apply
+// to it alike.
+class ChildProcess {
 public:
     // Null when the program could not be started (missing, not executable,
     // working directory missing); *error then says why. An empty
-    // workingDirectory leaves the child in ours.
+    // workingDirectory leaves the child in ours. The program runs in a
+    // process group of its own, so that Kill reaches whatever it starts.
     static std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& argv,
                                                const std::filesystem::path& workingDirectory,
                                                std::string* error = nullptr);
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
-    // Does not stop a program still running; it is reaped when it ends.
-    ~ChildProcess() override;
+    // Does not stop a child still running; a process is reaped when it ends.
+    virtual ~ChildProcess() = default;
 
-    bool HasEnded() override;
-    int EndDescriptor() const override { return endFd_; }
-    void WaitForEnd() override;
-    void Terminate() override;
-    std::optional<int> ExitStatus() const override { return status_; }
+    // Polls without blocking.
+    virtual bool HasEnded() = 0;
+    // A descriptor that becomes readable when the child ends, for an event
+    // loop to wait on instead of polling; -1 when there is none. Reading it
+    // is not needed: HasEnded still tells the end.
+    virtual int EndDescriptor() const { return -1; }
+    // Blocks until the child has ended.
+    virtual void WaitForEnd() = 0;
+    // Asks a child still running to end (SIGTERM); nothing once it has ended.
+    virtual void Terminate() = 0;
+    // Ends the child at once (a process with its whole process group) and
+    // waits for it; its status is then that of the signal. Nothing when it
+    // has ended already.
+    virtual void Kill() = 0;
+    // Once ended: the exit code, or 128 + the signal number (-1 if the status
+    // was lost because someone else reaped the child).
+    virtual std::optional<int> ExitStatus() const = 0;
+    // Why it failed, when the child knows better than its status says
+    // ("No space left on device"); empty otherwise.
+    virtual std::string FailureReason() const { return {}; }
+    bool Succeeded() const { return ExitStatus() == 0; }
 
-private:
-    explicit ChildProcess(int pid);
-    int pid_;
-    int endFd_ = -1;
-    std::optional<int> status_;
+protected:
+    ChildProcess() = default;
 };
 
 // An arguments setting ("-o -q") split at blanks; empty pieces are dropped.

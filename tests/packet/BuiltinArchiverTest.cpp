@@ -122,7 +122,7 @@ TEST_F(BuiltinArchiverTest, ARefusedPacketFileIsNamedAndFailsTheRun) {
         SCOPED_TRACE(c.report);
         WriteArchive(archive(), c.entries);
         const UnpackOutcome outcome = UnpackArchive(archive(), into());
-        EXPECT_EQ(outcome.exitStatus, c.report.empty() ? 0 : 1);
+        EXPECT_EQ(outcome.exitStatus, c.report.empty() ? 0 : 2);
         EXPECT_EQ(outcome.report, c.report);
     }
 }
@@ -143,15 +143,15 @@ TEST_F(BuiltinArchiverTest, DamagedArchivesFail) {
         std::string bytes;
         int status;
     } cases[] = {
-        {"empty", "", 2},
-        {"not a ZIP", std::string(300, 'x'), 2},
-        {"cut short", whole.substr(0, whole.size() / 2), 2},
+        {"empty", "", 3},
+        {"not a ZIP", std::string(300, 'x'), 3},
+        {"cut short", whole.substr(0, whole.size() / 2), 3},
         // The first entry's packed data flipped: its check sum no longer agrees.
         {"damaged data", [&] {
              std::string bytes = whole;
              bytes[500] = static_cast<char>(bytes[500] ^ 0x55);
              return bytes;
-         }(), 1},
+         }(), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,12 +163,12 @@ TEST_F(BuiltinArchiverTest, DamagedArchivesFail) {
     EXPECT_FALSE(fs::exists(into() / "CONTROL.DAT")) << "a damaged entry leaves no file";
 }
 
-TEST_F(BuiltinArchiverTest, AnUnpackedFileReplacesTheOldOneWithoutFollowingALink) {
+TEST_F(BuiltinArchiverTest, ALinkWhereAFileGoesIsNeverFollowed) {
     home_.Write("target", "untouched");
     fs::create_symlink(home_ / "target", into() / "MYBBS.MSG");
     WriteArchive(archive(), {{"MYBBS.MSG", "replies"}});
     const UnpackOutcome outcome = UnpackArchive(archive(), into());
-    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.exitStatus, 2);
     EXPECT_EQ(ReadFile(home_ / "target"), "untouched");
 }
 
@@ -178,7 +178,7 @@ TEST_F(BuiltinArchiverTest, RunsEndLikeAChildAndPackWhatUnzipReads) {
     home_.Write("rep/MYBBS.REP", "an earlier reply packet");
     auto packer = StartBuiltinPack(rep, home_ / "rep/MYBBS.MSG");
     packer->WaitForEnd();
-    ASSERT_TRUE(packer->Succeeded()) << packer->Report();
+    ASSERT_TRUE(packer->Succeeded()) << packer->FailureReason();
 
     // The real unzip finds the file whole, at the top level.
     const fs::path out = home_ / "out";
@@ -200,13 +200,13 @@ TEST_F(BuiltinArchiverTest, RunsEndLikeAChildAndPackWhatUnzipReads) {
 
     auto failing = StartBuiltinUnpack(home_ / "missing.QWK", out);
     failing->WaitForEnd();
-    EXPECT_EQ(failing->ExitStatus(), 2);
-    EXPECT_NE(failing->Report().find("missing.QWK"), std::string::npos) << failing->Report();
+    EXPECT_EQ(failing->ExitStatus(), 3);
+    EXPECT_NE(failing->FailureReason().find("missing.QWK"), std::string::npos) << failing->FailureReason();
 
     auto noDirectory = StartBuiltinPack(home_ / "none/MYBBS.REP", home_ / "rep/MYBBS.MSG");
     noDirectory->WaitForEnd();
     EXPECT_FALSE(noDirectory->Succeeded());
-    EXPECT_FALSE(noDirectory->Report().empty());
+    EXPECT_FALSE(noDirectory->FailureReason().empty());
 }
 
 TEST(EntrySizeLimitTest, TwoHundredTimesTheArchiveUpToOneGiB) {
