@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <ctime>
@@ -295,6 +296,8 @@ void ComposeMsgDlg::LoadAddresses() {
 }
 
 void ComposeMsgDlg::LoadAreas() {
+    // The rules follow the area chosen in the end, not the entries passed on the way.
+    const QSignalBlocker quiet(AreaCombo);
     const int count = Packet != nullptr ? Packet->GetAreaCount() : 0;
     if (AreaIndex < 0 || AreaIndex >= count - 2) AreaIndex = 0;
     QString preselected;
@@ -332,7 +335,11 @@ int ComposeMsgDlg::ChosenArea() const {
 void ComposeMsgDlg::ApplyAreaRules() {
     const compose::PostingRules rules =
         compose::PostingRulesOf(Packet != nullptr ? Packet->GetAreaFlags(ChosenArea()) : 0);
-    if (rules.privateFixed) PrivateCheck->setChecked(rules.privateValue);
+    if (rules.privateFixed) {
+        PrivateCheck->setChecked(rules.privateValue);
+    } else if (!PrivateCheck->isEnabled()) {
+        PrivateCheck->setChecked(InitialPrivate != 0);  // leaving an area that fixed it
+    }
     PrivateCheck->setEnabled(!rules.privateFixed);
 }
 
