@@ -67,6 +67,7 @@ public:
     void CmSortByTo();
     void CmSortBySubject();
     void CmFont();
+    void CmEditor();
     void CmEmailAddresses();
     void CmTagLines();
 

@@ -51,8 +51,8 @@ private:
 };
 
 MessageListBox::Line MessageListBox::MakeLine(const packet::MessageHeader& record, const packet::MessageData* packet) {
-    const std::string from = packet != nullptr ? packet->ShownFrom(&record) : platform::DecodeCp437(record.From);
-    const std::string to = packet != nullptr ? packet->ShownTo(&record) : platform::DecodeCp437(record.To);
+    const std::string from = packet != nullptr ? packet->ShownFrom(&record) : platform::DecodeCp437(record.WrittenFrom());
+    const std::string to = packet != nullptr ? packet->ShownTo(&record) : platform::DecodeCp437(record.WrittenTo());
     const std::string subject =
         packet != nullptr ? packet->ShownSubject(&record) : platform::DecodeCp437(record.Subject);
     auto column = [](const std::string& text) {

@@ -36,13 +36,28 @@ inline constexpr std::size_t kQwkeAddresseeLength = 127;
 std::size_t SubjectLength(bool qwke);
 std::size_t AddresseeLength(bool qwke);
 
-// "RE: " and the answered subject, cut to `length` bytes.
+inline constexpr std::size_t kQuoteWidth = 76;  // columns of a quoted line, its marks included
+
+// The answered subject without its padding blanks, "RE: " before it unless
+// it starts with "Re:" already (any case, a blank after the colon or not),
+// cut to `length` bytes.
 std::string ReplySubject(std::string_view subject, std::size_t length = kSubjectLength);
+// The quote marks that lead a line of an earlier quote ("B> ", " AB> C> ",
+// "> "): up to three letters or digits before each ">", one blank before
+// and after it allowed. Empty when the line starts with none.
+std::string_view QuotePrefix(std::string_view line);
 // The mark before every quoted line: the sender's first byte (a to z made
 // upper case) and "> "; only "> " when the sender is empty.
 std::string QuoteMark(std::string_view sender);
-// The answered text with every line (at 0xE3) quoted, the lines joined by CR LF.
+// The answered text with every line (at 0xE3) quoted, the lines joined by
+// CR LF. Each line loses its trailing blanks and the empty lines at the end
+// go; a line longer than 76 columns once quoted is broken at blanks into
+// lines that each carry the new mark and the line's earlier marks ("A> B> "),
+// so no word (and no character) is ever split: a longer word stands alone.
 std::string QuoteText(std::string_view text, std::string_view sender);
+// Whether the lines hold anything of the writer's own: a line that is not
+// blank and not a quote.
+bool HasOwnText(const std::vector<std::string>& lines);
 // The draft of a reply to `answered`, a record of `packet`: its long
 // subject and sender, its shown text (kludge block removed, lines as shown),
 // all as CP437 whatever the answered message's character set.

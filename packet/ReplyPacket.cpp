@@ -50,8 +50,8 @@ void PutReplyHeader(const MessageHeader& reply, std::size_t textBlocks, qwk::Blo
     put(L::Number, Decimal(reply.Conference));
     put(L::Date, reply.Date.str());
     put(L::Time, reply.Time.str());
-    put(L::To, reply.To.str());
-    put(L::From, reply.From.str());
+    put(L::To, reply.WrittenTo());
+    put(L::From, reply.WrittenFrom());
     put(L::Subject, reply.Subject.str());
     put(L::Password, "");
     put(L::ReferenceNumber, reply.ReferenceNumber != 0 ? Decimal(reply.ReferenceNumber) : "");

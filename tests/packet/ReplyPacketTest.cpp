@@ -265,20 +265,18 @@ TEST_F(ReplyPacketTest, RoundTripThroughZipAndUnzip) {
         EXPECT_EQ(r.Time, w.time);
         EXPECT_EQ(r.To.view(), Lower(Padded(replies[i].to, 25)));
         EXPECT_EQ(r.From.view(), Lower(Padded(replies[i].from, 25)));
+        EXPECT_EQ(r.WrittenTo(), Padded(replies[i].to, 25));
+        EXPECT_EQ(r.WrittenFrom(), Padded(replies[i].from, 25));
         EXPECT_EQ(r.Subject.view(), Padded(replies[i].subject, 25));
         EXPECT_EQ(r.ReferenceNumber, w.reference);
         EXPECT_EQ(r.Conference, w.conference);
         EXPECT_EQ(model->MessageText(&r), BlockPadded(replies[i].text));
     }
 
-    // Written again, every byte is kept except that To and From are lower case.
-    std::string expected = firstFile;
-    for (std::size_t at : HeaderOffsets(expected)) {
-        expected.replace(at + 21, 50, Lower(expected.substr(at + 21, 50)));
-    }
+    // Written again, every byte is kept: To and From go out as they were written.
     const packet::WriteReplyResult again = model->WriteReplyFile();
     ASSERT_EQ(again.written, 1) << again.status.message();
-    EXPECT_EQ(ReadFile(again.path), expected);
+    EXPECT_EQ(ReadFile(again.path), firstFile);
 }
 
 // A packet with TOREADER.EXT is QWKE: a To or Subject longer than the header
