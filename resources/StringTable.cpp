@@ -82,7 +82,11 @@ constexpr Entry kStrings[] = {
     {325, "E-Mail Address Limit Reached"},
     {326, "You must first specify the location of PKZIP and PKUNZIP"},
     {327, "The directory '%s' does not exists!"},
-<<<<<<< HEAD
+    // Area rules of today's packets.
+    {1300, "The area '%s' is read-only: the board takes no messages posted there.\n"
+           "Choose another area to save this message."},
+    {1301, " (read-only)"},
+    {1302, " (not in the list)"},
     // First day: the archivers, the built-in one among them.
     {1500, "The archivers in File Locations cannot be used: PKUNZIP and PKZIP must both name programs "
            "that can be run, or both be empty so that Zyv QWK Mail Reader unpacks and packs packets itself."},
@@ -91,13 +95,6 @@ constexpr Entry kStrings[] = {
     {1503, "The arguments of %s hold the program %s. Put the program in the box after \"%s\" and keep only "
            "its options under \"Arguments\"."},
     {1504, "File Locations"},
-=======
-    // Area rules of today's packets.
-    {1300, "The area '%s' is read-only: the board takes no messages posted there.\n"
-           "Choose another area to save this message."},
-    {1301, " (read-only)"},
-    {1302, " (not in the list)"},
->>>>>>> main
     // Replies: the external editor, saving a message, deleting and checking a reply.
     {1600, "Name the external editor for messages"},
     {1601, "Save the current message as a text file"},
