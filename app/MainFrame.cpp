@@ -123,10 +123,10 @@ void MainFrame::BuildMenu() {
     }
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
-    AddCommand(options, "Font...", cm::Font);
+    AddCommand(options, "F&ont...", cm::Font);
     options->addSeparator();
     AddCommand(options, "E-Mail &Addresses...", cm::EmailAddresses);
-    AddCommand(options, "Tag Lines...", cm::TagLines);
+    AddCommand(options, "&Tag Lines...", cm::TagLines);
     AddCommand(options, "&Directories...", cm::Directories);
     AddCommand(options, "&File Locations...", cm::FileLocations);
     AddCommand(options, "&Editor...", cm::Editor);
@@ -147,6 +147,25 @@ void MainFrame::BuildMenu() {
     AddCommand(help, "&About...", cm::About);
 
     for (QMenu* menu : {file, messages, sortBy, options, windowMenu_, help}) router_->WatchMenu(menu);
+    SetShortcuts();
+}
+
+void MainFrame::SetShortcuts() {
+    // The keys of today's desktop programs; the arrows as the peer readers
+    // step through messages. A disabled command lets its key through.
+    const std::pair<int, QList<QKeySequence>> keys[] = {
+        {cm::Open, {QKeySequence::Open}},
+        {cm::Print, {QKeySequence::Print}},
+        {cm::Exit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}},
+        {cm::Reply, {QKeySequence(Qt::CTRL | Qt::Key_R)}},
+        {cm::EnterMessage, {QKeySequence::New}},
+        {cm::NextMessage, {QKeySequence(Qt::CTRL | Qt::Key_Right), QKeySequence(Qt::Key_N)}},
+        {cm::PreviousMessage, {QKeySequence(Qt::CTRL | Qt::Key_Left), QKeySequence(Qt::Key_P)}},
+        {cm::HelpContents, {QKeySequence::HelpContents}},
+    };
+    for (const auto& [command, sequences] : keys) {
+        if (QAction* action = CommandAction(command)) action->setShortcuts(sequences);
+    }
 }
 
 void MainFrame::BuildControlBar() {

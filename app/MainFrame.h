@@ -44,6 +44,7 @@ protected:
 private:
     QAction* AddCommand(QMenu* menu, const char* text, int command);
     void BuildMenu();
+    void SetShortcuts();
     void BuildControlBar();
     void FillWindowMenu();
 

@@ -16,6 +16,7 @@
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
 #include "platform/ui/Cp437Text.h"
+#include "platform/ui/EnterKey.h"
 #include "platform/Settings.h"
 #include "resources/Pictures.h"
 
@@ -52,6 +53,7 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     CloseButton_->setGeometry(10, 130, 87, 25);
     ReadButton_->setGeometry(102, 130, 87, 25);
     connect(MessageList_, &QAbstractItemView::doubleClicked, this, &TMessagesWindow::ReadSelectedMessage);
+    ui::OnEnterKey(MessageList_, [this] { ReadSelectedMessage(); });
     connect(MessageList_, &MessageListBox::SelectionChanged, this, [this] { ReadButton_->setEnabled(true); });
     connect(CloseButton_, &QPushButton::clicked, this, &TMessagesWindow::CloseWindow);
     connect(ReadButton_, &QPushButton::clicked, this, &TMessagesWindow::ReadSelectedMessage);

@@ -17,9 +17,10 @@
 #include "compose/ComposeMsgDlg.h"
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
-#include "platform/ui/Cp437Text.h"
 #include "platform/ui/ControlId.h"
+#include "platform/ui/Cp437Text.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/EnterKey.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
 
@@ -59,6 +60,7 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
     MessageListFrames.fill(nullptr);
 
     connect(AreaList, &QListWidget::itemDoubleClicked, this, &TMsgAreaWindow::OpenSelectedArea);
+    ui::OnEnterKey(AreaList, [this] { OpenSelectedArea(); });
     connect(AreaList, &QListWidget::itemSelectionChanged, this, [this] { GoToButton->setEnabled(true); });
     connect(GoToButton, &QPushButton::clicked, this, &TMsgAreaWindow::OpenSelectedArea);
     connect(ActiveButton, &QPushButton::clicked, this, &TMsgAreaWindow::ToggleActiveOnly);

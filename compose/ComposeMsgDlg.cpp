@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -222,6 +223,8 @@ ComposeMsgDlg ComposeMsgDlg::ForReply(QWidget* parent, const ReplyDraft& draft, 
 
 const ui::ResponseTable<ComposeMsgDlg>& ComposeMsgDlg::Responses() {
     static const ui::ResponseTable<ComposeMsgDlg> table{
+        {cm::EditUndo, &ComposeMsgDlg::CmEditUndo},
+        {cm::EditRedo, &ComposeMsgDlg::CmEditRedo},
         {cm::EditCut, &ComposeMsgDlg::CmEditCut},
         {cm::EditCopy, &ComposeMsgDlg::CmEditCopy},
         {cm::EditPaste, &ComposeMsgDlg::CmEditPaste},
@@ -234,12 +237,24 @@ void ComposeMsgDlg::BuildMenu() {
     menuBar_ = new QMenuBar(this);
     menuBar_->setNativeMenuBar(false);
     QMenu* edit = menuBar_->addMenu(QStringLiteral("&Edit"));
-    for (auto [text, command] : {std::pair{"Cu&t", cm::EditCut}, std::pair{"&Copy", cm::EditCopy},
-                                 std::pair{"&Paste", cm::EditPaste}, std::pair{"&Select All", cm::EditSelectAll}}) {
-        auto* action = new QAction(QString::fromLatin1(text), this);
-        action->setStatusTip(resources::LoadString(command));
-        router_->Bind(action, command);
+    const struct {
+        const char* text;
+        int command;
+        QKeySequence keys;
+    } items[] = {
+        {"&Undo", cm::EditUndo, QKeySequence::Undo},    {"&Redo", cm::EditRedo, QKeySequence::Redo},
+        {"Cu&t", cm::EditCut, QKeySequence::Cut},       {"&Copy", cm::EditCopy, QKeySequence::Copy},
+        {"&Paste", cm::EditPaste, QKeySequence::Paste}, {"&Select All", cm::EditSelectAll, QKeySequence::SelectAll},
+    };
+    for (const auto& item : items) {
+        auto* action = new QAction(QString::fromLatin1(item.text), this);
+        action->setStatusTip(resources::LoadString(item.command));
+        // Shown in the menu; the focused editor answers the keys itself.
+        action->setShortcut(item.keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        router_->Bind(action, item.command);
         edit->addAction(action);
+        if (item.command == cm::EditRedo) edit->addSeparator();
     }
     router_->WatchMenu(edit);
 }
@@ -461,6 +476,8 @@ void ComposeMsgDlg::CmExternalEditor() {
 
 void ComposeMsgDlg::CmHelp() { ui::WinHelp(this, ui::HelpCommand::Context, kHelpContext); }
 
+void ComposeMsgDlg::CmEditUndo() { MessageEdit->undo(); }
+void ComposeMsgDlg::CmEditRedo() { MessageEdit->redo(); }
 void ComposeMsgDlg::CmEditCut() { MessageEdit->cut(); }
 void ComposeMsgDlg::CmEditCopy() { MessageEdit->copy(); }
 void ComposeMsgDlg::CmEditPaste() { MessageEdit->paste(); }

@@ -90,6 +90,8 @@ public:
     // The text goes through the external editor; a failure leaves it as it was.
     void CmExternalEditor();
     void CmHelp();
+    void CmEditUndo();
+    void CmEditRedo();
     void CmEditCut();
     void CmEditCopy();
     void CmEditPaste();

@@ -12,7 +12,7 @@
 TDEdit::TDEdit(QWidget* parent, int id, int textLength) : QTextEdit(parent), limit_(textLength - 1) {
     ui::SetControlId(this, id);
     setAcceptRichText(false);
-    setTabChangesFocus(false);
+    setTabChangesFocus(true);
     setLineWrapMode(QTextEdit::FixedColumnWidth);
     setLineWrapColumnOrWidth(kWrapColumn);
     setWordWrapMode(QTextOption::WordWrap);
@@ -52,6 +52,15 @@ void TDEdit::keyPressEvent(QKeyEvent* event) {
                         event->isAutoRepeat(), event->count());
         keyPressEvent(&plain);
         event->setAccepted(plain.isAccepted());
+        return;
+    }
+    if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier) && !isReadOnly()) {
+        if (Room() < 1) {
+            ui::MessageBeep(ui::Icon::None);
+        } else {
+            insertPlainText(QStringLiteral("\t"));
+        }
+        event->accept();
         return;
     }
     const QString typed = event->text();

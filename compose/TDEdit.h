@@ -1,7 +1,8 @@
 #pragma once
 // TDEdit: the message editor of the compose dialog. A plain-text editor
-// that keeps Tab and Enter for itself (a tab character, a line break)
-// instead of moving the focus or pressing the dialog's default button. It
+// that keeps Enter for itself (a line break) instead of pressing the
+// dialog's default button; Tab moves on to the next control as everywhere
+// else, and Ctrl+Tab types a tab character. It
 // wraps words at a fixed column of 79 characters, the convention of BBS
 // messages, so the lines it displays, and with them the message built from
 // them, do not depend on the dialog's size or font. Typing and pasting stop

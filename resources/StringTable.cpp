@@ -95,6 +95,8 @@ constexpr Entry kStrings[] = {
     {1503, "The arguments of %s hold the program %s. Put the program in the box after \"%s\" and keep only "
            "its options under \"Arguments\"."},
     {1504, "File Locations"},
+    {1510, "Undo the last change to the message"},
+    {1511, "Redo the change undone last"},
     // Replies: the external editor, saving a message, deleting and checking a reply.
     {1600, "Name the external editor for messages"},
     {1601, "Save the current message as a text file"},

@@ -461,12 +461,12 @@ TEST_F(ComposeMsgDlgTest, EveryWayOutAsksOnceWhenSomethingChangedAndNeverWhenNot
     EXPECT_TRUE(Replies().empty());
 }
 
-TEST_F(ComposeMsgDlgTest, TheEditorKeepsTabAndEnterAndItsLimit) {
+TEST_F(ComposeMsgDlgTest, TheEditorKeepsEnterAndItsLimitWhileTabMovesOn) {
     Run({}, [&](ComposeMsgDlg& d) {
         TDEdit* editor = Editor(d);
         editor->setFocus();
         QTest::keyClicks(editor, "a");
-        QTest::keyClick(editor, Qt::Key_Tab);
+        QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);  // types a tab
         QTest::keyClick(editor, Qt::Key_Return);
         QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
         QTest::keyClicks(editor, "b");
@@ -474,6 +474,12 @@ TEST_F(ComposeMsgDlgTest, TheEditorKeepsTabAndEnterAndItsLimit) {
         EXPECT_EQ(QApplication::focusWidget(), editor);
         EXPECT_TRUE(d.isVisible());
         EXPECT_TRUE(Boxes().empty());  // Enter did not press Save
+        // Tab and Shift+Tab move through the dialog as in every other control.
+        QTest::keyClick(editor, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), editor);
+        EXPECT_EQ(editor->toPlainText(), "a\t\n\nb");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), editor);
 
         // Text set by the program is not cut; typing stops at 18,431 characters.
         EXPECT_EQ(editor->TextLimit(), 18431);
@@ -506,33 +512,44 @@ TEST_F(ComposeMsgDlgTest, TheEditMenuActsOnTheEditorWhereverTheFocusIsAndShowsIt
         ASSERT_EQ(bar->actions().size(), 1);
         EXPECT_EQ(bar->actions()[0]->text(), "&Edit");
         QMenu* edit = bar->actions()[0]->menu();
-        const std::tuple<QString, QString> items[] = {
-            {"Cu&t", "Remove the selected text and put it in the Clipboard"},
-            {"&Copy", "Place a copy of the selected text in the Clipboard"},
-            {"&Paste", "Insert text from the Clipboard at the cursor position"},
-            {"&Select All", "Select the entire contents of the E-Mail message text"},
+        const std::tuple<QString, QString, QKeySequence> items[] = {
+            {"&Undo", "Undo the last change to the message", QKeySequence::Undo},
+            {"&Redo", "Redo the change undone last", QKeySequence::Redo},
+            {"Cu&t", "Remove the selected text and put it in the Clipboard", QKeySequence::Cut},
+            {"&Copy", "Place a copy of the selected text in the Clipboard", QKeySequence::Copy},
+            {"&Paste", "Insert text from the Clipboard at the cursor position", QKeySequence::Paste},
+            {"&Select All", "Select the entire contents of the E-Mail message text", QKeySequence::SelectAll},
         };
-        ASSERT_EQ(edit->actions().size(), 4);
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(edit->actions()[i]->text(), std::get<0>(items[i]));
-            EXPECT_EQ(edit->actions()[i]->statusTip(), std::get<1>(items[i]));
-            EXPECT_TRUE(edit->actions()[i]->isEnabled());
+        QList<QAction*> actions;
+        for (QAction* action : edit->actions()) {
+            if (!action->isSeparator()) actions << action;
+        }
+        ASSERT_EQ(actions.size(), 6);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(actions[i]->text(), std::get<0>(items[i]));
+            EXPECT_EQ(actions[i]->statusTip(), std::get<1>(items[i]));
+            EXPECT_EQ(actions[i]->shortcut(), std::get<2>(items[i]));
+            EXPECT_TRUE(actions[i]->isEnabled());
         }
         // A highlighted item's hint shows in the owner's status bar.
-        edit->actions()[3]->showStatusText(bar);  // as the open menu does
-        EXPECT_EQ(owner.statusBar()->currentMessage(), std::get<1>(items[3]));
+        actions[5]->showStatusText(bar);  // as the open menu does
+        EXPECT_EQ(owner.statusBar()->currentMessage(), std::get<1>(items[5]));
 
         Editor(d)->setPlainText("Hello");
         Find<QLineEdit>(d, 312)->setFocus();
         Find<QLineEdit>(d, 312)->setText("subject");
-        edit->actions()[3]->trigger();  // Select All
+        actions[5]->trigger();  // Select All
         EXPECT_EQ(Editor(d)->textCursor().selectedText(), "Hello");
-        edit->actions()[1]->trigger();  // Copy
+        actions[3]->trigger();  // Copy
         EXPECT_EQ(QApplication::clipboard()->text(), "Hello");
-        edit->actions()[0]->trigger();  // Cut
+        actions[2]->trigger();  // Cut
         EXPECT_EQ(Editor(d)->toPlainText(), "");
-        edit->actions()[2]->trigger();  // Paste
-        edit->actions()[2]->trigger();
+        actions[4]->trigger();  // Paste
+        actions[4]->trigger();
+        EXPECT_EQ(Editor(d)->toPlainText(), "HelloHello");
+        actions[0]->trigger();  // Undo takes back the second paste
+        EXPECT_EQ(Editor(d)->toPlainText(), "Hello");
+        actions[1]->trigger();  // Redo puts it back
         EXPECT_EQ(Editor(d)->toPlainText(), "HelloHello");
         EXPECT_EQ(Find<QLineEdit>(d, 312)->text(), "subject");
 
