@@ -13,8 +13,8 @@ constexpr int kAreaNameLength = 256;
 
 MessageFields FieldsOf(const packet::MessageHeader& header, const packet::MessageData* packet) {
     MessageFields fields;
-    fields.from = ui::FromCp437(header.WrittenFrom());
-    fields.to = ui::FromCp437(header.WrittenTo());
+    fields.from = packet != nullptr ? QString::fromStdString(packet->ShownFrom(&header)) : ui::FromCp437(header.WrittenFrom());
+    fields.to = packet != nullptr ? QString::fromStdString(packet->ShownTo(&header)) : ui::FromCp437(header.WrittenTo());
     fields.subject = ui::FromCp437(header.Subject);
     std::string area;
     int count = 0;

@@ -145,13 +145,14 @@ std::string_view LongOr(const MessageExtras& extras, MessageExtras::Field field,
 
 }  // namespace
 
-std::string_view MessageData::LongTo(const MessageHeader* record) const {
-    return record == nullptr ? std::string_view() : LongOr(Extras(record), MessageExtras::kTo, record->To.view());
+// Without a long form, the names as the packet wrote them, not as the header field keeps them.
+std::string MessageData::LongTo(const MessageHeader* record) const {
+    return record == nullptr ? std::string() : std::string(LongOr(Extras(record), MessageExtras::kTo, record->WrittenTo()));
 }
 
-std::string_view MessageData::LongFrom(const MessageHeader* record) const {
-    return record == nullptr ? std::string_view()
-                             : LongOr(Extras(record), MessageExtras::kFrom, record->From.view());
+std::string MessageData::LongFrom(const MessageHeader* record) const {
+    return record == nullptr ? std::string()
+                             : std::string(LongOr(Extras(record), MessageExtras::kFrom, record->WrittenFrom()));
 }
 
 std::string_view MessageData::LongSubject(const MessageHeader* record) const {

@@ -126,9 +126,10 @@ public:
     const MessageExtras& Extras(const MessageHeader* record) const;
     bool IsUtf8(const MessageHeader* record) const { return Extras(record).Utf8(); }
     // The field as the user sees it, as the packet holds it: the long form
-    // when the packet gives one, else the header field (its padding kept).
-    std::string_view LongTo(const MessageHeader* record) const;
-    std::string_view LongFrom(const MessageHeader* record) const;
+    // when the packet gives one, else the header field (its padding kept;
+    // To and From as the packet wrote them, MessageHeader::WrittenTo).
+    std::string LongTo(const MessageHeader* record) const;
+    std::string LongFrom(const MessageHeader* record) const;
     std::string_view LongSubject(const MessageHeader* record) const;
     // The same decoded to UTF-8 (UTF-8 messages as UTF-8, invalid bytes
     // U+FFFD; others CP437).
