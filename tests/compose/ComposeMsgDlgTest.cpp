@@ -199,7 +199,11 @@ TEST_F(ComposeMsgDlgTest, SaveAsksBeforeSendingAMessageWithNothingOfTheWritersOw
             const std::size_t before = Replies().size();
             Run({.text = c.text, .to = Padded("ann lee"), .replyTo = 1}, [&](ComposeMsgDlg& d) {
                 Editor(d)->moveCursor(QTextCursor::End);
-                QTest::keyClicks(Editor(d), c.typed);
+                const QStringList lines = QString::fromLatin1(c.typed).split('\n');
+                for (qsizetype i = 0; i < lines.size(); ++i) {
+                    if (i > 0) QTest::keyClick(Editor(d), Qt::Key_Return);
+                    QTest::keyClicks(Editor(d), lines[i]);
+                }
                 dialogs_.answers = {answer};
                 Click(d, 308);
                 if (!c.asks) {
