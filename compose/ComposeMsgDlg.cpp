@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "browse/AreaLineList.h"
 #include "browse/WindowRefs.h"
 #include "compose/AddressBookDlg.h"
+#include "compose/AreaRules.h"
 #include "compose/AddressFile.h"
 #include "compose/DataFile.h"
 #include "compose/DialogTexts.h"
@@ -55,7 +57,7 @@ constexpr int kInvalidSendeeString = 323;
 constexpr int kEmptyMessageString = 1622;
 constexpr int kEmptyCaptionString = 1623;
 constexpr int kNameLimitString = 1630;
-constexpr int kLongAddresseeLength = 127;  // the longest name a QWKE board takes
+constexpr int kReadOnlyAreaString = 1300;
 constexpr const char kDefaultTag[] = "Zyv QWK Mail Reader";
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -93,8 +95,9 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
                              int isPrivate, int areaIndex, std::int32_t replyToNumber, packet::MessageData* packet)
     : TCDialog(parent),
       UserName(userName),
-      InitialSubject(subject ? ui::FromCp437(subject->substr(0, kFieldLength)) : QString()),
-      InitialTo(to ? ui::FromCp437(*to) : QString()),
+      InitialSubject(subject ? ui::FromCp437(subject->substr(0, compose::SubjectLength(packet && packet->IsQwke())))
+                             : QString()),
+      InitialTo(to ? ui::FromCp437(to->substr(0, compose::AddresseeLength(packet && packet->IsQwke()))) : QString()),
       Packet(packet),
       InitialPrivate(isPrivate),
       AreaIndex(areaIndex),
@@ -117,7 +120,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     ToCombo->setEditable(true);
     ToCombo->setInsertPolicy(QComboBox::NoInsert);
     ToCombo->setCompleter(nullptr);
-    ToCombo->lineEdit()->setMaxLength(kLongAddresseeLength);
+    ToCombo->lineEdit()->setMaxLength(static_cast<int>(compose::kQwkeAddresseeLength));
     toLabel->setBuddy(ToCombo);
 
     auto* addressGroup = new QGroupBox(QStringLiteral("E-Mail Address"), this);
@@ -129,7 +132,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
 
     auto* subjectLabel = new QLabel(QStringLiteral("&Subject:"), this);
     SubjectEdit = new QLineEdit(this);
-    SubjectEdit->setMaxLength(kFieldLength);
+    SubjectEdit->setMaxLength(static_cast<int>(compose::SubjectLength(IsQwke())));
     ui::SetControlId(SubjectEdit, 312);
     subjectLabel->setBuddy(SubjectEdit);
     auto* areaLabel = new QLabel(QStringLiteral("&Area"), this);
@@ -212,6 +215,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     connect(EditorButton, &QPushButton::clicked, this, &ComposeMsgDlg::CmExternalEditor);
     connect(ToCombo, &QComboBox::activated, this, &ComposeMsgDlg::EvToSelChange);
     connect(ToCombo->lineEdit(), &QLineEdit::textEdited, this, &ComposeMsgDlg::EvToTyped);
+    connect(AreaCombo, &QComboBox::currentIndexChanged, this, &ComposeMsgDlg::ApplyAreaRules);
 }
 
 ComposeMsgDlg::~ComposeMsgDlg() { router_->Detach(); }
@@ -278,6 +282,7 @@ void ComposeMsgDlg::SetupWindow() {
     ToAddressText->setText(StartsToAll() ? QStringLiteral("All") : InitialTo);
     LoadAddresses();
     LoadAreas();
+    ApplyAreaRules();
     AttachCheck->setChecked(true);
     if (Replacing) RestoreSignature();
     // Offered only once an editor has been named (Options > Editor...).
@@ -354,6 +359,8 @@ void ComposeMsgDlg::EvToTyped(const QString& text) {
 }
 
 void ComposeMsgDlg::LoadAreas() {
+    // The rules follow the area chosen in the end, not the entries passed on the way.
+    const QSignalBlocker quiet(AreaCombo);
     const int count = Packet != nullptr ? Packet->GetAreaCount() : 0;
     if (AreaIndex < 0 || AreaIndex >= count - 2) AreaIndex = 0;
     QString preselected;
@@ -381,6 +388,24 @@ QString ComposeMsgDlg::FindAddress(const QString& entry) const {
     return {};
 }
 
+bool ComposeMsgDlg::IsQwke() const { return Packet != nullptr && Packet->IsQwke(); }
+
+int ComposeMsgDlg::ChosenArea() const {
+    if (Packet == nullptr || AreaCombo->currentIndex() < 0) return -1;
+    return Packet->FindAreaByName(AreaCombo->currentData().toByteArray().toStdString());
+}
+
+void ComposeMsgDlg::ApplyAreaRules() {
+    const compose::PostingRules rules =
+        compose::PostingRulesOf(Packet != nullptr ? Packet->GetAreaFlags(ChosenArea()) : 0);
+    if (rules.privateFixed) {
+        PrivateCheck->setChecked(rules.privateValue);
+    } else if (!PrivateCheck->isEnabled()) {
+        PrivateCheck->setChecked(InitialPrivate != 0);  // leaving an area that fixed it
+    }
+    PrivateCheck->setEnabled(!rules.privateFixed);
+}
+
 void ComposeMsgDlg::EvToSelChange(int index) {
     if (index < 0) return;
     ToAddressText->setText(FindAddress(ToCombo->itemText(index)));
@@ -400,11 +425,17 @@ std::string ComposeMsgDlg::BuildMessageText() const {
 
 void ComposeMsgDlg::CmSave() {
     const int privateFlag = PrivateCheck->isChecked() ? 1 : 0;
-    const QString subject = SubjectEdit->text().left(kFieldLength);
+    const QString subject = SubjectEdit->text().left(static_cast<int>(compose::SubjectLength(IsQwke())));
     const QString addressee = ToAddressText->text();
     std::string text = BuildMessageText();
     if (AreaCombo->currentIndex() < 0 || Packet == nullptr) return;
-    AreaIndex = Packet->FindAreaByName(AreaCombo->currentData().toByteArray().toStdString());
+    AreaIndex = ChosenArea();
+    if (compose::PostingRulesOf(Packet->GetAreaFlags(AreaIndex)).readOnly) {
+        // The board would reject the message; the dialog stays open with its text.
+        ui::MessageBox(this, compose::FormatString(kReadOnlyAreaString, {AreaCombo->currentText()}),
+                       QStringLiteral("Read-Only Area"), ui::Icon::Exclamation, ui::Buttons::Ok);
+        return;
+    }
     if (addressee.isEmpty()) {
         ui::MessageBox(this, resources::LoadString(kInvalidSendeeString), QStringLiteral("Invalid Sendee!"),
                        ui::Icon::Exclamation, ui::Buttons::Ok);
@@ -436,7 +467,7 @@ void ComposeMsgDlg::CmSave() {
 
 bool ComposeMsgDlg::AddresseeFits(const QString& addressee) {
     // A board that reads QWKE takes a longer name from the text; others only the header's 25 characters.
-    const int limit = Packet->IsQwke() ? kLongAddresseeLength : kFieldLength;
+    const int limit = static_cast<int>(compose::AddresseeLength(IsQwke()));
     if (addressee.trimmed().size() <= limit) return true;
     ui::MessageBox(this, compose::FormatString(kNameLimitString, {QString::number(limit)}),
                    QStringLiteral("Invalid Sendee!"), ui::Icon::Exclamation, ui::Buttons::Ok);

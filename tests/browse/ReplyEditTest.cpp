@@ -32,8 +32,8 @@ protected:
         const packet::WriteReplyResult written = model_->WriteReplyFile();
         ASSERT_EQ(written.written, 1) << written.status.message();
         ASSERT_TRUE(model_->PackReplies().ok());
-        model_->Packer()->WaitForEnd();
-        ASSERT_TRUE(model_->PackSucceeded());
+        packet_testing::FinishPacking(*model_);
+        ASSERT_TRUE(model_->PackSucceeded()) << model_->PackStatus().message();
         const std::filesystem::path replyPacket = model_->ReplyPacketPath();
         areaList_.reset();
         AreaListBox = nullptr;

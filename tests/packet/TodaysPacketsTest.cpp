@@ -145,12 +145,12 @@ TEST_F(TodaysPacketsTest, LongFieldsComeFromHeadersThenKludgesThenTheHeader) {
         << "the kludge block is never shown";
 
     EXPECT_EQ(model->LongTo(records[1]), "Peter Roccaziskinzidoningly");
-    EXPECT_EQ(model->LongSubject(records[1]), records[1]->Subject.view());
+    EXPECT_EQ(model->LongSubject(records[1]), records[1]->Subject.str());
     EXPECT_EQ(Unpadded(model->ShownText(records[1])), "Body two\nSubject: stays text");
     EXPECT_EQ(model->MessageText(records[1]).substr(0, 4), "To: ") << "the stored bytes stay";
 
     EXPECT_EQ(model->LongTo(records[2]), records[2]->WrittenTo()) << "a huge value is not taken";
-    EXPECT_EQ(model->LongSubject(records[3]), records[3]->Subject.view());
+    EXPECT_EQ(model->LongSubject(records[3]), records[3]->Subject.str());
     EXPECT_TRUE(model->IsQwke());
 }
 
