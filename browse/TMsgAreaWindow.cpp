@@ -60,7 +60,11 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
     MessageListFrames.fill(nullptr);
 
     connect(AreaList, &QListWidget::itemDoubleClicked, this, &TMsgAreaWindow::OpenSelectedArea);
-    ui::OnEnterKey(AreaList, [this] { OpenSelectedArea(); });
+    ui::OnEnterKey(AreaList, [this] {
+        // The focus shows the current line even before any is selected.
+        if (!AreaList->HasSelection() && AreaList->currentItem() != nullptr) AreaList->currentItem()->setSelected(true);
+        OpenSelectedArea();
+    });
     connect(AreaList, &QListWidget::itemSelectionChanged, this, [this] { GoToButton->setEnabled(true); });
     connect(GoToButton, &QPushButton::clicked, this, &TMsgAreaWindow::OpenSelectedArea);
     connect(ActiveButton, &QPushButton::clicked, this, &TMsgAreaWindow::ToggleActiveOnly);

@@ -160,10 +160,10 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     tagLayout->addWidget(TagCombo, 1);
     tagLayout->addWidget(AttachCheck);
 
-    SaveButton = ui::MakeButton(this, QStringLiteral("Save"), 308);
+    SaveButton = ui::MakeButton(this, QStringLiteral("Sa&ve"), 308);
     SaveButton->setDefault(true);
-    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("Cancel"), kOk);  // the OK command, as it always was
-    QPushButton* help = ui::MakeButton(this, QStringLiteral("Help"), kHelpId);
+    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("&Cancel"), kOk);  // the OK command, as it always was
+    QPushButton* help = ui::MakeButton(this, QStringLiteral("He&lp"), kHelpId);
     QPushButton* addressBook = ui::MakeButton(this, QStringLiteral("Address &Book"), 307);
     EditorButton = ui::MakeButton(this, QStringLiteral("Edit in &Editor"), kEditorButtonId);
 

@@ -20,32 +20,33 @@ struct Item {
     QString text;  // "-" for a separator
     int command;   // 0 for a popup
     QString hint;
+    QString keys = {};  // the shortcuts in the portable form, ", " between them
 };
 
 const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
     {"&File",
-     {{"&Open...", 103, "Open a QWK Mail Packet"},
+     {{"&Open...", 103, "Open a QWK Mail Packet", "Ctrl+O"},
       {"&Get Mail...", 2001, "Get the mail packet from a board and open it"},
       {"Sen&d Replies...", 2002, "Send the reply packet to its board"},
       {"-", 0, ""},
       {"Save Message &As...", 1601, "Save the current message as a text file"},
-      {"&Print...", 105, "Print the current message"},
+      {"&Print...", 105, "Print the current message", "Ctrl+P"},
       {"P&rinter Setup...", 106, "Select and setup a printer"},
       {"-", 0, ""},
-      {"E&xit", 102, "Exit Application"}}},
+      {"E&xit", 102, "Exit Application", "Ctrl+Q"}}},
     {"&Messages",
-     {{"&Next Message", 108, "Go to the Next Message in this Area"},
-      {"&Previous Message", 109, "Go to the Previous Message in the Area"},
+     {{"&Next Message", 108, "Go to the Next Message in this Area", "Ctrl+Right, N"},
+      {"&Previous Message", 109, "Go to the Previous Message in the Area", "Ctrl+Left, P"},
       {"-", 0, ""},
-      {"&Enter Message...", 110, "Enter a New Message"},
-      {"&Reply...", 111, "Reply to the Current Message"},
+      {"&Enter Message...", 110, "Enter a New Message", "Ctrl+N"},
+      {"&Reply...", 111, "Reply to the Current Message", "Ctrl+R"},
       {"-", 0, ""},
       {"&Sort By", 0, ""}}},
     {"&Options",
-     {{"Font...", 127, ""},
+     {{"F&ont...", 127, ""},
       {"-", 0, ""},
       {"E-Mail &Addresses...", 120, "Maintain E-Mail Addresses"},
-      {"Tag Lines...", 125, "Create/Maintain Tag Lines"},
+      {"&Tag Lines...", 125, "Create/Maintain Tag Lines"},
       {"&Directories...", 107, "Set default directories"},
       {"&File Locations...", 112, "Location and names of various files"},
       {"&Editor...", 1600, "Name the external editor for messages"},
@@ -56,7 +57,7 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
       {"Tile &Horizontal", 24363, "Tile all open windows horizontally"},
       {"Arrange &Icons", 24364, "Arrange all iconized windows"}}},
     {"&Help",
-     {{"&Contents", 101, "Help Contents"},
+     {{"&Contents", 101, "Help Contents", "F1"},
       {"Using &Help", 104, "Help on Using Help"},
       {"-", 0, ""},
       {"&About...", 100, "About Zyv QWK Mail Reader"}}},
@@ -89,7 +90,9 @@ protected:
             }
             EXPECT_EQ(action->text(), item.text);
             EXPECT_EQ(action->statusTip(), item.hint);
-            EXPECT_TRUE(action->shortcut().isEmpty());
+            QStringList keys;
+            for (const QKeySequence& key : action->shortcuts()) keys << key.toString(QKeySequence::PortableText);
+            EXPECT_EQ(keys.join(", "), item.keys);
             if (item.command != 0) {
                 EXPECT_EQ(Frame()->CommandAction(item.command), action);
             }

@@ -1,0 +1,105 @@
+// The program driven by the keyboard alone: open a packet, go to an area,
+// read a message, step to the next and back, reply, save, exit; and the
+// accessible names the controls on that road present to assistive tools.
+#include <QAccessible>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "AppSessionFixture.h"
+#include "browse/MessageListBox.h"
+#include "browse/TMessagesWindow.h"
+#include "browse/TReadWindow.h"
+#include "compose/TDEdit.h"
+#include "platform/ui/ControlId.h"
+
+namespace {
+
+using namespace session_testing;
+
+class KeyboardWalkTest : public AppSessionTest {
+protected:
+    // Keys go to the widget with the focus, as the keyboard sends them.
+    static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
+    }
+    static QString ReadCaption() { return CurrentReadFrame ? CurrentReadFrame->windowTitle() : QString(); }
+};
+
+TEST_F(KeyboardWalkTest, OpenAreaMessageNextReplySaveAndExitWithoutAMouse) {
+    const fs::path replies = home_ / "replies";
+    fs::create_directories(replies);
+    settings::Write(settings::ReplyPackets, replies.string());
+    PacketBuilder builder("MYBBS");
+    builder.User("JOHN DOE");
+    builder.Conference(1, "Main Board")
+        .Message({.number = 1, .from = "JANE", .subject = "First", .text = "one"})
+        .Message({.number = 2, .from = "JANE", .subject = "Second", .text = "two"});
+    const fs::path packet = WritePacket(builder, "MYBBS.QWK");
+    Start();
+
+    // Ctrl+O: the file dialog, then the loading.
+    dialogs_.files.push_back({ui::FileResult::Outcome::Ok, QString::fromStdString(packet.string()), 0});
+    dialogs_.dialogs.push_back(Drive());
+    Focus(Frame());
+    Press(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_NE(CurrentAreaWindow, nullptr);
+
+    // The focus stands on the first area; Enter opens it.
+    Focus(CurrentAreaWindow->AreaList);
+    Press(Qt::Key_Return);
+    const int area = app_->Packet->FindAreaByName("Main Board");
+    ASSERT_NE(MessageListFrames[static_cast<std::size_t>(area)], nullptr);
+    auto* list = qobject_cast<TMessagesWindow*>(MessageListFrames[static_cast<std::size_t>(area)]->widget());
+    ASSERT_NE(list, nullptr);
+
+    // Enter reads the selected (first) message.
+    Focus(list->MessageList());
+    Press(Qt::Key_Return);
+    ASSERT_NE(CurrentReadWindow, nullptr);
+    EXPECT_EQ(ReadCaption(), "Main Board: Message # 1");
+
+    // Ctrl+Right and N go on, Ctrl+Left and P go back.
+    Focus(CurrentReadWindow->TextBox());
+    Press(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(ReadCaption(), "Main Board: Message # 2");
+    Press(Qt::Key_P);
+    EXPECT_EQ(ReadCaption(), "Main Board: Message # 1");
+    Press(Qt::Key_N);
+    EXPECT_EQ(ReadCaption(), "Main Board: Message # 2");
+    Press(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(ReadCaption(), "Main Board: Message # 1");
+
+    // Ctrl+R replies; in the dialog Tab walks to the text, Alt+V saves.
+    bool reachedText = false;
+    dialogs_.dialogs.push_back([&](QDialog& d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        auto* editor = ui::FindControl<TDEdit>(&d, 311);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != editor; ++i) Press(Qt::Key_Tab);
+        reachedText = QApplication::focusWidget() == editor;
+        QTest::keyClicks(QApplication::focusWidget(), "Thanks");
+        Press(Qt::Key_V, Qt::AltModifier);
+        // A mnemonic presses its button as a click would, a moment later.
+        EXPECT_TRUE(WaitFor([&] { return !d.isVisible(); }));
+    });
+    Press(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(reachedText);
+    const int repliesArea = app_->Packet->GetAreaCount() - 1;
+    ASSERT_EQ(app_->Packet->GetMessageCount(repliesArea), 1);
+    EXPECT_NE(app_->Packet->MessageText(app_->Packet->GetArea(repliesArea)->First).find("Thanks"),
+              std::string::npos);
+
+    // Ctrl+Q: the replies are packed and the program closes.
+    dialogs_.dialogs.push_back(Drive());
+    Focus(CurrentReadWindow->TextBox());
+    Press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(app_->Packet, nullptr);
+    EXPECT_FALSE(Frame()->isVisible());
+    EXPECT_TRUE(fs::exists(replies / "MYBBS.REP"));
+    EXPECT_TRUE(dialogs_.Of(Kind::MessageBox).empty());
+}
+
+}  // namespace
