@@ -195,6 +195,10 @@ void MainFrame::BuildControlBar() {
         if (QWidget* button = controlBar_->widgetForAction(action)) button->installEventFilter(noToolTips);
     }
     addToolBar(Qt::TopToolBarArea, controlBar_);
+    // The button that shows the gadgets a narrow frame cannot hold.
+    if (auto* more = controlBar_->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setAccessibleName(QStringLiteral("More Buttons"));
+    }
 }
 
 void MainFrame::FillWindowMenu() {

@@ -44,12 +44,13 @@ const QString TMessagesWindow::kHeading =
 TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiArea* mdiClient,
                                  packet::MessageData* packet, int area)
     : MessageList_(new MessageListBox(this)),
-      ReadButton_(new QPushButton(QStringLiteral("Read"), this)),
-      CloseButton_(new QPushButton(QStringLiteral("Close"), this)),
+      ReadButton_(new QPushButton(QStringLiteral("&Read"), this)),
+      CloseButton_(new QPushButton(QStringLiteral("&Close"), this)),
       MdiClient_(mdiClient),
       Packet_(packet),
       AreaIndex_(area) {
     MessageList_->setGeometry(0, 0, 200, 100);
+    MessageList_->setAccessibleName(QStringLiteral("Messages"));
     CloseButton_->setGeometry(10, 130, 87, 25);
     ReadButton_->setGeometry(102, 130, 87, 25);
     connect(MessageList_, &QAbstractItemView::doubleClicked, this, &TMessagesWindow::ReadSelectedMessage);

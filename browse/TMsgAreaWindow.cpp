@@ -48,14 +48,15 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
                                packet::MessageData* packet)
     : QWidget(parent),
       AreaList(new AreaLineList(this)),
-      GoToButton(MakeButton(this, "Go To", kGoToId, QRect(10, 130, 60, 25))),
-      ActiveButton(MakeButton(this, "All", kActiveId, QRect(75, 130, 60, 25))),
+      GoToButton(MakeButton(this, "&Go To", kGoToId, QRect(10, 130, 60, 25))),
+      ActiveButton(MakeButton(this, "&All", kActiveId, QRect(75, 130, 60, 25))),
       ListFont(listFont),
       MdiClient(mdiClient),
       Packet(packet) {
     setWindowTitle(title);
     ui::SetControlId(AreaList, kAreaListId);
     AreaList->setGeometry(0, 0, 200, 100);
+    AreaList->setAccessibleName(QStringLiteral("Message Areas"));
     AreaListBox = AreaList;
     MessageListFrames.fill(nullptr);
 
@@ -114,7 +115,7 @@ void TMsgAreaWindow::FillAreaList() {
 void TMsgAreaWindow::ToggleActiveOnly() {
     AreaList->clear();  // and with the lines the selection; Go To keeps its state
     ActiveOnly = !ActiveOnly;
-    ActiveButton->setText(ActiveOnly ? QStringLiteral("All") : QStringLiteral("Active"));
+    ActiveButton->setText(ActiveOnly ? QStringLiteral("&All") : QStringLiteral("&Active"));
     FillAreaList();
 }
 

@@ -59,17 +59,18 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
                          MessageListBox* sourceList)
     : QWidget(parent),
       TextBox_(new QPlainTextEdit(this)),
-      CopyButton_(new QPushButton(QStringLiteral("Copy"), this)),
-      CloseButton_(new QPushButton(QStringLiteral("Close"), this)),
-      AttachButton_(new QPushButton(QStringLiteral("Attach"), this)),
-      DeleteButton_(new QPushButton(QStringLiteral("Delete"), this)),
-      EditButton_(new QPushButton(QStringLiteral("Edit"), this)),
+      CopyButton_(new QPushButton(QStringLiteral("Co&py"), this)),
+      CloseButton_(new QPushButton(QStringLiteral("C&lose"), this)),
+      AttachButton_(new QPushButton(QStringLiteral("A&ttach"), this)),
+      DeleteButton_(new QPushButton(QStringLiteral("&Delete"), this)),
+      EditButton_(new QPushButton(QStringLiteral("&Edit"), this)),
       AreaSelector_(new AreaSelector(this)),
       Packet_(packet),
       SourceList_(sourceList),
       MessageNumber_(number),
       AreaIndex_(area) {
     TextBox_->setGeometry(0, 0, 200, 100);
+    TextBox_->setAccessibleName(QStringLiteral("Message Text"));
     CloseButton_->setGeometry(10, 130, 87, 25);
     CopyButton_->setGeometry(102, 130, 87, 25);
     AttachButton_->setGeometry(194, 130, 87, 25);

@@ -46,6 +46,7 @@ AddressBookDlg::AddressBookDlg(QWidget* parent) : TCDialog(parent) {
     setWindowTitle(QStringLiteral("E-Mail Addresses"));
 
     AddressList = new QListWidget(this);
+    AddressList->setAccessibleName(QStringLiteral("E-Mail Addresses"));
     AddressList->setSelectionMode(QAbstractItemView::SingleSelection);
     AddressList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AddressList->setItemDelegate(new ui::TabbedLineDelegate(TabStops(), AddressList));

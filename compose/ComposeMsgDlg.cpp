@@ -119,6 +119,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     ToCombo = MakeList(this, 315);
     // A name can be typed as well as chosen from the address book.
     ToCombo->setEditable(true);
+    ToCombo->lineEdit()->setAccessibleName(QStringLiteral("To"));
     ToCombo->setInsertPolicy(QComboBox::NoInsert);
     ToCombo->setCompleter(nullptr);
     ToCombo->lineEdit()->setMaxLength(static_cast<int>(compose::kQwkeAddresseeLength));
@@ -143,12 +144,14 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     ui::SetControlId(PrivateCheck, 313);
 
     MessageEdit = new TDEdit(this, 311, kTextLength);
+    MessageEdit->setAccessibleName(QStringLiteral("Message Text"));
     // Sized now for the font it gets at set-up, so that the dialog is centred at its final size.
     SizeEditor(MessageEdit, MessageFont());
 
     auto* tagGroup = new QGroupBox(QStringLiteral("Tag Line"), this);
     TagCombo = new QComboBox(tagGroup);
     TagCombo->setEditable(true);
+    TagCombo->lineEdit()->setAccessibleName(QStringLiteral("Tag Line"));
     TagCombo->setInsertPolicy(QComboBox::NoInsert);
     TagCombo->lineEdit()->setMaxLength(kTagLength);
     TagCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -34,6 +34,7 @@ TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
 
     auto* existing = new QGroupBox(QStringLiteral("Existing Tags"), this);
     TagList = new QListWidget(existing);
+    TagList->setAccessibleName(QStringLiteral("Tag Lines"));
     TagList->setSelectionMode(QAbstractItemView::SingleSelection);
     TagList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TagList->setMinimumSize(460, 160);

@@ -82,8 +82,8 @@ protected:
 TEST_F(AreaWindowTest, ListsTheAreasWithMessagesSortedWithoutRegardToCase) {
     MakeWindow();
     EXPECT_EQ(Lines(*window_->AreaList), (QStringList{"beta\t1", "Main Board\t3", "Personal\t1", "zeta\t2"}));
-    EXPECT_EQ(window_->ActiveButton->text(), "All");
-    EXPECT_EQ(window_->GoToButton->text(), "Go To");
+    EXPECT_EQ(window_->ActiveButton->text(), "&All");
+    EXPECT_EQ(window_->GoToButton->text(), "&Go To");
     EXPECT_EQ(ui::FindControl<AreaLineList>(window_, 318), window_->AreaList);
     EXPECT_EQ(ui::FindControl<QPushButton>(window_, 307), window_->GoToButton);
     EXPECT_EQ(ui::FindControl<QPushButton>(window_, 308), window_->ActiveButton);
@@ -118,13 +118,13 @@ TEST_F(AreaWindowTest, AllAndActiveSwitchTheEmptyAreasInAndOutAndRenameTheButton
     QTest::mouseClick(window_->ActiveButton, Qt::LeftButton);
     EXPECT_EQ(Lines(*window_->AreaList), (QStringList{"Alpha\t0", "beta\t1", "Main Board\t3", "Personal\t1",
                                                       "Replies\t0", "zeta\t2"}));
-    EXPECT_EQ(window_->ActiveButton->text(), "Active");
+    EXPECT_EQ(window_->ActiveButton->text(), "&Active");
     EXPECT_FALSE(window_->AreaList->HasSelection());
     EXPECT_TRUE(window_->GoToButton->isEnabled());  // once enabled, it stays so
 
     QTest::mouseClick(window_->ActiveButton, Qt::LeftButton);
     EXPECT_EQ(Lines(*window_->AreaList), (QStringList{"beta\t1", "Main Board\t3", "Personal\t1", "zeta\t2"}));
-    EXPECT_EQ(window_->ActiveButton->text(), "All");
+    EXPECT_EQ(window_->ActiveButton->text(), "&All");
 }
 
 TEST_F(AreaWindowTest, GoToIsGreyedUntilALineIsSelected) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "AppSessionFixture.h"
+#include "app/Commands.h"
 #include "browse/MessageListBox.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
@@ -26,6 +27,33 @@ protected:
         QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
     }
     static QString ReadCaption() { return CurrentReadFrame ? CurrentReadFrame->windowTitle() : QString(); }
+
+    // The controls under `widget` that a screen reader would announce
+    // without a name: role and class of each.
+    static QStringList Unnamed(QWidget* widget) {
+        QStringList unnamed;
+        Collect(QAccessible::queryAccessibleInterface(widget), unnamed);
+        return unnamed;
+    }
+
+private:
+    static void Collect(QAccessibleInterface* node, QStringList& unnamed) {
+        if (node == nullptr || node->state().invisible) return;
+        static const QList<QAccessible::Role> controls = {
+            QAccessible::PushButton, QAccessible::CheckBox, QAccessible::RadioButton, QAccessible::ComboBox,
+            QAccessible::EditableText, QAccessible::List, QAccessible::Table, QAccessible::Tree,
+            QAccessible::ButtonMenu, QAccessible::SpinBox, QAccessible::PageTab};
+        if (controls.contains(node->role()) && node->text(QAccessible::Name).trimmed().isEmpty()) {
+            QObject* object = node->object();
+            unnamed << QString("%1 %2 (%3)")
+                           .arg(node->role())
+                           .arg(object ? object->metaObject()->className() : "?")
+                           .arg(object ? object->parent()->metaObject()->className() : "?");
+        }
+        // The items of a list are its contents, not controls.
+        if (node->role() == QAccessible::List || node->role() == QAccessible::Table) return;
+        for (int i = 0; i < node->childCount(); ++i) Collect(node->child(i), unnamed);
+    }
 };
 
 TEST_F(KeyboardWalkTest, OpenAreaMessageNextReplySaveAndExitWithoutAMouse) {
@@ -100,6 +128,38 @@ TEST_F(KeyboardWalkTest, OpenAreaMessageNextReplySaveAndExitWithoutAMouse) {
     EXPECT_FALSE(Frame()->isVisible());
     EXPECT_TRUE(fs::exists(replies / "MYBBS.REP"));
     EXPECT_TRUE(dialogs_.Of(Kind::MessageBox).empty());
+}
+
+TEST_F(KeyboardWalkTest, EveryControlOfTheWindowsAndDialogsHasAnAccessibleName) {
+    Start();
+    Open(WritePacket(Board(), "MYBBS.QWK"));
+    ASSERT_NE(CurrentAreaWindow, nullptr);
+    SelectAreaLine("Main Board\t2");
+    Focus(CurrentAreaWindow->AreaList);
+    Press(Qt::Key_Return);
+    auto* list = qobject_cast<TMessagesWindow*>(
+        MessageListFrames[static_cast<std::size_t>(app_->Packet->FindAreaByName("Main Board"))]->widget());
+    ASSERT_NE(list, nullptr);
+    Focus(list->MessageList());
+    Press(Qt::Key_Return);
+    ASSERT_NE(CurrentReadWindow, nullptr);
+    EXPECT_EQ(Unnamed(Frame()), QStringList());
+
+    // The dialogs, each run by its command and looked at while it is open.
+    QStringList dialogs;
+    for (int command : {cm::FileLocations, cm::Directories, cm::TagLines, cm::EmailAddresses, cm::Reply}) {
+        dialogs_.dialogs.push_back([&](QDialog& d) {
+            dialogs << d.windowTitle();
+            EXPECT_EQ(Unnamed(&d), QStringList()) << d.windowTitle().toStdString();
+            d.reject();
+        });
+        if (command == cm::Reply) {
+            Focus(CurrentReadWindow->TextBox());
+            dialogs_.answers.push_back(ui::Answer::Yes);  // leaving the reply unsaved
+        }
+        Trigger(command);
+    }
+    EXPECT_EQ(dialogs.size(), 5) << dialogs.join(", ").toStdString();
 }
 
 }  // namespace
