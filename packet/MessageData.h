@@ -95,7 +95,6 @@ public:
     std::string_view GetPacketDate() const { return PacketDate.view(); }
     std::string_view GetPacketTime() const { return PacketTime.view(); }
     const std::string& GetPacketPath() const { return PacketPath; }
-    int GetSortKey() const { return SortKey; }
     // The area entry itself, for read-only walks of a list; null for a bad index.
     const AreaRecord* GetArea(int area) const;
 
