@@ -66,6 +66,7 @@ public:
     void CmSortByTo();
     void CmSortBySubject();
     void CmFont();
+    void CmEditor();
     void CmEmailAddresses();
     void CmTagLines();
 
