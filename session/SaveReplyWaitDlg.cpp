@@ -1,18 +1,13 @@
 #include "session/SaveReplyWaitDlg.h"
 
-#include <fstream>
 #include <string>
 
 #include "packet/MessageData.h"
+#include "platform/Files.h"
 
 namespace {
 
 constexpr int kCreatingReplyPacket = 317;
-
-bool CanOpen(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return file.is_open();
-}
 
 std::string PackerEnding(packet::MessageData& packet) {
     const platform::ChildProcess* packer = packet.Packer();
@@ -74,7 +69,7 @@ void SaveReplyWaitDlg::EvTimer() {
 
 void SaveReplyWaitDlg::Finish() {
     StopTimer();
-    if (CanOpen(RepPath_) && Packet->PackSucceeded()) {
+    if (platform::CanOpen(RepPath_) && Packet->PackSucceeded()) {
         outcome_ = Outcome::Packed;
         done(kOk);
         return;

@@ -1,9 +1,9 @@
 #include "session/WaitDlg.h"
 
-#include <fstream>
 #include <utility>
 
 #include "packet/MessageData.h"
+#include "platform/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/StringTable.h"
 
@@ -23,11 +23,6 @@ enum Strings {
     kLoadingOldReplies = 316,
     kOpeningPacket = 318,
 };
-
-bool CanOpen(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return file.is_open();
-}
 
 }  // namespace
 
@@ -76,7 +71,7 @@ bool WaitDlg::AwaitPacket() {
     // failed) leaves its reply message file in the reply directory. It holds
     // the latest replies, newer than any reply packet there, so it is
     // offered in the packet's place and read where it lies.
-    if (const std::filesystem::path unpacked = Packet->ReplyMessagePath(); CanOpen(unpacked)) {
+    if (const std::filesystem::path unpacked = Packet->ReplyMessagePath(); platform::CanOpen(unpacked)) {
         if (AskForOldReplies()) {
             SetStatus(kLoadingOldReplies);
             Packet->ReadOldReplies(unpacked);
@@ -84,7 +79,7 @@ bool WaitDlg::AwaitPacket() {
         done(kCancel);
         return false;
     }
-    if (!CanOpen(RepPath_) || !AskForOldReplies()) {
+    if (!platform::CanOpen(RepPath_) || !AskForOldReplies()) {
         done(kCancel);
         return false;
     }
@@ -106,7 +101,7 @@ bool WaitDlg::AskForOldReplies() {
 bool WaitDlg::AwaitOldReplies() {
     if (!Packet->OldRepliesUnpackerEnded()) return true;
     const auto file = Packet->FindOldReplyMessage();
-    if (!file || !CanOpen(*file)) return true;
+    if (!file || !platform::CanOpen(*file)) return true;
     SetStatus(kLoadingOldReplies);
     Packet->ReadOldReplies(*file);
     done(kCancel);
