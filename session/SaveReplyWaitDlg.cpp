@@ -1,6 +1,6 @@
 #include "session/SaveReplyWaitDlg.h"
 
-#include <string>
+#include <fstream>
 
 #include "packet/MessageData.h"
 #include "platform/Files.h"
@@ -8,14 +8,6 @@
 namespace {
 
 constexpr int kCreatingReplyPacket = 317;
-
-std::string PackerEnding(packet::MessageData& packet) {
-    const platform::ChildProcess* packer = packet.Packer();
-    const auto status = packer != nullptr ? packer->ExitStatus() : std::nullopt;
-    if (!status) return "the packer did not run";
-    if (*status == 0) return "the packer ended without making it";
-    return "the packer ended with exit status " + std::to_string(*status);
-}
 
 }  // namespace
 
@@ -44,7 +36,9 @@ void SaveReplyWaitDlg::SetupWindow() {
     MsgPath_ = written.path;
     RepPath_ = written.path;
     RepPath_.replace_extension(".REP");
-    if (platform::Status started = Packet->PackReplies(); !started) {
+    platform::Status started = Packet->PackReplies();
+    backup_ = Packet->ReplyPacketBackup();
+    if (!started) {
         outcome_ = Outcome::PackFailed;
         reason_ = started;
         EndSoon(kCancel);
@@ -63,20 +57,32 @@ void SaveReplyWaitDlg::EvTimer() {
     if (Ended() || outcome_ != Outcome::Waiting) return;
     // The reply message file is deleted once the dialog has ended: a reply
     // packet that can be opened may still be being written.
-    if (!Packet->PackerEnded()) return;
+    platform::ChildProcess* running = Packet->Packer();
+    if (!Packet->PackerEnded()) {
+        // The packer has ended and the check of its work began.
+        if (Packet->Packer() != running) TickWhenEnded(Packet->Packer());
+        return;
+    }
     Finish();
 }
 
 void SaveReplyWaitDlg::Finish() {
     StopTimer();
-    if (platform::CanOpen(RepPath_) && Packet->PackSucceeded()) {
+    if (Packet->PackSucceeded() && platform::CanOpen(RepPath_)) {
         outcome_ = Outcome::Packed;
         done(kOk);
         return;
     }
     outcome_ = Outcome::PackFailed;
-    reason_ = platform::Status::Error(PackerEnding(*Packet));
+    reason_ = Packet->PackStatus().ok() ? platform::Status::Error("the reply packet cannot be opened")
+                                        : Packet->PackStatus();
     done(kCancel);
+}
+
+void SaveReplyWaitDlg::CancelChild() {
+    if (Ended() || outcome_ != Outcome::Waiting) return;
+    Packet->CancelPack();
+    Finish();
 }
 
 void SaveReplyWaitDlg::reject() {

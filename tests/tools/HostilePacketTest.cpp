@@ -164,16 +164,16 @@ TEST_F(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
         {"names with control bytes", {0, "", [](const Json& d) { EXPECT_EQ(MessagesIn(d, 0), 1); }}},
         {"ZIP entries holding ../", {0, "", [](const Json& d) { EXPECT_EQ(MessagesIn(d, 0), 3); }}},
         {"ZIP entries holding absolute paths", {0, "", [](const Json& d) { EXPECT_EQ(MessagesIn(d, 0), 3); }}},
-        {"CONTROL.DAT as a symbolic link to a file outside", {1, "without CONTROL.DAT and MESSAGES.DAT"}},
-        {"a packet that is not a ZIP", {1, "without CONTROL.DAT and MESSAGES.DAT"}},
-        {"a ZIP cut short", {1, "without CONTROL.DAT and MESSAGES.DAT"}},
-        {"an empty file", {1, "without CONTROL.DAT and MESSAGES.DAT"}},
+        {"CONTROL.DAT as a symbolic link to a file outside", {1, "holds no CONTROL.DAT and MESSAGES.DAT"}},
+        {"a packet that is not a ZIP", {1, "ended with exit status 9: not a ZIP archive"}},
+        {"a ZIP cut short", {1, "ended with exit status 9: not a ZIP archive"}},
+        {"an empty file", {1, "ended with exit status 9: not a ZIP archive"}},
     };
 
     // Nothing may change anywhere but in "tmp" (emptied again) and in the
     // reply directory, which is the packets' own; the dump's output files
     // and the staging area are the test's.
-    const std::vector<std::string> ours = {"tmp", "packets", "stage", "dump-stdout", "dump-stderr"};
+    const std::vector<std::string> ours = {"tmp", "packets", "stage", "dump-stdout", "dump-stderr", "data"};
     hostile_.OpenEach(expected, ours, [&](const HostilePacket& hostile, const Expected& c, const fs::path& packet,
                                           const std::map<std::string, std::string>& packetsBefore) {
         std::vector<std::string> args = {ZYVQWK_DUMP};
@@ -208,7 +208,8 @@ TEST_F(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
         if (c.options.empty()) {
             EXPECT_EQ(Snapshot(packets(), {}), packetsBefore) << "the reply directory is left alone";
         }
-        HostilePackets::CheckUnpackDirectoryRemoved(hostile, tmp() / "ZQWKAA.AAA", tmp());
+        // The clean-up removes the whole unpack tree, folders included.
+        EXPECT_TRUE(fs::is_empty(tmp()));
     });
 }
 

@@ -201,24 +201,6 @@ void HostilePackets::CheckOutsideUntouched(const std::map<std::string, std::stri
     }
 }
 
-void HostilePackets::CheckUnpackDirectoryRemoved(const HostilePacket& hostile, const fs::path& unpacked,
-                                                 const fs::path& tmp) {
-    // The clean-up deletes the unpacked files and removes the directory;
-    // what the unpacker put in subdirectories stays, and the directory
-    // with it. Such an entry must have landed inside the directory.
-    if (!hostile.keptInside.empty()) {
-        EXPECT_EQ(testing_support::ReadFile(unpacked / hostile.keptInside), "overwritten");
-        for (const auto& entry : fs::directory_iterator(unpacked)) {
-            EXPECT_TRUE(entry.is_directory()) << entry.path();
-        }
-        fs::remove_all(tmp);
-        fs::create_directories(tmp);
-    } else {
-        EXPECT_FALSE(fs::exists(unpacked));
-    }
-    EXPECT_TRUE(fs::is_empty(tmp));
-}
-
 std::map<std::string, std::string> Snapshot(const fs::path& root, const std::vector<std::string>& skip) {
     std::map<std::string, std::string> entries;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {

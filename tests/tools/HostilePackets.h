@@ -67,12 +67,6 @@ public:
         }
     }
 
-    // The unpack directory `unpacked` in `tmp` after the clean-up: gone, or
-    // for a packet whose ZIP entries reached out of it, the entry landed
-    // inside it and only subdirectories left; `tmp` is empty again after.
-    static void CheckUnpackDirectoryRemoved(const HostilePacket& hostile, const fs::path& unpacked,
-                                            const fs::path& tmp);
-
 private:
     fs::path Write(const packetbuilder::PacketBuilder& builder, const std::string& name = "TESTBBS.QWK");
     fs::path Raw(const std::string& name, const std::string& bytes);
