@@ -174,7 +174,7 @@ TEST_F(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
     // reply directory, which is the packets' own; the dump's output files
     // and the staging area are the test's.
     const std::vector<std::string> ours = {"tmp", "packets", "stage", "dump-stdout", "dump-stderr", "data"};
-    hostile_.OpenEach(expected, ours, [&](const HostilePacket& hostile, const Expected& c, const fs::path& packet,
+    hostile_.OpenEach(expected, ours, [&](const HostilePacket&, const Expected& c, const fs::path& packet,
                                           const std::map<std::string, std::string>& packetsBefore) {
         std::vector<std::string> args = {ZYVQWK_DUMP};
         args.insert(args.end(), c.options.begin(), c.options.end());
