@@ -44,6 +44,7 @@ public:
 
     // The packet session (see PacketSession.h).
     void SetSession(std::unique_ptr<PacketSession> session);
+    PacketSession* Session() const { return session_.get(); }
     // Hands the packet to the session; without a session nothing is opened.
     void OpenPacket(const std::string& path);
 
