@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QItemSelectionModel>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,7 +28,7 @@ public:
 
     QString Text(int row) const {
         const MessageListBox::Line& line = At(row);
-        return (line.seen ? MessageListBox::kSeenMark : QChar(u' ')) + ui::FromCp437(line.rest);
+        return line.prefix + (line.seen ? MessageListBox::kSeenMark : QChar(u' ')) + ui::FromCp437(line.rest);
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
@@ -42,13 +43,17 @@ private:
     std::vector<MessageListBox::Line> lines_;
 };
 
-MessageListBox::Line MessageListBox::MakeLine(const packet::MessageHeader& record) {
-    // The fields are at most 25 bytes each: the line always fits.
+MessageListBox::Line MessageListBox::MakeLine(const packet::MessageHeader& record, int depth) {
+    // The fields are at most 25 bytes each and the indent at most 40: the line always fits.
+    constexpr int kIndentPerLevel = 2;
+    constexpr int kMostIndent = 40;
     char buffer[512];
     const std::string date = record.Date.str();
     const std::string from = record.From.str();
     const std::string to = record.To.str();
-    const std::string subject = record.Subject.str();
+    const std::string subject =
+        std::string(static_cast<std::size_t>(std::min(depth * kIndentPerLevel, kMostIndent)), ' ') +
+        record.Subject.str();
     std::snprintf(buffer, sizeof buffer, "\t%ld\t%s\t%-15.15s\t%-15.15s\t%s", static_cast<long>(record.Number),
                   date.c_str(), from.c_str(), to.c_str(), subject.c_str());
     return {record.Read != 0, buffer};
@@ -63,9 +68,10 @@ std::optional<std::int32_t> MessageListBox::LineNumber(const QString& line) {
     return static_cast<std::int32_t>(number);
 }
 
-MessageListBox::MessageListBox(QWidget* parent) : QListView(parent), model_(new MessageLineModel(this)) {
+MessageListBox::MessageListBox(QWidget* parent)
+    : QListView(parent), model_(new MessageLineModel(this)), delegate_(new ui::TabbedLineDelegate(kTabStops, this)) {
     setModel(model_);
-    setItemDelegate(new ui::TabbedLineDelegate(kTabStops, this));
+    setItemDelegate(delegate_);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -76,6 +82,13 @@ MessageListBox::MessageListBox(QWidget* parent) : QListView(parent), model_(new 
 }
 
 MessageListBox::~MessageListBox() = default;
+
+void MessageListBox::SetTabStops(std::span<const int> dialogUnits) {
+    delegate_->SetTabStops(dialogUnits);
+    viewport()->update();
+}
+
+const QList<qreal>& MessageListBox::TabStopPixels() const { return delegate_->TabStops(); }
 
 void MessageListBox::SetLines(std::vector<Line> lines) { model_->Reset(std::move(lines)); }
 

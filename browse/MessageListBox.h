@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace packet {
 struct MessageHeader;
 }
 class MessageLineModel;
+namespace ui {
+class TabbedLineDelegate;
+}
 
 class MessageListBox : public QListView {
     Q_OBJECT
@@ -28,14 +32,21 @@ public:
     struct Line {
         bool seen = false;
         std::string rest;  // "\tNUMBER\tDATE\tFROM\tTO\tSUBJECT"
+        QString prefix;    // shown before the mark (the search results' area and a tab)
     };
-    static Line MakeLine(const packet::MessageHeader& record);
+    // `depth` indents the subject: a reply's place in its thread.
+    static Line MakeLine(const packet::MessageHeader& record, int depth = 0);
     // The number of a line's text: the decimal number from its third
     // character to the next tab; nullopt when there is none.
     static std::optional<std::int32_t> LineNumber(const QString& line);
 
     explicit MessageListBox(QWidget* parent = nullptr);
     ~MessageListBox() override;
+
+    // Tab stops in dialog units in place of kTabStops.
+    void SetTabStops(std::span<const int> dialogUnits);
+    // The stops in pixels from the left edge of a line's text.
+    const QList<qreal>& TabStopPixels() const;
 
     // Replaces every line at once.
     void SetLines(std::vector<Line> lines);
@@ -56,4 +67,5 @@ signals:
 
 private:
     MessageLineModel* model_;
+    ui::TabbedLineDelegate* delegate_;
 };

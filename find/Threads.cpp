@@ -170,14 +170,14 @@ std::vector<const packet::MessageHeader*> RecordsOf(const packet::MessageData& p
     return records;
 }
 
-Threads ThreadsOf(const std::vector<const packet::MessageHeader*>& records) {
+}  // namespace
+
+Threads ThreadsOf(std::span<const packet::MessageHeader* const> records) {
     std::vector<ThreadItem> items;
     items.reserve(records.size());
     for (const packet::MessageHeader* r : records) items.push_back(ItemOf(*r));
     return Threads(items);
 }
-
-}  // namespace
 
 AreaThreads ThreadArea(const packet::MessageData& packet, int area) {
     std::vector<const packet::MessageHeader*> records = RecordsOf(packet, area);

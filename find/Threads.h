@@ -67,5 +67,7 @@ AreaThreads ThreadArea(const packet::MessageData& packet, int area);
 
 // The item of one record.
 ThreadItem ItemOf(const packet::MessageHeader& record);
+// The threads of records given in their list's order.
+Threads ThreadsOf(std::span<const packet::MessageHeader* const> records);
 
 }  // namespace find
