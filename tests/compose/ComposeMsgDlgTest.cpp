@@ -297,9 +297,10 @@ TEST_F(ComposeMsgDlgTest, TheAreaListOffersTheConferencesAndPreselectsAValidOne)
     };
     for (const auto& [area, expected] : cases) {
         SCOPED_TRACE(area);
+        const QString wanted = expected;  // clang 14 lambdas cannot capture a structured binding
         Run({.areaIndex = area}, [&](ComposeMsgDlg& d) {
             EXPECT_EQ(Items(Areas(d)), QStringList({"alpha", "Main Board", "Zeta Talk"}));
-            EXPECT_EQ(Areas(d)->currentText(), expected);
+            EXPECT_EQ(Areas(d)->currentText(), wanted);
         });
     }
 }

@@ -108,7 +108,7 @@ TEST_F(MessageFileTest, TextBlocksFollowTheZeroByteRule) {
     EXPECT_EQ(model->MessageText(Find(*model, 0, 1)), "aaa" + Padded("XYZ"));
     EXPECT_EQ(Find(*model, 0, 2)->BlockCount.view(), "1     ");
     EXPECT_EQ(model->MessageText(Find(*model, 0, 2)), "");
-    EXPECT_EQ(model->MessageText(Find(*model, 0, 3)), std::string(511 * 128, 'L')) << "at most 511 blocks";
+    EXPECT_EQ(model->MessageText(Find(*model, 0, 3)), std::string(600 * 128, 'L')) << "whole past 511 blocks";
 }
 
 TEST_F(MessageFileTest, ListsFollowTheSortKey) {
@@ -311,15 +311,21 @@ TEST_F(MessageFileTest, WithoutAnyIndexFileTheMessageFileIsScanned) {
     builder.File("CONTROL.DAT", control.ControlDat());
 
     auto model = Open(builder);
-    ASSERT_EQ(model->GetAreaCount(), 4);
+    ASSERT_EQ(model->GetAreaCount(), 5);
     EXPECT_EQ(Numbers(*model, 0), (std::vector<std::int32_t>{1, 3}));
     EXPECT_EQ(Numbers(*model, 1), (std::vector<std::int32_t>{2, 5}));
-    EXPECT_EQ(Numbers(*model, 2), (std::vector<std::int32_t>{1, 3, 4})) << "Personal";
+    // A conference the control file does not name gets an area of its own.
+    EXPECT_EQ(model->GetArea(2)->Name, "Conference 9");
+    EXPECT_TRUE(model->GetArea(2)->Unlisted);
+    EXPECT_EQ(Numbers(*model, 2), (std::vector<std::int32_t>{4}));
+    EXPECT_EQ(model->GetArea(3)->Name, "Personal");
+    EXPECT_EQ(model->GetArea(3)->Number, 3);
+    EXPECT_EQ(Numbers(*model, 3), (std::vector<std::int32_t>{1, 3, 4})) << "Personal";
     const MessageHeader* three = List(*model, 0)[1];
     EXPECT_EQ(three->Position, 2);
     EXPECT_EQ(model->MessageText(three), Padded("three"));
-    EXPECT_NE(List(*model, 2)[1], three);
-    EXPECT_EQ(model->MessageText(List(*model, 2)[1]), Padded("three"));
+    EXPECT_NE(List(*model, 3)[1], three);
+    EXPECT_EQ(model->MessageText(List(*model, 3)[1]), Padded("three"));
 }
 
 // The text read on first use is the text the block-by-block reading of the

@@ -37,7 +37,7 @@ std::string Padded(std::string text, std::size_t width) {
 std::string Stamp(std::time_t moment) {
     std::tm local{};
     localtime_r(&moment, &local);
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%02d-%02d-%02d%02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100,
                   local.tm_hour, local.tm_min);
     return text;
