@@ -239,7 +239,7 @@ void TQWKApp::SetListOrder(const packet::ListOrder& order) {
     }
     settings::Write(settings::ListOrderKey, order.Name());
     const bool plain = !order.byDate && !order.reversed;
-    if (Packet != nullptr && packetCommands_ != nullptr) {
+    if (packetCommands_ != nullptr) {
         if (plain) settings::Write(settings::SortBy, order.sortKey);
         packetCommands_->ApplyListOrder();
         return;
@@ -248,6 +248,12 @@ void TQWKApp::SetListOrder(const packet::ListOrder& order) {
         SetSortOrder(order.sortKey);
         return;
     }
+    ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString).left(199),
+                   QStringLiteral("Sort Order Changed"), ui::Icon::Information, ui::Buttons::Ok);
+}
+
+void TQWKApp::SetSortOrder(int order) {
+    settings::Write(settings::SortBy, order);
     ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString).left(199),
                    QStringLiteral("Sort Order Changed"), ui::Icon::Information, ui::Buttons::Ok);
 }

@@ -56,7 +56,7 @@ MessageListBox::Line MessageListBox::MakeLine(const packet::MessageHeader& recor
         record.Subject.str();
     std::snprintf(buffer, sizeof buffer, "\t%ld\t%s\t%-15.15s\t%-15.15s\t%s", static_cast<long>(record.Number),
                   date.c_str(), from.c_str(), to.c_str(), subject.c_str());
-    return {record.Read != 0, buffer};
+    return {record.Read != 0, buffer, QString()};
 }
 
 std::optional<std::int32_t> MessageListBox::LineNumber(const QString& line) {

@@ -27,18 +27,6 @@ namespace {
 
 constexpr int kMinimumHeight = 90;
 constexpr int kHeadingHeight = 30;
-constexpr int kReadWindowIcon = 4;
-constexpr int kReadWindowLeft = 9;
-constexpr int kReadWindowTop = 20;
-constexpr int kMainWindowWidthDefault = 175;
-constexpr int kAreaNameLength = 256;
-
-QString AreaName(const packet::MessageData& packet, int area) {
-    std::string name;
-    int count = 0;
-    if (!packet.GetAreaInfo(area, name, kAreaNameLength, count)) return {};
-    return ui::FromCp437(name);
-}
 
 }  // namespace
 
@@ -163,28 +151,7 @@ void TMessagesWindow::ReadSelectedMessage() {
     if (row < 0) return;
     const std::optional<std::int32_t> number = MessageListBox::LineNumber(MessageList_->LineText(row));
     if (!number) return;
-    const QString caption = TReadWindow::Caption(AreaName(*Packet_, AreaIndex_), *number);
-
-    if (CurrentReadWindow != nullptr) {
-        if (CurrentReadFrame != nullptr) CurrentReadFrame->setWindowTitle(caption);
-        CurrentReadWindow->SwitchToMessage(AreaIndex_, *number, MessageList_);
-        if (CurrentReadFrame != nullptr) {
-            if (MdiClient_ != nullptr) MdiClient_->setActiveSubWindow(CurrentReadFrame);
-            CurrentReadFrame->raise();
-        }
-        return;
-    }
-    if (MdiClient_ == nullptr) return;
-    auto* window = new TReadWindow(this, Packet_, AreaIndex_, *number, MessageList_);
-    QMdiSubWindow* frame = MdiClient_->addSubWindow(window);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setWindowTitle(caption);
-    frame->setWindowIcon(resources::Icon(kReadWindowIcon));
-    const int width = settings::Read(settings::MainWindowW, kMainWindowWidthDefault) - 20;
-    frame->setGeometry(kReadWindowLeft, kReadWindowTop, width, DefaultChildSize(*MdiClient_).height());
-    CurrentReadWindow = window;
-    CurrentReadFrame = frame;
-    frame->show();
+    TReadWindow::Open(this, MdiClient_, Packet_, AreaIndex_, *number, MessageList_);
 }
 
 void TMessagesWindow::ForgetWindow() {

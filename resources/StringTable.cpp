@@ -97,6 +97,8 @@ constexpr Entry kStrings[] = {
     {1813, "Original Message"},
     {1814, "Searching for \"%s\"..."},
     {1815, "Find \"%s\": %d found"},
+    {1816, "You must first type the text to find"},
+    {1817, "You must choose at least one field to look in"},
 
     {24361, "Cascade all open windows"},
     {24362, "Tile all open windows"},
