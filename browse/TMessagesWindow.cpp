@@ -75,7 +75,8 @@ void TMessagesWindow::FillMessageList() {
     std::vector<std::pair<int, int>> order;  // record, depth
     order.reserve(records.size());
     if (settings::Read(settings::ShowThreads) == 1) {
-        for (const find::ThreadLine& line : find::ThreadsOf(*Packet_, records).Lines()) order.emplace_back(line.item, line.depth);
+        const find::Threads threads = find::ThreadsOf(*Packet_, records);
+        for (const find::ThreadLine& line : threads.Lines()) order.emplace_back(line.item, line.depth);
     } else {
         for (int i = 0; i < static_cast<int>(records.size()); ++i) order.emplace_back(i, 0);
     }

@@ -209,20 +209,21 @@ TEST_F(FindingTest, ShowThreadsSortingAndReadMarksInTheOpenLists) {
     EXPECT_TRUE(app_->MainWindow()->CommandAction(cm::ShowThreads)->isChecked());
     EXPECT_EQ(settings::Read(settings::ShowThreads), 1);
     EXPECT_EQ(Numbers(list->MessageList()), (std::vector<std::int32_t>{1, 4, 2, 3, 5, 6}));
-    EXPECT_TRUE(list->MessageList()->LineText(3).endsWith(QStringLiteral("\t    Re: Foxes"))) << "3 is two deep";
+    EXPECT_TRUE(list->MessageList()->LineText(3).contains(QStringLiteral("\t    Re: Foxes"))) << "3 is two deep";
 
     // The date heading sorts the threads by date; a second click reverses.
-    const std::optional<TMessagesWindow::Column> date = list->ColumnAt(140);
-    ASSERT_EQ(date, TMessagesWindow::Column::Date);
-    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(140, 10));
+    const QPoint dateHeading(qRound(list->MessageList()->TabStopPixels()[1]) + 4, 10);
+    ASSERT_EQ(list->ColumnAt(dateHeading.x()), TMessagesWindow::Column::Date);
+    ASSERT_EQ(list->ColumnAt(4), TMessagesWindow::Column::Number);
+    QTest::mouseClick(list, Qt::LeftButton, {}, dateHeading);
     EXPECT_EQ(settings::Read(settings::ListOrderKey), "date");
     EXPECT_EQ(Numbers(list->MessageList()), (std::vector<std::int32_t>{5, 1, 4, 2, 3, 6}));
     EXPECT_TRUE(app_->MainWindow()->CommandAction(cm::SortByDate)->isChecked());
-    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(140, 10));
+    QTest::mouseClick(list, Qt::LeftButton, {}, dateHeading);
     EXPECT_EQ(settings::Read(settings::ListOrderKey), "-date");
 
     ASSERT_TRUE(app_->MainWindow()->Router().Send(cm::ShowThreads));
-    EXPECT_EQ(Numbers(list->MessageList()), (std::vector<std::int32_t>{6, 3, 2, 5, 4, 1}))
+    EXPECT_EQ(Numbers(list->MessageList()), (std::vector<std::int32_t>{6, 3, 2, 1, 4, 5}))
         << "newest first; 1 and 4 share a day and keep their order";
     // A plain column is a "Sort By" value again, and no box says "later".
     ASSERT_TRUE(app_->MainWindow()->Router().Send(cm::SortByNumber));
