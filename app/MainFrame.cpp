@@ -99,6 +99,7 @@ void MainFrame::BuildMenu() {
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     AddCommand(file, "&Open...", cm::Open);
     file->addSeparator();
+    AddCommand(file, "Save Message &As...", cm::SaveMessageAs);
     AddCommand(file, "&Print...", cm::Print);
     AddCommand(file, "P&rinter Setup...", cm::PrinterSetup);
     file->addSeparator();
@@ -138,6 +139,7 @@ void MainFrame::BuildMenu() {
     AddCommand(options, "Tag Lines...", cm::TagLines);
     AddCommand(options, "&Directories...", cm::Directories);
     AddCommand(options, "&File Locations...", cm::FileLocations);
+    AddCommand(options, "&Editor...", cm::Editor);
 
     windowMenu_ = bar->addMenu(QStringLiteral("&Window"));
     AddCommand(windowMenu_, "&Cascade", cm::CascadeChildren);

@@ -16,6 +16,7 @@
 #include "app/PacketSession.h"
 #include "app/Version.h"
 #include "compose/AddressBookDlg.h"
+#include "compose/ExternalEditor.h"
 #include "compose/TagLinesDlg.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
@@ -70,6 +71,7 @@ const ui::ResponseTable<TQWKApp>& TQWKApp::Responses() {
         {cm::Font, &TQWKApp::CmFont},
         {cm::EmailAddresses, &TQWKApp::CmEmailAddresses},
         {cm::TagLines, &TQWKApp::CmTagLines},
+        {cm::Editor, &TQWKApp::CmEditor},
     };
     return table;
 }
@@ -189,7 +191,7 @@ void TQWKApp::CmFileLocations() {
     std::string pkunzip = settings::Read(settings::Pkunzip);
     std::string pkunzipArgs = settings::Read(settings::PkunzipArgs, "-o");
     std::string pkzip = settings::Read(settings::Pkzip);
-    std::string pkzipArgs = settings::Read(settings::PkzipArgs);
+    std::string pkzipArgs = settings::Read(settings::PkzipArgs, "-j");
     std::string addressFile = settings::Read(settings::AddressFile);
     std::string tagFile = settings::Read(settings::TagFile);
     FileLocationsDlg dialog(frame_.get(), &pkunzip, &pkunzipArgs, &pkzip, &pkzipArgs, &addressFile, &tagFile);
@@ -271,5 +273,10 @@ void TQWKApp::CmEmailAddresses() {
 
 void TQWKApp::CmTagLines() {
     TagLinesDlg dialog(frame_.get());
+    ui::RunDialog(dialog);
+}
+
+void TQWKApp::CmEditor() {
+    EditorDlg dialog(frame_.get());
     ui::RunDialog(dialog);
 }

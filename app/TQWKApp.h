@@ -81,6 +81,7 @@ public:
     void CmSortBySubject();
     void CmSortByDate();
     void CmFont();
+    void CmEditor();
     void CmEmailAddresses();
     void CmTagLines();
 

@@ -49,8 +49,8 @@ MessageListBox::Line MessageListBox::MakeLine(const packet::MessageHeader& recor
     constexpr int kMostIndent = 40;
     char buffer[512];
     const std::string date = record.Date.str();
-    const std::string from = record.From.str();
-    const std::string to = record.To.str();
+    const std::string from = record.WrittenFrom();
+    const std::string to = record.WrittenTo();
     const std::string subject =
         std::string(static_cast<std::size_t>(std::min(depth * kIndentPerLevel, kMostIndent)), ' ') +
         record.Subject.str();

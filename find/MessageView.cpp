@@ -42,13 +42,24 @@ ShownText TextOf(const packet::MessageData& packet, const packet::MessageHeader&
 }
 
 ShownText FieldOf(const packet::MessageData& packet, const packet::MessageHeader& record, Field field) {
-    std::string_view text;
+    // The long form when the packet gives one, else the header's field with
+    // its capitals as written.
+    const packet::MessageExtras& extras = packet.Extras(&record);
+    std::string text;
     switch (field) {
-        case Field::From: text = packet.LongFrom(&record); break;
-        case Field::To: text = packet.LongTo(&record); break;
+        case Field::From: {
+            const std::string_view long_ = extras.Get(packet::MessageExtras::kFrom);
+            text = long_.empty() ? record.WrittenFrom() : std::string(long_);
+            break;
+        }
+        case Field::To: {
+            const std::string_view long_ = extras.Get(packet::MessageExtras::kTo);
+            text = long_.empty() ? record.WrittenTo() : std::string(long_);
+            break;
+        }
         case Field::Subject: text = packet.LongSubject(&record); break;
     }
-    return {std::string(WithoutPadding(text)), packet.IsUtf8(&record)};
+    return {std::string(WithoutPadding(text)), extras.Utf8()};
 }
 
 std::string MessageIdOf(const packet::MessageData& packet, const packet::MessageHeader& record) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "packet/FixedText.h"
 #include "packet/MessageExtras.h"
@@ -45,6 +46,15 @@ struct MessageHeader {
     // Status '*' or '+'.
     bool IsPrivate() const { return Status == '*' || Status == '+'; }
 
+    // To and From as the packet wrote them, for showing, printing and
+    // addressing; To and From themselves stay in lower case for sorting and
+    // matching. A record not read from a file gives its fields as they are.
+    std::string WrittenTo() const { return WithCapitals(To.view(), WrittenCapitals); }
+    std::string WrittenFrom() const { return WithCapitals(From.view(), WrittenCapitals >> kFromCapitalsShift); }
+    // The letters that were capitals before To and From were lowered: bit i
+    // for byte i of To, bit 25 + i for byte i of From.
+    std::uint64_t WrittenCapitals = 0;
+
     // A text held in memory (replies). Records read from MESSAGES.DAT get
     // theirs from MessageData::MessageText on first use.
     void SetText(std::string text) { text_ = std::make_unique<const std::string>(std::move(text)); }
@@ -56,6 +66,8 @@ struct MessageHeader {
 
 private:
     friend class MessageData;
+    static constexpr int kFromCapitalsShift = 25;
+    static std::string WithCapitals(std::string_view lowered, std::uint64_t capitals);
     mutable std::unique_ptr<const std::string> text_;
     // Read on first use (MessageData::Extras); null when the message has none.
     mutable std::unique_ptr<const MessageExtras> extras_;

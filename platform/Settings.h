@@ -58,11 +58,13 @@ inline constexpr TextKey Tmp{"Directories", "tmp", nullptr, 256};  // the system
 inline constexpr TextKey Pkunzip{"Packers", "PKUNZIP", "", 256};
 inline constexpr TextKey PkunzipArgs{"Packers", "PKUNZIP Args", "", 80};  // "-o" in the File Locations dialog
 inline constexpr TextKey Pkzip{"Packers", "PKZIP", "", 256};
-inline constexpr TextKey PkzipArgs{"Packers", "PKZIP Args", "", 80};
+inline constexpr TextKey PkzipArgs{"Packers", "PKZIP Args", "", 80};  // "-j" in the File Locations dialog
 inline constexpr TextKey AddressFile{"Misc Files", "E-Mail Addresses", nullptr, 256};
 inline constexpr TextKey TagFile{"Tag Lines", "Tag File", nullptr, 256};
 inline constexpr IntKey UseRandomTags{"Tag Lines", "Use Random Tags", 1};
 inline constexpr TextKey DefaultTag{"Tag Lines", "Default Tag", "", 71};  // "Zyv QWK Mail Reader" in the compose dialog
+// The external editor of the compose dialog: a program and its arguments; empty: none.
+inline constexpr TextKey EditorCommand{"Editor", "Command", "", 256};
 
 // The home of the address and tag-line files: $XDG_DATA_HOME/zyvqwk
 // (default ~/.local/share/zyvqwk). Not created here.

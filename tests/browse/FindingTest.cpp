@@ -95,7 +95,7 @@ TEST_F(FindingTest, FindOpensTheResultsAndTheReadWindowStepsThroughThem) {
     EXPECT_EQ(results->parentWidget()->windowTitle(), QStringLiteral("Find \"fox\": 3 found"));
     const QStringList lines = Lines(results->Results());
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Main\t \t1\t01-01-24\talice")));
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Main\t \t1\t01-01-24\tALICE")));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Chat\t \t7\t")));
 
     results->Results()->SelectRow(0);

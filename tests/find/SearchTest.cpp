@@ -63,6 +63,8 @@ TEST_F(SearchTest, FieldsCaseAndScope) {
          {"0:1"}},
         {"To", {.text = "john doe", .inFrom = false, .inSubject = false, .inText = false}, {"0:1"}},
         {"match case refuses", {.text = "FOX", .matchCase = true}, {}},
+        {"From as written, with match case", {.text = "ALICE", .matchCase = true}, {"0:1"}},
+        {"not as the model keeps it", {.text = "alice", .matchCase = true}, {}},
         {"match case finds", {.text = "Lazy", .matchCase = true}, {"0:2"}},
         {"ignoring case", Query("LAZY DOG"), {"0:2"}},
         {"CP437 accents by their capitals", Query("CAFÉ ñANDú"), {"1:3"}},

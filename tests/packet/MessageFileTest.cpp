@@ -17,6 +17,11 @@ std::string Padded(std::string text) {
     return text;
 }
 
+std::string Field(std::string text) {
+    text.resize(25, ' ');
+    return text;
+}
+
 std::string Entry(std::uint32_t block) {
     const auto mbf = packetbuilder::LongToMbf(block);
     return std::string(mbf.begin(), mbf.end()) + '\x01';
@@ -166,6 +171,23 @@ TEST_F(MessageFileTest, ListOrdersBeyondSortBy) {
     for (const char* name : {"", "Date", "--date", "size"}) EXPECT_FALSE(packet::ListOrder::Parse(name)) << name;
     settings::Write(settings::ListOrderKey, "sideways");
     EXPECT_EQ(packet::ListOrder::FromSettings(), (packet::ListOrder{1, false, false}));
+}
+
+TEST_F(MessageFileTest, NamesAreKeptLoweredAndGivenBackAsWritten) {
+    PacketBuilder builder;
+    // "Åsa StrÖm" in CP437: only A to Z are lowered, so only they come back as capitals.
+    builder.Conference(1, "Main")
+        .Message({.number = 1, .to = "Susan King", .from = "\x8F" "sa Str\x99m"})
+        .Message({.number = 2, .to = "ALL", .from = std::string(25, 'Z')});
+    auto model = Open(builder);
+    const auto records = List(*model, 0);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]->To.view(), Field("susan king"));
+    EXPECT_EQ(records[0]->WrittenTo(), Field("Susan King"));
+    EXPECT_EQ(records[0]->From.view(), Field("\x8F" "sa str\x99m"));
+    EXPECT_EQ(records[0]->WrittenFrom(), Field("\x8F" "sa Str\x99m"));
+    EXPECT_EQ(records[1]->WrittenTo(), Field("ALL"));
+    EXPECT_EQ(records[1]->WrittenFrom(), std::string(25, 'Z'));  // the 25th letter too
 }
 
 TEST_F(MessageFileTest, ConferenceNumbersBeyondAByte) {

@@ -155,6 +155,8 @@ TEST_P(DumpPacketTest, PrintsTheWholePacket) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(Json::parse(run.out), ExpectedPacket(c, Json::array())) << run.out;
+    // Written as it is made, laid out as the whole document's dump(2) is.
+    EXPECT_EQ(run.out, Json::parse(run.out).dump(2) + "\n");
     EXPECT_TRUE(fs::is_empty(tmp())) << "the temporary directory is removed";
 }
 
@@ -234,9 +236,9 @@ TEST_P(DumpFailureTest, ExitsAtOnceWhenThePacketCannotBeOpened) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, DumpFailureTest,
-    ::testing::Values(FailureCase{"UnpackerWritesNothing", "exit 0", "PK\x03\x04 whatever", "exit status 0"},
-                      FailureCase{"NotAZipFile", "", "This is not a ZIP archive.\n", "exit status 9"},
-                      FailureCase{"NoMessageFile", "", "", "without CONTROL.DAT and MESSAGES.DAT"}),
+    ::testing::Values(FailureCase{"UnpackerWritesNothing", "exit 0", "PK\x03\x04 whatever", "holds no CONTROL.DAT and MESSAGES.DAT"},
+                      FailureCase{"NotAZipFile", "", "This is not a ZIP archive.\n", "exit status 9: not a ZIP archive"},
+                      FailureCase{"NoMessageFile", "", "", "holds no CONTROL.DAT and MESSAGES.DAT"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Old replies: --replies and --repack ---
@@ -274,14 +276,6 @@ Json ExpectedReplies() {
 }
 
 // The reply message file written again: the same bytes, To and From in lower case.
-std::string Rewritten(std::string bytes) {
-    for (std::size_t at = 128; at + 128 <= bytes.size();) {
-        for (std::size_t i = at + 21; i < at + 71; ++i) bytes[i] = packet::qwk::ToLowerAscii(bytes[i]);
-        at += 128 * std::max(1, packet::qwk::DecimalValue(bytes.substr(at + 116, 6)));
-    }
-    return bytes;
-}
-
 struct ReplyCase {
     const char* name;
     bool replyPacketsSet;  // "ReplyPackets" names a directory; else beside the packet
@@ -321,7 +315,7 @@ TEST_P(DumpRepliesTest, RoundTripsTheOldReplyPacket) {
     EXPECT_EQ(Json::parse(run.out), expected) << run.out;
     const ToolRun unzipped = tool_testing::RunTool({packet_testing::Which("unzip"), "-p", rep.string(), "TESTBBS.MSG"}, home_.path());
     EXPECT_EQ(unzipped.status, 0);
-    EXPECT_EQ(unzipped.out, Rewritten(OldReplyPacket().MessageFile()));
+    EXPECT_EQ(unzipped.out, OldReplyPacket().MessageFile());
     EXPECT_FALSE(fs::exists(replyDirectory_ / "TESTBBS.MSG")) << "packed, so the message file goes";
     EXPECT_TRUE(fs::is_empty(tmp()));
 }
@@ -332,7 +326,7 @@ TEST_P(DumpRepliesTest, KeepsTheRepliesWhenPackingFails) {
     settings::Write(settings::Pkzip, Script("packer", "exit 3").string());
 
     ExpectFailure(Dump({"--replies", "--repack", packet_.string()}), "exit status 3");
-    EXPECT_EQ(testing_support::ReadFile(replyDirectory_ / "TESTBBS.MSG"), Rewritten(OldReplyPacket().MessageFile()));
+    EXPECT_EQ(testing_support::ReadFile(replyDirectory_ / "TESTBBS.MSG"), OldReplyPacket().MessageFile());
 }
 
 TEST_P(DumpRepliesTest, WithoutAReplyPacketHasNothingToRepack) {
