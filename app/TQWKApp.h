@@ -16,6 +16,7 @@ namespace packet {
 class MessageData;
 struct ListOrder;
 }
+class MailCommands;
 class MainFrame;
 class MdiClientWindow;
 class PacketCommands;
@@ -82,6 +83,12 @@ public:
     void CmSortByDate();
     void CmFont();
     void CmEditor();
+    void CmBoards();
+    void CmGetMail();
+    void CmSendReplies();
+
+    // Get Mail, Send Replies and the boards.
+    MailCommands& Mail() { return *mail_; }
     void CmEmailAddresses();
     void CmTagLines();
 
@@ -106,4 +113,5 @@ private:
     std::unique_ptr<MainFrame> frame_;
     std::unique_ptr<PacketSession> session_;
     PacketCommands* packetCommands_ = nullptr;
+    std::unique_ptr<MailCommands> mail_;
 };

@@ -65,8 +65,8 @@ QString AreaLineList::ShownText(int row) const {
     return line->text() + '\t' + QString::number(newCounter_(std::string_view(name.constData(), name.size())));
 }
 
-void AreaLineList::AddAreaLine(std::string_view areaName, int count) {
-    auto* item = new AreaLineItem(ui::FromCp437(areaName) + '\t' + QString::number(count));
+void AreaLineList::AddAreaLine(std::string_view areaName, int count, const QString& note) {
+    auto* item = new AreaLineItem(ui::FromCp437(areaName) + note + '\t' + QString::number(count));
     item->setData(kAreaNameRole, QByteArray(areaName.data(), static_cast<qsizetype>(areaName.size())));
     addItem(item);
 }

@@ -59,7 +59,7 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     lines.reserve(result.hits.size());
     for (const find::SearchHit& hit : result.hits) {
         hits->hits.push_back({hit.area, hit.record->Number});
-        MessageListBox::Line line = MessageListBox::MakeLine(*hit.record);
+        MessageListBox::Line line = MessageListBox::MakeLine(*hit.record, Packet_);
         line.prefix = ui::FromCp437(Packet_->GetArea(hit.area)->Name) + u'\t';
         lines.push_back(std::move(line));
     }

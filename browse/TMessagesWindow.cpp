@@ -89,7 +89,7 @@ void TMessagesWindow::FillMessageList() {
         const int row = static_cast<int>(lines.size());
         if (record == remembered) selected = row;
         if (firstUnread < 0 && record->Read == 0) firstUnread = row;
-        lines.push_back(MessageListBox::MakeLine(*record, depth));
+        lines.push_back(MessageListBox::MakeLine(*record, Packet_, depth));
     }
     MessageList_->SetLines(std::move(lines));
     // The message last reached in the area; else the first not read yet.

@@ -82,6 +82,11 @@ constexpr Entry kStrings[] = {
     {325, "E-Mail Address Limit Reached"},
     {326, "You must first specify the location of PKZIP and PKUNZIP"},
     {327, "The directory '%s' does not exists!"},
+    // Area rules of today's packets.
+    {1300, "The area '%s' is read-only: the board takes no messages posted there.\n"
+           "Choose another area to save this message."},
+    {1301, " (read-only)"},
+    {1302, " (not in the list)"},
     // Replies: the external editor, saving a message, deleting and checking a reply.
     {1600, "Name the external editor for messages"},
     {1601, "Save the current message as a text file"},
@@ -98,7 +103,7 @@ constexpr Entry kStrings[] = {
     {1628, "Waiting for the editor to end..."},
     {1629, "The message could not be saved:\n%s"},
     {1630, "A name has at most %s characters."},
-    // Hints of the window arrangement commands.
+    // Finding mail: the hints of its commands, then its boxes and captions.
     {1800, "Find messages by their text, sender, addressee or subject"},
     {1801, "Show the next place the text was found"},
     {1802, "Go to the message this one answers"},
@@ -115,7 +120,10 @@ constexpr Entry kStrings[] = {
     {1815, "Find \"%s\": %d found"},
     {1816, "You must first type the text to find"},
     {1817, "You must choose at least one field to look in"},
-
+    {2000, "Keep the list of boards to get mail from and send replies to"},
+    {2001, "Get the mail packet from a board and open it"},
+    {2002, "Send the reply packet to its board"},
+    // Hints of the window arrangement commands.
     {24361, "Cascade all open windows"},
     {24362, "Tile all open windows"},
     {24363, "Tile all open windows horizontally"},
