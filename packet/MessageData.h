@@ -129,7 +129,6 @@ public:
     std::string_view GetPacketDate() const { return PacketDate.view(); }
     std::string_view GetPacketTime() const { return PacketTime.view(); }
     const std::string& GetPacketPath() const { return PacketPath; }
-    int GetSortKey() const { return SortKey; }
     const ListOrder& GetListOrder() const { return order_; }
     // Sorts every list in `order` from now on (Current stays on its record,
     // Position is renumbered). An arrival order leaves the lists as they are.
