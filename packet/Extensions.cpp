@@ -173,7 +173,11 @@ std::string_view MessageData::BodyText(const MessageHeader* record) const {
 }
 
 std::string MessageData::ShownText(const MessageHeader* record) const {
-    const std::string_view body = BodyText(record);
+    return ShownText(record, MessageText(record));
+}
+
+std::string MessageData::ShownText(const MessageHeader* record, std::string_view text) const {
+    const std::string_view body = text.substr(std::min<std::size_t>(Extras(record).KludgeLength(), text.size()));
     const bool utf8 = IsUtf8(record);
     std::string shown;
     shown.reserve(body.size() + body.size() / 8);
