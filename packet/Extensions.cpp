@@ -119,13 +119,22 @@ MessageExtras MessageData::ReadExtras(const MessageHeader& record) const {
     };
     using F = MessageExtras;
     const HeaderSection* s = section ? &*section : nullptr;
-    const std::string_view values[F::kFieldCount] = {
+    std::string_view values[F::kFieldCount] = {
         pick(s ? &s->to : nullptr, block.to),
         pick(s ? &s->from : nullptr, block.from),
         pick(s ? &s->subject : nullptr, block.subject),
         pick(s ? &s->messageId : nullptr, block.messageId),
         pick(s ? &s->inReplyTo : nullptr, block.replyId),
     };
+    // A long form that says no more than the header field is not kept.
+    auto same = [](std::string_view value, std::string header) {
+        const std::size_t end = header.find_last_not_of(' ');
+        header.resize(end == std::string::npos ? 0 : end + 1);
+        return value == header;
+    };
+    if (same(values[F::kTo], record.WrittenTo())) values[F::kTo] = {};
+    if (same(values[F::kFrom], record.WrittenFrom())) values[F::kFrom] = {};
+    if (same(values[F::kSubject], record.Subject.str())) values[F::kSubject] = {};
     extras.SetFields(values);
     extras.SetUtf8(utf8);
     extras.SetKludgeLength(static_cast<std::uint32_t>(block.length));
