@@ -103,6 +103,9 @@ constexpr Entry kStrings[] = {
     {1628, "Waiting for the editor to end..."},
     {1629, "The message could not be saved:\n%s"},
     {1630, "A name has at most %s characters."},
+    {2000, "Keep the list of boards to get mail from and send replies to"},
+    {2001, "Get the mail packet from a board and open it"},
+    {2002, "Send the reply packet to its board"},
     // Hints of the window arrangement commands.
     {24361, "Cascade all open windows"},
     {24362, "Tile all open windows"},
