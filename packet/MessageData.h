@@ -174,6 +174,9 @@ public:
     // split at 0xE3 and at LF (qwk::ShownLines), each decoded as above,
     // joined by '\n'.
     std::string ShownText(const MessageHeader* record) const;
+    // The same from the record's stored text given (PeekText), for a pass
+    // over many messages that keeps no text.
+    std::string ShownText(const MessageHeader* record, std::string_view text) const;
     // Bytes of the message's character set as UTF-8.
     std::string Decode(const MessageHeader* record, std::string_view bytes) const;
 
