@@ -37,9 +37,17 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
     {"&Messages",
      {{"&Next Message", 108, "Go to the Next Message in this Area", "Ctrl+Right, N"},
       {"&Previous Message", 109, "Go to the Previous Message in the Area", "Ctrl+Left, P"},
+      {"Next in T&hread", 1803, "Go to the next message of this thread"},
+      {"Previous in Th&read", 1804, "Go to the previous message of this thread"},
+      {"&Original Message", 1802, "Go to the message this one answers"},
       {"-", 0, ""},
       {"&Enter Message...", 110, "Enter a New Message", "Ctrl+N"},
       {"&Reply...", 111, "Reply to the Current Message", "Ctrl+R"},
+      {"-", 0, ""},
+      {"F&ind...", 1800, "Find messages by their text, sender, addressee or subject"},
+      {"Find Ne&xt", 1801, "Show the next place the text was found", "F3"},
+      {"&Mark Area Read", 1806, "Mark every message of this area as read"},
+      {"Show &Threads", 1805, "Show each thread together, replies under their original"},
       {"-", 0, ""},
       {"&Sort By", 0, ""}}},
     {"&Options",
@@ -66,7 +74,8 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
 const std::vector<Item> kSortBy = {{"&Number", 115, "Sort Messages by the Message Number"},
                                    {"&From", 114, "Sort Messages by the Message Sender"},
                                    {"&To", 124, "Sort Messages by the Message Sendee"},
-                                   {"&Subject", 113, "Sort Messages by the Message Subject"}};
+                                   {"&Subject", 113, "Sort Messages by the Message Subject"},
+                                   {"&Date", 1807, "Sort Messages by the Message Date"}};
 
 class MainFrameTest : public AppFixture {
 protected:
