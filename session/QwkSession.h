@@ -8,9 +8,11 @@
 // Replies are never given up silently: when they cannot be written, the
 // user is told why and may keep the packet open, which leaves everything as
 // it was (no new packet is opened, the program does not close).
+#include <memory>
 #include <string>
 
 #include "app/PacketSession.h"
+#include "session/BoardLock.h"
 
 class TQWKApp;
 class QMdiSubWindow;
@@ -40,4 +42,6 @@ private:
     void ShowAreaWindow();
 
     TQWKApp& app_;
+    // The open packet's board, locked while it is open.
+    std::unique_ptr<BoardLock> lock_;
 };
