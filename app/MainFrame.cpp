@@ -97,6 +97,8 @@ void MainFrame::BuildMenu() {
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     AddCommand(file, "&Open...", cm::Open);
+    AddCommand(file, "&Get Mail...", cm::GetMail);
+    AddCommand(file, "Sen&d Replies...", cm::SendReplies);
     file->addSeparator();
     AddCommand(file, "Save Message &As...", cm::SaveMessageAs);
     AddCommand(file, "&Print...", cm::Print);
@@ -128,6 +130,7 @@ void MainFrame::BuildMenu() {
     AddCommand(options, "&Directories...", cm::Directories);
     AddCommand(options, "&File Locations...", cm::FileLocations);
     AddCommand(options, "&Editor...", cm::Editor);
+    AddCommand(options, "&Boards...", cm::Boards);
 
     windowMenu_ = bar->addMenu(QStringLiteral("&Window"));
     AddCommand(windowMenu_, "&Cascade", cm::CascadeChildren);
@@ -160,7 +163,7 @@ void MainFrame::BuildControlBar() {
 
     auto* noToolTips = new NoToolTips(this);
     // 0 stands for a separator.
-    const int gadgets[] = {cm::Exit,       0, cm::Open,  0, cm::PreviousMessage, cm::NextMessage, cm::Print, 0,
+    const int gadgets[] = {cm::Exit,       0, cm::Open,  cm::GetMail, 0, cm::PreviousMessage, cm::NextMessage, cm::Print, 0,
                            cm::EnterMessage, cm::Reply, cm::EmailAddresses, cm::TagLines, 0, cm::HelpContents};
     for (int command : gadgets) {
         if (command == 0) {

@@ -10,6 +10,7 @@
 #include "app/Commands.h"
 #include "app/DirectoriesDlg.h"
 #include "app/FileLocationsDlg.h"
+#include "app/MailCommands.h"
 #include "app/MainFrame.h"
 #include "app/MdiClientWindow.h"
 #include "app/PacketSession.h"
@@ -38,7 +39,7 @@ constexpr int kOpenPathLength = 254;
 
 }  // namespace
 
-TQWKApp::TQWKApp() {
+TQWKApp::TQWKApp() : mail_(std::make_unique<MailCommands>(*this)) {
     theApp = this;
     ui::InstallFontSubstitutions();
 }
@@ -70,6 +71,9 @@ const ui::ResponseTable<TQWKApp>& TQWKApp::Responses() {
         {cm::EmailAddresses, &TQWKApp::CmEmailAddresses},
         {cm::TagLines, &TQWKApp::CmTagLines},
         {cm::Editor, &TQWKApp::CmEditor},
+        {cm::Boards, &TQWKApp::CmBoards},
+        {cm::GetMail, &TQWKApp::CmGetMail},
+        {cm::SendReplies, &TQWKApp::CmSendReplies},
     };
     return table;
 }
@@ -235,6 +239,10 @@ void TQWKApp::CmTagLines() {
     TagLinesDlg dialog(frame_.get());
     ui::RunDialog(dialog);
 }
+
+void TQWKApp::CmBoards() { mail_->CmBoards(); }
+void TQWKApp::CmGetMail() { mail_->CmGetMail(); }
+void TQWKApp::CmSendReplies() { mail_->CmSendReplies(); }
 
 void TQWKApp::CmEditor() {
     EditorDlg dialog(frame_.get());

@@ -15,6 +15,7 @@
 namespace packet {
 class MessageData;
 }
+class MailCommands;
 class MainFrame;
 class MdiClientWindow;
 class PacketSession;
@@ -68,6 +69,12 @@ public:
     void CmSortBySubject();
     void CmFont();
     void CmEditor();
+    void CmBoards();
+    void CmGetMail();
+    void CmSendReplies();
+
+    // Get Mail, Send Replies and the boards.
+    MailCommands& Mail() { return *mail_; }
     void CmEmailAddresses();
     void CmTagLines();
 
@@ -91,4 +98,5 @@ private:
 
     std::unique_ptr<MainFrame> frame_;
     std::unique_ptr<PacketSession> session_;
+    std::unique_ptr<MailCommands> mail_;
 };

@@ -82,6 +82,11 @@ constexpr Entry kStrings[] = {
     {325, "E-Mail Address Limit Reached"},
     {326, "You must first specify the location of PKZIP and PKUNZIP"},
     {327, "The directory '%s' does not exists!"},
+    // Area rules of today's packets.
+    {1300, "The area '%s' is read-only: the board takes no messages posted there.\n"
+           "Choose another area to save this message."},
+    {1301, " (read-only)"},
+    {1302, " (not in the list)"},
     // Replies: the external editor, saving a message, deleting and checking a reply.
     {1600, "Name the external editor for messages"},
     {1601, "Save the current message as a text file"},
@@ -98,6 +103,9 @@ constexpr Entry kStrings[] = {
     {1628, "Waiting for the editor to end..."},
     {1629, "The message could not be saved:\n%s"},
     {1630, "A name has at most %s characters."},
+    {2000, "Keep the list of boards to get mail from and send replies to"},
+    {2001, "Get the mail packet from a board and open it"},
+    {2002, "Send the reply packet to its board"},
     // Hints of the window arrangement commands.
     {24361, "Cascade all open windows"},
     {24362, "Tile all open windows"},
