@@ -59,7 +59,7 @@ TEST_F(TagLinesDlgTest, TheStoredDefaultIsShownAndSelectedOnlyWhenAnEntryEqualsI
             EXPECT_EQ(DefaultShown(d), stored);
             EXPECT_EQ(Selected(List(d)), selected);
             EXPECT_TRUE(Enabled(d, 309));
-            EXPECT_EQ(Enabled(d, 308), selected != "<none>");  // Delete goes with a selection
+            EXPECT_EQ(Enabled(d, 308), std::string_view(selected) != "<none>");  // Delete goes with a selection
             Click(d, 1);
         });
         EXPECT_EQ(settings::Read(settings::UseRandomTags, -1), 0);

@@ -151,7 +151,9 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
             EXPECT_EQ(tempDir.parent_path(), tmp());
         }
         // An entry with a path must have landed inside the directory.
-        if (!hostile.keptInside.empty()) EXPECT_EQ(ReadFile(tempDir / hostile.keptInside), "overwritten");
+        if (!hostile.keptInside.empty()) {
+            EXPECT_EQ(ReadFile(tempDir / hostile.keptInside), "overwritten");
+        }
         dialogs_.dialogs.push_back(Drive());
         EXPECT_TRUE(app_->CanClose());
         EXPECT_EQ(app_->Packet, nullptr);
@@ -182,7 +184,9 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
             EXPECT_EQ(Snapshot(hostile_.packets(), {}), packetsBefore) << "the reply directory is left alone";
         }
         // The clean-up removes the whole unpack tree, folders included.
-        if (!tempDir.empty()) EXPECT_FALSE(fs::exists(tempDir));
+        if (!tempDir.empty()) {
+            EXPECT_FALSE(fs::exists(tempDir));
+        }
         EXPECT_TRUE(fs::is_empty(tmp()));
     }
 }
