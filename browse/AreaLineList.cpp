@@ -39,7 +39,7 @@ void AreaLineList::SetTabStops(const QList<int>& dialogUnits) {
 }
 
 void AreaLineList::AddAreaLine(std::string_view areaName, int count, const QString& note) {
-    auto* item = new AreaLineItem(ui::FromCp437(areaName) + note + '\t' + QString::number(count));
+    auto* item = new AreaLineItem(ui::FromCp437(areaName) + '\t' + QString::number(count) + note);
     item->setData(kAreaNameRole, QByteArray(areaName.data(), static_cast<qsizetype>(areaName.size())));
     addItem(item);
 }

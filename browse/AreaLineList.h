@@ -14,7 +14,8 @@ public:
     explicit AreaLineList(QWidget* parent = nullptr);
 
     // Adds the line "%s\t%d" in its sorted place. `areaName` is the packet's
-    // bytes; `note` (" (read-only)") is shown after the name.
+    // bytes; `note` (" (read-only)") follows the count, so that a long name
+    // keeps the count in its column.
     void AddAreaLine(std::string_view areaName, int count, const QString& note = {});
     // Removes the first line that begins with the area's name (compared
     // without regard to case); false when there is none.

@@ -137,7 +137,7 @@ const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
 
 void TReadWindow::ApplyMessageFont(const ui::LogFont& font) {
     TextBox_->setFont(ui::FontFromLogFont(font));
-    // Tabs every eight average characters, as the classic edit control sets them.
+    // Tabs every eight average characters.
     TextBox_->setTabStopDistance(8 * QFontMetrics(TextBox_->font()).averageCharWidth());
 }
 

@@ -108,7 +108,6 @@ public:
     std::string_view GetPacketDate() const { return PacketDate.view(); }
     std::string_view GetPacketTime() const { return PacketTime.view(); }
     const std::string& GetPacketPath() const { return PacketPath; }
-    int GetSortKey() const { return SortKey; }
     // The area entry itself, for read-only walks of a list; null for a bad index.
     const AreaRecord* GetArea(int area) const;
 
@@ -154,6 +153,9 @@ public:
     // split at 0xE3 and at LF (qwk::ShownLines), each decoded as above,
     // joined by '\n'.
     std::string ShownText(const MessageHeader* record) const;
+    // The same from the record's stored text given (PeekText), for a pass
+    // over many messages that keeps no text.
+    std::string ShownText(const MessageHeader* record, std::string_view text) const;
     // Bytes of the message's character set as UTF-8.
     std::string Decode(const MessageHeader* record, std::string_view bytes) const;
 

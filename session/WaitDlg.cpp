@@ -5,6 +5,7 @@
 
 #include "packet/MessageData.h"
 #include "packet/ReplyPacket.h"
+#include "platform/Files.h"
 #include "platform/Status.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/StringTable.h"
@@ -25,11 +26,6 @@ enum Strings {
     kLoadingOldReplies = 316,
     kOpeningPacket = 318,
 };
-
-bool CanOpen(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return file.is_open();
-}
 
 }  // namespace
 
@@ -105,7 +101,7 @@ bool WaitDlg::AwaitPacket() {
     // failed) leaves its reply message file in the reply directory. It holds
     // the latest replies, newer than any reply packet there, so it is
     // offered in the packet's place and read where it lies.
-    if (const std::filesystem::path unpacked = Packet->ReplyMessagePath(); CanOpen(unpacked)) {
+    if (const std::filesystem::path unpacked = Packet->ReplyMessagePath(); platform::CanOpen(unpacked)) {
         if (AskForOldReplies()) {
             OldReplyMode_ = true;
             SetStatus(kLoadingOldReplies);
@@ -117,7 +113,7 @@ bool WaitDlg::AwaitPacket() {
         done(kCancel);
         return false;
     }
-    if (!CanOpen(RepPath_) || !AskForOldReplies()) {
+    if (!platform::CanOpen(RepPath_) || !AskForOldReplies()) {
         done(kCancel);
         return false;
     }

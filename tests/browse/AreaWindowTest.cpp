@@ -105,8 +105,8 @@ TEST_F(AreaWindowTest, ReadOnlyAndUnlistedAreasAreMarked) {
     model_ = Open(builder);
     MakeWindow();
     EXPECT_EQ(Lines(*window_->AreaList),
-              (QStringList{"Chat\t1", "Conference 9 (not in the list)\t1", "News (read-only)\t1"}));
-    Select("News (read-only)\t1");
+              (QStringList{"Chat\t1", "Conference 9\t1 (not in the list)", "News\t1 (read-only)"}));
+    Select("News\t1 (read-only)");
     EXPECT_EQ(window_->AreaList->SelectedAreaName(), "News") << "the area keeps its own name";
 }
 
