@@ -37,6 +37,28 @@ namespace packet {
 
 using qwk::MbfToLong;
 
+// The order of every list of the model: a "Sort By" value (0 message
+// number, 1 From, 2 To, 3 Subject; any other keeps the records in the order
+// they arrive) or the date and time; either of them possibly reversed. The
+// setting "Messages"/"List Order" names the orders beyond "Sort By"
+// ("date", "-number", "-date" ...); empty, the order is "Sort By".
+struct ListOrder {
+    int sortKey = 0;
+    bool byDate = false;
+    bool reversed = false;
+    bool operator==(const ListOrder&) const = default;
+
+    // The order the settings name.
+    static ListOrder FromSettings();
+    // "number", "from", "to", "subject" or "date", with "-" before it when
+    // reversed; nullopt for any other text.
+    static std::optional<ListOrder> Parse(std::string_view name);
+    // The name Parse reads; empty for an order of "Sort By" alone.
+    std::string Name() const;
+    // Whether the records keep the order they arrive in.
+    bool KeepsArrivalOrder() const { return !byDate && (sortKey < 0 || sortKey > 3); }
+};
+
 class MessageData {
 public:
     static constexpr std::size_t kAreaTableSize = 500;
@@ -71,8 +93,9 @@ public:
     // status counts) and CONTROL.DAT and MESSAGES.DAT are there; the reason
     // otherwise. A packet that failed is never read.
     platform::Status UnpackStatus() const;
-    // Removes the temporary directory with all the unpacker left there at
-    // once, rather than with the model.
+    // Drops what was read (the area table is empty afterwards) and removes
+    // the temporary directory with all the unpacker left there at once,
+    // rather than with the model.
     void DiscardUnpacked();
 
     // --- Reading the packet ---
@@ -107,6 +130,10 @@ public:
     std::string_view GetPacketDate() const { return PacketDate.view(); }
     std::string_view GetPacketTime() const { return PacketTime.view(); }
     const std::string& GetPacketPath() const { return PacketPath; }
+    const ListOrder& GetListOrder() const { return order_; }
+    // Sorts every list in `order` from now on (Current stays on its record,
+    // Position is renumbered). An arrival order leaves the lists as they are.
+    void SetListOrder(const ListOrder& order);
     // The area entry itself, for read-only walks of a list; null for a bad index.
     const AreaRecord* GetArea(int area) const;
 
@@ -122,6 +149,10 @@ public:
     // A packet with TOREADER.EXT or HEADERS.DAT: replies may carry long To
     // and Subject as kludge lines.
     bool IsQwke() const { return qwke_; }
+    // A packet open read-only (its board is open elsewhere): AddReply
+    // refuses, and nothing is written or packed.
+    bool IsReadOnly() const { return readOnly_; }
+    void SetReadOnly() { readOnly_ = true; }
     // TOREADER.EXT's ALIAS; empty without one.
     const std::string& GetAlias() const { return toReader_.alias; }
     // The AreaFlag bits of the area (0 without any, or for a bad index).
@@ -308,6 +339,7 @@ private:
     FixedText<8> BbsId;
     std::int16_t AreaCount = 0;
     std::int16_t SortKey = 0;
+    ListOrder order_;
     std::filesystem::path TempDir;
     std::filesystem::path ReplyFile;
 
@@ -333,6 +365,7 @@ private:
     std::string oldRepliesCommandLine_;
     std::unique_ptr<platform::ChildProcess> oldRepliesUnpacker_;
     std::filesystem::path oldRepliesDir_;
+    bool readOnly_ = false;
     bool oldRepliesWanted_ = false;
     bool oldRepliesRead_ = false;
 };

@@ -8,10 +8,16 @@
 // Replies are never given up silently: when they cannot be written, the
 // user is told why and may keep the packet open, which leaves everything as
 // it was (no new packet is opened, the program does not close).
+//
+// The board's read marks come back when its packet has been read, and are
+// kept when it closes (see find/ReadMarks.h).
+#include <memory>
 #include <string>
 
 #include "app/PacketSession.h"
+#include "session/BoardLock.h"
 
+class FindCommands;
 class TQWKApp;
 class QMdiSubWindow;
 
@@ -19,7 +25,8 @@ class QwkSession : public PacketSession {
 public:
     static constexpr int kAreaListIcon = 2;
 
-    explicit QwkSession(TQWKApp& app) : app_(app) {}
+    explicit QwkSession(TQWKApp& app);
+    ~QwkSession() override;
 
     void OpenPacket(const std::string& path) override;
     void AllowAreaWindowClose() override;
@@ -40,6 +47,11 @@ private:
     void CloseWindows();
     // The area list window of the open packet in its MDI child frame.
     void ShowAreaWindow();
+    // The board's read marks kept from the packet that closes.
+    void KeepReadMarks();
 
     TQWKApp& app_;
+    // The open packet's board, locked while it is open.
+    std::unique_ptr<BoardLock> lock_;
+    std::unique_ptr<FindCommands> findCommands_;
 };
