@@ -33,6 +33,16 @@ inline constexpr int Boards = 2000;         // Options > Boards...
 inline constexpr int GetMail = 2001;        // File > Get Mail... (and its button)
 inline constexpr int SendReplies = 2002;    // File > Send Replies...
 
+// Finding mail.
+inline constexpr int Find = 1800;
+inline constexpr int FindNext = 1801;
+inline constexpr int OriginalMessage = 1802;
+inline constexpr int NextInThread = 1803;
+inline constexpr int PreviousInThread = 1804;
+inline constexpr int ShowThreads = 1805;
+inline constexpr int MarkAreaRead = 1806;
+inline constexpr int SortByDate = 1807;
+
 // The MDI client's arrangement commands.
 inline constexpr int CascadeChildren = 24361;
 inline constexpr int TileChildren = 24362;

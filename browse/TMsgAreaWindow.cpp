@@ -23,7 +23,7 @@
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
 
-const QString TMsgAreaWindow::kHeading = QStringLiteral("Area     Num Msgs");
+const QString TMsgAreaWindow::kHeading = QStringLiteral("Area     Num Msgs     New");
 
 namespace {
 
@@ -78,6 +78,7 @@ void TMsgAreaWindow::SetupWindow() {
     AreaList->setFont(ListFont);
     GoToButton->setEnabled(false);
     AreaList->SetTabStops(TabStops);
+    AreaList->SetNewCounter([this](std::string_view name) { return UnreadCount(Packet->FindAreaByName(name)); });
     CloseAllowed = false;
     ActiveOnly = true;
     FillAreaList();
@@ -110,6 +111,15 @@ void TMsgAreaWindow::ToggleActiveOnly() {
     ActiveOnly = !ActiveOnly;
     ActiveButton->setText(ActiveOnly ? QStringLiteral("All") : QStringLiteral("Active"));
     FillAreaList();
+}
+
+int TMsgAreaWindow::UnreadCount(int area) const {
+    const packet::AreaRecord* entry = Packet != nullptr ? Packet->GetArea(area) : nullptr;
+    int unread = 0;
+    for (const packet::MessageHeader* r = entry != nullptr ? entry->First : nullptr; r != nullptr; r = r->Next) {
+        if (r->Read == 0) ++unread;
+    }
+    return unread;
 }
 
 int TMsgAreaWindow::SelectedArea() const {
@@ -187,13 +197,8 @@ void TMsgAreaWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int w = width();
     const int h = std::max(height(), kMinimumLayoutHeight);
-    painter.setPen(QPen(Qt::black, 0));
-    painter.setBrush(QColor(192, 192, 192));
-    // The classic rectangle call fills up to, not including, its right and bottom edges.
-    painter.drawRect(QRect(0, h - 40, w - 1, 39));
-    painter.drawRect(QRect(0, 0, w - 1, 29));
-    DrawRaisedBevel(painter, 1, 1, w - 2, 28);
-    DrawRaisedBevel(painter, 1, h - 39, w - 2, 38);
+    DrawBand(painter, h - 40, w, 40);
+    DrawBand(painter, 0, w, 30);
     painter.setPen(Qt::black);
     painter.setFont(font());
     painter.drawText(QRect(35, 6, std::max(w - 35, 0), h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,

@@ -161,7 +161,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
 
     SaveButton = ui::MakeButton(this, QStringLiteral("Save"), 308);
     SaveButton->setDefault(true);
-    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("Cancel"), kOk);  // the OK command, as it always was
+    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("Cancel"), kOk);  // Cancel sends the OK command
     QPushButton* help = ui::MakeButton(this, QStringLiteral("Help"), kHelpId);
     QPushButton* addressBook = ui::MakeButton(this, QStringLiteral("Address &Book"), 307);
     EditorButton = ui::MakeButton(this, QStringLiteral("Edit in &Editor"), kEditorButtonId);

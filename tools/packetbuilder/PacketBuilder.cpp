@@ -13,6 +13,7 @@
 #include "packet/QwkFormat.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "tools/scratch/ScratchHome.h"
 
 namespace packetbuilder {
 
@@ -48,7 +49,7 @@ std::string IndexEntry(std::uint32_t block, std::int16_t conference) {
     return entry;
 }
 
-std::size_t TextBlocks(const MessageSpec& m) { return (m.text.size() + qwk::kBlockSize - 1) / qwk::kBlockSize; }
+std::size_t TextBlocks(const MessageLayout& m) { return (m.text.size() + qwk::kBlockSize - 1) / qwk::kBlockSize; }
 
 std::filesystem::path FindProgram(std::string_view name) {
     const char* path = ::getenv("PATH");
@@ -90,7 +91,7 @@ void AppendTextBlock(std::string& bytes, std::string_view text) {
     bytes.append(block.data(), block.size());
 }
 
-void AppendMessage(std::string& bytes, const MessageSpec& m, std::string_view number, std::uint16_t conference) {
+void AppendMessage(std::string& bytes, const MessageLayout& m, std::string_view number, std::uint16_t conference) {
     qwk::Block block;
     block.fill(' ');
     block[Layout::Status.offset] = m.status;
@@ -131,7 +132,7 @@ PacketBuilder& PacketBuilder::Conference(std::int16_t number, std::string name) 
     return *this;
 }
 
-PacketBuilder& PacketBuilder::Message(MessageSpec message) {
+PacketBuilder& PacketBuilder::Message(MessageLayout message) {
     if (conferences_.empty()) throw std::logic_error("PacketBuilder: a message needs a conference first");
     if (!message.number) message.number = static_cast<std::int32_t>(messages_.size() + 1);
     messages_.push_back({std::move(message), conferences_.back().number});
@@ -279,17 +280,12 @@ platform::Status PacketBuilder::WriteAll(const std::map<std::string, std::string
 }
 
 platform::Status PacketBuilder::WriteQwk(const std::filesystem::path& packet) const {
-    std::string staging = (std::filesystem::temp_directory_path() / "zyvqwk-builder-XXXXXX").string();
-    if (::mkdtemp(staging.data()) == nullptr) {
-        return platform::Status::Error(platform::DescribeError("cannot create", staging, errno));
+    const scratch::ScratchDirectory scratch("zyvqwk-builder");
+    if (!scratch.Made()) {
+        return platform::Status::Error(
+            platform::DescribeError("cannot create", std::filesystem::temp_directory_path().string(), errno));
     }
-    struct Cleanup {
-        std::filesystem::path path;
-        ~Cleanup() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    } cleanup{staging};
+    const std::filesystem::path& staging = scratch.path();
 
     const std::map<std::string, std::string> files = Files();
     platform::Status status = WriteAll(files, staging);
