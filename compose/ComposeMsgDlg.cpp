@@ -441,6 +441,13 @@ void ComposeMsgDlg::CmSave() {
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
+    if (Packet->IsReadOnly()) {
+        ui::MessageBox(this,
+                       QStringLiteral("This packet is open read-only, since its board is open in another window: "
+                                      "the message cannot be saved here."),
+                       QStringLiteral("Packet Open Read-Only"), ui::Icon::Exclamation, ui::Buttons::Ok);
+        return;
+    }
     if (!AddresseeFits(addressee) || !ConfirmOwnText()) return;
     if (Replacing) {
         Packet->ReplaceReply(*Replacing, AreaIndex, privateFlag, ui::ToCp437(addressee), ui::ToCp437(subject), text);
