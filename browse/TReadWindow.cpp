@@ -477,7 +477,7 @@ void TReadWindow::CopySelection() {
 }
 
 void TReadWindow::SaveAttachment() {
-    if (Packet_ != nullptr) ::SaveAttachment(this, *Packet_, MessageNumber_);
+    if (Packet_ != nullptr) ::SaveAttachment(this, *Packet_, MessageNumber_, Header_);
 }
 
 void TReadWindow::CmPrint() {
