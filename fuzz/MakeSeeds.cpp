@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using packetbuilder::JoinLines;
 using packetbuilder::LongToMbf;
-using packetbuilder::MessageSpec;
+using packetbuilder::MessageLayout;
 using packetbuilder::PacketBuilder;
 using packetbuilder::ReplyPacketBuilder;
 

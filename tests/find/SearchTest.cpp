@@ -13,7 +13,7 @@
 namespace {
 
 using find::SearchQuery;
-using packet_testing::MessageSpec;
+using packet_testing::MessageLayout;
 using packet_testing::PacketBuilder;
 using packetbuilder::JoinLines;
 

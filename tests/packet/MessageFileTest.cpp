@@ -359,7 +359,7 @@ TEST_F(MessageFileTest, TextsEqualTheBlockByBlockReading) {
     for (int i = 0; i < 60; ++i) {
         std::string text(random() % 700, 'x');
         for (char& c : text) c = static_cast<char>(random() % 8 == 0 ? 0 : 'A' + random() % 200);
-        MessageSpec layout{.text = text, .personal = i % 3 == 0};
+        MessageLayout layout{.text = text, .personal = i % 3 == 0};
         if (i % 10 == 9) layout.blockCount = std::to_string(random() % 12);  // a count unlike the text
         builder.Message(std::move(layout));
     }

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 using packetbuilder::JoinLines;
-using packetbuilder::MessageSpec;
+using packetbuilder::MessageLayout;
 using packetbuilder::PacketBuilder;
 using tool_testing::DumpTest;
 using tool_testing::ToolRun;
@@ -36,13 +36,13 @@ std::string Lower(std::string text) {
 }
 
 struct Sent {
-    MessageSpec layout;
+    MessageLayout layout;
     std::int16_t conference;
 };
 
 // What the dump must print for a message the builder wrote from `m`.
 Json Expected(const Sent& sent, int position, bool attachment) {
-    const MessageSpec& m = sent.layout;
+    const MessageLayout& m = sent.layout;
     const std::size_t blocks = (m.text.size() + 127) / 128;
     // The last block's blank padding stays in the text.
     const std::string text = Padded(m.text, blocks * 128);

@@ -11,7 +11,7 @@ namespace demo {
 namespace {
 
 using packetbuilder::JoinLines;
-using packetbuilder::MessageSpec;
+using packetbuilder::MessageLayout;
 
 // CP437 box drawing: double lines and corners, a bullet for the tag lines.
 constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBottomRight = '\xBC';
