@@ -179,8 +179,8 @@ int Run(const fs::path& work) {
     QApplication::processEvents();
     const QFont listFont(QStringLiteral("Liberation Sans"), 8);
 
-    Figures openList, readLast;
-    for (int run = 0; run < kRuns; ++run) {
+    // The big area's list made, shown and painted, timed into `figures`.
+    auto openBig = [&](Figures& figures) {
         const auto start = Clock::now();
         auto* window = new TMessagesWindow(nullptr, listFont, &mdi, &model, big);
         QMdiSubWindow* frame = mdi.addSubWindow(window);
@@ -190,7 +190,12 @@ int Run(const fs::path& work) {
         model.SetListOpen(big);
         frame->show();
         Paint(frame);
-        openList.runs.push_back(Milliseconds(Clock::now() - start));
+        figures.runs.push_back(Milliseconds(Clock::now() - start));
+        return window;
+    };
+    Figures openList, readLast;
+    for (int run = 0; run < kRuns; ++run) {
+        TMessagesWindow* window = openBig(openList);
         if (window->MessageList()->Count() != kListMessages) {
             std::fprintf(stderr, "the list holds %d lines\n", window->MessageList()->Count());
             return 1;
@@ -211,17 +216,7 @@ int Run(const fs::path& work) {
     settings::Write(settings::ShowThreads, 1);
     for (int run = 0; run < kRuns; ++run) {
         model.ResetCurrent(big);
-        const auto start = Clock::now();
-        auto* window = new TMessagesWindow(nullptr, listFont, &mdi, &model, big);
-        QMdiSubWindow* frame = mdi.addSubWindow(window);
-        frame->setAttribute(Qt::WA_DeleteOnClose);
-        frame->resize(700, 600);
-        MessageListFrames[static_cast<std::size_t>(big)] = frame;
-        model.SetListOpen(big);
-        frame->show();
-        Paint(frame);
-        openThreads.runs.push_back(Milliseconds(Clock::now() - start));
-        window->CloseWindow();
+        openBig(openThreads)->CloseWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     settings::Write(settings::ShowThreads, 0);
