@@ -27,6 +27,10 @@ inline constexpr int EditPaste = 123;
 inline constexpr int SortByTo = 124;
 inline constexpr int TagLines = 125;
 inline constexpr int Font = 127;
+// How message texts show, and the packet's bulletins.
+inline constexpr int ShowColourCodes = 1700;
+inline constexpr int WrapLongLines = 1701;
+inline constexpr int Bulletins = 1702;
 
 // The MDI client's arrangement commands.
 inline constexpr int CascadeChildren = 24361;

@@ -8,11 +8,13 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
+#include <tuple>
 
 #include "app/Commands.h"
 #include "app/MdiClientWindow.h"
 #include "app/StatusBar.h"
 #include "app/TQWKApp.h"
+#include "platform/Settings.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
 
@@ -97,6 +99,7 @@ void MainFrame::BuildMenu() {
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     AddCommand(file, "&Open...", cm::Open);
+    AddCommand(file, "&Bulletins...", cm::Bulletins);
     file->addSeparator();
     AddCommand(file, "&Print...", cm::Print);
     AddCommand(file, "P&rinter Setup...", cm::PrinterSetup);
@@ -121,6 +124,13 @@ void MainFrame::BuildMenu() {
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     AddCommand(options, "Font...", cm::Font);
+    // The check marks follow the settings; the commands move them.
+    for (auto [text, command, key] : {std::tuple{"Show &Colour Codes", cm::ShowColourCodes, settings::ShowColourCodes},
+                                      std::tuple{"&Wrap Long Lines", cm::WrapLongLines, settings::WrapLongLines}}) {
+        QAction* item = AddCommand(options, text, command);
+        item->setCheckable(true);
+        item->setChecked(settings::Read(key) != 0);
+    }
     options->addSeparator();
     AddCommand(options, "E-Mail &Addresses...", cm::EmailAddresses);
     AddCommand(options, "Tag Lines...", cm::TagLines);

@@ -17,4 +17,6 @@ public:
     // Closing with a packet open: writes and packs its replies and deletes
     // the packet. False keeps the program open (the replies could not be kept).
     virtual bool SaveRepliesAndClosePacket() = 0;
+    // File > Bulletins: the open packet's bulletins and news files.
+    virtual void ShowBulletins() {}
 };

@@ -15,6 +15,9 @@
 namespace packet {
 class MessageData;
 }
+namespace settings {
+struct IntKey;
+}
 class MainFrame;
 class MdiClientWindow;
 class PacketSession;
@@ -69,6 +72,11 @@ public:
     void CmFont();
     void CmEmailAddresses();
     void CmTagLines();
+    // Options > Show Colour Codes and Wrap Long Lines: the setting flips, its
+    // check mark follows, and every message text shown is shown again so.
+    void CmShowColourCodes();
+    void CmWrapLongLines();
+    void CmBulletins();
 
     // The packet named on the command line; empty when none.
     std::string CommandLinePacket;
@@ -87,6 +95,7 @@ public:
 
 private:
     void SortBy(int command, int order);
+    void ToggleDisplaySetting(int command, const settings::IntKey& key);
 
     std::unique_ptr<MainFrame> frame_;
     std::unique_ptr<PacketSession> session_;

@@ -19,11 +19,13 @@
 #include "browse/ChildFrame.h"
 #include "browse/MessageFields.h"
 #include "browse/MessageListBox.h"
+#include "browse/MessageTextBox.h"
 #include "browse/MsgPrint.h"
 #include "browse/WindowRefs.h"
 #include "compose/ComposeMsgDlg.h"
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
+#include "platform/Cp437.h"
 #include "platform/ui/Cp437Text.h"
 #include "platform/Settings.h"
 #include "platform/ui/Dialogs.h"
@@ -40,8 +42,8 @@ constexpr int kStringLength = 127;
 
 // The text as the box shows it: the QWK lines are split before the bytes are
 // decoded, so no decoded character is ever taken for a line separator.
-QString DisplayText(std::string_view text) {
-    return ui::FromCp437(packet::qwk::JoinLines(packet::qwk::SplitLines(text), "\n"));
+std::string DisplayText(std::string_view text) {
+    return platform::DecodeCp437(packet::qwk::JoinLines(packet::qwk::SplitLines(text), "\n"));
 }
 
 QFont ValueFont() { return ui::FontFromLogFont({QStringLiteral("Courier"), -12, 400, 0}); }
@@ -55,7 +57,7 @@ void DrawTopLeft(QPainter& painter, int x, int y, const QString& text) {
 TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area, std::int32_t number,
                          MessageListBox* sourceList)
     : QWidget(parent),
-      TextBox_(new QPlainTextEdit(this)),
+      TextBox_(new MessageTextBox(this)),
       CopyButton_(new QPushButton(QStringLiteral("Copy"), this)),
       CloseButton_(new QPushButton(QStringLiteral("Close"), this)),
       AttachButton_(new QPushButton(QStringLiteral("Attach"), this)),
@@ -71,19 +73,6 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
     AttachButton_->setGeometry(194, 130, 87, 25);
     DeleteButton_->setGeometry(286, 130, 87, 25);
     AreaSelector_->setGeometry(378, 130, 100, 25);
-
-    TextBox_->setReadOnly(true);
-    TextBox_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    TextBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    TextBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    TextBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    TextBox_->setFrameShape(QFrame::Box);
-    // The selection stays visible while the box has no focus.
-    QPalette palette = TextBox_->palette();
-    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    }
-    TextBox_->setPalette(palette);
 
     connect(AreaSelector_, &QComboBox::activated, this, &TReadWindow::SelectArea);
     connect(CloseButton_, &QPushButton::clicked, this, &TReadWindow::CloseWindow);
@@ -126,11 +115,7 @@ const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
     return table;
 }
 
-void TReadWindow::ApplyMessageFont(const ui::LogFont& font) {
-    TextBox_->setFont(ui::FontFromLogFont(font));
-    // Tabs every eight average characters, as the classic edit control sets them.
-    TextBox_->setTabStopDistance(8 * QFontMetrics(TextBox_->font()).averageCharWidth());
-}
+void TReadWindow::ApplyMessageFont(const ui::LogFont& font) { TextBox_->SetMessageFont(ui::FontFromLogFont(font)); }
 
 bool TReadWindow::InRepliesArea() const {
     return Packet_ != nullptr && AreaIndex_ == Packet_->GetAreaCount() - 1;
@@ -142,13 +127,13 @@ void TReadWindow::ShowMessage(std::int32_t number) {
         Header_->Read = 1;
         AttachButton_->setEnabled(Header_->HasAttachment != 0);
         if (SourceList_ != nullptr) SourceList_->MarkSeen(number);
-        TextBox_->setPlainText(DisplayText(Packet_->MessageText(Header_)));
+        TextBox_->SetShownText(DisplayText(Packet_->MessageText(Header_)));
         std::string name;
         Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, AreaMessageCount_);
         if (QMdiSubWindow* frame = ChildFrame(*this)) frame->setWindowTitle(Caption(ui::FromCp437(name), number));
         DeleteButton_->setEnabled(InRepliesArea());
     } else {
-        TextBox_->clear();
+        TextBox_->ClearText();
     }
     update(0, 0, width(), kHeaderHeight);
 }

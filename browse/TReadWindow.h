@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "compose/ReplyText.h"
+#include "browse/MessageTextBox.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/Dialogs.h"
 
@@ -26,6 +27,7 @@ struct MessageHeader;
 }  // namespace packet
 class AreaSelector;
 class MessageListBox;
+
 class QPainter;
 class QPlainTextEdit;
 class QPushButton;
@@ -85,7 +87,7 @@ public:
     std::int32_t MessageNumber() const { return MessageNumber_; }
     int AreaIndex() const { return AreaIndex_; }
     int AreaMessageCount() const { return AreaMessageCount_; }
-    QPlainTextEdit* TextBox() const { return TextBox_; }
+    MessageTextBox* TextBox() const { return TextBox_; }
     AreaSelector* Selector() const { return AreaSelector_; }
     QPushButton* CopyButton() const { return CopyButton_; }
     QPushButton* CloseButton() const { return CloseButton_; }
@@ -106,7 +108,7 @@ private:
     // area, wrapping at both ends, and makes that area the current one.
     void StepArea(int step);
 
-    QPlainTextEdit* TextBox_;
+    MessageTextBox* TextBox_;
     QPushButton* CopyButton_;
     QPushButton* CloseButton_;
     QPushButton* AttachButton_;

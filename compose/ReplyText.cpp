@@ -3,6 +3,8 @@
 #include "app/Version.h"
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
+#include "platform/Cp437.h"
+#include "text/ColourText.h"
 
 namespace compose {
 
@@ -29,11 +31,25 @@ std::string QuoteText(std::string_view text, std::string_view sender) {
     return packet::qwk::JoinLines(quoted, "\r\n");
 }
 
+namespace {
+
+// A text with colour codes is quoted as the reader sees it: its stripped text.
+std::string QuotedSource(std::string_view text) {
+    const std::string lines = packet::qwk::JoinLines(packet::qwk::SplitLines(text), "\n");
+    if (!text::HasColourCodes(lines)) return std::string(text);
+    std::string stripped = platform::EncodeCp437(text::StrippedText(platform::DecodeCp437(lines)));
+    for (char& c : stripped)
+        if (c == '\n') c = kLineSeparator;
+    return stripped;
+}
+
+}  // namespace
+
 ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const packet::MessageHeader& answered) {
     ReplyDraft draft;
     draft.sender = packet.CopyUserName();
     draft.subject = ReplySubject(answered.Subject);
-    draft.text = QuoteText(packet.MessageText(&answered), answered.From);
+    draft.text = QuoteText(QuotedSource(packet.MessageText(&answered)), answered.From);
     draft.addressee = answered.From.str();
     draft.isPrivate = answered.IsPrivate();
     draft.area = packet.FindAreaByNumber(static_cast<std::int16_t>(answered.Conference));

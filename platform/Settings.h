@@ -59,6 +59,12 @@ inline constexpr TextKey AddressFile{"Misc Files", "E-Mail Addresses", nullptr, 
 inline constexpr TextKey TagFile{"Tag Lines", "Tag File", nullptr, 256};
 inline constexpr IntKey UseRandomTags{"Tag Lines", "Use Random Tags", 1};
 inline constexpr TextKey DefaultTag{"Tag Lines", "Default Tag", "", 71};  // "Zyv QWK Mail Reader" in the compose dialog
+// How message texts and bulletins show: colour codes rendered (else
+// stripped), long lines wrapped at the window's width, the bulletins list
+// shown when a packet with new bulletins opens.
+inline constexpr IntKey ShowColourCodes{"Display", "Show Colour Codes", 1};
+inline constexpr IntKey WrapLongLines{"Display", "Wrap Long Lines", 0};
+inline constexpr IntKey ShowNewBulletins{"Display", "Show New Bulletins", 1};
 
 // The home of the address and tag-line files: $XDG_DATA_HOME/zyvqwk
 // (default ~/.local/share/zyvqwk). Not created here.

@@ -82,6 +82,10 @@ constexpr Entry kStrings[] = {
     {325, "E-Mail Address Limit Reached"},
     {326, "You must first specify the location of PKZIP and PKUNZIP"},
     {327, "The directory '%s' does not exists!"},
+    // Hints of the display and bulletin commands.
+    {1700, "Show colour codes as the writer drew them, or the plain text"},
+    {1701, "Wrap long lines at the window's width"},
+    {1702, "List the packet's bulletins and news files"},
     // Hints of the window arrangement commands.
     {24361, "Cascade all open windows"},
     {24362, "Tile all open windows"},

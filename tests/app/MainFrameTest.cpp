@@ -25,6 +25,7 @@ struct Item {
 const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
     {"&File",
      {{"&Open...", 103, "Open a QWK Mail Packet"},
+      {"&Bulletins...", 1702, "List the packet's bulletins and news files"},
       {"-", 0, ""},
       {"&Print...", 105, "Print the current message"},
       {"P&rinter Setup...", 106, "Select and setup a printer"},
@@ -40,6 +41,8 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
       {"&Sort By", 0, ""}}},
     {"&Options",
      {{"Font...", 127, ""},
+      {"Show &Colour Codes", 1700, "Show colour codes as the writer drew them, or the plain text"},
+      {"&Wrap Long Lines", 1701, "Wrap long lines at the window's width"},
       {"-", 0, ""},
       {"E-Mail &Addresses...", 120, "Maintain E-Mail Addresses"},
       {"Tag Lines...", 125, "Create/Maintain Tag Lines"},
