@@ -81,14 +81,27 @@ void MessageTextBox::ShowPage(const text::Page& page) {
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     const std::vector<text::Row>& rows = page.Rows();
-    for (std::size_t r = 0; r < rows.size(); ++r) {
+    // Blanks that paint nothing at the ends of rows, and empty rows at the end, are left off.
+    const auto paintsNothing = [](const text::Cell& cell) {
+        return cell.character == U' ' && cell.pen.background == text::kDefaultBackground &&
+               (cell.pen.attributes & (text::kReverse | text::kUnderline)) == 0;
+    };
+    const auto width = [&](const text::Row& row) {
+        std::size_t end = row.cells.size();
+        while (end > 0 && paintsNothing(row.cells[end - 1])) --end;
+        return end;
+    };
+    std::size_t shownRows = rows.size();
+    while (shownRows > 0 && width(rows[shownRows - 1]) == 0) --shownRows;
+    for (std::size_t r = 0; r < shownRows; ++r) {
         if (r > 0) cursor.insertBlock();
         const std::vector<text::Cell>& cells = rows[r].cells;
+        const std::size_t end = width(rows[r]);
         std::size_t c = 0;
-        while (c < cells.size()) {
+        while (c < end) {
             const text::Pen pen = cells[c].pen;
             std::u32string run;
-            for (; c < cells.size() && cells[c].pen == pen; ++c) run += cells[c].character;
+            for (; c < end && cells[c].pen == pen; ++c) run += cells[c].character;
             const text::CellColours colours = text::ColoursOf(pen);
             QTextCharFormat format;
             format.setForeground(ToQColor(colours.foreground));
