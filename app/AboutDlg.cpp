@@ -12,6 +12,7 @@
 namespace {
 
 constexpr QPoint kLogoOrigin{14, 8};
+constexpr int kVersionTextId = 311;
 
 // The dialog is laid out in dialog units of its font (a quarter of the
 // average letter width, an eighth of the line height), widened or lowered
@@ -46,10 +47,10 @@ AboutDlg::AboutDlg(QWidget* parent, const QString& version)
     auto* name = new QLabel(QStringLiteral("Zyvqwk"), this);
     name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     name->setGeometry(units.Rect(15, 80, 159, 8));
-    VersionText = new QLabel(this);
-    VersionText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    VersionText->setGeometry(units.Rect(15, 92, 159, 8));
-    ui::SetControlId(VersionText, 311);
+    versionText_ = new QLabel(this);
+    versionText_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    versionText_->setGeometry(units.Rect(15, 92, 159, 8));
+    ui::SetControlId(versionText_, kVersionTextId);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
@@ -61,4 +62,4 @@ AboutDlg::AboutDlg(QWidget* parent, const QString& version)
     setFixedSize(units.Rect(0, 0, 188, 177).size());
 }
 
-void AboutDlg::SetupWindow() { VersionText->setText(version_); }
+void AboutDlg::SetupWindow() { versionText_->setText(version_); }

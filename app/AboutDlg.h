@@ -19,7 +19,7 @@ protected:
     void SetupWindow() override;
 
 private:
-    QLabel* VersionText;  // 311
+    QLabel* versionText_;  // 311
     QString version_;
     LogoWin* logo_;
 };

@@ -27,6 +27,8 @@ inline constexpr int EditPaste = 123;
 inline constexpr int SortByTo = 124;
 inline constexpr int TagLines = 125;
 inline constexpr int Font = 127;
+inline constexpr int Editor = 1600;         // Options > Editor...
+inline constexpr int SaveMessageAs = 1601;  // File > Save Message As... (the read window)
 // How message texts show, and the packet's bulletins.
 inline constexpr int ShowColourCodes = 1700;
 inline constexpr int WrapLongLines = 1701;

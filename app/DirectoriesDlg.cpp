@@ -17,6 +17,9 @@ namespace {
 constexpr int kPathLength = 255;
 constexpr int kStringLength = 127;
 constexpr int kDirectoryMissingString = 327;
+constexpr int kQwkEditId = 301;
+constexpr int kReplyEditId = 302;
+constexpr int kTmpEditId = 303;
 
 QLineEdit* AddDirectoryGroup(QVBoxLayout* layout, const QString& title, int id) {
     auto* group = new QGroupBox(title);
@@ -43,12 +46,12 @@ bool DirectoryExists(std::string_view path) {
 
 DirectoriesDlg::DirectoriesDlg(QWidget* parent, std::string* tmp, std::string* qwkPackets,
                                std::string* replyPackets)
-    : TCDialog(parent), Tmp(tmp), QwkPackets(qwkPackets), ReplyPackets(replyPackets) {
+    : TCDialog(parent), tmp_(tmp), qwkPackets_(qwkPackets), replyPackets_(replyPackets) {
     setWindowTitle(QStringLiteral("Default Directories"));
     auto* groups = new QVBoxLayout;
-    QwkEdit = AddDirectoryGroup(groups, QStringLiteral("Default Location for QWK Packets"), 301);
-    ReplyEdit = AddDirectoryGroup(groups, QStringLiteral("Default Location for Reply Packets"), 302);
-    TmpEdit = AddDirectoryGroup(groups, QStringLiteral("Directory for Temporary Files"), 303);
+    qwkEdit_ = AddDirectoryGroup(groups, QStringLiteral("Default Location for QWK Packets"), kQwkEditId);
+    replyEdit_ = AddDirectoryGroup(groups, QStringLiteral("Default Location for Reply Packets"), kReplyEditId);
+    tmpEdit_ = AddDirectoryGroup(groups, QStringLiteral("Directory for Temporary Files"), kTmpEditId);
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(groups, 1);
@@ -56,15 +59,15 @@ DirectoriesDlg::DirectoriesDlg(QWidget* parent, std::string* tmp, std::string* q
 }
 
 void DirectoriesDlg::SetupWindow() {
-    QwkEdit->setText(QString::fromStdString(*QwkPackets));
-    ReplyEdit->setText(QString::fromStdString(*ReplyPackets));
-    TmpEdit->setText(QString::fromStdString(*Tmp));
+    qwkEdit_->setText(QString::fromStdString(*qwkPackets_));
+    replyEdit_->setText(QString::fromStdString(*replyPackets_));
+    tmpEdit_->setText(QString::fromStdString(*tmp_));
 }
 
 bool DirectoriesDlg::CanClose() {
     const QString format = resources::LoadString(kDirectoryMissingString).left(kStringLength);
     const std::pair<QLineEdit*, std::string*> fields[] = {
-        {QwkEdit, QwkPackets}, {ReplyEdit, ReplyPackets}, {TmpEdit, Tmp}};
+        {qwkEdit_, qwkPackets_}, {replyEdit_, replyPackets_}, {tmpEdit_, tmp_}};
     for (const auto& [edit, buffer] : fields) {
         const QString text = edit->text().left(kPathLength);
         *buffer = text.toStdString();

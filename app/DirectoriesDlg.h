@@ -25,10 +25,10 @@ protected:
     bool CanClose() override;
 
 private:
-    QLineEdit* TmpEdit;     // 303
-    QLineEdit* QwkEdit;     // 301
-    QLineEdit* ReplyEdit;   // 302
-    std::string* Tmp;
-    std::string* QwkPackets;
-    std::string* ReplyPackets;
+    QLineEdit* tmpEdit_;     // 303
+    QLineEdit* qwkEdit_;     // 301
+    QLineEdit* replyEdit_;   // 302
+    std::string* tmp_;
+    std::string* qwkPackets_;
+    std::string* replyPackets_;
 };

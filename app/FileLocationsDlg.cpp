@@ -19,6 +19,26 @@ constexpr int kPathLength = 255;
 constexpr int kArgsLength = 79;
 constexpr int kStringLength = 127;
 
+// Controls.
+constexpr int kPkunzipEditId = 301;
+constexpr int kPkunzipArgsEditId = 302;
+constexpr int kPkzipEditId = 303;
+constexpr int kPkzipArgsEditId = 304;
+constexpr int kAddressEditId = 305;
+constexpr int kTagEditId = 306;
+constexpr int kBrowsePkunzipId = 307;
+constexpr int kBrowsePkzipId = 308;
+constexpr int kBrowseAddressId = 309;
+constexpr int kBrowseTagsId = 310;
+// Strings: the titles and filters of the Browse buttons' file dialogs.
+constexpr int kPkzipTitleString = 202;
+constexpr int kProgramFilterString = 203;
+constexpr int kPkunzipTitleString = 204;
+constexpr int kAddressTitleString = 205;
+constexpr int kAddressFilterString = 206;
+constexpr int kTagFilterString = 209;
+constexpr int kTagTitleString = 210;
+
 QLineEdit* MakeEdit(QWidget* parent, int id, int maxLength) {
     auto* edit = new QLineEdit(parent);
     edit->setMaxLength(maxLength);
@@ -39,33 +59,33 @@ FileLocationsDlg::FileLocationsDlg(QWidget* parent, std::string* pkunzip, std::s
                                    std::string* pkzip, std::string* pkzipArgs, std::string* addressFile,
                                    std::string* tagFile)
     : TCDialog(parent),
-      Pkzip(pkzip),
-      Pkunzip(pkunzip),
-      PkzipArgs(pkzipArgs),
-      PkunzipArgs(pkunzipArgs),
-      AddressFile(addressFile),
-      TagFile(tagFile) {
+      pkzip_(pkzip),
+      pkunzip_(pkunzip),
+      pkzipArgs_(pkzipArgs),
+      pkunzipArgs_(pkunzipArgs),
+      addressFile_(addressFile),
+      tagFile_(tagFile) {
     setWindowTitle(QStringLiteral("File Location and Names"));
 
     auto* packers = new QGroupBox(QStringLiteral("PKZIP and PKUNZIP"));
-    PkunzipEdit = MakeEdit(packers, 301, kPathLength);
-    PkunzipArgsEdit = MakeEdit(packers, 302, kArgsLength);
-    PkzipEdit = MakeEdit(packers, 303, kPathLength);
-    PkzipArgsEdit = MakeEdit(packers, 304, kArgsLength);
-    QPushButton* browsePkunzip = MakeBrowse(packers, 307);
-    QPushButton* browsePkzip = MakeBrowse(packers, 308);
-    PkunzipEdit->setMinimumWidth(260);
-    PkunzipArgsEdit->setMaximumWidth(120);
-    PkzipArgsEdit->setMaximumWidth(120);
+    pkunzipEdit_ = MakeEdit(packers, kPkunzipEditId, kPathLength);
+    pkunzipArgsEdit_ = MakeEdit(packers, kPkunzipArgsEditId, kArgsLength);
+    pkzipEdit_ = MakeEdit(packers, kPkzipEditId, kPathLength);
+    pkzipArgsEdit_ = MakeEdit(packers, kPkzipArgsEditId, kArgsLength);
+    QPushButton* browsePkunzip = MakeBrowse(packers, kBrowsePkunzipId);
+    QPushButton* browsePkzip = MakeBrowse(packers, kBrowsePkzipId);
+    pkunzipEdit_->setMinimumWidth(260);
+    pkunzipArgsEdit_->setMaximumWidth(120);
+    pkzipArgsEdit_->setMaximumWidth(120);
     auto* grid = new QGridLayout(packers);
     grid->addWidget(new QLabel(QStringLiteral("Arguments")), 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("PKUNZIP")), 1, 0);
-    grid->addWidget(PkunzipEdit, 1, 1);
-    grid->addWidget(PkunzipArgsEdit, 1, 2);
+    grid->addWidget(pkunzipEdit_, 1, 1);
+    grid->addWidget(pkunzipArgsEdit_, 1, 2);
     grid->addWidget(browsePkunzip, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("PKZIP")), 2, 0);
-    grid->addWidget(PkzipEdit, 2, 1);
-    grid->addWidget(PkzipArgsEdit, 2, 2);
+    grid->addWidget(pkzipEdit_, 2, 1);
+    grid->addWidget(pkzipArgsEdit_, 2, 2);
     grid->addWidget(browsePkzip, 2, 3);
     grid->setColumnStretch(1, 1);
 
@@ -81,13 +101,13 @@ FileLocationsDlg::FileLocationsDlg(QWidget* parent, std::string* pkunzip, std::s
     QPushButton* browseAddress = nullptr;
     QPushButton* browseTags = nullptr;
     QGroupBox* addressGroup =
-        fileGroup(QStringLiteral("E-Mail Addresses File"), AddressEdit, 305, browseAddress, 309);
-    QGroupBox* tagGroup = fileGroup(QStringLiteral("Tag Lines File"), TagEdit, 306, browseTags, 310);
+        fileGroup(QStringLiteral("E-Mail Addresses File"), addressEdit_, kAddressEditId, browseAddress, kBrowseAddressId);
+    QGroupBox* tagGroup = fileGroup(QStringLiteral("Tag Lines File"), tagEdit_, kTagEditId, browseTags, kBrowseTagsId);
 
-    connect(browsePkunzip, &QPushButton::clicked, this, [this] { Browse(PkunzipEdit, 204, 203); });
-    connect(browsePkzip, &QPushButton::clicked, this, [this] { Browse(PkzipEdit, 202, 203); });
-    connect(browseAddress, &QPushButton::clicked, this, [this] { Browse(AddressEdit, 205, 206); });
-    connect(browseTags, &QPushButton::clicked, this, [this] { Browse(TagEdit, 210, 209); });
+    connect(browsePkunzip, &QPushButton::clicked, this, [this] { Browse(pkunzipEdit_, kPkunzipTitleString, kProgramFilterString); });
+    connect(browsePkzip, &QPushButton::clicked, this, [this] { Browse(pkzipEdit_, kPkzipTitleString, kProgramFilterString); });
+    connect(browseAddress, &QPushButton::clicked, this, [this] { Browse(addressEdit_, kAddressTitleString, kAddressFilterString); });
+    connect(browseTags, &QPushButton::clicked, this, [this] { Browse(tagEdit_, kTagTitleString, kTagFilterString); });
 
     auto* groups = new QVBoxLayout;
     groups->addWidget(packers);
@@ -99,21 +119,21 @@ FileLocationsDlg::FileLocationsDlg(QWidget* parent, std::string* pkunzip, std::s
 }
 
 void FileLocationsDlg::SetupWindow() {
-    PkzipEdit->setText(QString::fromStdString(*Pkzip));
-    PkunzipEdit->setText(QString::fromStdString(*Pkunzip));
-    PkzipArgsEdit->setText(QString::fromStdString(*PkzipArgs));
-    PkunzipArgsEdit->setText(QString::fromStdString(*PkunzipArgs));
-    AddressEdit->setText(QString::fromStdString(*AddressFile));
-    TagEdit->setText(QString::fromStdString(*TagFile));
+    pkzipEdit_->setText(QString::fromStdString(*pkzip_));
+    pkunzipEdit_->setText(QString::fromStdString(*pkunzip_));
+    pkzipArgsEdit_->setText(QString::fromStdString(*pkzipArgs_));
+    pkunzipArgsEdit_->setText(QString::fromStdString(*pkunzipArgs_));
+    addressEdit_->setText(QString::fromStdString(*addressFile_));
+    tagEdit_->setText(QString::fromStdString(*tagFile_));
 }
 
 bool FileLocationsDlg::CanClose() {
-    *Pkzip = PkzipEdit->text().left(kPathLength).toStdString();
-    *Pkunzip = PkunzipEdit->text().left(kPathLength).toStdString();
-    *PkzipArgs = PkzipArgsEdit->text().left(kArgsLength).toStdString();
-    *PkunzipArgs = PkunzipArgsEdit->text().left(kArgsLength).toStdString();
-    *AddressFile = AddressEdit->text().left(kPathLength).toStdString();
-    *TagFile = TagEdit->text().left(kPathLength).toStdString();
+    *pkzip_ = pkzipEdit_->text().left(kPathLength).toStdString();
+    *pkunzip_ = pkunzipEdit_->text().left(kPathLength).toStdString();
+    *pkzipArgs_ = pkzipArgsEdit_->text().left(kArgsLength).toStdString();
+    *pkunzipArgs_ = pkunzipArgsEdit_->text().left(kArgsLength).toStdString();
+    *addressFile_ = addressEdit_->text().left(kPathLength).toStdString();
+    *tagFile_ = tagEdit_->text().left(kPathLength).toStdString();
     return true;
 }
 

@@ -26,16 +26,16 @@ private:
     // and filtered by string `filter`.
     void Browse(QLineEdit* edit, int title, int filter);
 
-    QLineEdit* PkzipEdit;        // 303
-    QLineEdit* PkunzipEdit;      // 301
-    QLineEdit* PkzipArgsEdit;    // 304
-    QLineEdit* PkunzipArgsEdit;  // 302
-    QLineEdit* AddressEdit;      // 305
-    QLineEdit* TagEdit;          // 306
-    std::string* Pkzip;
-    std::string* Pkunzip;
-    std::string* PkzipArgs;
-    std::string* PkunzipArgs;
-    std::string* AddressFile;
-    std::string* TagFile;
+    QLineEdit* pkzipEdit_;        // 303
+    QLineEdit* pkunzipEdit_;      // 301
+    QLineEdit* pkzipArgsEdit_;    // 304
+    QLineEdit* pkunzipArgsEdit_;  // 302
+    QLineEdit* addressEdit_;      // 305
+    QLineEdit* tagEdit_;          // 306
+    std::string* pkzip_;
+    std::string* pkunzip_;
+    std::string* pkzipArgs_;
+    std::string* pkunzipArgs_;
+    std::string* addressFile_;
+    std::string* tagFile_;
 };

@@ -101,6 +101,7 @@ void MainFrame::BuildMenu() {
     AddCommand(file, "&Open...", cm::Open);
     AddCommand(file, "&Bulletins...", cm::Bulletins);
     file->addSeparator();
+    AddCommand(file, "Save Message &As...", cm::SaveMessageAs);
     AddCommand(file, "&Print...", cm::Print);
     AddCommand(file, "P&rinter Setup...", cm::PrinterSetup);
     file->addSeparator();
@@ -136,6 +137,7 @@ void MainFrame::BuildMenu() {
     AddCommand(options, "Tag Lines...", cm::TagLines);
     AddCommand(options, "&Directories...", cm::Directories);
     AddCommand(options, "&File Locations...", cm::FileLocations);
+    AddCommand(options, "&Editor...", cm::Editor);
 
     windowMenu_ = bar->addMenu(QStringLiteral("&Window"));
     AddCommand(windowMenu_, "&Cascade", cm::CascadeChildren);

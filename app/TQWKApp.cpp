@@ -18,6 +18,7 @@
 #include "app/PacketSession.h"
 #include "app/Version.h"
 #include "compose/AddressBookDlg.h"
+#include "compose/ExternalEditor.h"
 #include "compose/TagLinesDlg.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
@@ -71,6 +72,7 @@ const ui::ResponseTable<TQWKApp>& TQWKApp::Responses() {
         {cm::Font, &TQWKApp::CmFont},
         {cm::EmailAddresses, &TQWKApp::CmEmailAddresses},
         {cm::TagLines, &TQWKApp::CmTagLines},
+        {cm::Editor, &TQWKApp::CmEditor},
         {cm::ShowColourCodes, &TQWKApp::CmShowColourCodes},
         {cm::WrapLongLines, &TQWKApp::CmWrapLongLines},
         {cm::Bulletins, &TQWKApp::CmBulletins},
@@ -255,5 +257,10 @@ void TQWKApp::CmEmailAddresses() {
 
 void TQWKApp::CmTagLines() {
     TagLinesDlg dialog(frame_.get());
+    ui::RunDialog(dialog);
+}
+
+void TQWKApp::CmEditor() {
+    EditorDlg dialog(frame_.get());
     ui::RunDialog(dialog);
 }

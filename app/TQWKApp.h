@@ -70,6 +70,7 @@ public:
     void CmSortByTo();
     void CmSortBySubject();
     void CmFont();
+    void CmEditor();
     void CmEmailAddresses();
     void CmTagLines();
     // Options > Show Colour Codes and Wrap Long Lines: the setting flips, its

@@ -13,8 +13,8 @@ constexpr int kAreaNameLength = 256;
 
 MessageFields FieldsOf(const packet::MessageHeader& header, const packet::MessageData* packet) {
     MessageFields fields;
-    fields.from = ui::FromCp437(header.From);
-    fields.to = ui::FromCp437(header.To);
+    fields.from = ui::FromCp437(header.WrittenFrom());
+    fields.to = ui::FromCp437(header.WrittenTo());
     fields.subject = ui::FromCp437(header.Subject);
     std::string area;
     int count = 0;
@@ -28,4 +28,29 @@ MessageFields FieldsOf(const packet::MessageHeader& header, const packet::Messag
     fields.reference = header.ReferenceNumber != 0 ? QString::number(header.ReferenceNumber) : QStringLiteral(" ");
     fields.isPrivate = header.IsPrivate();
     return fields;
+}
+
+QString SavedMessageText(const MessageFields& fields, const QString& text) {
+    QString saved;
+    saved += QStringLiteral("From: ") + fields.from.trimmed() + '\n';
+    saved += QStringLiteral("To: ") + fields.to.trimmed() + '\n';
+    saved += QStringLiteral("Subject: ") + fields.subject.trimmed() + '\n';
+    saved += QStringLiteral("Area: ") + fields.area + '\n';
+    saved += QStringLiteral("Date/Time: ") + fields.dateTime + '\n';
+    if (!fields.reference.trimmed().isEmpty()) saved += QStringLiteral("RE Message#: ") + fields.reference + '\n';
+    if (fields.isPrivate) saved += QStringLiteral("Private\n");
+    saved += '\n';
+    saved += text;
+    if (!text.endsWith('\n')) saved += '\n';
+    return saved;
+}
+
+QString SuggestedFileName(const QString& area, std::int32_t number) {
+    QString stem;
+    for (QChar c : area.trimmed()) {
+        const bool kept = (c.isLetterOrNumber() && c.unicode() < 128) || c == '-' || c == '.';
+        stem += kept ? c : QChar('_');
+    }
+    if (stem.isEmpty()) stem = QStringLiteral("message");
+    return QStringLiteral("%1-%2.txt").arg(stem).arg(number);
 }

@@ -2,6 +2,7 @@
 // The header fields of a message as the read window's header band and the
 // printout show them.
 #include <QString>
+#include <cstdint>
 
 namespace packet {
 class MessageData;
@@ -20,3 +21,13 @@ struct MessageFields {
 
 // `packet` (may be null: no area name) holds the message.
 MessageFields FieldsOf(const packet::MessageHeader& header, const packet::MessageData* packet);
+
+// The message as "Save Message As" writes it: the header fields one per line
+// ("From: ...", the reference and "Private" only when there are), an empty
+// line and the text, lines ended by LF.
+QString SavedMessageText(const MessageFields& fields, const QString& text);
+
+// The file name offered for message `number`: the area's name with every
+// character but letters, digits, "-" and "." turned to "_", a "-", the number
+// and ".txt" ("Main_Board-815.txt"); "message-815.txt" without an area.
+QString SuggestedFileName(const QString& area, std::int32_t number);

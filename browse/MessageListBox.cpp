@@ -46,8 +46,8 @@ MessageListBox::Line MessageListBox::MakeLine(const packet::MessageHeader& recor
     // The fields are at most 25 bytes each: the line always fits.
     char buffer[512];
     const std::string date = record.Date.str();
-    const std::string from = record.From.str();
-    const std::string to = record.To.str();
+    const std::string from = record.WrittenFrom();
+    const std::string to = record.WrittenTo();
     const std::string subject = record.Subject.str();
     std::snprintf(buffer, sizeof buffer, "\t%ld\t%s\t%-15.15s\t%-15.15s\t%s", static_cast<long>(record.Number),
                   date.c_str(), from.c_str(), to.c_str(), subject.c_str());

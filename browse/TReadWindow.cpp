@@ -23,10 +23,12 @@
 #include "browse/MsgPrint.h"
 #include "browse/WindowRefs.h"
 #include "compose/ComposeMsgDlg.h"
+#include "compose/DialogTexts.h"
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
 #include "platform/ui/Cp437Text.h"
+#include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LogFont.h"
@@ -38,6 +40,11 @@ constexpr int kMinimumHeight = 160;
 constexpr int kHeaderHeight = 100;
 constexpr int kAreaNameLength = 256;
 constexpr int kNoSelectionString = 301;
+constexpr int kDeleteReplyString = 1620;
+constexpr int kDeleteReplyCaption = 1621;
+constexpr int kSaveMessageTitleString = 1610;
+constexpr int kSaveMessageFilterString = 1611;
+constexpr int kSaveMessageFailedString = 1629;
 constexpr int kStringLength = 127;
 
 // The text as the box shows it: the QWK lines are split before the bytes are
@@ -111,6 +118,7 @@ const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
         {cm::Print, &TReadWindow::CmPrint},
         {cm::Font, &TReadWindow::CmChooseFont},
         {cm::Reply, &TReadWindow::CmReply},
+        {cm::SaveMessageAs, &TReadWindow::CmSaveMessageAs},
     };
     return table;
 }
@@ -202,7 +210,15 @@ void TReadWindow::SelectArea() {
 }
 
 void TReadWindow::DeleteReply() {
-    if (Packet_ == nullptr) return;
+    if (Packet_ == nullptr || Header_ == nullptr) return;
+    if (ui::MessageBox(this, resources::LoadString(kDeleteReplyString), resources::LoadString(kDeleteReplyCaption),
+                       ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes) {
+        return;
+    }
+    // The reply shown next: the one after the deleted reply, or before it when it was the last.
+    const packet::MessageHeader* neighbour = Header_->Next != nullptr ? Header_->Next : Header_->Previous;
+    const std::optional<std::int32_t> nextNumber =
+        neighbour != nullptr ? std::optional<std::int32_t>(neighbour->Number) : std::nullopt;
     Packet_->DeleteMessage(AreaIndex_, MessageNumber_);
     Header_ = nullptr;  // the record is gone
     std::string name;
@@ -219,14 +235,14 @@ void TReadWindow::DeleteReply() {
             list = nullptr;
         }
     }
-    if (count == 0) {
+    if (!nextNumber) {
         AreaSelector_->RemoveArea(name);
-        if (AreaSelector_->count() == 0) {
-            CloseWindow();
-            return;
-        }
+        CloseWindow();
+        return;
     }
-    CmNextMessage();
+    MessageNumber_ = *nextNumber;
+    SourceList_ = nullptr;  // the list of "Replies" has closed
+    ShowMessage(MessageNumber_);
 }
 
 void TReadWindow::CopySelection() {
@@ -248,6 +264,31 @@ void TReadWindow::CmPrint() {
     if (app == nullptr || app->Printer == nullptr || Header_ == nullptr) return;
     MsgPrint printout(MsgPrint::kTitle, Header_, TextBox_, Packet_);
     PrintWithDialog(this, *app->Printer, printout);
+}
+
+QString TReadWindow::ShownText() const { return TextBox_->toPlainText(); }
+
+void TReadWindow::CmSaveMessageAs() {
+    if (Header_ == nullptr || Packet_ == nullptr) return;
+    const MessageFields fields = FieldsOf(*Header_, Packet_);
+    ui::FileRequest request;
+    request.kind = ui::FileRequest::Kind::Save;
+    request.title = resources::LoadString(kSaveMessageTitleString);
+    request.filter = resources::LoadString(kSaveMessageFilterString);
+    request.defaultExtension = QStringLiteral("txt");
+    request.initialDirectory = QString::fromStdString(settings::Read(settings::QwkPackets));
+    request.fileName = SuggestedFileName(fields.area, MessageNumber_);
+    request.hideReadOnly = true;
+    request.overwritePrompt = true;
+    const std::optional<QString> chosen = ui::GetFileName(this, request);
+    if (!chosen) return;
+    const QByteArray bytes = SavedMessageText(fields, ShownText()).toUtf8();
+    const platform::Status written =
+        platform::WriteFileAtomically(chosen->toStdString(), std::string_view(bytes.constData(), bytes.size()));
+    if (!written) {
+        ui::MessageBox(this, compose::FormatString(kSaveMessageFailedString, {QString::fromStdString(written.message())}),
+                       QStringLiteral("Message Not Saved"), ui::Icon::Exclamation, ui::Buttons::Ok);
+    }
 }
 
 void TReadWindow::CmChooseFont() {

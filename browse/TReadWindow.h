@@ -56,12 +56,18 @@ public:
     void CmPreviousMessage();
     void CmPrint();
     void CmChooseFont();
+    // File > Save Message As: the header fields and the shown text as a UTF-8 file.
+    void CmSaveMessageAs();
+    // The text as the box shows it.
+    QString ShownText() const;
     // Command 111: a reply to the shown message in the compose dialog.
     void CmReply();
     // The first message of the area chosen in the drop-down list; with none
     // the window closes.
     void SelectArea();
-    // Deletes the shown reply (only in "Replies") and shows the first one left.
+    // Deletes the shown reply (only in "Replies") once the user agrees, then
+    // shows the reply after it (before it, when it was the last); the window
+    // closes when none is left.
     void DeleteReply();
     void CopySelection();
     void SaveAttachment();

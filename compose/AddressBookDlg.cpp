@@ -37,7 +37,9 @@ const QList<int>& AddressBookDlg::TabStops() {
 }
 
 QString AddressBookDlg::ListLine(const AddressEntry& entry) {
-    return Text(entry.LastName) + ',' + Text(entry.FirstName) + '\t' + Text(entry.EMail);
+    // An entry with a last name only ("All") shows without a trailing comma.
+    const QString name = entry.FirstName.empty() ? Text(entry.LastName) : Text(entry.LastName) + ',' + Text(entry.FirstName);
+    return name + '\t' + Text(entry.EMail);
 }
 
 AddressBookDlg::AddressBookDlg(QWidget* parent) : TCDialog(parent) {
@@ -131,9 +133,12 @@ void AddressBookDlg::CmAdd() {
 void AddressBookDlg::CmDelete() {
     const QList<QListWidgetItem*> selected = AddressList->selectedItems();
     if (selected.isEmpty()) return;
-    QString line = selected.front()->text().left(kLineLength);
-    line.replace(',', '\t');
-    const AddressEntry parts = compose::SplitAtTabs(line.toStdString());
+    const QString line = selected.front()->text().left(kLineLength);
+    const qsizetype tab = line.indexOf('\t');
+    QString name = line.left(tab);
+    name.replace(',', '\t');
+    AddressEntry parts = compose::SplitAtTabs(name.toStdString());
+    parts.EMail = tab < 0 ? std::string() : line.mid(tab + 1).toStdString();
     const QString question =
         compose::FormatString(kDeleteQuestionString, {Text(parts.LastName), Text(parts.FirstName), Text(parts.EMail)});
     if (ui::MessageBox(this, question, resources::LoadString(kDeleteCaptionString), ui::Icon::Question,

@@ -26,7 +26,7 @@ public:
 
     // The list's tab stops in dialog units.
     static const QList<int>& TabStops();
-    // An entry's list line: "%s,%s\t%s".
+    // An entry's list line: "%s,%s\t%s", or "%s\t%s" without a first name.
     static QString ListLine(const AddressEntry& entry);
 
 protected:

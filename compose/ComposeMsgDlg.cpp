@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <ctime>
@@ -27,6 +28,7 @@
 #include "compose/AddressBookDlg.h"
 #include "compose/AddressFile.h"
 #include "compose/DataFile.h"
+#include "compose/ExternalEditor.h"
 #include "compose/SortedEntries.h"
 #include "compose/TDEdit.h"
 #include "compose/TagLineFile.h"
@@ -148,6 +150,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     QPushButton* cancel = ui::MakeButton(this, QStringLiteral("Cancel"), kOk);  // the OK command, as it always was
     QPushButton* help = ui::MakeButton(this, QStringLiteral("Help"), kHelpId);
     QPushButton* addressBook = ui::MakeButton(this, QStringLiteral("Address &Book"), 307);
+    EditorButton = ui::MakeButton(this, QStringLiteral("Edit in &Editor"), kEditorButtonId);
 
     auto* header = new QGridLayout;
     header->addWidget(fromLabel, 0, 0);
@@ -164,7 +167,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     header->setColumnStretch(3, 1);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {SaveButton, cancel, help, addressBook}) buttons->addWidget(button);
+    for (QPushButton* button : {SaveButton, cancel, help, addressBook, EditorButton}) buttons->addWidget(button);
     auto* footer = new QHBoxLayout;
     footer->addWidget(tagGroup, 1);
     footer->addLayout(buttons);
@@ -185,6 +188,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     setTabOrder(SaveButton, cancel);
     setTabOrder(cancel, help);
     setTabOrder(help, addressBook);
+    setTabOrder(addressBook, EditorButton);
 
     router_ = new ui::CommandRouter(this, nullptr, this);
     BuildMenu();
@@ -194,6 +198,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     connect(cancel, &QPushButton::clicked, this, &ComposeMsgDlg::accept);
     connect(help, &QPushButton::clicked, this, &ComposeMsgDlg::CmHelp);
     connect(addressBook, &QPushButton::clicked, this, &ComposeMsgDlg::CmAddressBook);
+    connect(EditorButton, &QPushButton::clicked, this, &ComposeMsgDlg::CmExternalEditor);
     connect(ToCombo, &QComboBox::activated, this, &ComposeMsgDlg::EvToSelChange);
 }
 
@@ -250,10 +255,19 @@ void ComposeMsgDlg::SetupWindow() {
     LoadAddresses();
     LoadAreas();
     AttachCheck->setChecked(true);
+    // Offered only once an editor has been named (Options > Editor...).
+    EditorButton->setVisible(!settings::Read(settings::EditorCommand).empty());
 
     TextFont = MessageFont();
     MessageEdit->setFont(TextFont);
+    Unchanged = Content();
 }
+
+QStringList ComposeMsgDlg::Content() const {
+    return {MessageEdit->toPlainText(), SubjectEdit->text(), ToAddressText->text()};
+}
+
+bool ComposeMsgDlg::IsChanged() const { return Content() != Unchanged; }
 
 void ComposeMsgDlg::LoadTagLines() {
     for (const std::string& line : compose::ReadTagLineFile(settings::Read(settings::TagFile))) {
@@ -365,7 +379,7 @@ void ComposeMsgDlg::CmSave() {
 }
 
 bool ComposeMsgDlg::CanClose() {
-    if (Saved == 1) return true;
+    if (Saved == 1 || !IsChanged()) return true;
     return ui::MessageBox(this, resources::LoadString(kAbortString), QStringLiteral("Abort Message"),
                           ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes;
 }
@@ -373,6 +387,9 @@ bool ComposeMsgDlg::CanClose() {
 void ComposeMsgDlg::CmCancel() {
     if (CanClose()) done(kCancel);
 }
+
+// The close box and every other way of leaving without Save ask as Cancel does.
+void ComposeMsgDlg::reject() { CmCancel(); }
 
 void ComposeMsgDlg::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Cancel)) {
@@ -398,6 +415,15 @@ void ComposeMsgDlg::CmAddressBook() {
     }
     ToCombo->clear();
     LoadAddresses();
+}
+
+void ComposeMsgDlg::CmExternalEditor() {
+    const std::optional<QString> edited = compose::EditInExternalEditor(this, MessageEdit->toPlainText());
+    if (!edited) return;
+    // One step of the editor's undo history.
+    QTextCursor cursor(MessageEdit->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(*edited);
 }
 
 void ComposeMsgDlg::CmHelp() { ui::WinHelp(this, ui::HelpCommand::Context, kHelpContext); }

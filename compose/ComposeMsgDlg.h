@@ -4,8 +4,8 @@
 // (lines joined by 0xE3, with the signature block and the chosen tag line
 // when Attach is on), hands it to the packet as a new reply, brings the area
 // list's "Replies" line up to date and closes that area's open message list.
-// Cancel and Escape ask before the text is dropped; the close box drops it
-// at once.
+// Every way of closing without Save (Cancel, Escape, the close box) asks
+// before changed text is dropped; nothing changed closes at once.
 //
 // The addressee is never typed: it is the address of the person chosen in
 // the To list (from the address file) or, in a reply, the sender of the
@@ -20,6 +20,7 @@
 //     ui::RunDialog(dialog);
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,6 +48,7 @@ class ComposeMsgDlg : public TCDialog, public ui::Responder<ComposeMsgDlg> {
 public:
     static constexpr int kHelpContext = 17;
     static constexpr int kTextLength = 18432;  // the editor takes 18,431 characters
+    static constexpr int kEditorButtonId = 1612;  // "Edit in Editor", shown when an editor is named
 
     // userName: the packet's user name, the reply's From. subject (at most
     // 25 characters are used), text (lines separated by CR LF) and to (the
@@ -82,12 +84,19 @@ public:
     // Commands and buttons.
     void CmSave();
     void CmCancel();
+    // True once the text, subject or addressee differs from what the dialog opened with.
+    bool IsChanged() const;
     void CmAddressBook();
+    // The text goes through the external editor; a failure leaves it as it was.
+    void CmExternalEditor();
     void CmHelp();
     void CmEditCut();
     void CmEditCopy();
     void CmEditPaste();
     void CmEditSelectAll();
+
+public slots:
+    void reject() override;
 
 protected:
     void SetupWindow() override;
@@ -103,6 +112,7 @@ private:
     void LoadAreas();
     void EvToSelChange(int index);
     QString SelectedTagLine() const;
+    QStringList Content() const;
 
     QLabel* FromText;          // 316
     QComboBox* ToCombo;        // 315
@@ -114,6 +124,7 @@ private:
     QComboBox* TagCombo;       // 314
     QCheckBox* AttachCheck;    // 326
     QPushButton* SaveButton;   // 308
+    QPushButton* EditorButton; // 1612
     QMenuBar* menuBar_;        // menu 2
     ui::CommandRouter* router_;
 
@@ -125,6 +136,7 @@ private:
     std::optional<QString> InitialText;
     int AreaIndex;
     int Saved = 0;
+    QStringList Unchanged;  // Content() when the dialog was set up
     QFont TextFont;
     std::int32_t ReplyToNumber;
     // The address book in file order, each address filled with blanks to 25 characters.

@@ -1,5 +1,7 @@
 #include "compose/ReplyText.h"
 
+#include <algorithm>
+
 #include "app/Version.h"
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
@@ -10,8 +12,70 @@ namespace compose {
 
 using packet::qwk::kLineSeparator;
 
+namespace {
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+bool IsMarkLetter(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || byte >= 0x80;
+}
+
+// `line` (without trailing blanks) quoted with `mark`, broken into lines of
+// at most kQuoteWidth bytes where it is longer.
+void AppendQuoted(std::string_view line, const std::string& mark, std::vector<std::string>& out) {
+    if (mark.size() + line.size() <= kQuoteWidth) {
+        out.push_back(mark + std::string(line));
+        return;
+    }
+    const std::string_view earlier = QuotePrefix(line);
+    std::string prefix = mark + std::string(earlier.substr(earlier.starts_with(' ') ? 1 : 0));
+    if (!prefix.ends_with(' ')) prefix += ' ';
+    const std::size_t width = prefix.size() < kQuoteWidth ? kQuoteWidth - prefix.size() : 1;
+    std::string row;
+    std::string_view rest = line.substr(earlier.size());
+    while (!rest.empty()) {
+        const std::size_t start = rest.find_first_not_of(' ');
+        if (start == std::string_view::npos) break;
+        rest.remove_prefix(start);
+        const std::size_t end = std::min(rest.find(' '), rest.size());
+        const std::string_view word = rest.substr(0, end);
+        rest.remove_prefix(end);
+        if (!row.empty() && row.size() + 1 + word.size() > width) {
+            out.push_back(prefix + row);
+            row.clear();
+        }
+        if (!row.empty()) row += ' ';
+        row += word;
+    }
+    if (!row.empty()) out.push_back(prefix + row);
+}
+
+}  // namespace
+
 std::string ReplySubject(std::string_view subject) {
-    return ("RE: " + std::string(subject)).substr(0, kSubjectLength);
+    subject = TrimTrailingBlanks(subject);
+    const bool answered = subject.size() >= 3 && (subject[0] == 'R' || subject[0] == 'r') &&
+                          (subject[1] == 'E' || subject[1] == 'e') && subject[2] == ':';
+    return (answered ? std::string(subject) : "RE: " + std::string(subject)).substr(0, kSubjectLength);
+}
+
+std::string_view QuotePrefix(std::string_view line) {
+    std::size_t end = 0;
+    for (;;) {
+        std::size_t at = end;
+        if (at < line.size() && line[at] == ' ') ++at;
+        const std::size_t letters = at;
+        while (at < line.size() && at - letters < 3 && IsMarkLetter(line[at])) ++at;
+        if (at >= line.size() || line[at] != '>') break;
+        ++at;
+        if (at < line.size() && line[at] == ' ') ++at;
+        end = at;
+    }
+    return line.substr(0, end);
 }
 
 std::string QuoteMark(std::string_view sender) {
@@ -26,8 +90,11 @@ std::string QuoteMark(std::string_view sender) {
 
 std::string QuoteText(std::string_view text, std::string_view sender) {
     const std::string mark = QuoteMark(sender);
+    std::vector<std::string_view> lines = packet::qwk::SplitLines(text);
+    for (std::string_view& line : lines) line = TrimTrailingBlanks(line);
+    while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
     std::vector<std::string> quoted;
-    for (std::string_view line : packet::qwk::SplitLines(text)) quoted.push_back(mark + std::string(line));
+    for (std::string_view line : lines) AppendQuoted(line, mark, quoted);
     return packet::qwk::JoinLines(quoted, "\r\n");
 }
 
@@ -45,12 +112,19 @@ std::string QuotedSource(std::string_view text) {
 
 }  // namespace
 
+bool HasOwnText(const std::vector<std::string>& lines) {
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        const std::string_view text = TrimTrailingBlanks(line);
+        return !text.empty() && text.find_first_not_of(' ') != std::string_view::npos && QuotePrefix(text).empty();
+    });
+}
+
 ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const packet::MessageHeader& answered) {
     ReplyDraft draft;
     draft.sender = packet.CopyUserName();
     draft.subject = ReplySubject(answered.Subject);
-    draft.text = QuoteText(QuotedSource(packet.MessageText(&answered)), answered.From);
-    draft.addressee = answered.From.str();
+    draft.addressee = answered.WrittenFrom();
+    draft.text = QuoteText(QuotedSource(packet.MessageText(&answered)), draft.addressee);
     draft.isPrivate = answered.IsPrivate();
     draft.area = packet.FindAreaByNumber(static_cast<std::int16_t>(answered.Conference));
     draft.reference = answered.Number;

@@ -20,7 +20,7 @@ struct ReplyDraft {
     std::string sender;     // the user's name
     std::string subject;    // "RE: " and the answered subject, cut to 25 bytes
     std::string text;       // the answered text, every line quoted "J> ", lines joined by CR LF
-    std::string addressee;  // the answered message's From, as the packet keeps it
+    std::string addressee;  // the answered message's From, as the packet wrote it
     bool isPrivate = false;
     int area = -1;               // the area of the answered message's conference
     std::int32_t reference = 0;  // the answered message's number
@@ -30,13 +30,28 @@ namespace compose {
 
 inline constexpr std::size_t kSubjectLength = 25;  // To, From and Subject of a QWK header
 
-// "RE: " and the answered subject, cut to 25 bytes.
+inline constexpr std::size_t kQuoteWidth = 76;  // columns of a quoted line, its marks included
+
+// The answered subject without its padding blanks, "RE: " before it unless
+// it starts with "Re:" already (any case, a blank after the colon or not),
+// cut to 25 bytes.
 std::string ReplySubject(std::string_view subject);
+// The quote marks that lead a line of an earlier quote ("B> ", " AB> C> ",
+// "> "): up to three letters or digits before each ">", one blank before
+// and after it allowed. Empty when the line starts with none.
+std::string_view QuotePrefix(std::string_view line);
 // The mark before every quoted line: the sender's first byte (a to z made
 // upper case) and "> "; only "> " when the sender is empty.
 std::string QuoteMark(std::string_view sender);
-// The answered text with every line (at 0xE3) quoted, the lines joined by CR LF.
+// The answered text with every line (at 0xE3) quoted, the lines joined by
+// CR LF. Each line loses its trailing blanks and the empty lines at the end
+// go; a line longer than 76 columns once quoted is broken at blanks into
+// lines that each carry the new mark and the line's earlier marks ("A> B> "),
+// so no word (and no character) is ever split: a longer word stands alone.
 std::string QuoteText(std::string_view text, std::string_view sender);
+// Whether the lines hold anything of the writer's own: a line that is not
+// blank and not a quote.
+bool HasOwnText(const std::vector<std::string>& lines);
 // The draft of a reply to `answered`, a record of `packet`.
 ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const packet::MessageHeader& answered);
 

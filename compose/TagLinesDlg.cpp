@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -99,12 +100,28 @@ TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
     // A click on the line already selected counts too, as it always has.
     connect(TagList, &QListWidget::itemSelectionChanged, this, &TagLinesDlg::EvTagSelChange);
     connect(TagList, &QListWidget::itemPressed, this, &TagLinesDlg::EvTagSelChange);
+    NewTagEdit->installEventFilter(this);
+}
+
+bool TagLinesDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in "New Tag Line" adds the line instead of pressing Done.
+    if (watched == NewTagEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            CmAdd();
+            return true;
+        }
+    }
+    return TCDialog::eventFilter(watched, event);
 }
 
 void TagLinesDlg::SelectRow(int row) {
-    const QSignalBlocker quiet(TagList);
-    TagList->clearSelection();
-    TagList->setCurrentRow(row, row < 0 ? QItemSelectionModel::Clear : QItemSelectionModel::ClearAndSelect);
+    {
+        const QSignalBlocker quiet(TagList);
+        TagList->clearSelection();
+        TagList->setCurrentRow(row, row < 0 ? QItemSelectionModel::Clear : QItemSelectionModel::ClearAndSelect);
+    }
+    DeleteButton->setEnabled(row >= 0);
 }
 
 void TagLinesDlg::SetupWindow() {
@@ -152,6 +169,7 @@ void TagLinesDlg::CmAdd() {
     }
     SelectRow(row);
     SetDefaultButton->setEnabled(true);
+    NewTagEdit->clear();
 }
 
 void TagLinesDlg::CmDelete() {

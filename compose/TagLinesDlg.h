@@ -3,7 +3,7 @@
 // default one and chooses between the default and a random tag line for new
 // messages. Everything stays in the dialog until Done, which writes the
 // tag-line file and the three "Tag Lines" settings; Escape and the close box
-// discard the changes. When the file cannot be written, Done says why and
+// discard the changes. Enter in "New Tag Line" adds it. When the file cannot be written, Done says why and
 // the dialog stays open, so nothing is lost.
 #include <QString>
 #include <string>
@@ -26,6 +26,7 @@ public:
 
 protected:
     void SetupWindow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool CanClose() override;
 
 private:
@@ -33,7 +34,8 @@ private:
     void CmDelete();
     void CmSetDefault();
     void EvTagSelChange();
-    // Selects `row` (-1: nothing) without it counting as the user's selection.
+    // Selects `row` (-1: nothing) without a selection signal; Delete is
+    // enabled exactly while a line is selected.
     void SelectRow(int row);
 
     QListWidget* TagList;          // 320

@@ -37,7 +37,7 @@ bool Attached(std::int32_t number) {
 }
 
 // A list walked both ways, with its count and positions.
-void CheckList(const packet::MessageData& model, int area) {
+void CheckList(const packet::MessageData& model, int area, std::size_t messagesSize) {
     const packet::AreaRecord& a = *model.GetArea(area);
     int count = 0;
     const packet::MessageHeader* previous = nullptr;
@@ -45,9 +45,11 @@ void CheckList(const packet::MessageData& model, int area) {
         Check(++count <= a.MessageCount, "the list is no longer than its count");
         Check(r->Previous == previous, "each record links back to the one before");
         Check(r->Position == count, "positions count from 1");
-        // At most 511 text blocks are kept of a message read from the file.
-        Check(model.MessageText(r).size() <= packet::qwk::kMaxTextBlocks * packet::qwk::kBlockSize,
-              "a text is at most 511 blocks");
+        // A text is read as far as the file goes, never further.
+        Check(model.MessageText(r).size() <= messagesSize, "a text is no longer than MESSAGES.DAT");
+        Check(model.BodyText(r).size() <= model.MessageText(r).size(), "the shown text is part of the text");
+        model.ShownText(r);
+        model.ShownSubject(r);
     }
     Check(count == a.MessageCount, "the count is the length of the list");
 }
@@ -82,10 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& [name, number] : kAttached) fuzzing::WriteFile(dir / name, name);
     }
 
+    const std::size_t messagesSize = parts[1] ? parts[1]->size() : 0;
     model.ReadMessageFile();
     model.FindAttachments();
     for (int area = 0; area < model.GetAreaCount(); ++area) {
-        CheckList(model, area);
+        CheckList(model, area, messagesSize);
         Check(model.CurrentMessage(area) == nullptr, "no area has a current record after reading");
         for (const packet::MessageHeader* r = model.GetArea(area)->First; r != nullptr; r = r->Next) {
             Check((r->HasAttachment != 0) == (attachments && Attached(r->Number)),
@@ -97,9 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int area = 0; area < personal; ++area) {
         if (model.NextMessage(area) != nullptr) model.DeleteMessage(area, model.CurrentMessage(area)->Number);
-        CheckList(model, area);
+        CheckList(model, area, messagesSize);
     }
     model.AddReply(0, 1, 0, "me", "you", "subject", "text");
-    CheckList(model, model.GetAreaCount() - 1);
+    CheckList(model, model.GetAreaCount() - 1, messagesSize);
     return 0;
 }

@@ -35,13 +35,32 @@ void MessageData::FindAttachments() {
         if (!IsAttachmentName(name) || !IsPlainFile(entry.path())) continue;
         numbers.push_back(qwk::DecimalValue(std::string_view(name).substr(0, name.find('.'))));
     }
-    if (numbers.empty()) return;
+    if (numbers.empty() && toReader_.attachments.empty()) return;
     std::sort(numbers.begin(), numbers.end());
     for (int i = 0; i + 1 < AreaCount; ++i) {
         for (MessageHeader* r = Areas[i].First; r != nullptr; r = r->Next) {
-            if (std::binary_search(numbers.begin(), numbers.end(), r->Number)) r->HasAttachment = 1;
+            if (std::binary_search(numbers.begin(), numbers.end(), r->Number) || AttachedFile(*r)) {
+                r->HasAttachment = 1;
+            }
         }
     }
+}
+
+std::optional<std::filesystem::path> MessageData::AttachedFile(const MessageHeader& record) const {
+    for (const ToReaderFile::Attach& attach : toReader_.attachments) {
+        if (attach.conference != record.Conference || attach.message != record.Number) continue;
+        // A name, never a path: the file must lie in the packet's own directory.
+        if (attach.file.find('/') != std::string::npos || attach.file == "." || attach.file == "..") continue;
+        auto path = platform::FindNoCase(TempDir, attach.file);
+        if (path && IsPlainFile(*path)) return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> MessageData::AttachmentPath(const MessageHeader& record) const {
+    if (TempDir.empty()) return std::nullopt;
+    if (auto attached = AttachedFile(record)) return attached;
+    return AttachmentPath(record.Number);
 }
 
 std::optional<std::filesystem::path> MessageData::AttachmentPath(std::int32_t number) const {

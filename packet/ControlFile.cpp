@@ -54,6 +54,12 @@ private:
     std::size_t end_ = 0;
 };
 
+bool StartsWithNumber(std::string_view line) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i != std::string_view::npos && (line[i] == '-' || line[i] == '+')) ++i;
+    return i < line.size() && line[i] >= '0' && line[i] <= '9';
+}
+
 std::int16_t Value16(const std::string& line) { return static_cast<std::int16_t>(qwk::DecimalValue(line)); }
 
 }  // namespace
@@ -102,7 +108,10 @@ platform::Status MessageData::ReadControlFile() {
         for (std::int16_t counter = 0; counter <= lastValue;
              counter = static_cast<std::int16_t>(counter + 1)) {
             const std::optional<std::string> number = lines.Next();
-            const std::optional<std::string> name = number ? lines.Next() : std::nullopt;
+            // A number line without a number (names written without their
+            // numbers) ends the list: what follows cannot be paired soundly.
+            if (!number || !StartsWithNumber(*number)) return;
+            const std::optional<std::string> name = lines.Next();
             if (!name) return;  // the file ends before the pairs it announced
             AddArea(*name, Value16(*number));
             if (AreaCount >= kMaxConferences) return;
@@ -114,6 +123,8 @@ platform::Status MessageData::ReadControlFile() {
     }
     AddArea("Personal", AreaCount);
     AddArea("Replies", AreaCount);
+    ReadExtensionFiles();
+    ApplyAreaFlags();
     return status;
 }
 

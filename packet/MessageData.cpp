@@ -191,6 +191,10 @@ bool MessageData::AddReply(int area, int privateFlag, std::int32_t reference, st
     record->ActiveFlag = ' ';
     record->Conference = static_cast<std::uint16_t>(Areas[area].Number);
     record->NetTag = ' ';
+    MessageExtras extras;
+    if (to.size() > record->To.kCapacity) extras.Set(MessageExtras::kTo, to);
+    if (subject.size() > record->Subject.kCapacity) extras.Set(MessageExtras::kSubject, subject);
+    record->SetExtras(std::move(extras));
     const int replies = AreaCount - 1;
     InsertSorted(replies, std::move(record));
     Renumber(replies);

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "packet/FixedText.h"
 #include "packet/MessageHeader.h"
 #include "packet/QwkFormat.h"
+#include "packet/QwkeFiles.h"
 #include "packet/ReadOnlyFile.h"
 #include "packet/ReplyPacket.h"
 #include "platform/Process.h"
@@ -79,6 +81,9 @@ public:
     void FindAttachments();
     // The attachment file of a message number, when the packet holds one.
     std::optional<std::filesystem::path> AttachmentPath(std::int32_t number) const;
+    // The record's attachment: the file a TOREADER.EXT ATTACH line names for
+    // its conference and number, else NUMBER.ATT.
+    std::optional<std::filesystem::path> AttachmentPath(const MessageHeader& record) const;
 
     // --- Reading the model ---
     int GetAreaCount() const { return AreaCount; }
@@ -100,11 +105,44 @@ public:
     const AreaRecord* GetArea(int area) const;
 
     // The record's text, lines separated by 0xE3. Read from MESSAGES.DAT on
-    // first use, exactly as the message reader defines it; empty for null.
+    // first use, exactly as the message reader defines it (whole, as its
+    // block count and the file's end allow); empty for null.
     const std::string& MessageText(const MessageHeader* record) const;
     // The same text without keeping it, for a pass over many messages (a
     // search): a copy of the kept text when there is one, else read now.
     std::string PeekText(const MessageHeader* record) const;
+
+    // --- Today's packets (Extensions.cpp) ---
+    // A packet with TOREADER.EXT or HEADERS.DAT: replies may carry long To
+    // and Subject as kludge lines.
+    bool IsQwke() const { return qwke_; }
+    // TOREADER.EXT's ALIAS; empty without one.
+    const std::string& GetAlias() const { return toReader_.alias; }
+    // The AreaFlag bits of the area (0 without any, or for a bad index).
+    std::uint8_t GetAreaFlags(int area) const;
+    // The long fields, identifiers, character set and kludge block of a
+    // record, read on first use (HEADERS.DAT before kludge lines); an empty
+    // set for null or a record without any.
+    const MessageExtras& Extras(const MessageHeader* record) const;
+    bool IsUtf8(const MessageHeader* record) const { return Extras(record).Utf8(); }
+    // The field as the user sees it, as the packet holds it: the long form
+    // when the packet gives one, else the header field (its padding kept).
+    std::string_view LongTo(const MessageHeader* record) const;
+    std::string_view LongFrom(const MessageHeader* record) const;
+    std::string_view LongSubject(const MessageHeader* record) const;
+    // The same decoded to UTF-8 (UTF-8 messages as UTF-8, invalid bytes
+    // U+FFFD; others CP437).
+    std::string ShownTo(const MessageHeader* record) const;
+    std::string ShownFrom(const MessageHeader* record) const;
+    std::string ShownSubject(const MessageHeader* record) const;
+    // The stored text without its kludge block, still the packet's bytes.
+    std::string_view BodyText(const MessageHeader* record) const;
+    // The text as the user sees it, UTF-8: the kludge block removed, lines
+    // split at 0xE3 and at LF (qwk::ShownLines), each decoded as above,
+    // joined by '\n'.
+    std::string ShownText(const MessageHeader* record) const;
+    // Bytes of the message's character set as UTF-8.
+    std::string Decode(const MessageHeader* record, std::string_view bytes) const;
 
     // --- Moving an area's current record ---
     MessageHeader* FindMessage(int area, std::int32_t number);
@@ -117,7 +155,9 @@ public:
     // --- Changing the lists ---
     // A reply written in `area` (a conference), added to "Replies". Private
     // only when privateFlag is exactly 1. Texts are CP437 bytes; From, To and
-    // Subject are cut to 25. False for a bad index.
+    // Subject are cut to 25 in the header, and a longer To or Subject is kept
+    // whole as the reply's long field (LongTo, LongSubject). False for a bad
+    // index.
     bool AddReply(int area, int privateFlag, std::int32_t reference, std::string_view from,
                   std::string_view to, std::string_view subject, std::string_view text);
     // Removes every record of the area whose Number equals `number`.
@@ -191,13 +231,26 @@ public:
 private:
     bool ValidArea(int area) const { return area >= 0 && area < AreaCount; }
     void AddArea(std::string name, std::int16_t number);
+    // Conferences of `numbers` that the area table lacks, before "Personal"
+    // and "Replies" (which are made again); returns how many were added.
+    int AddUnlistedAreas(const std::vector<std::uint16_t>& numbers);
+    void ApplyAreaFlags();
+    void ReadExtensionFiles();
+    MessageExtras ReadExtras(const MessageHeader& record) const;
+    // A reply's text as it goes to the board: in a QWKE packet the kludge
+    // lines of a To or Subject longer than the header holds come first.
+    std::string ReplyText(const MessageHeader* reply) const;
+    // The file a TOREADER.EXT ATTACH line names for the record, when present.
+    std::optional<std::filesystem::path> AttachedFile(const MessageHeader& record) const;
     void FreeRecords();
     void RemoveTempDir();
     using Batches = std::vector<std::vector<std::unique_ptr<MessageHeader>>>;
     // The message reader's two ways of finding the messages of each area.
     void ReadIndexFiles(BlockWindow& messages, const std::vector<std::optional<std::filesystem::path>>& indexes,
                         Batches& batches) const;
-    void ScanMessageFile(BlockWindow& messages, Batches& batches) const;
+    // Records of conferences no area has go to `others`, by conference.
+    void ScanMessageFile(BlockWindow& messages, Batches& batches,
+                         std::map<std::uint16_t, std::vector<std::unique_ptr<MessageHeader>>>& others) const;
     std::string ReadText(const MessageHeader& record) const;
 
     std::string PacketPath;
@@ -216,6 +269,10 @@ private:
     std::unique_ptr<platform::ChildProcess> unpacker_;
     // MESSAGES.DAT, kept open from ReadMessageFile on for the texts.
     ReadOnlyFile messages_;
+    // TOREADER.EXT and HEADERS.DAT.
+    bool qwke_ = false;
+    ToReaderFile toReader_;
+    HeadersIndex headers_;
 
     // The reply packet.
     std::string packCommandLine_;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "packet/MessageData.h"
 #include "platform/Files.h"
@@ -32,6 +33,30 @@ std::string_view WithoutPadding(std::string_view text) {
     return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
+// Synchronet writes each vote as a one-block record with status 'V': not a message.
+bool IsVote(const MessageHeader& record) {
+    return record.Status == 'V' && qwk::DecimalValue(record.BlockCount.view()) == 1;
+}
+
+// The conference numbers of the NNN.NDX files in `directory`, ascending.
+std::vector<std::uint16_t> IndexedConferences(const std::filesystem::path& directory) {
+    std::vector<std::uint16_t> numbers;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t dot = name.find('.');
+        if (dot == 0 || dot == std::string::npos || dot > 5 || !EqualsNoCase(name.substr(dot), ".NDX")) continue;
+        if (!std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(dot),
+                         [](char c) { return c >= '0' && c <= '9'; })) {
+            continue;
+        }
+        const std::int32_t value = qwk::DecimalValue(name.substr(0, dot));
+        if (value <= INT16_MAX) numbers.push_back(static_cast<std::uint16_t>(value));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
 }  // namespace
 
 platform::Status MessageData::ReadMessageFile() {
@@ -43,6 +68,9 @@ platform::Status MessageData::ReadMessageFile() {
                             platform::DescribeError("cannot open", TempDir / "MESSAGES.DAT", ENOENT));
     }
     if (status && AreaCount >= 2) {
+        // Index files of conferences that CONTROL.DAT does not name get areas of their own.
+        const std::vector<std::uint16_t> unlisted = IndexedConferences(TempDir);
+        AddUnlistedAreas(unlisted);
         // One index file per conference, and "Personal" (the last but one area).
         const int personal = AreaCount - 2;
         std::vector<std::optional<std::filesystem::path>> indexes(static_cast<std::size_t>(personal) + 1);
@@ -56,9 +84,22 @@ platform::Status MessageData::ReadMessageFile() {
         if (anyIndex) {
             ReadIndexFiles(blocks, indexes, batches);
         } else {
-            ScanMessageFile(blocks, batches);
+            std::map<std::uint16_t, std::vector<std::unique_ptr<MessageHeader>>> others;
+            ScanMessageFile(blocks, batches, others);
+            // Messages of conferences the list does not name: areas of their own,
+            // placed before "Personal", whose batch moves along.
+            std::vector<std::uint16_t> numbers;
+            for (const auto& [number, records] : others) numbers.push_back(number);
+            const int added = AddUnlistedAreas(numbers);
+            auto personalBatch = std::move(batches[personal]);
+            batches.resize(static_cast<std::size_t>(personal + added) + 1);
+            int at = personal;
+            for (auto& [number, records] : others) {
+                if (at < personal + added) batches[at++] = std::move(records);
+            }
+            batches[personal + added] = std::move(personalBatch);
         }
-        for (int i = 0; i <= personal; ++i) InsertAllSorted(i, std::move(batches[i]));
+        for (int i = 0; i + 1 < AreaCount; ++i) InsertAllSorted(i, std::move(batches[i]));
     }
     for (int i = 0; i + 1 < AreaCount; ++i) Areas[i].Current = nullptr;
     return status;
@@ -101,6 +142,7 @@ void MessageData::ReadIndexFiles(BlockWindow& messages,
         if (!header) continue;
         auto record = std::make_unique<MessageHeader>();
         record->FillFromBlock(*header);
+        if (IsVote(*record)) continue;
         record->headerBlock_ = entry.block;
         batches[entry.batch][entry.slot] = std::move(record);
     }
@@ -108,7 +150,8 @@ void MessageData::ReadIndexFiles(BlockWindow& messages,
     for (auto& batch : batches) std::erase(batch, nullptr);
 }
 
-void MessageData::ScanMessageFile(BlockWindow& messages, Batches& batches) const {
+void MessageData::ScanMessageFile(BlockWindow& messages, Batches& batches,
+                                  std::map<std::uint16_t, std::vector<std::unique_ptr<MessageHeader>>>& others) const {
     const int personal = AreaCount - 2;
     const std::string_view user = UserName.view();
     std::uint64_t block = 2;
@@ -118,30 +161,37 @@ void MessageData::ScanMessageFile(BlockWindow& messages, Batches& batches) const
         const std::int32_t blocks = qwk::DecimalValue(record->BlockCount.view());
         if (blocks < 1) break;
         record->headerBlock_ = static_cast<std::uint32_t>(block);
+        if (IsVote(*record)) {
+            block += 1;
+            continue;
+        }
         if (EqualsNoCase(WithoutPadding(record->To.view()), user)) {
             auto copy = std::make_unique<MessageHeader>();
             copy->FillFromBlock(*header);
             copy->headerBlock_ = record->headerBlock_;
             batches[personal].push_back(std::move(copy));
         }
-        for (int i = 0; i < personal; ++i) {
+        for (int i = 0; i < personal && record; ++i) {
             if (Areas[i].Number == static_cast<std::int16_t>(record->Conference)) {
                 batches[i].push_back(std::move(record));
-                break;
             }
         }
+        if (record) others[record->Conference].push_back(std::move(record));
         block += static_cast<std::uint64_t>(blocks);
         if (block > UINT32_MAX) break;
     }
 }
 
 std::string MessageData::ReadText(const MessageHeader& record) const {
-    const std::size_t blocks = std::min(qwk::TextBlockCount(record.BlockCount.view()), qwk::kMaxTextBlocks);
+    // As many blocks as the header says, as far as the file goes.
+    const std::uint64_t start = static_cast<std::uint64_t>(record.headerBlock_) * kBlockSize;
+    const std::uint64_t inFile = messages_.Size() > start ? (messages_.Size() - start + kBlockSize - 1) / kBlockSize : 0;
+    const std::size_t blocks =
+        static_cast<std::size_t>(std::min<std::uint64_t>(qwk::TextBlockCount(record.BlockCount.view()), inFile));
     // The whole span at once; a span cut short by the end of the file gives
     // what is there.
     std::string span(blocks * kBlockSize, '\0');
-    span.resize(messages_.ReadAt(static_cast<std::uint64_t>(record.headerBlock_) * kBlockSize, span.data(),
-                                 span.size()));
+    span.resize(messages_.ReadAt(start, span.data(), span.size()));
     return qwk::TextFromBlocks(span);
 }
 

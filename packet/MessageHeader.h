@@ -6,8 +6,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "packet/FixedText.h"
+#include "packet/MessageExtras.h"
 #include "packet/QwkFormat.h"
 
 namespace packet {
@@ -44,13 +46,32 @@ struct MessageHeader {
     // Status '*' or '+'.
     bool IsPrivate() const { return Status == '*' || Status == '+'; }
 
+    // To and From as the packet wrote them, for showing, printing and
+    // addressing; To and From themselves stay in lower case for sorting and
+    // matching. A record not read from a file gives its fields as they are.
+    std::string WrittenTo() const { return WithCapitals(To.view(), WrittenCapitals); }
+    std::string WrittenFrom() const { return WithCapitals(From.view(), WrittenCapitals >> kFromCapitalsShift); }
+    // The letters that were capitals before To and From were lowered: bit i
+    // for byte i of To, bit 25 + i for byte i of From.
+    std::uint64_t WrittenCapitals = 0;
+
     // A text held in memory (replies). Records read from MESSAGES.DAT get
     // theirs from MessageData::MessageText on first use.
     void SetText(std::string text) { text_ = std::make_unique<const std::string>(std::move(text)); }
+    // What a reply carries beyond its header: its long To and Subject.
+    void SetExtras(MessageExtras extras) {
+        extras_ = extras.empty() ? nullptr : std::make_unique<const MessageExtras>(std::move(extras));
+        extrasRead_ = true;
+    }
 
 private:
     friend class MessageData;
+    static constexpr int kFromCapitalsShift = 25;
+    static std::string WithCapitals(std::string_view lowered, std::uint64_t capitals);
     mutable std::unique_ptr<const std::string> text_;
+    // Read on first use (MessageData::Extras); null when the message has none.
+    mutable std::unique_ptr<const MessageExtras> extras_;
+    mutable bool extrasRead_ = false;
     // 1-based block of MESSAGES.DAT holding this header; 0 when the record
     // does not come from that file.
     std::uint32_t headerBlock_ = 0;
@@ -64,6 +85,11 @@ struct AreaRecord {
     std::int32_t MessageCount = 0;
     MessageHeader* Current = nullptr;
     MessageHeader* First = nullptr;
+    // TOREADER.EXT: the AreaFlag bits and the flags as written.
+    std::uint8_t Flags = 0;
+    std::string FlagLetters;
+    // A conference that CONTROL.DAT does not name, made for its messages.
+    bool Unlisted = false;
 };
 
 }  // namespace packet

@@ -60,6 +60,35 @@ std::string TextFromBlocks(std::string_view blocks) {
     return text;
 }
 
+ShownLine NextShownLine(std::string_view text, std::size_t from, bool utf8) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            const std::size_t end = i > from && text[i - 1] == '\r' ? i - 1 : i;
+            return {text.substr(from, end - from), i + 1};
+        }
+        if (c == kLineSeparator) {
+            if (utf8 && i + 2 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
+                (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80) {
+                i += 2;  // a character U+3000 to U+3FFF
+                continue;
+            }
+            return {text.substr(from, i - from), i + 1};
+        }
+    }
+    return {from <= text.size() ? text.substr(from) : std::string_view(), text.size() + 1};
+}
+
+std::vector<std::string_view> ShownLines(std::string_view text, bool utf8) {
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at <= text.size();) {
+        const ShownLine line = NextShownLine(text, at, utf8);
+        lines.push_back(line.line);
+        at = line.next;
+    }
+    return lines;
+}
+
 std::int32_t MbfToLong(std::span<const std::uint8_t, 4> b) {
     const int exponent = b[3];
     if (exponent < 129 || exponent > 152) return 0;

@@ -40,9 +40,6 @@ inline std::string JoinLines(std::initializer_list<std::string_view> lines) {
     return JoinLines<std::initializer_list<std::string_view>>(lines);
 }
 
-// The longest text kept for a message read from a file: 511 blocks.
-inline constexpr std::size_t kMaxTextBlocks = 511;
-
 struct Field {
     std::size_t offset;
     std::size_t width;
@@ -116,6 +113,19 @@ std::string TextFromBlocks(std::string_view blocks);
 // Format single, file order). Exponents outside 129 to 152 give 0: those
 // values (below 1 or above 16,777,215) never name a block.
 std::int32_t MbfToLong(std::span<const std::uint8_t, 4> bytes);
+
+// One line of a message text as it is shown: lines end at 0xE3 and at a
+// line feed, with or without a carriage return before it (boards that write
+// UTF-8 end lines with LF). In a UTF-8 text a 0xE3 that begins a well-formed
+// character is that character, not a line end. `next` is where the following
+// line begins; text.size() + 1 after the last line.
+struct ShownLine {
+    std::string_view line;
+    std::size_t next;
+};
+ShownLine NextShownLine(std::string_view text, std::size_t from, bool utf8);
+// Every shown line of `text` (an empty text is one empty line).
+std::vector<std::string_view> ShownLines(std::string_view text, bool utf8);
 
 // A header's date ("mm-dd-yy") and time ("hh:mm") as one number that
 // orders in time: yyyymmddhhmm. Two-digit years below 80 are 20yy, the rest

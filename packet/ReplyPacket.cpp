@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "packet/Archiver.h"
+#include "packet/Kludges.h"
 #include "packet/MessageData.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
@@ -49,8 +50,8 @@ void PutReplyHeader(const MessageHeader& reply, std::size_t textBlocks, qwk::Blo
     put(L::Number, Decimal(reply.Conference));
     put(L::Date, reply.Date.str());
     put(L::Time, reply.Time.str());
-    put(L::To, reply.To.str());
-    put(L::From, reply.From.str());
+    put(L::To, reply.WrittenTo());
+    put(L::From, reply.WrittenFrom());
     put(L::Subject, reply.Subject.str());
     put(L::Password, "");
     put(L::ReferenceNumber, reply.ReferenceNumber != 0 ? Decimal(reply.ReferenceNumber) : "");
@@ -103,14 +104,29 @@ std::optional<std::filesystem::path> MessageData::FindOldReplyMessage() const {
 
 void MessageData::PadBlanks(std::string& text, std::size_t width) { text.resize(width, ' '); }
 
+std::string MessageData::ReplyText(const MessageHeader* reply) const {
+    const std::string& text = MessageText(reply);
+    if (!qwke_) return text;
+    auto longer = [](std::string_view value, std::size_t width) {
+        return value.size() > width ? value : std::string_view();
+    };
+    const MessageExtras& extras = Extras(reply);
+    return MakeKludgeBlock(longer(extras.Get(MessageExtras::kTo), qwk::HeaderLayout::To.width),
+                           longer(extras.Get(MessageExtras::kSubject), qwk::HeaderLayout::Subject.width)) +
+           text;
+}
+
 WriteReplyResult MessageData::WriteReplyFile() {
     WriteReplyResult result;
     if (AreaCount == 0 || Areas[AreaCount - 1].First == nullptr) return result;
     const std::filesystem::path file = ReplyMessagePath();
 
     std::size_t size = kBlockSize;
+    // A board that reads QWKE takes the long To and Subject from kludge lines.
+    std::vector<std::string> texts;
     for (const MessageHeader* r = Areas[AreaCount - 1].First; r != nullptr; r = r->Next) {
-        const std::size_t blocks = TextBlocksOf(MessageText(r).size());
+        texts.push_back(ReplyText(r));
+        const std::size_t blocks = TextBlocksOf(texts.back().size());
         if (blocks > kMostTextBlocks) {
             result.status = platform::Status::Error("cannot write " + file.string() +
                                                     ": a reply is too long for the reply format");
@@ -124,8 +140,9 @@ WriteReplyResult MessageData::WriteReplyFile() {
     block.fill(' ');
     qwk::PutText(block, {0, kBlockSize}, BbsId.view());
     bytes.append(block.data(), kBlockSize);
+    std::size_t index = 0;
     for (const MessageHeader* r = Areas[AreaCount - 1].First; r != nullptr; r = r->Next) {
-        const std::string& text = MessageText(r);
+        const std::string& text = texts[index++];
         const std::size_t blocks = TextBlocksOf(text.size());
         PutReplyHeader(*r, blocks, block);
         bytes.append(block.data(), kBlockSize);
@@ -204,7 +221,20 @@ platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) 
         // replies are written again.
         const std::size_t length =
             std::min(qwk::TextBlockCount(record->BlockCount.view()) * kBlockSize, bytes.size() - at);
-        record->SetText(qwk::TextFromBlocks(bytes.substr(at, length)));
+        std::string text = qwk::TextFromBlocks(bytes.substr(at, length));
+        if (qwke_) {
+            // The kludge lines our writer put there become the long fields again.
+            const KludgeBlock block = ParseKludgeBlock(text);
+            if (block.length > 0 && (!block.to.empty() || !block.subject.empty() || !block.from.empty())) {
+                MessageExtras extras;
+                if (!block.to.empty()) extras.Set(MessageExtras::kTo, block.to);
+                if (!block.from.empty()) extras.Set(MessageExtras::kFrom, block.from);
+                if (!block.subject.empty()) extras.Set(MessageExtras::kSubject, block.subject);
+                record->SetExtras(std::move(extras));
+                text.erase(0, block.length);
+            }
+        }
+        record->SetText(std::move(text));
         at += length;
         records.push_back(std::move(record));
     }

@@ -140,6 +140,10 @@ void ChildProcess::WaitForEnd() {
     if (!status_) status_ = Reap(pid_, true);
 }
 
+void ChildProcess::Terminate() {
+    if (!HasEnded()) ::kill(pid_, SIGTERM);
+}
+
 std::vector<std::string> SplitArguments(std::string_view arguments) {
     std::vector<std::string> pieces;
     std::size_t start = 0;

@@ -37,6 +37,8 @@ public:
     int EndDescriptor() const { return endFd_; }
     // Blocks until the program has ended.
     void WaitForEnd();
+    // Asks a program still running to end (SIGTERM); nothing once it has ended.
+    void Terminate();
     // Once ended: the exit code, or 128 + the signal number (-1 if the status
     // was lost because someone else reaped the child).
     std::optional<int> ExitStatus() const { return status_; }

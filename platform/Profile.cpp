@@ -148,6 +148,18 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
     return CutCharacters(value ? *value : std::string(defaultText), bufferSize - 1);
 }
 
+std::vector<std::string> GetPrivateProfileSectionNames(std::string_view fileName) {
+    std::vector<std::string> names;
+    for (const std::string& line : Load(ProfilePath(fileName)).value_or(Lines{})) {
+        auto name = SectionName(line);
+        if (!name) continue;
+        bool seen = false;
+        for (const std::string& known : names) seen = seen || EqualNoCase(known, *name);
+        if (!seen) names.emplace_back(*name);
+    }
+    return names;
+}
+
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
                          std::string_view fileName) {
     std::optional<std::string> value = Lookup(section, key, fileName);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -32,6 +33,10 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 // optional sign, the digits up to the first non-digit; 0 without digits).
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
                          std::string_view fileName);
+
+// The names of the file's sections in file order, each once (the first
+// spelling of a name that occurs twice without regard to case).
+std::vector<std::string> GetPrivateProfileSectionNames(std::string_view fileName);
 
 // False when the file could not be written, or exists but could not be read,
 // or when a name or the value holds a line break (a section name "]", a key

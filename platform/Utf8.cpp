@@ -59,4 +59,28 @@ std::string PadCharacters(std::string text, std::size_t count) {
     return text;
 }
 
+std::string DecodeUtf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t length = Utf8CharacterLength(bytes.substr(at));
+        if (length > 2) {
+            // Overlong forms, surrogates and values past U+10FFFF are not characters.
+            const auto lead = static_cast<unsigned char>(bytes[at]);
+            const auto second = static_cast<unsigned char>(bytes[at + 1]);
+            if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+                (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) {
+                length = 1;
+            }
+        }
+        if (length == 1 && static_cast<unsigned char>(bytes[at]) >= 0x80) {
+            text += "\xEF\xBF\xBD";
+        } else {
+            text.append(bytes.substr(at, length));
+        }
+        at += length;
+    }
+    return text;
+}
+
 }  // namespace platform

@@ -26,4 +26,10 @@ std::string CutCharacters(std::string_view text, std::size_t count);
 // `text` filled with blanks to `count` characters (a longer one unchanged).
 std::string PadCharacters(std::string text, std::size_t count);
 
+// Bytes of a text marked UTF-8 (a message of the packet), made valid for
+// display: every byte that begins no well-formed character (overlong forms,
+// surrogates and values past U+10FFFF included) becomes U+FFFD; nothing is
+// dropped.
+std::string DecodeUtf8(std::string_view bytes);
+
 }  // namespace platform

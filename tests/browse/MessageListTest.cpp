@@ -57,8 +57,8 @@ TEST_F(MessageListTest, ListsTheAreaInThePacketsOrderWithCp437Decoded) {
     const TMessagesWindow* list = OpenList(0);
     // The subject as the packet keeps it, blank-padded to 25.
     EXPECT_EQ(Lines(list),
-              QStringList({QStringLiteral(" \t10\t01-15-24\tsysop          \tall            \tSecond                   "),
-                           QStringLiteral(" \t30\t01-15-24\tren\u00E9           \tall            \t"
+              QStringList({QStringLiteral(" \t10\t01-15-24\tSYSOP          \tALL            \tSecond                   "),
+                           QStringLiteral(" \t30\t01-15-24\tren\u00E9           \tALL            \t"
                                           "Caf\u00E9 au lait             ")}));
 }
 
@@ -133,9 +133,9 @@ TEST_F(MessageListTest, ReadingMarksTheLineOnceAndTheLineLosesItsSelection) {
     CurrentReadWindow->CmNextMessage();
     const QString pad = QString(19, u' ');
     EXPECT_EQ(Lines(list),
-              QStringList({QStringLiteral(" \t1\t01-15-24\tsysop          \tall            \tZeta 1") + pad,
-                           QStringLiteral("\u00A7\t2\t01-15-24\tsysop          \tall            \tZeta 2") + pad,
-                           QStringLiteral("\u00A7\t3\t01-15-24\tsysop          \tall            \tZeta 3") + pad}));
+              QStringList({QStringLiteral(" \t1\t01-15-24\tSYSOP          \tALL            \tZeta 1") + pad,
+                           QStringLiteral("\u00A7\t2\t01-15-24\tSYSOP          \tALL            \tZeta 2") + pad,
+                           QStringLiteral("\u00A7\t3\t01-15-24\tSYSOP          \tALL            \tZeta 3") + pad}));
 }
 
 TEST_F(MessageListTest, DoubleClickReadsTheLine) {

@@ -163,8 +163,8 @@ TEST_F(MsgPrintTest, TheHeaderBlockHasTheLabelsAndValuesInTwoColumnsAboveTheText
         return text ? text->text.trimmed() : QStringLiteral("(none)");
     };
     EXPECT_EQ(value(x1, 0), QStringLiteral("4711"));
-    EXPECT_EQ(value(x1, 2), QStringLiteral("jane smith"));
-    EXPECT_EQ(value(x1, 3), QStringLiteral("john doe"));
+    EXPECT_EQ(value(x1, 2), QStringLiteral("Jane Smith"));
+    EXPECT_EQ(value(x1, 3), QStringLiteral("JOHN DOE"));
     EXPECT_EQ(value(x1, 5), QStringLiteral("Printed subject"));
     EXPECT_EQ(value(x2, 2), QStringLiteral("Printing Area"));
     EXPECT_EQ(At(texts, {x2, y0 + 3 * h})->text, QStringLiteral("03-04-24  05:06"));
@@ -246,7 +246,7 @@ TEST_F(MsgPrintTest, APrintedPdfHasThePagesTheTitleAndTheTexts) {
     EXPECT_EQ(PdfPages(pdf), l.PageCount);
     EXPECT_TRUE(Run("pdfinfo", {pdf}).contains(QRegularExpression(QStringLiteral("Title:\\s+Zyvqwk Message\n"))));
     const QStringList one = PdfPageLines(pdf, 1);
-    for (const char* text : {"Message#:", "4711", "From:", "jane smith", "To:", "john doe", "Subject:",
+    for (const char* text : {"Message#:", "4711", "From:", "Jane Smith", "To:", "JOHN DOE", "Subject:",
                              "Printed subject", "Area:", "Printing Area", "Date/Time:", "RE Message#:", "Private",
                              "Body line 0"}) {
         EXPECT_TRUE(one.join(u'|').contains(QString::fromLatin1(text))) << text;

@@ -128,8 +128,8 @@ TEST_F(ReadWindowTest, TheHeaderBandShowsTheFieldsAndThePlaceInTheArea) {
     EXPECT_EQ(HeaderText(window, {230, 6}), QStringLiteral("3  of  10"));
     EXPECT_EQ(HeaderText(window, {15, 30}), QStringLiteral("From:"));
     EXPECT_EQ(HeaderText(window, {300, 60}), QStringLiteral("RE Message#:"));
-    EXPECT_EQ(HeaderText(window, {85, 32}).trimmed(), QStringLiteral("sysop"));
-    EXPECT_EQ(HeaderText(window, {85, 47}).trimmed(), QStringLiteral("john doe"));
+    EXPECT_EQ(HeaderText(window, {85, 32}).trimmed(), QStringLiteral("SYSOP"));
+    EXPECT_EQ(HeaderText(window, {85, 47}).trimmed(), QStringLiteral("JOHN DOE"));
     EXPECT_EQ(HeaderText(window, {85, 77}).trimmed(), QStringLiteral("Number 3"));
     EXPECT_EQ(HeaderText(window, {410, 32}), QStringLiteral("Ten"));
     EXPECT_EQ(HeaderText(window, {410, 47}), QStringLiteral("02-29-24  23:59"));
@@ -186,14 +186,25 @@ protected:
     }
 };
 
-TEST_F(RepliesTest, DeleteShowsTheFirstReplyLeftAndUpdatesTheAreaLineAndClosesTheRepliesList) {
+TEST_F(RepliesTest, DeleteAsksThenShowsTheNextReplyAndUpdatesTheAreaLineAndClosesTheRepliesList) {
     TMessagesWindow* list = OpenList(Replies());
     TReadWindow* window = Read(list, 1);
     ASSERT_EQ(Subject(window), QStringLiteral("Reply B"));
     EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t3")));
 
+    dialogs_.answers = {ui::Answer::No};
     window->DeleteButton()->click();
-    EXPECT_EQ(Subject(window), QStringLiteral("Reply A"));
+    ASSERT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), 1u);
+    const ui::Request question = dialogs_.Of(ui::Request::Kind::MessageBox)[0];
+    EXPECT_EQ(question.text, QStringLiteral("Delete this reply?"));
+    EXPECT_EQ(question.caption, QStringLiteral("Delete Reply"));
+    EXPECT_EQ(question.icon, ui::Icon::Question);
+    EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(model_->GetMessageCount(Replies()), 3);
+    EXPECT_EQ(Subject(window), QStringLiteral("Reply B"));
+
+    window->DeleteButton()->click();  // Yes
+    EXPECT_EQ(Subject(window), QStringLiteral("Reply C"));
     EXPECT_EQ(model_->GetMessageCount(Replies()), 2);
     EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t2")));
     EXPECT_FALSE(AreaLines().contains(QStringLiteral("Replies\t3")));
@@ -205,25 +216,28 @@ TEST_F(RepliesTest, DeleteShowsTheFirstReplyLeftAndUpdatesTheAreaLineAndClosesTh
     EXPECT_EQ(CurrentReadWindow, window);
 }
 
-TEST_F(RepliesTest, NextThenDeleteDeletesTheReplyNextShowed) {
+TEST_F(RepliesTest, DeletingTheLastOfTheListShowsTheOneBeforeIt) {
     TReadWindow* window = ReadMessage(Replies(), 0);
     window->CmNextMessage();
-    ASSERT_EQ(Subject(window), QStringLiteral("Reply B"));
-    window->DeleteReply();
-    EXPECT_EQ(Subject(window), QStringLiteral("Reply A"));
     window->CmNextMessage();
-    EXPECT_EQ(Subject(window), QStringLiteral("Reply C"));
+    ASSERT_EQ(Subject(window), QStringLiteral("Reply C"));
+    window->DeleteReply();
+    EXPECT_EQ(Subject(window), QStringLiteral("Reply B"));
+    window->CmPreviousMessage();
+    EXPECT_EQ(Subject(window), QStringLiteral("Reply A"));
 }
 
-TEST_F(RepliesTest, DeletingTheLastReplyRemovesItsLinesAndMovesToTheFirstArea) {
+TEST_F(RepliesTest, DeletingTheLastReplyRemovesItsLinesAndClosesTheWindow) {
     TReadWindow* window = ReadMessage(Replies(), 0);
     ASSERT_TRUE(window->Selector()->Names().contains("Replies"));
-    for (int i = 0; i < 3; ++i) window->DeleteReply();
+    for (const char* shown : {"Reply A", "Reply B", "Reply C"}) {
+        ASSERT_EQ(Subject(window), QString::fromLatin1(shown));
+        window->DeleteReply();
+    }
     EXPECT_EQ(model_->GetMessageCount(Replies()), 0);
     for (const QString& line : AreaLines()) EXPECT_FALSE(line.startsWith(QStringLiteral("Replies"))) << line.toStdString();
-    EXPECT_FALSE(window->Selector()->Names().contains("Replies"));
-    EXPECT_EQ(Where(window), Stop("alpha chat", 4));
-    EXPECT_FALSE(window->DeleteButton()->isEnabled());
+    EXPECT_EQ(CurrentReadWindow, nullptr);
+    EXPECT_EQ(CurrentReadFrame, nullptr);
 }
 
 TEST_F(ReadWindowTest, DeletingTheLastMessageLeftClosesTheWindow) {
@@ -273,7 +287,7 @@ TEST_F(ReadWindowTest, TheReplyDraftQuotesEveryLineAndAddressesTheSender) {
     builder.Conference(5, "Main Board");
     builder.Message({.to = "JOHN DOE", .from = "jane smith", .subject = "ABCDEFGHIJKLMNOPQRSTUVWXY",
                      .status = '*', .text = JoinLines({"first", "second"}), .personal = true});
-    builder.Message({.from = "Bob", .subject = "Short", .text = "one line only"});
+    builder.Message({.from = "Bob", .subject = "Short", .text = "one line only   \xE3\xE3   "});
     builder.Message({.from = "carl", .text = longText});
     Load(builder);
 
@@ -290,8 +304,9 @@ TEST_F(ReadWindowTest, TheReplyDraftQuotesEveryLineAndAddressesTheSender) {
 
     window->SwitchToMessage(Area("Main Board"), 2, nullptr);
     draft = window->MakeReplyDraft();
-    EXPECT_EQ(draft->subject, "RE: Short" + std::string(16, ' '));
-    EXPECT_EQ(TrimEnd(draft->text), "B> one line only");
+    EXPECT_EQ(draft->subject, "RE: Short");
+    EXPECT_EQ(draft->text, "B> one line only");  // the padding and the empty lines after it gone
+    EXPECT_EQ(draft->addressee, "Bob" + std::string(22, ' '));  // as the packet wrote it
     EXPECT_FALSE(draft->isPrivate);
     EXPECT_EQ(draft->reference, 2);
 

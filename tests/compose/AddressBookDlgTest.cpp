@@ -45,7 +45,7 @@ TEST_F(AddressBookDlgTest, ListLinesAreSortedWithoutRegardToCaseAndCloseWritesFi
         Click(d, 1);
         EXPECT_FALSE(d.isVisible());
     });
-    EXPECT_EQ(shown, QStringList({"Adams,\tadams@example.org", "brown,Bob\tbob@example.org",
+    EXPECT_EQ(shown, QStringList({"Adams\tadams@example.org", "brown,Bob\tbob@example.org",
                                   "Clark,Cid\t" + QString(25, 'c'), "Lee,Ann\tannlee"}));
     EXPECT_FALSE(deleteEnabled);
     EXPECT_EQ(FileText(AddressFile()), "brown\tBob\tbob@example.org\nAdams\t\tadams@example.org\nClark\tCid\t" +
@@ -84,10 +84,10 @@ TEST_F(AddressBookDlgTest, AddAppendsTheEntrySelectsItsLineAndCancelAddsNothing)
         EXPECT_EQ(List(d)->count(), 1);
         EXPECT_FALSE(Find<QPushButton>(d, 308)->isEnabled());
         Click(d, 307);
-        EXPECT_EQ(Selected(List(d)), "adams,\tadams@x");
+        EXPECT_EQ(Selected(List(d)), "adams\tadams@x");
         EXPECT_TRUE(Find<QPushButton>(d, 308)->isEnabled());
         Click(d, 307);
-        EXPECT_EQ(Lines(List(d)), QStringList({"adams,\tadams@x", "Adams,Al\tal@x", "Lee,Ann\tannlee"}));
+        EXPECT_EQ(Lines(List(d)), QStringList({"adams\tadams@x", "Adams,Al\tal@x", "Lee,Ann\tannlee"}));
         EXPECT_EQ(Selected(List(d)), "Adams,Al\tal@x");
         Click(d, 1);
     });
@@ -147,7 +147,7 @@ TEST_F(AddressBookDlgTest, ANameWithACommaLosesItsLineButStaysInTheFile) {
         Select(d, "Smith, Jr,John\tjohn@x");
         Click(d, 308);
         ASSERT_EQ(Boxes().size(), 1u);
-        EXPECT_EQ(Boxes()[0].text, "Are you sure you wish to delete the following record?:\nSmith,  Jr: John");
+        EXPECT_EQ(Boxes()[0].text, "Are you sure you wish to delete the following record?:\nSmith,  Jr: john@x");
         EXPECT_EQ(Lines(List(d)), QStringList({"Lee,Ann\tannlee"}));
         Click(d, 1);
     });
@@ -194,7 +194,7 @@ TEST_F(AddressBookDlgTest, AFileThatCannotBeWrittenIsReportedAndTheDialogKeepsTh
         EXPECT_EQ(Boxes()[0].caption, "File Not Saved");
         EXPECT_TRUE(Boxes()[0].text.startsWith("The e-mail addresses could not be saved:\n"));
         EXPECT_TRUE(Boxes()[0].text.contains(QString::fromStdString("cannot create " + path + ": Not a directory")));
-        EXPECT_EQ(Lines(List(d)), QStringList({"Kept,\tkept@x"}));
+        EXPECT_EQ(Lines(List(d)), QStringList({"Kept\tkept@x"}));
 
         QFile::remove(TempPath("blocked"));
         QDir().mkpath(TempPath("blocked"));

@@ -297,9 +297,10 @@ TEST_F(ComposeMsgDlgTest, TheAreaListOffersTheConferencesAndPreselectsAValidOne)
     };
     for (const auto& [area, expected] : cases) {
         SCOPED_TRACE(area);
+        const QString wanted = expected;  // clang 14 lambdas cannot capture a structured binding
         Run({.areaIndex = area}, [&](ComposeMsgDlg& d) {
             EXPECT_EQ(Items(Areas(d)), QStringList({"alpha", "Main Board", "Zeta Talk"}));
-            EXPECT_EQ(Areas(d)->currentText(), expected);
+            EXPECT_EQ(Areas(d)->currentText(), wanted);
         });
     }
 }
@@ -350,39 +351,52 @@ TEST_F(ComposeMsgDlgTest, SaveAddsTheReplyRefreshesTheRepliesLineAndClosesItsLis
     EXPECT_EQ(packet_->IsListOpen(4), 0);
 }
 
-TEST_F(ComposeMsgDlgTest, CancelAndEscapeAskOnceTheCloseBoxNever) {
-    struct Case {
+TEST_F(ComposeMsgDlgTest, EveryWayOutAsksOnceWhenSomethingChangedAndNeverWhenNothingDid) {
+    struct Way {
         const char* name;
         std::function<void(QDialog&)> leave;
-        int questions;
-    } cases[] = {
-        {"Escape", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, 1},
-        {"Escape in the editor", [](QDialog& d) { QTest::keyClick(Editor(d), Qt::Key_Escape); }, 1},
-        {"Cancel", [](QDialog& d) { Click(d, 1); }, 1},
-        {"the close box", [](QDialog& d) { d.close(); }, 0},
+    } ways[] = {
+        {"Escape", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"Escape in the editor", [](QDialog& d) { QTest::keyClick(Editor(d), Qt::Key_Escape); }},
+        {"Cancel", [](QDialog& d) { Click(d, 1); }},
+        {"the close box", [](QDialog& d) { d.close(); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        dialogs_.requests.clear();
-        Run({}, [&](ComposeMsgDlg& d) {
-            Editor(d)->setPlainText("Draft");
-            const QFont font = Editor(d)->font();
-            if (c.questions > 0) {
-                dialogs_.answers = {ui::Answer::No};
-                c.leave(d);
-                ASSERT_TRUE(d.isVisible());
-                ASSERT_EQ(Boxes().size(), 1u);
-                EXPECT_EQ(Boxes()[0].text, "Are you sure you wish to quit composing this message?");
-                EXPECT_EQ(Boxes()[0].caption, "Abort Message");
-                EXPECT_EQ(Boxes()[0].icon, ui::Icon::Question);
-                EXPECT_EQ(Boxes()[0].buttons, ui::Buttons::YesNo);
-                EXPECT_EQ(Editor(d)->toPlainText(), "Draft");
-                EXPECT_EQ(Editor(d)->font(), font);
-            }
-            c.leave(d);  // Yes
-            EXPECT_FALSE(d.isVisible());
-            EXPECT_EQ(Boxes().size(), static_cast<size_t>(c.questions * 2));
-        });
+    struct Change {
+        const char* name;
+        std::function<void(QDialog&)> make;  // null: nothing changed
+    } changes[] = {
+        {"unchanged reply", nullptr},
+        {"text typed", [](QDialog& d) { QTest::keyClicks(Editor(d), "Draft"); }},
+        {"subject changed", [](QDialog& d) { Find<QLineEdit>(d, 312)->setText("Other"); }},
+    };
+    for (const Way& way : ways) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(way.name) + ", " + change.name);
+            dialogs_.requests.clear();
+            Run({.subject = "RE: Hello", .text = "A> Hi", .to = Padded("ann lee"), .replyTo = 1}, [&](ComposeMsgDlg& d) {
+                if (change.make) {
+                    change.make(d);
+                    EXPECT_TRUE(d.IsChanged());
+                    const QString text = Editor(d)->toPlainText();
+                    const QFont font = Editor(d)->font();
+                    dialogs_.answers = {ui::Answer::No};
+                    way.leave(d);
+                    ASSERT_TRUE(d.isVisible());
+                    ASSERT_EQ(Boxes().size(), 1u);
+                    EXPECT_EQ(Boxes()[0].text, "Are you sure you wish to quit composing this message?");
+                    EXPECT_EQ(Boxes()[0].caption, "Abort Message");
+                    EXPECT_EQ(Boxes()[0].icon, ui::Icon::Question);
+                    EXPECT_EQ(Boxes()[0].buttons, ui::Buttons::YesNo);
+                    EXPECT_EQ(Editor(d)->toPlainText(), text);
+                    EXPECT_EQ(Editor(d)->font(), font);
+                } else {
+                    EXPECT_FALSE(d.IsChanged());
+                }
+                way.leave(d);  // Yes, when asked
+                EXPECT_FALSE(d.isVisible());
+                EXPECT_EQ(Boxes().size(), change.make ? 2u : 0u);
+            });
+        }
     }
     EXPECT_TRUE(Replies().empty());
 }

@@ -59,7 +59,7 @@ TEST_F(TagLinesDlgTest, TheStoredDefaultIsShownAndSelectedOnlyWhenAnEntryEqualsI
             EXPECT_EQ(DefaultShown(d), stored);
             EXPECT_EQ(Selected(List(d)), selected);
             EXPECT_TRUE(Enabled(d, 309));
-            EXPECT_FALSE(Enabled(d, 308));  // a selection made at set-up is not the user's
+            EXPECT_EQ(Enabled(d, 308), selected != "<none>");  // Delete goes with a selection
             Click(d, 1);
         });
         EXPECT_EQ(settings::Read(settings::UseRandomTags, -1), 0);
@@ -67,9 +67,10 @@ TEST_F(TagLinesDlgTest, TheStoredDefaultIsShownAndSelectedOnlyWhenAnEntryEqualsI
     }
 }
 
-TEST_F(TagLinesDlgTest, AddSelectsTheNewLineAndRefusesAnEmptyOne) {
+TEST_F(TagLinesDlgTest, AddSelectsTheNewLineClearsTheFieldAndRefusesAnEmptyOne) {
     WriteFile(TagFile(), "Beta\n");
     Run([&](QDialog& d) {
+        EXPECT_FALSE(Enabled(d, 308));
         Click(d, 307);
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0].text, "No new tag line to add");
@@ -81,18 +82,39 @@ TEST_F(TagLinesDlgTest, AddSelectsTheNewLineAndRefusesAnEmptyOne) {
         EXPECT_EQ(edit->maxLength(), 70);
         edit->setText("alpha");
         Click(d, 307);
+        EXPECT_EQ(edit->text(), "");  // ready for the next one
+        edit->setText("alpha");
         Click(d, 307);  // an equal entry is held twice
         EXPECT_EQ(Lines(List(d)), QStringList({"alpha", "alpha", "Beta"}));
         EXPECT_EQ(List(d)->currentRow(), 1);
         EXPECT_EQ(Selected(List(d)), "alpha");
-        EXPECT_EQ(edit->text(), "alpha");
         EXPECT_TRUE(Enabled(d, 309));
-        EXPECT_FALSE(Enabled(d, 308));  // until the user selects an entry
-        Select(d, "Beta");
-        EXPECT_TRUE(Enabled(d, 308));
+        EXPECT_TRUE(Enabled(d, 308));  // the new line is selected
         Click(d, 1);
     });
     EXPECT_EQ(FileText(TagFile()), "alpha\nalpha\nBeta\n");
+}
+
+TEST_F(TagLinesDlgTest, EnterInTheNewTagLineAddsItAndKeepsTheDialogOpen) {
+    WriteFile(TagFile(), "Beta\n");
+    Run([&](QDialog& d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        auto* edit = Find<QLineEdit>(d, 301);
+        edit->setFocus();
+        QTest::keyClicks(edit, "Gamma");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, "Delta");
+        QTest::keyClick(edit, Qt::Key_Enter);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(Lines(List(d)), QStringList({"Beta", "Delta", "Gamma"}));
+        EXPECT_EQ(edit->text(), "");
+        QTest::keyClick(edit, Qt::Key_Return);  // nothing to add: said so, and still open
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_TRUE(d.isVisible());
+        Click(d, 1);
+    });
+    EXPECT_EQ(FileText(TagFile()), "Beta\nDelta\nGamma\n");
 }
 
 TEST_F(TagLinesDlgTest, DeleteAsksFirstAndLeavesTheDefaultAlone) {
@@ -115,10 +137,7 @@ TEST_F(TagLinesDlgTest, DeleteAsksFirstAndLeavesTheDefaultAlone) {
         EXPECT_EQ(Lines(List(d)), QStringList({"Ad astra", "Veni vidi"}));
         EXPECT_EQ(Selected(List(d)), "<none>");
         EXPECT_EQ(DefaultShown(d), "Carpe diem");
-        EXPECT_TRUE(Enabled(d, 308));  // the buttons keep their states
-        Click(d, 308);                 // asks again, deletes nothing
-        EXPECT_EQ(Boxes().size(), 3u);
-        EXPECT_EQ(List(d)->count(), 2);
+        EXPECT_FALSE(Enabled(d, 308));  // nothing is selected any more
         Click(d, 1);
     });
     EXPECT_EQ(FileText(TagFile()), "Ad astra\nVeni vidi\n");

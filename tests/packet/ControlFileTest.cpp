@@ -106,14 +106,18 @@ TEST_F(ControlFileTest, LineElevenCountsTheConferencesWhateverLineTenHolds) {
 
 TEST_F(ControlFileTest, LineRules) {
     const std::string longName(300, 'N');
-    // LF line ends, a conference number with trailing letters, one without
-    // digits, an over-long name (its rest must not become the next line) and
-    // a last name without a line end.
+    // LF line ends, a conference number with trailing letters, an over-long
+    // name (its rest must not become the next line) and a last name without
+    // a line end.
     auto model = WithControl(Control("0,X", "d,t", "U",
-                                     "0\n2\n12abc\nFirst\nnone\n" + longName + "\n-7\n Last name  ", "\n"));
+                                     "0\n2\n12abc\nFirst\n 0\n" + longName + "\n-7\n Last name  ", "\n"));
     const std::vector<Area> expected = {
         {"First", 12}, {std::string(255, 'N'), 0}, {" Last name  ", -7}, {"Personal", 3}, {"Replies", 4}};
     EXPECT_EQ(Areas(*model), expected);
+    // A number line without digits (names written without their numbers)
+    // ends the list: nothing after it can be paired soundly.
+    model = WithControl(Control("0,X", "d,t", "U", "0\n2\n1\nFirst\nSecond\nThird\nWELCOME.ANS\n", "\n"));
+    EXPECT_EQ(Areas(*model), (std::vector<Area>{{"First", 1}, {"Personal", 1}, {"Replies", 2}}));
     EXPECT_EQ(model->GetBbsId(), "X") << "LF line ends";
     EXPECT_EQ(model->CopyUserName(), "U");
 }

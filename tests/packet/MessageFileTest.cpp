@@ -17,6 +17,11 @@ std::string Padded(std::string text) {
     return text;
 }
 
+std::string Field(std::string text) {
+    text.resize(25, ' ');
+    return text;
+}
+
 std::string Entry(std::uint32_t block) {
     const auto mbf = packetbuilder::LongToMbf(block);
     return std::string(mbf.begin(), mbf.end()) + '\x01';
@@ -108,7 +113,7 @@ TEST_F(MessageFileTest, TextBlocksFollowTheZeroByteRule) {
     EXPECT_EQ(model->MessageText(Find(*model, 0, 1)), "aaa" + Padded("XYZ"));
     EXPECT_EQ(Find(*model, 0, 2)->BlockCount.view(), "1     ");
     EXPECT_EQ(model->MessageText(Find(*model, 0, 2)), "");
-    EXPECT_EQ(model->MessageText(Find(*model, 0, 3)), std::string(511 * 128, 'L')) << "at most 511 blocks";
+    EXPECT_EQ(model->MessageText(Find(*model, 0, 3)), std::string(600 * 128, 'L')) << "whole past 511 blocks";
 }
 
 TEST_F(MessageFileTest, ListsFollowTheSortKey) {
@@ -129,6 +134,23 @@ TEST_F(MessageFileTest, ListsFollowTheSortKey) {
     EXPECT_EQ(Numbers(*Open(build()), 0), (std::vector<std::int32_t>{2, 1, 12, 11, 10, 3}));
     settings::Write(settings::SortBy, 7);
     EXPECT_EQ(Numbers(*Open(build()), 0), (std::vector<std::int32_t>{10, 3, 11, 1, 12, 2}));
+}
+
+TEST_F(MessageFileTest, NamesAreKeptLoweredAndGivenBackAsWritten) {
+    PacketBuilder builder;
+    // "Åsa StrÖm" in CP437: only A to Z are lowered, so only they come back as capitals.
+    builder.Conference(1, "Main")
+        .Message({.number = 1, .to = "Susan King", .from = "\x8F" "sa Str\x99m"})
+        .Message({.number = 2, .to = "ALL", .from = std::string(25, 'Z')});
+    auto model = Open(builder);
+    const auto records = List(*model, 0);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]->To.view(), Field("susan king"));
+    EXPECT_EQ(records[0]->WrittenTo(), Field("Susan King"));
+    EXPECT_EQ(records[0]->From.view(), Field("\x8F" "sa str\x99m"));
+    EXPECT_EQ(records[0]->WrittenFrom(), Field("\x8F" "sa Str\x99m"));
+    EXPECT_EQ(records[1]->WrittenTo(), Field("ALL"));
+    EXPECT_EQ(records[1]->WrittenFrom(), std::string(25, 'Z'));  // the 25th letter too
 }
 
 TEST_F(MessageFileTest, ConferenceNumbersBeyondAByte) {
@@ -274,15 +296,21 @@ TEST_F(MessageFileTest, WithoutAnyIndexFileTheMessageFileIsScanned) {
     builder.File("CONTROL.DAT", control.ControlDat());
 
     auto model = Open(builder);
-    ASSERT_EQ(model->GetAreaCount(), 4);
+    ASSERT_EQ(model->GetAreaCount(), 5);
     EXPECT_EQ(Numbers(*model, 0), (std::vector<std::int32_t>{1, 3}));
     EXPECT_EQ(Numbers(*model, 1), (std::vector<std::int32_t>{2, 5}));
-    EXPECT_EQ(Numbers(*model, 2), (std::vector<std::int32_t>{1, 3, 4})) << "Personal";
+    // A conference the control file does not name gets an area of its own.
+    EXPECT_EQ(model->GetArea(2)->Name, "Conference 9");
+    EXPECT_TRUE(model->GetArea(2)->Unlisted);
+    EXPECT_EQ(Numbers(*model, 2), (std::vector<std::int32_t>{4}));
+    EXPECT_EQ(model->GetArea(3)->Name, "Personal");
+    EXPECT_EQ(model->GetArea(3)->Number, 3);
+    EXPECT_EQ(Numbers(*model, 3), (std::vector<std::int32_t>{1, 3, 4})) << "Personal";
     const MessageHeader* three = List(*model, 0)[1];
     EXPECT_EQ(three->Position, 2);
     EXPECT_EQ(model->MessageText(three), Padded("three"));
-    EXPECT_NE(List(*model, 2)[1], three);
-    EXPECT_EQ(model->MessageText(List(*model, 2)[1]), Padded("three"));
+    EXPECT_NE(List(*model, 3)[1], three);
+    EXPECT_EQ(model->MessageText(List(*model, 3)[1]), Padded("three"));
 }
 
 // The text read on first use is the text the block-by-block reading of the

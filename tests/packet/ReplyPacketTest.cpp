@@ -265,20 +265,73 @@ TEST_F(ReplyPacketTest, RoundTripThroughZipAndUnzip) {
         EXPECT_EQ(r.Time, w.time);
         EXPECT_EQ(r.To.view(), Lower(Padded(replies[i].to, 25)));
         EXPECT_EQ(r.From.view(), Lower(Padded(replies[i].from, 25)));
+        EXPECT_EQ(r.WrittenTo(), Padded(replies[i].to, 25));
+        EXPECT_EQ(r.WrittenFrom(), Padded(replies[i].from, 25));
         EXPECT_EQ(r.Subject.view(), Padded(replies[i].subject, 25));
         EXPECT_EQ(r.ReferenceNumber, w.reference);
         EXPECT_EQ(r.Conference, w.conference);
         EXPECT_EQ(model->MessageText(&r), BlockPadded(replies[i].text));
     }
 
-    // Written again, every byte is kept except that To and From are lower case.
-    std::string expected = firstFile;
-    for (std::size_t at : HeaderOffsets(expected)) {
-        expected.replace(at + 21, 50, Lower(expected.substr(at + 21, 50)));
-    }
+    // Written again, every byte is kept: To and From go out as they were written.
     const packet::WriteReplyResult again = model->WriteReplyFile();
     ASSERT_EQ(again.written, 1) << again.status.message();
-    EXPECT_EQ(ReadFile(again.path), expected);
+    EXPECT_EQ(ReadFile(again.path), firstFile);
+}
+
+// A packet with TOREADER.EXT is QWKE: a To or Subject longer than the header
+// holds goes to the board as kludge lines at the top of the text, and reading
+// the reply packet back makes them the long fields again. Without
+// TOREADER.EXT the same reply is written exactly as the header format says.
+TEST_F(ReplyPacketTest, LongFieldsTravelAsKludgeLinesInQwkePacketsOnly) {
+    const std::string to = "Somebody With A Very Long Name Indeed";        // 37
+    const std::string subject = "A subject of well over twenty-five characters";  // 45
+    const std::string text = packetbuilder::JoinLines({"Hello", "there"});
+    const std::string header25 = Padded(to.substr(0, 25), 25);
+    auto write = [&](bool qwke) {
+        PacketBuilder builder("MYBBS");
+        builder.Conference(1, "Main");
+        if (qwke) builder.ToReader({"AREA 1 aX"});
+        auto model = Open(builder);
+        EXPECT_EQ(model->IsQwke(), qwke);
+        EXPECT_TRUE(model->AddReply(0, 0, 0, "Jane Roe", to, subject, text));
+        const MessageHeader* reply = List(*model, Replies(*model)).at(0);
+        EXPECT_EQ(reply->To.view(), to.substr(0, 25)) << "the header keeps the 25-character cut";
+        EXPECT_EQ(model->LongTo(reply), to);
+        EXPECT_EQ(model->LongSubject(reply), subject);
+        const packet::WriteReplyResult result = model->WriteReplyFile();
+        EXPECT_EQ(result.written, 1) << result.status.message();
+        const std::string file = ReadFile(result.path);
+        EXPECT_TRUE(model->PackReplies().ok());
+        model->Packer()->WaitForEnd();
+        EXPECT_TRUE(model->PackSucceeded());
+        return file;
+    };
+    const std::string plain = write(false);
+    ASSERT_EQ(plain.size(), 128u * 3);
+    EXPECT_EQ(plain.substr(128 + 21, 25), header25);
+    EXPECT_EQ(plain.substr(128 + 71, 25), subject.substr(0, 25));
+    EXPECT_EQ(plain.substr(256), BlockPadded(text)) << "no kludge lines without QWKE";
+
+    const std::string qwke = write(true);
+    EXPECT_EQ(qwke.substr(128 + 21, 75), plain.substr(128 + 21, 75)) << "the same 25-character header fields";
+    EXPECT_EQ(qwke.substr(128 + 116, 6), "2     ");
+    const std::string kludges = "To: " + to + "\xE3" + "Subject: " + subject + "\xE3\xE3";
+    EXPECT_EQ(qwke.substr(256), BlockPadded(kludges + text));
+
+    // Back through the real unzip: the long fields again, the text without its kludges.
+    auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").ToReader({"AREA 1 aX"}));
+    ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
+    model->OldRepliesUnpacker()->WaitForEnd();
+    ASSERT_TRUE(model->FindOldReplyMessage().has_value());
+    ASSERT_TRUE(model->ReadOldReplies(*model->FindOldReplyMessage()).ok());
+    const MessageHeader* reply = List(*model, Replies(*model)).at(0);
+    EXPECT_EQ(model->LongTo(reply), to);
+    EXPECT_EQ(model->LongSubject(reply), subject);
+    EXPECT_EQ(model->MessageText(reply), BlockPadded(kludges + text).substr(kludges.size()));
+    const packet::WriteReplyResult again = model->WriteReplyFile();
+    ASSERT_EQ(again.written, 1);
+    EXPECT_EQ(ReadFile(again.path).substr(256), qwke.substr(256)) << "the round trip keeps the long fields once";
 }
 
 TEST_F(ReplyPacketTest, HostileIdentifierStaysInsideTheDirectories) {

@@ -67,6 +67,14 @@ TEST_F(ProfileTest, ReadsStringsWithTheClassicRules) {
     }
 }
 
+TEST_F(ProfileTest, SectionNamesInFileOrderEachOnce) {
+    EXPECT_TRUE(GetPrivateProfileSectionNames("zyvqwk.ini").empty());
+    Store("; [Commented]\nOrphan=1\n[Board VERT]\nBBSID=VERT\n[ Packers ]\n[board vert]\n"
+          "not [a section]\n[Board Dove Net]\n");
+    EXPECT_EQ(GetPrivateProfileSectionNames("zyvqwk.ini"),
+              (std::vector<std::string>{"Board VERT", "Packers", "Board Dove Net"}));
+}
+
 TEST_F(ProfileTest, ReadsIntegersLikeAtoi) {
     Store("[Messages]\nA=-13\nB= 12abc\nC=abc\nD=\nE=+7\nF=99999999999\nG=-99999999999\n");
     const std::pair<const char*, int> cases[] = {

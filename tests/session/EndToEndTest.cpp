@@ -37,7 +37,7 @@ std::string Padded(std::string text, std::size_t width) {
 std::string Stamp(std::time_t moment) {
     std::tm local{};
     localtime_r(&moment, &local);
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%02d-%02d-%02d%02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100,
                   local.tm_hour, local.tm_min);
     return text;
@@ -167,7 +167,7 @@ TEST_F(EndToEndTest, ANewMessageAndAReplyWrittenInTheDialogsReachTheReplyPacketB
     for (const std::string& line : asked) quoted += "J> " + line + kSep;
     const ExpectedReply expected[] = {
         {" ", "annlee", "Meeting on Friday", "", "2", "Hello Ann," + kSep + "See you on Friday at the club." + signature},
-        {"+", "jane smith", "RE: Z80 manual", "815", "3", quoted + "Page 42 of the manual." + signature},
+        {"+", "JANE SMITH", "RE: Z80 manual", "815", "3", quoted + "Page 42 of the manual." + signature},
     };
     ASSERT_EQ(bytes.size(), kBlock * (1 + 2 + 3));
     EXPECT_EQ(bytes.substr(0, kBlock), Padded("MYBBS", kBlock)) << "block 1";

@@ -212,7 +212,9 @@ TEST_P(KilledSaveTest, TheRepliesSurviveWholeAndTheNextOpenOffersThemBack) {
 
     KillSaveAt(at);
     EXPECT_TRUE(fs::exists(replies_ / "MYBBS.MSG"));
-    if (at == 'E') EXPECT_EQ(ZipNames(replies_ / "MYBBS.REP"), "MYBBS.MSG\n");
+    if (at == 'E') {
+        EXPECT_EQ(ZipNames(replies_ / "MYBBS.REP"), "MYBBS.MSG\n");
+    }
 
     // The program starts again, without saving anything of the killed run.
     app_.reset();

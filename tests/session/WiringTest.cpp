@@ -167,7 +167,7 @@ TEST_F(WiringTest, ReplyComposesTheDraftAndSaveAddsItToRepliesAndUpdatesTheAreaL
     Focus(reader->TextBox());
     EXPECT_FALSE(Enabled(cm::EnterMessage));
 
-    const std::string sender = "jane smith" + std::string(15, ' ');
+    const std::string sender = "JANE SMITH" + std::string(15, ' ');  // as the packet wrote it
     dialogs_.dialogs.push_back([&](QDialog& d) {
         ASSERT_NE(dynamic_cast<ComposeMsgDlg*>(&d), nullptr);
         EXPECT_EQ(d.parentWidget(), reader);

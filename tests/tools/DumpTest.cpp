@@ -274,14 +274,6 @@ Json ExpectedReplies() {
 }
 
 // The reply message file written again: the same bytes, To and From in lower case.
-std::string Rewritten(std::string bytes) {
-    for (std::size_t at = 128; at + 128 <= bytes.size();) {
-        for (std::size_t i = at + 21; i < at + 71; ++i) bytes[i] = packet::qwk::ToLowerAscii(bytes[i]);
-        at += 128 * std::max(1, packet::qwk::DecimalValue(bytes.substr(at + 116, 6)));
-    }
-    return bytes;
-}
-
 struct ReplyCase {
     const char* name;
     bool replyPacketsSet;  // "ReplyPackets" names a directory; else beside the packet
@@ -321,7 +313,7 @@ TEST_P(DumpRepliesTest, RoundTripsTheOldReplyPacket) {
     EXPECT_EQ(Json::parse(run.out), expected) << run.out;
     const ToolRun unzipped = tool_testing::RunTool({packet_testing::Which("unzip"), "-p", rep.string(), "TESTBBS.MSG"}, home_.path());
     EXPECT_EQ(unzipped.status, 0);
-    EXPECT_EQ(unzipped.out, Rewritten(OldReplyPacket().MessageFile()));
+    EXPECT_EQ(unzipped.out, OldReplyPacket().MessageFile());
     EXPECT_FALSE(fs::exists(replyDirectory_ / "TESTBBS.MSG")) << "packed, so the message file goes";
     EXPECT_TRUE(fs::is_empty(tmp()));
 }
@@ -332,7 +324,7 @@ TEST_P(DumpRepliesTest, KeepsTheRepliesWhenPackingFails) {
     settings::Write(settings::Pkzip, Script("packer", "exit 3").string());
 
     ExpectFailure(Dump({"--replies", "--repack", packet_.string()}), "exit status 3");
-    EXPECT_EQ(testing_support::ReadFile(replyDirectory_ / "TESTBBS.MSG"), Rewritten(OldReplyPacket().MessageFile()));
+    EXPECT_EQ(testing_support::ReadFile(replyDirectory_ / "TESTBBS.MSG"), OldReplyPacket().MessageFile());
 }
 
 TEST_P(DumpRepliesTest, WithoutAReplyPacketHasNothingToRepack) {

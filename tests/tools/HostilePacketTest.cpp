@@ -145,7 +145,8 @@ TEST_F(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
           [](const Json& d) {
               EXPECT_EQ(d["user"].get<std::string>().size(), 49u);
               EXPECT_EQ(d["areas"][0]["name"].get<std::string>().size(), 255u);
-              EXPECT_EQ(d["areas"][0]["messages"][0]["lines"][0].get<std::string>().size(), 511u * 128);
+              // The message is read whole, as far as the file goes.
+              EXPECT_EQ(d["areas"][0]["messages"][0]["lines"][0].get<std::string>().size(), 1u << 20);
           }}},
         // The replies loaded and packed again.
         {"the BBS identifier ../../x, with an old reply packet",

@@ -72,6 +72,17 @@ std::array<std::uint8_t, 4> LongToMbf(std::uint32_t value) {
             static_cast<std::uint8_t>((mantissa >> 16) & 0x7F), static_cast<std::uint8_t>(128 + length)};
 }
 
+std::string KludgeLines(std::string_view to, std::string_view from, std::string_view subject) {
+    std::string lines;
+    for (const auto& [keyword, value] : {std::pair{"To: ", to}, {"From: ", from}, {"Subject: ", subject}}) {
+        if (value.empty()) continue;
+        lines += keyword;
+        lines += value;
+        lines += qwk::kLineSeparator;
+    }
+    return lines + qwk::kLineSeparator;
+}
+
 void AppendTextBlock(std::string& bytes, std::string_view text) {
     qwk::Block block;
     block.fill(' ');
@@ -129,6 +140,16 @@ PacketBuilder& PacketBuilder::Message(MessageSpec message) {
 
 PacketBuilder& PacketBuilder::Attachment(std::string fileName, std::string bytes) {
     attachments_.emplace_back(Upper(fileName), std::move(bytes));
+    return *this;
+}
+
+PacketBuilder& PacketBuilder::ToReader(std::vector<std::string> lines) {
+    toReader_ = std::move(lines);
+    return *this;
+}
+
+PacketBuilder& PacketBuilder::DoorId(std::vector<std::string> lines) {
+    doorId_ = std::move(lines);
     return *this;
 }
 
@@ -195,10 +216,33 @@ std::string PacketBuilder::MessagesDat() const {
     return bytes;
 }
 
+std::string PacketBuilder::HeadersDat() const {
+    std::string text;
+    for (std::size_t i = 0; i < messages_.size(); ++i) {
+        const std::vector<std::string>& lines = messages_[i].layout.headers;
+        if (lines.empty()) continue;
+        char head[32];
+        std::snprintf(head, sizeof head, "[%x]\r\n",
+                      static_cast<unsigned>((HeaderBlock(i) - 1) * qwk::kBlockSize));
+        text += head;
+        for (const std::string& line : lines) text += line + "\r\n";
+        text += "\r\n";
+    }
+    return text;
+}
+
 std::map<std::string, std::string> PacketBuilder::Files() const {
     std::map<std::string, std::string> files;  // by upper-case name
     files["CONTROL.DAT"] = ControlDat();
     files["MESSAGES.DAT"] = MessagesDat();
+    auto joined = [](const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        return text;
+    };
+    if (std::string headers = HeadersDat(); !headers.empty()) files["HEADERS.DAT"] = std::move(headers);
+    if (toReader_) files["TOREADER.EXT"] = joined(*toReader_);
+    if (doorId_) files["DOOR.ID"] = joined(*doorId_);
     if (indexFiles_) {
         std::uint32_t block = 2;
         for (const Msg& msg : messages_) {

@@ -49,7 +49,14 @@ struct MessageSpec {
     bool personal = false;  // also listed in PERSONAL.NDX
     bool indexed = true;    // listed in its conference's index file
     std::optional<std::string> blockCount;  // raw bytes 116 to 121 instead of the true count
+    // Lines of the message's HEADERS.DAT section ("Utf8 = true", "Subject: ..."),
+    // written under "[offset]" of its header block; none: no section.
+    std::vector<std::string> headers;
 };
+
+// A QWKE kludge block: "To: ...", "From: ...", "Subject: ..." lines (for the
+// values given), then an empty line; 0xE3 line ends. Put it before the text.
+std::string KludgeLines(std::string_view to, std::string_view from, std::string_view subject);
 
 // The blocks of MESSAGES.DAT and of a reply message file. Block 1: `text`
 // padded with blanks.
@@ -69,6 +76,10 @@ public:
     // A message of the conference added last.
     PacketBuilder& Message(MessageSpec message);
     PacketBuilder& Attachment(std::string fileName, std::string bytes);
+    // TOREADER.EXT with these lines ("ALIAS Rawhide", "AREA 1 aR", "ATTACH F.ZIP 1 2").
+    PacketBuilder& ToReader(std::vector<std::string> lines);
+    // DOOR.ID with these lines ("DOOR = Synchronet", "CONTROLTYPE = ADD").
+    PacketBuilder& DoorId(std::vector<std::string> lines);
     // Names in lower case (control.dat, 001.ndx, ...) instead of upper case.
     PacketBuilder& LowerCaseNames(bool on = true);
     // With or without any index file (conference indexes and PERSONAL.NDX).
@@ -83,6 +94,8 @@ public:
     std::uint32_t HeaderBlock(std::size_t message) const;
     std::string ControlDat() const;
     std::string MessagesDat() const;
+    // The sections of the messages that have HEADERS.DAT lines; empty when none has.
+    std::string HeadersDat() const;
     // Every file of the packet by name, as it will be zipped.
     std::map<std::string, std::string> Files() const;
 
@@ -110,6 +123,8 @@ private:
     std::vector<Conf> conferences_;
     std::vector<Msg> messages_;
     std::vector<std::pair<std::string, std::string>> attachments_;
+    std::optional<std::vector<std::string>> toReader_;
+    std::optional<std::vector<std::string>> doorId_;
     bool lowerCase_ = false;
     bool indexFiles_ = true;
     std::map<std::string, std::string> replaced_;  // by upper-case name

@@ -1,0 +1,191 @@
+// What today's packets add: TOREADER.EXT, HEADERS.DAT and the kludge block
+// at the top of a text, and the fields and text as the user sees them.
+#include <algorithm>
+
+#include "packet/Kludges.h"
+#include "packet/MessageData.h"
+#include "platform/Cp437.h"
+#include "platform/Utf8.h"
+#include "platform/Files.h"
+
+namespace packet {
+
+namespace {
+
+using qwk::kBlockSize;
+
+// The start of a text read to find its kludge block: enough for any block
+// of a few long lines; a block that runs to its end has the whole text read.
+constexpr std::size_t kKludgeBlocks = 8;
+
+// Largest TOREADER.EXT taken; the file lists one line per area.
+constexpr std::uint64_t kMostToReader = 1024 * 1024;
+
+}  // namespace
+
+void MessageData::ReadExtensionFiles() {
+    toReader_ = ToReaderFile{};
+    headers_ = HeadersIndex{};
+    qwke_ = false;
+    if (TempDir.empty()) return;
+    if (const auto path = platform::FindNoCase(TempDir, "TOREADER.EXT")) {
+        ReadOnlyFile file;
+        if (file.Open(*path)) {
+            std::string text(std::min(file.Size(), kMostToReader), '\0');
+            text.resize(file.ReadAt(0, text.data(), text.size()));
+            toReader_ = ParseToReader(text);
+            qwke_ = true;
+        }
+    }
+    if (const auto path = platform::FindNoCase(TempDir, "HEADERS.DAT")) {
+        if (headers_.Open(*path)) qwke_ = true;
+    }
+}
+
+void MessageData::ApplyAreaFlags() {
+    for (int i = 0; i + 2 < AreaCount; ++i) {
+        for (const ToReaderFile::Area& flags : toReader_.areas) {
+            if (flags.conference == Areas[i].Number) {
+                Areas[i].Flags = flags.flags;
+                Areas[i].FlagLetters = flags.letters;
+                break;
+            }
+        }
+    }
+}
+
+int MessageData::AddUnlistedAreas(const std::vector<std::uint16_t>& numbers) {
+    if (AreaCount < 2) return 0;
+    const AreaRecord personal = std::move(Areas[AreaCount - 2]);
+    const AreaRecord replies = std::move(Areas[AreaCount - 1]);
+    AreaCount = static_cast<std::int16_t>(AreaCount - 2);
+    int added = 0;
+    for (std::uint16_t number : numbers) {
+        if (AreaCount >= kMaxConferences) break;
+        const auto conference = static_cast<std::int16_t>(number);
+        bool listed = false;
+        for (int i = 0; i < AreaCount && !listed; ++i) listed = Areas[i].Number == conference;
+        if (listed) continue;
+        AddArea("Conference " + std::to_string(conference), conference);
+        Areas[AreaCount - 1].Unlisted = true;
+        ++added;
+    }
+    // The pseudo-areas keep their records; their numbers are their new places.
+    Areas[AreaCount] = personal;
+    Areas[AreaCount].Number = AreaCount;
+    ++AreaCount;
+    Areas[AreaCount] = replies;
+    Areas[AreaCount].Number = AreaCount;
+    ++AreaCount;
+    ApplyAreaFlags();
+    return added;
+}
+
+std::uint8_t MessageData::GetAreaFlags(int area) const { return ValidArea(area) ? Areas[area].Flags : 0; }
+
+MessageExtras MessageData::ReadExtras(const MessageHeader& record) const {
+    MessageExtras extras;
+    if (record.headerBlock_ == 0) return extras;
+    const std::optional<HeaderSection> section =
+        headers_.Find(static_cast<std::uint64_t>(record.headerBlock_ - 1) * kBlockSize);
+    const bool utf8 = section && section->utf8;
+
+    std::string start;
+    const std::string* text = record.text_.get();
+    if (text == nullptr) {
+        const std::size_t blocks = std::min(qwk::TextBlockCount(record.BlockCount.view()), kKludgeBlocks);
+        std::string span(blocks * kBlockSize, '\0');
+        span.resize(messages_.ReadAt(static_cast<std::uint64_t>(record.headerBlock_) * kBlockSize, span.data(),
+                                     span.size()));
+        start = qwk::TextFromBlocks(span);
+        text = &start;
+    }
+    KludgeBlock block = ParseKludgeBlock(*text, utf8);
+    if (text == &start && block.length == start.size() && block.length > 0) {
+        start = PeekText(&record);  // the block may go on past the start
+        block = ParseKludgeBlock(start, utf8);
+    }
+    auto pick = [](const std::string* fromSection, std::string_view fromText) {
+        return fromSection != nullptr && !fromSection->empty() ? std::string_view(*fromSection) : fromText;
+    };
+    using F = MessageExtras;
+    const HeaderSection* s = section ? &*section : nullptr;
+    const std::string_view values[F::kFieldCount] = {
+        pick(s ? &s->to : nullptr, block.to),
+        pick(s ? &s->from : nullptr, block.from),
+        pick(s ? &s->subject : nullptr, block.subject),
+        pick(s ? &s->messageId : nullptr, block.messageId),
+        pick(s ? &s->inReplyTo : nullptr, block.replyId),
+    };
+    for (int f = 0; f < F::kFieldCount; ++f) {
+        if (!values[f].empty()) extras.Set(static_cast<F::Field>(f), values[f]);
+    }
+    extras.SetUtf8(utf8);
+    extras.SetKludgeLength(static_cast<std::uint32_t>(block.length));
+    return extras;
+}
+
+const MessageExtras& MessageData::Extras(const MessageHeader* record) const {
+    static const MessageExtras kNone;
+    if (record == nullptr) return kNone;
+    if (!record->extrasRead_) {
+        MessageExtras extras = ReadExtras(*record);
+        if (!extras.empty()) record->extras_ = std::make_unique<const MessageExtras>(std::move(extras));
+        record->extrasRead_ = true;
+    }
+    return record->extras_ ? *record->extras_ : kNone;
+}
+
+namespace {
+
+std::string_view LongOr(const MessageExtras& extras, MessageExtras::Field field, std::string_view header) {
+    const std::string_view value = extras.Get(field);
+    return value.empty() ? header : value;
+}
+
+}  // namespace
+
+std::string_view MessageData::LongTo(const MessageHeader* record) const {
+    return record == nullptr ? std::string_view() : LongOr(Extras(record), MessageExtras::kTo, record->To.view());
+}
+
+std::string_view MessageData::LongFrom(const MessageHeader* record) const {
+    return record == nullptr ? std::string_view()
+                             : LongOr(Extras(record), MessageExtras::kFrom, record->From.view());
+}
+
+std::string_view MessageData::LongSubject(const MessageHeader* record) const {
+    return record == nullptr ? std::string_view()
+                             : LongOr(Extras(record), MessageExtras::kSubject, record->Subject.view());
+}
+
+std::string MessageData::Decode(const MessageHeader* record, std::string_view bytes) const {
+    return IsUtf8(record) ? platform::DecodeUtf8(bytes) : platform::DecodeCp437(bytes);
+}
+
+std::string MessageData::ShownTo(const MessageHeader* record) const { return Decode(record, LongTo(record)); }
+std::string MessageData::ShownFrom(const MessageHeader* record) const { return Decode(record, LongFrom(record)); }
+std::string MessageData::ShownSubject(const MessageHeader* record) const {
+    return Decode(record, LongSubject(record));
+}
+
+std::string_view MessageData::BodyText(const MessageHeader* record) const {
+    const std::string& text = MessageText(record);
+    return std::string_view(text).substr(std::min<std::size_t>(Extras(record).KludgeLength(), text.size()));
+}
+
+std::string MessageData::ShownText(const MessageHeader* record) const {
+    const std::string_view body = BodyText(record);
+    const bool utf8 = IsUtf8(record);
+    std::string shown;
+    shown.reserve(body.size() + body.size() / 8);
+    bool first = true;
+    for (std::string_view line : qwk::ShownLines(body, utf8)) {
+        if (!first) shown += '\n';
+        first = false;
+        shown += utf8 ? platform::DecodeUtf8(line) : platform::DecodeCp437(line);
+    }
+    return shown;
+}
+
+}  // namespace packet

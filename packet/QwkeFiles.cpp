@@ -1,0 +1,195 @@
+#include "packet/QwkeFiles.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "packet/QwkFormat.h"
+
+namespace packet {
+
+namespace {
+
+constexpr std::size_t kMostSection = 64 * 1024;
+
+std::string_view Trimmed(std::string_view text) {
+    const auto begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string_view::npos) return {};
+    return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return qwk::ToLowerAscii(x) == qwk::ToLowerAscii(y);
+           });
+}
+
+// Splits text into lines at LF, each without its CR.
+template <typename F>
+void ForEachLine(std::string_view text, F&& f) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!f(line, at)) return;
+        at = end + 1;
+    }
+}
+
+std::optional<std::uint64_t> HexValue(std::string_view text) {
+    text = Trimmed(text);
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+    if (text.empty() || text.size() > 16) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return std::nullopt;
+        value = value * 16 + static_cast<std::uint64_t>(digit);
+    }
+    return value;
+}
+
+void Take(std::string& field, std::string_view value) {
+    if (field.empty() && value.size() <= kMostHeaderValue) field = value;
+}
+
+}  // namespace
+
+bool HeaderFlag(std::string_view value) {
+    value = Trimmed(value);
+    return EqualsNoCase(value, "true") || EqualsNoCase(value, "yes") || value == "1";
+}
+
+HeaderSection ParseHeaderSection(std::string_view lines) {
+    // Keys and values first, with continuation lines joined on.
+    std::vector<std::pair<std::string_view, std::string>> values;
+    ForEachLine(lines, [&](std::string_view line, std::size_t) {
+        if (line.empty()) return true;
+        if (line[0] == ' ' || line[0] == '\t') {
+            if (!values.empty() && values.back().second.size() <= kMostHeaderValue) {
+                values.back().second += ' ';
+                values.back().second += Trimmed(line);
+            }
+            return true;
+        }
+        const std::size_t mark = line.find_first_of(":=");
+        if (mark == std::string_view::npos) return true;
+        values.emplace_back(Trimmed(line.substr(0, mark)), std::string(Trimmed(line.substr(mark + 1))));
+        return true;
+    });
+    HeaderSection section;
+    std::string from;
+    for (const auto& [key, value] : values) {
+        if (EqualsNoCase(key, "To")) Take(section.to, value);
+        else if (EqualsNoCase(key, "Sender")) Take(section.from, value);
+        else if (EqualsNoCase(key, "From")) Take(from, value);
+        else if (EqualsNoCase(key, "Subject")) Take(section.subject, value);
+        else if (EqualsNoCase(key, "Message-ID")) Take(section.messageId, value);
+        else if (EqualsNoCase(key, "In-Reply-To")) Take(section.inReplyTo, value);
+        else if (EqualsNoCase(key, "Utf8")) section.utf8 = HeaderFlag(value);
+    }
+    if (section.from.empty()) section.from = std::move(from);
+    return section;
+}
+
+void HeadersIndex::Add(std::string_view text, std::uint64_t base) {
+    // Section heads and where each section's lines begin and end.
+    std::optional<std::uint64_t> current;
+    std::uint64_t begin = 0;
+    auto close = [&](std::uint64_t end) {
+        if (current && *current <= UINT32_MAX && base + end <= UINT32_MAX) {
+            const std::uint64_t length = std::min<std::uint64_t>(end - begin, kMostSection);
+            entries_.push_back({static_cast<std::uint32_t>(*current), static_cast<std::uint32_t>(base + begin),
+                                static_cast<std::uint32_t>(length)});
+        }
+        current.reset();
+    };
+    ForEachLine(text, [&](std::string_view line, std::size_t at) {
+        if (!line.empty() && line[0] == '[') {
+            close(at);
+            const std::size_t end = line.find(']');
+            if (end != std::string_view::npos) current = HexValue(line.substr(1, end - 1));
+            begin = std::min(at + line.size() + 1, text.size());
+        }
+        return true;
+    });
+    close(text.size());
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.offset < b.offset; });
+}
+
+platform::Status HeadersIndex::Open(const std::filesystem::path& path) {
+    entries_.clear();
+    memory_ = {};
+    if (platform::Status status = file_.Open(path); !status) return status;
+    const FileView view(file_);
+    Add(view.bytes(), 0);
+    return platform::Status::Ok();
+}
+
+void HeadersIndex::Index(std::string_view text) {
+    entries_.clear();
+    file_.Close();
+    memory_ = text;
+    Add(text, 0);
+}
+
+std::optional<HeaderSection> HeadersIndex::Find(std::uint64_t offset) const {
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), offset,
+                                     [](const Entry& e, std::uint64_t value) { return e.offset < value; });
+    if (it == entries_.end() || it->offset != offset) return std::nullopt;
+    if (!memory_.empty() || !file_.IsOpen()) {
+        return ParseHeaderSection(memory_.substr(std::min<std::size_t>(it->begin, memory_.size()), it->length));
+    }
+    std::string lines(it->length, '\0');
+    lines.resize(file_.ReadAt(it->begin, lines.data(), lines.size()));
+    return ParseHeaderSection(lines);
+}
+
+ToReaderFile ParseToReader(std::string_view text) {
+    ToReaderFile file;
+    ForEachLine(text, [&](std::string_view line, std::size_t) {
+        line = Trimmed(line);
+        const std::size_t space = line.find_first_of(" \t");
+        const std::string_view word = line.substr(0, space);
+        const std::string_view rest = space == std::string_view::npos ? std::string_view() : Trimmed(line.substr(space));
+        // The words after the identifier.
+        std::vector<std::string_view> words;
+        for (std::size_t at = 0; at < rest.size();) {
+            const std::size_t begin = rest.find_first_not_of(" \t", at);
+            if (begin == std::string_view::npos) break;
+            const std::size_t end = std::min(rest.find_first_of(" \t", begin), rest.size());
+            words.push_back(rest.substr(begin, end - begin));
+            at = end;
+        }
+        auto isNumber = [](std::string_view w) {
+            return !w.empty() && w.size() <= 9 && std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        if (EqualsNoCase(word, "ALIAS")) {
+            if (file.alias.empty()) file.alias = std::string(rest.substr(0, kMostHeaderValue));
+        } else if (EqualsNoCase(word, "AREA") && !words.empty() && isNumber(words[0])) {
+            ToReaderFile::Area area{qwk::DecimalValue(words[0]), 0,
+                                    words.size() > 1 ? std::string(words[1].substr(0, 32)) : ""};
+            for (char c : area.letters) {
+                switch (c) {
+                    case 'P': area.flags |= kAreaPrivateOnly; break;
+                    case 'O': area.flags |= kAreaPublicOnly; break;
+                    case 'R': area.flags |= kAreaReadOnly; break;
+                    case 'X': area.flags |= kAreaEither; break;
+                    default: break;
+                }
+            }
+            file.areas.push_back(std::move(area));
+        } else if (EqualsNoCase(word, "ATTACH") && words.size() >= 3 && isNumber(words[1]) && isNumber(words[2])) {
+            file.attachments.push_back(
+                {std::string(words[0]), qwk::DecimalValue(words[1]), qwk::DecimalValue(words[2])});
+        }
+        return true;
+    });
+    return file;
+}
+
+}  // namespace packet

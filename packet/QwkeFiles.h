@@ -1,0 +1,97 @@
+#pragma once
+// The files today's boards add to a packet beside the classic ones.
+//
+// HEADERS.DAT: one INI-like section per message, named by the hexadecimal
+// byte offset of the message's header block in MESSAGES.DAT ("[1a80]"), with
+// lines "Key: value" or "Key = value"; a line that begins with a blank
+// continues the one before. HeadersIndex keeps only where each section lies
+// and reads a section when it is asked for, so a large packet costs 12 bytes
+// a message until its fields are used.
+//
+// TOREADER.EXT: lines "ALIAS name", "AREA conference flags" and
+// "ATTACH file conference message".
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "packet/ReadOnlyFile.h"
+#include "platform/Status.h"
+
+namespace packet {
+
+// The fields of one HEADERS.DAT section that the reader uses. Texts are the
+// packet's bytes (UTF-8 when utf8 is set); an empty text means "not given".
+struct HeaderSection {
+    std::string to;
+    std::string from;  // "Sender", or "From" without one
+    std::string subject;
+    std::string messageId;
+    std::string inReplyTo;
+    bool utf8 = false;
+};
+
+// Longest value taken from HEADERS.DAT; a longer one is ignored, so the
+// field keeps its shorter form.
+inline constexpr std::size_t kMostHeaderValue = 1024;
+
+// "true", "yes", "1" in any case; everything else is false.
+bool HeaderFlag(std::string_view value);
+
+// The fields of a section's lines (the text after its "[...]" line).
+HeaderSection ParseHeaderSection(std::string_view lines);
+
+class HeadersIndex {
+public:
+    // Reads where every section lies; the file stays open for Find.
+    platform::Status Open(const std::filesystem::path& path);
+    // Indexes sections of text already in memory (tests, fuzzing); the
+    // text must outlive the index.
+    void Index(std::string_view text);
+    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return entries_.size(); }
+    // The section of the message whose header block begins at `offset`; the
+    // first one when the file names it twice.
+    std::optional<HeaderSection> Find(std::uint64_t offset) const;
+
+private:
+    struct Entry {
+        std::uint32_t offset;  // of the header block in MESSAGES.DAT
+        std::uint32_t begin;   // of the section's lines in the file
+        std::uint32_t length;
+    };
+    void Add(std::string_view text, std::uint64_t base);
+    std::vector<Entry> entries_;
+    ReadOnlyFile file_;
+    std::string_view memory_;
+};
+
+// Area flags of TOREADER.EXT (case-sensitive letters; others ignored).
+enum AreaFlag : std::uint8_t {
+    kAreaPrivateOnly = 1,  // P
+    kAreaPublicOnly = 2,   // O
+    kAreaReadOnly = 4,     // R
+    kAreaEither = 8,       // X
+};
+
+struct ToReaderFile {
+    struct Area {
+        std::int32_t conference;
+        std::uint8_t flags;
+        std::string letters;  // the flags as written
+    };
+    struct Attach {
+        std::string file;
+        std::int32_t conference;
+        std::int32_t message;
+    };
+    std::string alias;
+    std::vector<Area> areas;
+    std::vector<Attach> attachments;
+};
+
+ToReaderFile ParseToReader(std::string_view text);
+
+}  // namespace packet

@@ -1,0 +1,275 @@
+// What current boards put into packets beyond the classic files: kludge
+// blocks, HEADERS.DAT, TOREADER.EXT, UTF-8 texts, LF line ends, conferences
+// the control file does not name, and votes.
+#include <string>
+#include <vector>
+
+#include "PacketTestSupport.h"
+#include "packet/Kludges.h"
+#include "packet/QwkeFiles.h"
+
+namespace packet_testing {
+namespace {
+
+using packetbuilder::JoinLines;
+using packetbuilder::KludgeLines;
+
+constexpr char kSep = '\xE3';
+
+TEST(KludgeBlockTest, OnlyTheLinesAtTheTopBelongToTheBlock) {
+    const struct Case {
+        const char* what;
+        std::string text;
+        std::string rest;  // the text after the block
+        std::string to, from, subject, messageId, replyId;
+    } cases[] = {
+        {"none", JoinLines({"Hello", "To: not a kludge here"}), JoinLines({"Hello", "To: not a kludge here"})},
+        {"each field, any case, then the empty line",
+         JoinLines({"TO: Peter Roccaziskinzidoningly", "from:  Bob Wilikers ", "Subject: This is a test", "",
+                    "Body"}),
+         "Body", "Peter Roccaziskinzidoningly", "Bob Wilikers", "This is a test"},
+        {"@-lines of the board in the same block",
+         JoinLines({"@VIA: VERT", "@MSGID: <1@vert>", "Subject: Long one", "@REPLY: <0@vert>", "@TZ: 41e0", "",
+                    "Body"}),
+         "Body", "", "", "Long one", "<1@vert>", "<0@vert>"},
+        {"no empty line after", JoinLines({"To: Somebody", "Body"}), "Body", "Somebody"},
+        {"only a second empty line stays text", JoinLines({"To: Somebody", "", "", "Body"}), JoinLines({"", "Body"}), "Somebody"},
+        {"kludge-like lines further down stay text", JoinLines({"Hi", "Subject: later", "@MSGID: x"}),
+         JoinLines({"Hi", "Subject: later", "@MSGID: x"})},
+        {"LF and CR LF line ends", "To: Somebody\r\nSubject: Thing\n\nBody", "Body", "Somebody", "", "Thing"},
+        {"a word that only starts like one", JoinLines({"Tomorrow: rain", "@ not one"}),
+         JoinLines({"Tomorrow: rain", "@ not one"})},
+        {"the whole text", "Subject: All of it", "", "", "", "All of it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const packet::KludgeBlock block = packet::ParseKludgeBlock(c.text);
+        EXPECT_EQ(c.text.substr(block.length), c.rest);
+        EXPECT_EQ(block.to, c.to);
+        EXPECT_EQ(block.from, c.from);
+        EXPECT_EQ(block.subject, c.subject);
+        EXPECT_EQ(block.messageId, c.messageId);
+        EXPECT_EQ(block.replyId, c.replyId);
+    }
+}
+
+TEST(HeaderSectionTest, LinesOfBothFormsWithContinuationsAndLimits) {
+    const packet::HeaderSection s = packet::ParseHeaderSection(
+        "Utf8 = TRUE\r\nSubject: A subject = with an equals sign\r\n  and a second line\r\n"
+        "From: the from line\r\nSender: Sender Name\r\nMessage-ID: <12@vert>\r\nIn-Reply-To = <11@vert>\r\n"
+        "To: " + std::string(packet::kMostHeaderValue + 1, 't') + "\r\nno separator\r\n");
+    EXPECT_TRUE(s.utf8);
+    EXPECT_EQ(s.subject, "A subject = with an equals sign and a second line");
+    EXPECT_EQ(s.from, "Sender Name") << "Sender before From";
+    EXPECT_EQ(s.messageId, "<12@vert>");
+    EXPECT_EQ(s.inReplyTo, "<11@vert>");
+    EXPECT_EQ(s.to, "") << "a value past the limit is not taken";
+    EXPECT_EQ(packet::ParseHeaderSection("From: only from\n").from, "only from");
+
+    const std::pair<const char*, bool> flags[] = {{"true", true}, {"Yes", true}, {"1", true}, {" TRUE ", true},
+                                                  {"false", false}, {"no", false}, {"0", false}, {"", false},
+                                                  {"2", false}, {"truely", false}};
+    for (const auto& [value, on] : flags) EXPECT_EQ(packet::HeaderFlag(value), on) << value;
+}
+
+TEST(ToReaderTest, AliasAreaFlagsAndAttachments) {
+    const packet::ToReaderFile f = packet::ParseToReader(
+        "ALIAS Rawhide\r\nAREA 23 awOU\r\nAREA 31 aFPLA\r\narea 44 pkR\r\nAREA 50 xX\r\nAREA 7\r\nAREA x P\r\n"
+        "ATTACH TEST.ZIP 12 782\r\nATTACH BAD.ZIP twelve 1\r\nBULL BLT-1.4 Stats\r\n");
+    EXPECT_EQ(f.alias, "Rawhide");
+    ASSERT_EQ(f.areas.size(), 5u);
+    const std::pair<std::int32_t, std::uint8_t> expected[] = {
+        {23, packet::kAreaPublicOnly},
+        {31, packet::kAreaPrivateOnly},
+        {44, packet::kAreaReadOnly},  // lower-case p is "personal messages", not private only
+        {50, packet::kAreaEither},
+        {7, 0}};
+    for (std::size_t i = 0; i < f.areas.size(); ++i) {
+        EXPECT_EQ(f.areas[i].conference, expected[i].first);
+        EXPECT_EQ(f.areas[i].flags, expected[i].second) << f.areas[i].letters;
+    }
+    EXPECT_EQ(f.areas[0].letters, "awOU");
+    ASSERT_EQ(f.attachments.size(), 1u);
+    EXPECT_EQ(f.attachments[0].file, "TEST.ZIP");
+    EXPECT_EQ(f.attachments[0].conference, 12);
+    EXPECT_EQ(f.attachments[0].message, 782);
+}
+
+TEST(ShownLinesTest, LineFeedsEndLinesAndUtf8KeepsItsCharacters) {
+    using packet::qwk::ShownLines;
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(ShownLines("a\xE3" "b\nc\r\nd\re\xE3", false), (V{"a", "b", "c", "d\re", ""}));
+    EXPECT_EQ(ShownLines("", false), (V{""}));
+    // U+3042 is E3 81 82: a character in a UTF-8 text, a line end in CP437.
+    EXPECT_EQ(ShownLines("\xE3\x81\x82\xE3x", true), (V{"\xE3\x81\x82", "x"}));
+    EXPECT_EQ(ShownLines("\xE3\x81\x82", false), (V{"", "\x81\x82"}));
+}
+
+class TodaysPacketsTest : public PacketTest {};
+
+// The shown text without the blank padding of its last block.
+std::string Unpadded(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// HEADERS.DAT before kludge lines before the 25-character fields; a
+// damaged HEADERS.DAT leaves the fields it cannot give as they were.
+TEST_F(TodaysPacketsTest, LongFieldsComeFromHeadersThenKludgesThenTheHeader) {
+    const std::string longSubject = "A subject that is much longer than the header holds";
+    const std::string kludgeSubject = "The subject of the kludge line, also long";
+    PacketBuilder builder;
+    builder.Conference(1, "Main")
+        .Message({.to = "ALL", .from = "ALICE", .subject = longSubject.substr(0, 25),
+                  .text = KludgeLines("", "", kludgeSubject) + "Body one",
+                  .headers = {"Subject: " + longSubject, "Sender: Alice Wonderland-Smith of Somewhere",
+                              "Message-ID: <1@vert>", "Utf8 = false"}})
+        .Message({.to = "PETER ROCCAZISKINZIDONING", .text = KludgeLines("Peter Roccaziskinzidoningly", "", "") +
+                                                             JoinLines({"Body two", "Subject: stays text"})})
+        .Message({.subject = "Plain", .text = "Body three", .headers = {"To: " + std::string(5000, 'x')}})
+        .Message({.subject = "No section", .text = "Body four"});
+    // Sections that name no header block, one that is not hexadecimal, and
+    // one without a closing bracket are passed over.
+    builder.Patch("HEADERS.DAT", [](std::string& text) {
+        text = "[zz]\r\nSubject: bad offset\r\n[5]\r\nSubject: no header here\r\n[80\r\nSubject: open\r\n" + text;
+    });
+    auto model = Open(builder);
+    const auto records = List(*model, 0);
+    ASSERT_EQ(records.size(), 4u);
+
+    EXPECT_EQ(model->LongSubject(records[0]), longSubject);
+    EXPECT_EQ(model->LongFrom(records[0]), "Alice Wonderland-Smith of Somewhere");
+    EXPECT_EQ(model->LongTo(records[0]), records[0]->To.view()) << "no long To: the header field";
+    EXPECT_EQ(model->Extras(records[0]).Get(packet::MessageExtras::kMessageId), "<1@vert>");
+    EXPECT_EQ(Unpadded(model->ShownText(records[0])), "Body one")
+        << "the kludge block is never shown";
+
+    EXPECT_EQ(model->LongTo(records[1]), "Peter Roccaziskinzidoningly");
+    EXPECT_EQ(model->LongSubject(records[1]), records[1]->Subject.view());
+    EXPECT_EQ(Unpadded(model->ShownText(records[1])), "Body two\nSubject: stays text");
+    EXPECT_EQ(model->MessageText(records[1]).substr(0, 4), "To: ") << "the stored bytes stay";
+
+    EXPECT_EQ(model->LongTo(records[2]), records[2]->To.view()) << "a huge value is not taken";
+    EXPECT_EQ(model->LongSubject(records[3]), records[3]->Subject.view());
+    EXPECT_TRUE(model->IsQwke());
+}
+
+// A block longer than the start of the text read to find it is read whole.
+TEST_F(TodaysPacketsTest, AKludgeBlockLongerThanTheStartReadIsFoundWhole) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "@VIA: " + std::string(100, 'v') + '\xE3';
+    text += "Subject: Found past the start of the text\xE3\xE3" "Body";
+    auto model = Open(PacketBuilder().Conference(1, "Main").Message({.text = text}));
+    const MessageHeader* record = List(*model, 0).at(0);
+    EXPECT_EQ(model->LongSubject(record), "Found past the start of the text");
+    EXPECT_EQ(Unpadded(model->ShownText(record)), "Body");
+}
+
+TEST_F(TodaysPacketsTest, Utf8MessagesAreDecodedAsUtf8AndOthersAsCp437) {
+    const std::string greeting = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln";  // Grüße aus Köln
+    PacketBuilder builder;
+    builder.Conference(1, "Main")
+        .Message({.subject = "Gr\xC3\xBC\xC3\x9F" "e", .text = greeting + "\nbad \xFF\xC3 bytes\n",
+                  .headers = {"Utf8 = yes", "Subject: " + greeting}})
+        .Message({.subject = "Gr\x81\xE1" "e", .text = "Gr\x81\xE1" "e\r\nzwei", .headers = {"Utf8 = false"}})
+        .Message({.text = greeting});
+    auto model = Open(builder);
+    const auto records = List(*model, 0);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_TRUE(model->IsUtf8(records[0]));
+    EXPECT_EQ(model->ShownSubject(records[0]), "Grüße aus Köln");
+    EXPECT_EQ(Unpadded(model->ShownText(records[0])), "Grüße aus Köln\nbad \uFFFD\uFFFD bytes\n");
+    EXPECT_FALSE(model->IsUtf8(records[1]));
+    EXPECT_EQ(Unpadded(model->ShownSubject(records[1])), "Grüße") << "CP437 81 E1";
+    EXPECT_EQ(Unpadded(model->ShownText(records[1])), "Grüße\nzwei");
+    EXPECT_EQ(Unpadded(model->ShownText(records[2])), "Gr├╝├ƒe aus K├╢ln") << "no section: CP437";
+}
+
+TEST_F(TodaysPacketsTest, TextsAreReadAsFarAsTheFileGoes) {
+    PacketBuilder builder;
+    builder.Conference(1, "Main").Message({.text = std::string(700 * 128, 'W')});
+    builder.Message({.text = "last", .blockCount = "999999"});
+    auto model = Open(builder);
+    const auto records = List(*model, 0);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(model->MessageText(records[0]).size(), 700u * 128);
+    EXPECT_EQ(model->MessageText(records[1]), "last" + std::string(124, ' '));
+}
+
+TEST_F(TodaysPacketsTest, EveryMessageHasAnAreaAndVotesAreNone) {
+    // Index files: the index of a conference the control file lacks.
+    {
+        PacketBuilder builder;
+        builder.Conference(1, "Main").Message({.number = 1});
+        builder.Conference(7, "Hidden").Message({.number = 2});
+        builder.Message({.number = 3, .status = 'V'});
+        PacketBuilder control;
+        control.Conference(1, "Main");
+        builder.File("CONTROL.DAT", control.ControlDat());
+        auto model = Open(builder);
+        ASSERT_EQ(model->GetAreaCount(), 4);
+        EXPECT_EQ(model->GetArea(1)->Name, "Conference 7");
+        EXPECT_TRUE(model->GetArea(1)->Unlisted);
+        EXPECT_FALSE(model->GetArea(0)->Unlisted);
+        EXPECT_EQ(Numbers(*model, 1), (std::vector<std::int32_t>{2})) << "the vote is not listed";
+        EXPECT_EQ(model->GetArea(2)->Name, "Personal");
+        EXPECT_EQ(model->GetArea(3)->Number, 3);
+    }
+    // Conference names without their numbers, no index files: all three
+    // messages are listed, the vote is not.
+    {
+        PacketBuilder builder;
+        builder.IndexFiles(false).Conference(0, "x").Message({.number = 1});
+        builder.Conference(2, "y").Message({.number = 2}).Message({.number = 9, .status = 'V'});
+        builder.Conference(3, "z").Message({.number = 3});
+        builder.Patch("CONTROL.DAT", [](std::string& text) {
+            const std::size_t names = text.find("\r\n0\r\nx\r\n");
+            text = text.substr(0, names) + "\r\nMain\r\nOther\r\nThird\r\nWELCOME.ANS\r\nNEWS.ANS\r\n";
+        });
+        auto model = Open(builder);
+        ASSERT_EQ(model->GetAreaCount(), 5);
+        std::vector<std::string> names;
+        for (int i = 0; i < 3; ++i) names.push_back(model->GetArea(i)->Name);
+        EXPECT_EQ(names, (std::vector<std::string>{"Conference 0", "Conference 2", "Conference 3"}));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Numbers(*model, i), (std::vector<std::int32_t>{i + 1}));
+    }
+}
+
+TEST_F(TodaysPacketsTest, ToReaderGivesAreaFlagsAliasAndAttachments) {
+    PacketBuilder builder;
+    builder.Conference(1, "Private").Message({.number = 10})
+        .Conference(2, "Public").Message({.number = 782})
+        .Conference(3, "News")
+        .Conference(4, "Chat")
+        .ToReader({"ALIAS Rawhide", "AREA 1 aP", "AREA 2 aO&", "AREA 3 gR", "ATTACH TEST.ZIP 2 782",
+                   "ATTACH ../OUT.ZIP 1 10"})
+        .DoorId({"DOOR = Synchronet", "CONTROLTYPE = ADD"})
+        .Attachment("test.zip", "zip bytes");
+    auto model = Open(builder);
+    EXPECT_TRUE(model->IsQwke());
+    EXPECT_EQ(model->GetAlias(), "Rawhide");
+    EXPECT_EQ(model->GetAreaFlags(0), packet::kAreaPrivateOnly);
+    EXPECT_EQ(model->GetAreaFlags(1), packet::kAreaPublicOnly);
+    EXPECT_EQ(model->GetAreaFlags(2), packet::kAreaReadOnly);
+    EXPECT_EQ(model->GetArea(2)->FlagLetters, "gR");
+    EXPECT_EQ(model->GetAreaFlags(3), 0);
+    EXPECT_EQ(model->GetAreaFlags(99), 0);
+    const MessageHeader* attached = List(*model, 1).at(0);
+    EXPECT_EQ(attached->HasAttachment, 1);
+    ASSERT_TRUE(model->AttachmentPath(*attached).has_value());
+    EXPECT_EQ(model->AttachmentPath(*attached)->filename(), "TEST.ZIP");
+    const MessageHeader* outside = List(*model, 0).at(0);
+    EXPECT_EQ(outside->HasAttachment, 0) << "a name with a directory is never followed";
+}
+
+TEST_F(TodaysPacketsTest, APacketWithoutTheNewFilesIsNotQwke) {
+    auto model = Open(PacketBuilder().Conference(1, "Main").Message({.text = "To: not long\xE3\xE3" "Body"}));
+    EXPECT_FALSE(model->IsQwke());
+    EXPECT_EQ(model->GetAreaFlags(0), 0);
+    EXPECT_EQ(model->GetAlias(), "");
+    // The kludge block is still recognised for display.
+    EXPECT_EQ(model->LongTo(List(*model, 0).at(0)), "not long");
+}
+
+}  // namespace
+}  // namespace packet_testing

@@ -1,0 +1,105 @@
+#pragma once
+// A board's FTP or HTTPS server on 127.0.0.1, started for one test from
+// board_server.py (pyftpdlib, Python's http.server with ssl) and stopped when
+// the test ends: closing its standard input ends it, and it ends by itself
+// after two minutes. The HTTPS server's certificate is made with openssl.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+inline std::string BoardServerScript() { return ZYVQWK_BOARD_SERVER; }
+inline std::string SystemPython() { return ZYVQWK_PYTHON; }
+
+// Runs a program to its end with its output discarded; its exit code.
+inline int RunQuietly(const std::vector<std::string>& argv) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A self-signed certificate for 127.0.0.1 and localhost in `directory`:
+// cert.pem and key.pem.
+inline bool MakeTestCertificate(const std::filesystem::path& directory) {
+    return RunQuietly({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
+                       "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost",
+                       "-keyout", (directory / "key.pem").string(), "-out",
+                       (directory / "cert.pem").string()}) == 0;
+}
+
+class BoardServer {
+public:
+    // `arguments` after the script: "ftp" or "https", the root, options.
+    explicit BoardServer(const std::vector<std::string>& arguments) {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            std::vector<std::string> argv{SystemPython(), BoardServerScript()};
+            argv.insert(argv.end(), arguments.begin(), arguments.end());
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            ::execv(args[0], args.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = in[1];
+        std::string line;
+        char c;
+        while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        ::close(out[0]);
+        port_ = std::atoi(line.c_str());
+        if (port_ <= 0) ADD_FAILURE() << "the test server did not start: " << SystemPython() << " "
+                                      << BoardServerScript();
+    }
+    ~BoardServer() {
+        if (input_ >= 0) ::close(input_);
+        if (pid_ <= 0) return;
+        for (int i = 0; i < 100; ++i) {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    BoardServer(const BoardServer&) = delete;
+    BoardServer& operator=(const BoardServer&) = delete;
+
+    int port() const { return port_; }
+    std::string Url(const std::string& scheme, const std::string& file) const {
+        return scheme + "://127.0.0.1:" + std::to_string(port_) + "/" + file;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace testing_support

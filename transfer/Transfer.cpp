@@ -1,0 +1,364 @@
+#include "transfer/Transfer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+#include "packet/ReplyPacket.h"
+#include "platform/Files.h"
+#include "transfer/CurlEasy.h"
+
+namespace transfer {
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Everything the callbacks of one transfer share.
+struct Job {
+    const TransferOptions* options = nullptr;
+    bool upload = false;
+    Clock::time_point lastReport{};
+    CurlEasy* easy = nullptr;
+
+    // Download: the temporary file, its first bytes and the first write error.
+    int fd = -1;
+    std::string head;
+    int writeError = 0;
+    // Upload: the reply packet and the first read error.
+    int readError = 0;
+    std::uint64_t bytes = 0;
+};
+
+Progress ProgressOf(const Job& job, curl_off_t now, curl_off_t total) {
+    Progress progress;
+    progress.bytes = static_cast<std::uint64_t>(now);
+    progress.total = total > 0 ? static_cast<std::uint64_t>(total) : 0;
+    curl_off_t speed = 0;
+    curl_easy_getinfo(job.easy->get(), job.upload ? CURLINFO_SPEED_UPLOAD_T : CURLINFO_SPEED_DOWNLOAD_T,
+                      &speed);
+    progress.bytesPerSecond = static_cast<double>(speed);
+    return progress;
+}
+
+int OnProgress(void* data, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
+    Job& job = *static_cast<Job*>(data);
+    if (job.options->cancel && job.options->cancel->load()) return 1;
+    if (!job.options->progress) return 0;
+    Clock::time_point now = Clock::now();
+    if (now - job.lastReport < std::chrono::milliseconds(100)) return 0;
+    job.lastReport = now;
+    job.options->progress(job.upload ? ProgressOf(job, ulNow, ulTotal) : ProgressOf(job, dlNow, dlTotal));
+    return 0;
+}
+
+std::size_t OnWrite(char* bytes, std::size_t size, std::size_t count, void* data) {
+    Job& job = *static_cast<Job*>(data);
+    const std::size_t length = size * count;
+    if (job.head.size() < 4) job.head.append(bytes, std::min<std::size_t>(length, 4 - job.head.size()));
+    for (std::size_t done = 0; done < length;) {
+        ssize_t n = ::write(job.fd, bytes + done, length - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            job.writeError = n < 0 ? errno : ENOSPC;
+            return 0;  // curl ends the transfer with CURLE_WRITE_ERROR
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    job.bytes += length;
+    return length;
+}
+
+std::size_t OnRead(char* buffer, std::size_t size, std::size_t count, void* data) {
+    Job& job = *static_cast<Job*>(data);
+    for (;;) {
+        ssize_t n = ::read(job.fd, buffer, size * count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            job.readError = errno;
+            return CURL_READFUNC_ABORT;
+        }
+        job.bytes += static_cast<std::size_t>(n);
+        return static_cast<std::size_t>(n);
+    }
+}
+
+int OnHostKey(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch match, void* data) {
+    Job& job = *static_cast<Job*>(data);
+    if (match == CURLKHMATCH_OK) return CURLKHSTAT_FINE;
+    if (match != CURLKHMATCH_MISSING || !job.options->askHostKey || !found) return CURLKHSTAT_REJECT;
+    std::string key = found->len ? std::string() : std::string(found->key);
+    char* host = nullptr;
+    curl_easy_getinfo(job.easy->get(), CURLINFO_EFFECTIVE_URL, &host);
+    switch (job.options->askHostKey(UrlHost(host ? host : ""), key)) {
+        case HostKeyAnswer::AcceptOnce: return CURLKHSTAT_FINE;
+        case HostKeyAnswer::AcceptAndRemember: return CURLKHSTAT_FINE_ADD_TO_FILE;
+        case HostKeyAnswer::Reject: break;
+    }
+    return CURLKHSTAT_REJECT;
+}
+
+fs::path HomeFile(const char* name) {
+    const char* home = std::getenv("HOME");
+    return home && *home ? fs::path(home) / name : fs::path();
+}
+
+// The options every transfer of a board has.
+void SetCommon(CurlEasy& easy, Job& job, const Board& board, const std::string& url) {
+    const TransferOptions& options = *job.options;
+    easy.Set(CURLOPT_URL, url.c_str());
+    easy.Set(CURLOPT_NOSIGNAL, 1L);
+    easy.Set(CURLOPT_PROTOCOLS_STR, "ftp,ftps,sftp,https");
+    if (options.password) {
+        easy.Set(CURLOPT_USERNAME, board.user.c_str());
+        easy.Set(CURLOPT_PASSWORD, options.password->c_str());
+    } else {
+        // The login and the password both come from the host's ~/.netrc
+        // entry: with a user name given, libcurl 7.88 does not look there.
+        easy.Set(CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
+    }
+    easy.Set(CURLOPT_FAILONERROR, 1L);
+    easy.Set(CURLOPT_CONNECTTIMEOUT, options.stallSeconds);
+    easy.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    easy.Set(CURLOPT_LOW_SPEED_TIME, options.stallSeconds);
+    easy.Set(CURLOPT_NOPROGRESS, 0L);
+    easy.Set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    easy.Set(CURLOPT_XFERINFODATA, &job);
+    if (!options.caFile.empty()) easy.Set(CURLOPT_CAINFO, options.caFile.c_str());
+    static const std::string knownHosts = HomeFile(".ssh/known_hosts").string();
+    if (!knownHosts.empty()) easy.Set(CURLOPT_SSH_KNOWNHOSTS, knownHosts.c_str());
+    easy.Set(CURLOPT_SSH_KEYFUNCTION, &OnHostKey);
+    easy.Set(CURLOPT_SSH_KEYDATA, &job);
+}
+
+TransferResult Failure(Outcome outcome, const std::string& prefix, const std::string& reason) {
+    TransferResult result;
+    result.outcome = outcome;
+    result.message = prefix + reason;
+    return result;
+}
+
+// The outcome of curl's part, with the reason in words.
+TransferResult CurlFailure(const CurlEasy& easy, CURLcode code, const Job& job, const std::string& prefix,
+                           const std::string& url, const fs::path& file) {
+    const std::string curlSays = easy.Reason(code);
+    long response = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &response);
+    switch (code) {
+        case CURLE_ABORTED_BY_CALLBACK:  // also a reply packet that could not be read
+            if (job.readError) return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot read", file, job.readError));
+            return Failure(Outcome::Cancelled, prefix, "cancelled");
+        case CURLE_LOGIN_DENIED:
+            return Failure(Outcome::LoginDenied, prefix, "the board refused the user name or password (" + curlSays + ")");
+        case CURLE_HTTP_RETURNED_ERROR:
+            if (response == 401 || response == 403)
+                return Failure(Outcome::LoginDenied, prefix, "the board refused the user name or password (" + curlSays + ")");
+            if (response == 404 && !job.upload)
+                return Failure(Outcome::Failed, prefix, "no packet is waiting at " + DisplayUrl(url) + " (" + curlSays + ")");
+            break;
+        case CURLE_REMOTE_FILE_NOT_FOUND:
+            return Failure(Outcome::Failed, prefix, "no packet is waiting at " + DisplayUrl(url) + " (" + curlSays + ")");
+        case CURLE_OPERATION_TIMEDOUT:
+            return Failure(Outcome::Failed, prefix,
+                           "nothing arrived for " + std::to_string(job.options->stallSeconds) + " seconds (" + curlSays + ")");
+        case CURLE_WRITE_ERROR:
+            if (job.writeError) return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot write", file, job.writeError));
+            break;
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return Failure(Outcome::Failed, prefix, "the server's certificate does not verify (" + curlSays + ")");
+        default:
+            break;
+    }
+    return Failure(Outcome::Failed, prefix, curlSays);
+}
+
+// Removes a temporary file unless it was given its place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(fs::path path) : path_(std::move(path)) {}
+    ~TemporaryFile() {
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const fs::path& path() const { return path_; }
+    void Release() { path_.clear(); }
+
+private:
+    fs::path path_;
+};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { Close(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    int Close() {
+        int result = fd_ >= 0 ? ::close(fd_) : 0;
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+bool Exists(const fs::path& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool LooksLikeZip(std::string_view first) {
+    return first.size() >= 4 && first.substr(0, 2) == "PK" &&
+           ((first[2] == '\x03' && first[3] == '\x04') || (first[2] == '\x05' && first[3] == '\x06'));
+}
+
+std::string SentName(const Board& board, std::time_t when) {
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return packet::ReplyFileStem(board.bbsId) + "-" + stamp + ".REP";
+}
+
+TransferResult GetPacket(const Board& board, const TransferOptions& options) {
+    const std::string prefix = "Getting mail from " + board.name + " failed: ";
+    if (auto status = CheckBoard(board, false); !status) return Failure(Outcome::Failed, prefix, status.message());
+
+    const fs::path target = PacketPathFor(board);
+    const fs::path directory = target.parent_path();
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (error) return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot create", directory, error.value()));
+
+    std::string pattern = (directory / ("." + target.filename().string() + ".part-XXXXXX")).string();
+    FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (fd.get() < 0) return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot create a file in", directory, errno));
+    TemporaryFile temporary(pattern);
+
+    CurlEasy easy;
+    if (!easy) return Failure(Outcome::Failed, prefix, "libcurl could not be set up");
+    Job job;
+    job.options = &options;
+    job.easy = &easy;
+    job.fd = fd.get();
+    SetCommon(easy, job, board, board.packetUrl);
+    easy.Set(CURLOPT_FOLLOWLOCATION, 1L);
+    easy.Set(CURLOPT_MAXREDIRS, 5L);
+    easy.Set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    easy.Set(CURLOPT_BUFFERSIZE, 512L * 1024);
+    easy.Set(CURLOPT_WRITEFUNCTION, &OnWrite);
+    easy.Set(CURLOPT_WRITEDATA, &job);
+    CURLcode code = easy.Perform();
+    if (code != CURLE_OK) return CurlFailure(easy, code, job, prefix, board.packetUrl, directory);
+
+    if (::fsync(fd.get()) != 0 || fd.Close() != 0)
+        return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot write", temporary.path(), errno));
+    if (job.bytes == 0) return Failure(Outcome::Failed, prefix, "the board sent an empty answer, no packet");
+    if (!LooksLikeZip(job.head))
+        return Failure(Outcome::Failed, prefix,
+                       "the board's answer (" + std::to_string(job.bytes) + " bytes) is not a ZIP archive, no packet");
+
+    const fs::path previous = PreviousPacketPathFor(board);
+    const bool hadPacket = Exists(target);
+    if (hadPacket && ::rename(target.c_str(), previous.c_str()) != 0)
+        return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot keep the previous packet as", previous, errno));
+    if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
+        int why = errno;
+        if (hadPacket) ::rename(previous.c_str(), target.c_str());
+        return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot store", target, why));
+    }
+    temporary.Release();
+    if (options.progress) options.progress(ProgressOf(job, static_cast<curl_off_t>(job.bytes), static_cast<curl_off_t>(job.bytes)));
+
+    TransferResult result;
+    result.outcome = Outcome::Done;
+    result.path = target;
+    result.bytes = job.bytes;
+    return result;
+}
+
+TransferResult SendReplyPacket(const Board& board, const fs::path& replyPacket, const TransferOptions& options) {
+    const std::string prefix = "Sending replies to " + board.name + " failed: ";
+    if (auto status = CheckBoard(board, true); !status) return Failure(Outcome::Failed, prefix, status.message());
+
+    FileDescriptor fd(::open(replyPacket.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return Failure(Outcome::Failed, prefix,
+                           "there is no reply packet " + replyPacket.string() + " (closing the board's packet writes it)");
+        return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot open", replyPacket, errno));
+    }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Failure(Outcome::Failed, prefix, replyPacket.string() + " is not a file");
+
+    CurlEasy easy;
+    if (!easy) return Failure(Outcome::Failed, prefix, "libcurl could not be set up");
+    Job job;
+    job.options = &options;
+    job.easy = &easy;
+    job.upload = true;
+    job.fd = fd.get();
+    SetCommon(easy, job, board, board.replyUrl);
+    easy.Set(CURLOPT_UPLOAD, 1L);
+    easy.Set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
+    easy.Set(CURLOPT_READFUNCTION, &OnRead);
+    easy.Set(CURLOPT_READDATA, &job);
+    CURLcode code = easy.Perform();
+    if (code != CURLE_OK) return CurlFailure(easy, code, job, prefix, board.replyUrl, replyPacket);
+
+    curl_off_t sent = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_SIZE_UPLOAD_T, &sent);
+    long response = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &response);
+    const bool http = board.replyUrl.rfind("https:", 0) == 0;
+    if (sent != st.st_size || (http && (response < 200 || response > 299)))
+        return Failure(Outcome::Failed, prefix,
+                       "the server did not confirm the whole upload (" + std::to_string(sent) + " of " +
+                           std::to_string(st.st_size) + " bytes" +
+                           (http ? ", answer " + std::to_string(response) : std::string()) + ")");
+    fd.Close();
+
+    const fs::path sentDirectory = replyPacket.parent_path() / "sent";
+    std::error_code error;
+    fs::create_directories(sentDirectory, error);
+    const std::string afterUpload = "the replies were sent, but ";
+    if (error)
+        return Failure(Outcome::Failed, prefix, afterUpload + platform::DescribeError("cannot create", sentDirectory, error.value()));
+    const std::string name = SentName(board, std::time(nullptr));
+    fs::path moved;
+    int why = 0;
+    for (int n = 1; n <= 100 && moved.empty(); ++n) {
+        fs::path candidate = sentDirectory / (n == 1 ? name : name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".REP");
+        if (::link(replyPacket.c_str(), candidate.c_str()) == 0) {
+            ::unlink(replyPacket.c_str());
+            moved = candidate;
+        } else if (errno != EEXIST) {
+            why = errno;
+            if (!Exists(candidate) && ::rename(replyPacket.c_str(), candidate.c_str()) == 0) moved = candidate;
+            else why = errno;
+            break;
+        }
+    }
+    if (moved.empty())
+        return Failure(Outcome::Failed, prefix, afterUpload + platform::DescribeError("cannot move it into", sentDirectory, why ? why : EEXIST));
+
+    TransferResult result;
+    result.outcome = Outcome::Done;
+    result.path = moved;
+    result.bytes = static_cast<std::uint64_t>(sent);
+    return result;
+}
+
+}  // namespace transfer

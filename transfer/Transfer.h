@@ -1,0 +1,76 @@
+#pragma once
+// Fetching a board's packet and sending its reply packet, on libcurl: one
+// easy handle per transfer (CurlEasy), with callbacks for writing and for
+// progress. Runs on any thread; the callbacks come on the calling thread.
+//
+// A packet is downloaded into a temporary file in the packet directory and
+// takes the place of BBSID.QWK only when the whole answer has arrived and is
+// a ZIP archive; the packet it replaces is kept as BBSID.QW0. A reply packet
+// moves into "sent" beside it, as BBSID-YYYYMMDD-HHMMSS.REP (local time),
+// only once the server has confirmed the whole upload. On any failure
+// nothing on disk changes and the result says why, naming the board.
+//
+// Passwords go to libcurl as options, never inside a URL or an argument
+// list; without one, libcurl looks in ~/.netrc. TLS certificates and host
+// names are verified; sftp host keys are checked against ~/.ssh/known_hosts.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "transfer/Boards.h"
+
+namespace transfer {
+
+struct Progress {
+    std::uint64_t bytes = 0;   // moved so far
+    std::uint64_t total = 0;   // 0 when the server did not say
+    double bytesPerSecond = 0;
+};
+
+enum class HostKeyAnswer { Reject, AcceptOnce, AcceptAndRemember };
+
+struct TransferOptions {
+    // The password; nullopt: none given (libcurl then reads ~/.netrc).
+    std::optional<std::string> password;
+    // Called on the transferring thread, at least once a second.
+    std::function<void(const Progress&)> progress;
+    // Set (from any thread) to stop the transfer: it ends as cancelled.
+    const std::atomic<bool>* cancel = nullptr;
+    // A transfer that moves no byte for this long ends as a failure.
+    long stallSeconds = 60;
+    // Certificates to trust instead of the system's (empty: the system's).
+    std::string caFile;
+    // sftp: a host that is not in known_hosts yet, with its key's fingerprint.
+    std::function<HostKeyAnswer(const std::string& host, const std::string& fingerprint)> askHostKey;
+};
+
+enum class Outcome { Done, Cancelled, LoginDenied, Failed };
+
+struct TransferResult {
+    Outcome outcome = Outcome::Failed;
+    std::string message;          // one line naming the board and the reason; empty when Done
+    std::filesystem::path path;   // the packet stored, or the reply packet in "sent"
+    std::uint64_t bytes = 0;
+
+    bool ok() const { return outcome == Outcome::Done; }
+};
+
+// Fetches the board's packet into PacketPathFor(board).
+TransferResult GetPacket(const Board& board, const TransferOptions& options);
+
+// Uploads `replyPacket` to the board's reply URL, then moves it into "sent"
+// beside it.
+TransferResult SendReplyPacket(const Board& board, const std::filesystem::path& replyPacket,
+                               const TransferOptions& options);
+
+// True for the first bytes of a ZIP archive (a local header, or the end
+// record of an empty archive).
+bool LooksLikeZip(std::string_view firstBytes);
+
+// "BBSID-YYYYMMDD-HHMMSS.REP" for the local time `when`.
+std::string SentName(const Board& board, std::time_t when);
+
+}  // namespace transfer
