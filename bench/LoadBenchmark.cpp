@@ -1,6 +1,8 @@
 // Times the loading of large generated packets (ReadControlFile,
 // ReadMessageFile, FindAttachments) beside a warm sequential read of the same
-// MESSAGES.DAT, and measures the heap the loaded model holds.
+// MESSAGES.DAT, and measures the heap the loaded model holds; then, as whole
+// programs beside unzip of the same packet, the peak resident size of an
+// open without windows and the time and peak resident size of zyvqwk-dump.
 //
 //   zyvqwk-load-bench [--quick]
 //
@@ -125,6 +127,34 @@ double SequentialRead(const fs::path& file) {
     return seconds;
 }
 
+constexpr char kUsage[] =
+    "Usage: zyvqwk-load-bench [--quick]\n"
+    "\n"
+    "Generates packets of 1,000 to 200,000 messages and prints, for each, the time\n"
+    "of loading it (control file, message file and indexes, attachments) beside a\n"
+    "warm sequential read of its MESSAGES.DAT, the heap the loaded model holds per\n"
+    "record and the load's heap peak, and the time of reading every text once.\n"
+    "A second table gives whole programs beside `unzip -o -qq` of the same packet:\n"
+    "the peak resident size of opening it without windows, and zyvqwk-dump's time\n"
+    "and peak resident size.\n"
+    "\n"
+    "  --quick   only the packets of 1,000 and 20,000 messages\n"
+    "  --help    show this text\n";
+
+// The programs' figures of one packet.
+struct ProgramFigures {
+    std::string name;
+    bench::MeasuredRun unzip, open, dump;
+};
+std::vector<ProgramFigures> programFigures;
+
+// The child run for the open's peak resident size: the packet opened as the
+// program opens it, nothing else.
+int OpenOnly(const char* packetPath) {
+    packet::MessageData model(packetPath);
+    return bench::LoadPacket(model) ? 0 : 1;
+}
+
 int Run(const Shape& shape, const fs::path& work, int sortKey) {
     settings::Write(settings::SortBy, sortKey);
     const fs::path qwk = work / "BENCH.QWK";
@@ -185,27 +215,57 @@ int Run(const Shape& shape, const fs::path& work, int sortKey) {
                 static_cast<double>(heapPeak - heapBefore) / records, textSeconds * 1e3);
     std::fflush(stdout);
     (void)textBytes;
+
+    if (sortKey == 0) {
+        ProgramFigures figures{shape.name, {}, {}, {}};
+        const fs::path unpacked = work / "unzipped";
+        figures.unzip = bench::RunMeasured({settings::Read(settings::Pkunzip), "-o", "-qq", qwk.string(), "-d",
+                                            unpacked.string()});
+        fs::remove_all(unpacked);
+        figures.open = bench::RunMeasured({"/proc/self/exe", "--open", qwk.string()});
+        figures.dump = bench::RunMeasured({ZYVQWK_DUMP, qwk.string()});
+        programFigures.push_back(figures);
+    }
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (int code = 0; bench::RunsMeasuredChild(argc, argv, code)) return code;
+    if (bench::AnswersHelp(argc, argv, kUsage)) return 0;
+    if (argc == 3 && std::strcmp(argv[1], "--open") == 0) return OpenOnly(argv[2]);
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    if (argc > 2 || (argc == 2 && !quick)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     const bench::ScratchHome home("zyvqwk-bench");
     if (!home.Made()) return 1;
+    settings::Write(settings::Pkzip, ::access("/usr/bin/zip", X_OK) == 0 ? "/usr/bin/zip" : "zip");
 
     std::vector<std::pair<Shape, int>> runs = {{{"1,000 in 50", 1000, 50}, 0}, {{"20,000 in 50", 20000, 50}, 0}};
     if (!quick) {
         runs.push_back({{"100,000 in 50", 100000, 50}, 0});
         runs.push_back({{"100,000 in 50, by sender", 100000, 50}, 1});
         runs.push_back({{"50,000 in 1", 50000, 1}, 0});
+        runs.push_back({{"200,000 in 50", 200000, 50}, 0});
     }
     std::printf("%-26s %8s %7s %9s %9s %9s %6s %9s %9s %10s\n", "packet", "messages", "records", "MB", "seq ms",
                 "load ms", "ratio", "B/record", "peak B/r", "texts ms");
     int result = 0;
     for (const auto& [shape, sortKey] : runs) result |= Run(shape, home.path(), sortKey);
     std::printf("records: conference and Personal records loaded; B/record: heap the loaded model holds;\n"
-                "peak B/r: the load's heap peak; texts ms: reading every text once after the load.\n");
+                "peak B/r: the load's heap peak; texts ms: reading every text once after the load.\n\n");
+    std::printf("%-26s %9s %11s %9s %10s %9s\n", "packet", "unzip s", "open RSS MB", "dump s", "dump/unzip",
+                "dump RSS MB");
+    for (const ProgramFigures& f : programFigures) {
+        const bool ran = f.unzip.status == 0 && f.open.status == 0 && f.dump.status == 0;
+        std::printf("%-26s %9.3f %11.1f %9.3f %10.2f %9.1f%s\n", f.name.c_str(), f.unzip.seconds,
+                    f.open.peakMegabytes, f.dump.seconds, f.dump.seconds / f.unzip.seconds, f.dump.peakMegabytes,
+                    ran ? "" : "  (a program failed)");
+        result |= ran ? 0 : 1;
+    }
+    std::printf("open RSS MB: peak resident size of a process that only opens the packet, without windows.\n");
     return result;
 }

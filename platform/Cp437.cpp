@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
 
@@ -56,8 +57,31 @@ private:
 }  // namespace
 
 std::string DecodeCp437(std::string_view bytes) {
-    thread_local Converter decoder("UTF-8", "IBM437");
-    return decoder.Convert(bytes, [](std::string_view) { return std::size_t{1}; });
+    // A single-byte code: each byte's UTF-8 form, asked of iconv once, is
+    // all there is to it; long texts then decode at the speed of a copy.
+    struct Table {
+        std::array<std::string, 256> utf8;
+        Table() {
+            Converter decoder("UTF-8", "IBM437");
+            for (int b = 0; b < 256; ++b) {
+                const char byte = static_cast<char>(b);
+                utf8[b] = decoder.Convert(std::string_view(&byte, 1), [](std::string_view) { return std::size_t{1}; });
+            }
+        }
+    };
+    static const Table table;
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 4);
+    const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+    for (auto at = bytes.begin(); at != bytes.end();) {
+        // ASCII is ASCII: runs of it are copied whole.
+        const auto run = std::find_if(at, bytes.end(), high);
+        text.append(at, run);
+        if (run == bytes.end()) break;
+        text += table.utf8[static_cast<unsigned char>(*run)];
+        at = run + 1;
+    }
+    return text;
 }
 
 std::string EncodeCp437(std::string_view utf8) {

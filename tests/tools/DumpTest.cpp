@@ -155,6 +155,8 @@ TEST_P(DumpPacketTest, PrintsTheWholePacket) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(Json::parse(run.out), ExpectedPacket(c, Json::array())) << run.out;
+    // Written as it is made, laid out as the whole document's dump(2) is.
+    EXPECT_EQ(run.out, Json::parse(run.out).dump(2) + "\n");
     EXPECT_TRUE(fs::is_empty(tmp())) << "the temporary directory is removed";
 }
 

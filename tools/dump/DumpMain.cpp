@@ -72,29 +72,26 @@ int Run(const Options& options) {
         return Fail("the archivers are not configured: set \"PKZIP\" and \"PKUNZIP\" in [Packers] of " +
                     platform::ProfilePath(settings::kIniFile).string());
     }
-    // The whole document is made before anything is written, so a failure
-    // never leaves part of one on standard output.
-    std::string document;
-    {
-        packet::MessageData model(options.packet);
-        // The packet and its old reply packet share one allowance, as in the program.
-        const dump::Clock::time_point deadline = dump::Clock::now() + dump::kArchiverLimit;
-        const platform::Status loaded = dump::LoadPacket(model, deadline);
-        if (!loaded) return Fail("The QWK Mail Packet could not be opened properly: " + loaded.message());
-        if (options.replies) {
-            const platform::Status old = dump::LoadOldReplies(model, deadline);
-            if (!old) return Fail("The Old Reply Packet could not be opened properly: " + old.message());
-        }
-        document = dump::PacketDocument(model).dump(2) + '\n';
-        if (options.repack) {
-            const platform::Status saved = dump::SaveReplies(model, dump::Clock::now() + dump::kArchiverLimit);
-            if (!saved) return Fail("the replies could not be packed: " + saved.message());
-        }
-    }  // the model removes its temporary directory
-
-    if (std::fwrite(document.data(), 1, document.size(), stdout) != document.size() || std::fflush(stdout) != 0) {
-        return Fail("cannot write the document to standard output");
+    packet::MessageData model(options.packet);
+    // The packet and its old reply packet share one allowance, as in the program.
+    const dump::Clock::time_point deadline = dump::Clock::now() + dump::kArchiverLimit;
+    const platform::Status loaded = dump::LoadPacket(model, deadline);
+    if (!loaded) return Fail("The QWK Mail Packet could not be opened properly: " + loaded.message());
+    if (options.replies) {
+        const platform::Status old = dump::LoadOldReplies(model, deadline);
+        if (!old) return Fail("The Old Reply Packet could not be opened properly: " + old.message());
     }
+    // Everything that can fail is done before the first byte of the
+    // document, which is then written as it is made: a failure never
+    // leaves part of one on standard output. Packing reads the model
+    // without changing what the document shows. The model removes its
+    // temporary directory once the document is written.
+    if (options.repack) {
+        const platform::Status saved = dump::SaveReplies(model, dump::Clock::now() + dump::kArchiverLimit);
+        if (!saved) return Fail("the replies could not be packed: " + saved.message());
+    }
+    if (!dump::WritePacketDocument(model, stdout) || std::fflush(stdout) != 0)
+        return Fail("cannot write the document to standard output");
     return 0;
 }
 

@@ -1,66 +1,76 @@
 #include "tools/dump/PacketDocument.h"
 
+#include <cerrno>
+
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
+#include "platform/Files.h"
+#include "tools/dump/JsonWriter.h"
 
 namespace dump {
 
 namespace {
 
-using nlohmann::ordered_json;
 using platform::DecodeCp437;
 
 std::string Char(char c) { return DecodeCp437(std::string_view(&c, 1)); }
 
-}  // namespace
-
-ordered_json MessageDocument(const packet::MessageData& model, const packet::MessageHeader& r) {
-    ordered_json lines = ordered_json::array();
-    for (std::string_view line : packet::qwk::SplitLines(model.MessageText(&r))) lines.push_back(DecodeCp437(line));
-    return {
-        {"position", r.Position},
-        {"number", r.Number},
-        {"status", Char(r.Status)},
-        {"date", DecodeCp437(r.Date)},
-        {"time", DecodeCp437(r.Time)},
-        {"to", DecodeCp437(r.To)},
-        {"from", DecodeCp437(r.From)},
-        {"subject", DecodeCp437(r.Subject)},
-        {"password", DecodeCp437(r.Password)},
-        {"reference", r.ReferenceNumber},
-        {"block_count", DecodeCp437(r.BlockCount)},
-        {"active_flag", Char(r.ActiveFlag)},
-        {"conference", r.Conference},
-        {"logical_number", r.LogicalNumber},
-        {"net_tag", Char(r.NetTag)},
-        {"has_attachment", r.HasAttachment != 0 ? 1 : 0},
-        {"lines", std::move(lines)},
-    };
+void WriteMessage(JsonWriter& out, const packet::MessageData& model, const packet::MessageHeader& r) {
+    out.BeginObject();
+    out.Key("position").Number(r.Position);
+    out.Key("number").Number(r.Number);
+    out.Key("status").String(Char(r.Status));
+    out.Key("date").String(DecodeCp437(r.Date));
+    out.Key("time").String(DecodeCp437(r.Time));
+    out.Key("to").String(DecodeCp437(r.To));
+    out.Key("from").String(DecodeCp437(r.From));
+    out.Key("subject").String(DecodeCp437(r.Subject));
+    out.Key("password").String(DecodeCp437(r.Password));
+    out.Key("reference").Number(r.ReferenceNumber);
+    out.Key("block_count").String(DecodeCp437(r.BlockCount));
+    out.Key("active_flag").String(Char(r.ActiveFlag));
+    out.Key("conference").Number(r.Conference);
+    out.Key("logical_number").Number(r.LogicalNumber);
+    out.Key("net_tag").String(Char(r.NetTag));
+    out.Key("has_attachment").Number(r.HasAttachment != 0 ? 1 : 0);
+    out.Key("lines").BeginArray();
+    for (std::string_view line : packet::qwk::SplitLines(model.MessageText(&r))) out.String(DecodeCp437(line));
+    out.EndArray();
+    out.EndObject();
 }
 
-ordered_json PacketDocument(const packet::MessageData& model) {
-    ordered_json areas = ordered_json::array();
-    for (int i = 0; i < model.GetAreaCount(); ++i) {
-        const packet::AreaRecord& area = *model.GetArea(i);
-        ordered_json messages = ordered_json::array();
-        for (const packet::MessageHeader* r = area.First; r != nullptr; r = r->Next) {
-            messages.push_back(MessageDocument(model, *r));
-        }
-        areas.push_back({
-            {"index", i},
-            {"number", area.Number},
-            {"name", DecodeCp437(area.Name)},
-            {"count", area.MessageCount},
-            {"messages", std::move(messages)},
-        });
+void WriteArea(JsonWriter& out, const packet::MessageData& model, int index) {
+    const packet::AreaRecord& area = *model.GetArea(index);
+    out.BeginObject();
+    out.Key("index").Number(index);
+    out.Key("number").Number(area.Number);
+    out.Key("name").String(DecodeCp437(area.Name));
+    out.Key("count").Number(area.MessageCount);
+    out.Key("messages").BeginArray();
+    for (const packet::MessageHeader* r = area.First; r != nullptr && out.Flush(); r = r->Next) {
+        WriteMessage(out, model, *r);
+        model.ForgetText(r);
     }
-    return {
-        {"bbsid", DecodeCp437(model.GetBbsId())},
-        {"user", DecodeCp437(model.CopyUserName())},
-        {"packet_date", DecodeCp437(model.GetPacketDate())},
-        {"packet_time", DecodeCp437(model.GetPacketTime())},
-        {"areas", std::move(areas)},
-    };
+    out.EndArray();
+    out.EndObject();
+}
+
+}  // namespace
+
+platform::Status WritePacketDocument(const packet::MessageData& model, std::FILE* out) {
+    JsonWriter writer(out);
+    writer.BeginObject();
+    writer.Key("bbsid").String(DecodeCp437(model.GetBbsId()));
+    writer.Key("user").String(DecodeCp437(model.CopyUserName()));
+    writer.Key("packet_date").String(DecodeCp437(model.GetPacketDate()));
+    writer.Key("packet_time").String(DecodeCp437(model.GetPacketTime()));
+    writer.Key("areas").BeginArray();
+    for (int i = 0; i < model.GetAreaCount(); ++i) WriteArea(writer, model, i);
+    writer.EndArray();
+    writer.EndObject();
+    writer.LineEnd();
+    if (!writer.Flush()) return platform::Status::Error(platform::DescribeError("cannot write", "the document", errno));
+    return platform::Status::Ok();
 }
 
 }  // namespace dump

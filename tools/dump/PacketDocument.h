@@ -3,17 +3,17 @@
 // control file's fields, then every area of the table in order with its
 // records in list order. Every text is the stored bytes decoded from CP437,
 // padding kept; a message text becomes its lines, split at the byte 0xE3.
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include <nlohmann/json.hpp>
+#include <cstdio>
 
 #include "packet/MessageData.h"
+#include "platform/Status.h"
 
 namespace dump {
 
-nlohmann::ordered_json MessageDocument(const packet::MessageData& model, const packet::MessageHeader& record);
-nlohmann::ordered_json PacketDocument(const packet::MessageData& model);
+// Writes the document, laid out as nlohmann's dump(2) lays it out, and a
+// line end, as it is made: each message's text is read when its record is
+// written and let go after, so the memory held does not grow with the
+// packet. The status tells when `out` could not be written.
+platform::Status WritePacketDocument(const packet::MessageData& model, std::FILE* out);
 
 }  // namespace dump
