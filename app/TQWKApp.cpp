@@ -195,7 +195,7 @@ void TQWKApp::CmFileLocations() {
     std::string pkunzip = settings::Read(settings::Pkunzip);
     std::string pkunzipArgs = settings::Read(settings::PkunzipArgs, "-o");
     std::string pkzip = settings::Read(settings::Pkzip);
-    std::string pkzipArgs = settings::Read(settings::PkzipArgs);
+    std::string pkzipArgs = settings::Read(settings::PkzipArgs, "-j");
     std::string addressFile = settings::Read(settings::AddressFile);
     std::string tagFile = settings::Read(settings::TagFile);
     FileLocationsDlg dialog(frame_.get(), &pkunzip, &pkunzipArgs, &pkzip, &pkzipArgs, &addressFile, &tagFile);

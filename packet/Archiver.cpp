@@ -1,5 +1,10 @@
 #include "packet/Archiver.h"
 
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace packet {
 
 namespace {
@@ -20,7 +25,57 @@ ArchiverCommand Build(std::string_view program, std::string_view arguments,
     return command;
 }
 
+bool IsFull(const std::filesystem::path& directory) {
+    struct statvfs info {};
+    if (directory.empty() || ::statvfs(directory.c_str(), &info) != 0) return false;
+    return info.f_bavail == 0 || info.f_favail == 0;
+}
+
+// Info-ZIP's own words for the statuses a user can do something about.
+const char* InfoZipMeaning(int status) {
+    switch (status) {
+        case 9: return "not a ZIP archive";
+        case 50: return std::strerror(ENOSPC);
+        case 51: return "the archive ends too early";
+        default: return nullptr;
+    }
+}
+
+platform::Status Outcome(const platform::ChildProcess* child, std::string_view display,
+                         const std::filesystem::path& into, int highestSuccess, bool unzipCodes) {
+    const std::string command(display);
+    if (child == nullptr) return platform::Status::Error(command + " did not run");
+    const std::optional<int> status = child->ExitStatus();
+    if (!status) return platform::Status::Error(command + " is still running");
+    if (*status >= 0 && *status <= highestSuccess) return platform::Status::Ok();
+    std::string reason = command;
+    if (*status > 128) {
+        reason += " was ended by signal " + std::to_string(*status - 128);
+    } else if (*status < 0) {
+        reason += " ended, its exit status unknown";
+    } else {
+        reason += " ended with exit status " + std::to_string(*status);
+    }
+    std::string why = child->FailureReason();
+    if (why.empty() && IsFull(into)) why = std::strerror(ENOSPC);
+    if (why.empty() && unzipCodes && *status > 0 && *status < 128) {
+        if (const char* meaning = InfoZipMeaning(*status)) why = meaning;
+    }
+    if (!why.empty()) reason += ": " + why;
+    return platform::Status::Error(reason);
+}
+
 }  // namespace
+
+platform::Status UnpackerOutcome(const platform::ChildProcess* child, std::string_view display,
+                                 const std::filesystem::path& into) {
+    return Outcome(child, display, into, 1, true);
+}
+
+platform::Status PackerOutcome(const platform::ChildProcess* child, std::string_view display,
+                               const std::filesystem::path& into) {
+    return Outcome(child, display, into, 0, false);
+}
 
 ArchiverCommand UnpackCommand(std::string_view program, std::string_view arguments,
                               std::string_view archive) {

@@ -33,4 +33,21 @@ platform::Status StartArchiver(const ArchiverCommand& command,
                                const std::filesystem::path& workingDirectory,
                                std::unique_ptr<platform::ChildProcess>* process);
 
+// Makes a fresh directory ZQWKAA.AAA, ZQWKAA.AAB, ... (owner only) inside
+// "Directories"/"tmp" (the system's temporary directory when that is empty)
+// for an unpacker to work in.
+platform::Status MakeUnpackDirectory(std::filesystem::path* made);
+
+// What an unpacker's end means. Info-ZIP's unzip ends with 0, or with 1
+// when it only warned, after unpacking; any other status, being killed, or
+// not having run at all is a failure, whose reason names the command and,
+// when it can be told, why ("No space left on device" when `into`, where it
+// unpacked, is full). Ok while the child still runs is never answered:
+// call it once the child has ended.
+platform::Status UnpackerOutcome(const platform::ChildProcess* child, std::string_view display,
+                                 const std::filesystem::path& into);
+// The same for the packer, whose only success is 0.
+platform::Status PackerOutcome(const platform::ChildProcess* child, std::string_view display,
+                               const std::filesystem::path& into);
+
 }  // namespace packet

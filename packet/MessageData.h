@@ -67,6 +67,13 @@ public:
     bool UnpackerEnded();
     // Whether CONTROL.DAT and MESSAGES.DAT can both be opened in TempDir.
     bool HasPacketFiles() const;
+    // Once the unpacker has ended: whether it unpacked the packet (its exit
+    // status counts) and CONTROL.DAT and MESSAGES.DAT are there; the reason
+    // otherwise. A packet that failed is never read.
+    platform::Status UnpackStatus() const;
+    // Removes the temporary directory with all the unpacker left there at
+    // once, rather than with the model.
+    void DiscardUnpacked();
 
     // --- Reading the packet ---
     // Fills the area table from CONTROL.DAT and always adds "Personal" and
@@ -178,14 +185,16 @@ public:
 
     // --- Reply packet (ReplyPacket.cpp) ---
     // Every reply file is named by ReplyFileStem(GetBbsId()): STEM.MSG and
-    // STEM.REP in the reply directory, and STEM.MSG in TempDir, where an old
-    // reply packet unpacks.
+    // STEM.REP in the reply directory, and STEM.MSG in a fresh directory of
+    // its own, where an old reply packet unpacks (never the packet's, so that
+    // a packet cannot plant replies).
     std::filesystem::path ReplyDirectory() const;
     std::filesystem::path ReplyMessagePath() const;
     // Where the next save puts the reply packet, and so where an old one is looked for.
     std::filesystem::path ReplyPacketPath() const;
     std::string OldReplyMessageName() const;
-    // The old reply message file in TempDir, its name matched without regard to case.
+    // The old reply message file where the old reply packet was unpacked,
+    // its name matched without regard to case.
     std::optional<std::filesystem::path> FindOldReplyMessage() const;
 
     // Makes the text exactly `width` bytes long: blanks appended, or cut.
@@ -198,29 +207,51 @@ public:
     // The reply message file last written; empty until one is.
     const std::filesystem::path& GetReplyFile() const { return ReplyFile; }
 
-    // Deletes an earlier reply packet, then starts "Packers"/"PKZIP" with its
-    // arguments, the reply packet and the reply message file, in our own
-    // working directory, without waiting. Needs a reply message file written
-    // by WriteReplyFile.
+    // Keeps an earlier reply packet in BackupDirectory() and deletes it, then
+    // starts "Packers"/"PKZIP" with its arguments, the reply packet and the
+    // reply message file named without a directory, in the reply directory,
+    // so that the file is stored at the archive's root whatever the
+    // arguments; without waiting. Needs a reply message file written by
+    // WriteReplyFile. Fails, changing nothing, when the backup cannot be made.
     platform::Status PackReplies();
     // The display form of the packer's command line ("%s %s %s %s").
     const std::string& PackCommandLine() const { return packCommandLine_; }
-    // The running (or ended) packer; null when none was started.
-    platform::ChildProcess* Packer() { return packer_.get(); }
-    // True once the packer has ended, or when none was started.
+    // The running (or ended) child of the packing: the packer, then the
+    // unpacker that checks its work. Null when none was started.
+    platform::ChildProcess* Packer() { return checker_ ? checker_.get() : packer_.get(); }
+    // Polls the packing; true once it is over (or none was started). When
+    // the packer has ended well, the new reply packet is unpacked with the
+    // configured unpacker into a scratch directory and its reply message
+    // file compared byte for byte with the one written; only then has the
+    // packing succeeded. On any failure the new reply packet is removed and
+    // the earlier one put back from its backup.
     bool PackerEnded();
-    // Whether the reply packet holding the file last written was made: the
-    // packer ended with status 0 and the reply packet exists. Only then does
-    // the destructor delete the reply message file.
-    bool PackSucceeded();
+    // Whether the reply packet holding the file last written was made and
+    // checked (as PackerEnded found). Only then does the destructor delete
+    // the reply message file.
+    bool PackSucceeded() const;
+    // Why the packing failed; ok while it runs or once it has succeeded.
+    const platform::Status& PackStatus() const { return packStatus_; }
+    // Ends the packing at once (the running child killed): it has failed.
+    void CancelPack();
+    // Where PackReplies kept the earlier reply packet; empty when there was none.
+    const std::filesystem::path& ReplyPacketBackup() const { return backup_; }
 
-    // Starts "Packers"/"PKUNZIP" with its arguments and `replyPacket` in
-    // TempDir, without waiting.
+    // Starts "Packers"/"PKUNZIP" with its arguments and `replyPacket` in a
+    // fresh directory of its own, without waiting.
     platform::Status UnpackOldReplies(const std::filesystem::path& replyPacket);
     const std::string& OldRepliesCommandLine() const { return oldRepliesCommandLine_; }
     platform::ChildProcess* OldRepliesUnpacker() { return oldRepliesUnpacker_.get(); }
     // True once that unpacker has ended, or when none was started.
     bool OldRepliesUnpackerEnded();
+    // Once it has ended: whether it unpacked the old reply packet and the
+    // reply message file is there; the reason otherwise.
+    platform::Status OldRepliesStatus() const;
+    // True when old replies were asked for (UnpackOldReplies, or
+    // ReadOldReplies of a file) and none was read: saving must not replace
+    // the reply packet that holds them without the user's word.
+    bool OldRepliesMissing() const { return oldRepliesWanted_ && !oldRepliesRead_; }
+    void MarkOldRepliesWanted() { oldRepliesWanted_ = true; }
     // Adds the replies of an old reply message file to "Replies", fields as
     // the message reader takes them but numbered as new replies; each keeps
     // its whole text, however long, since it goes back to the board. The
@@ -244,6 +275,10 @@ private:
     std::optional<std::filesystem::path> AttachedFile(const MessageHeader& record) const;
     void FreeRecords();
     void RemoveTempDir();
+    // The packing's steps after the packer (ReplyPacket.cpp).
+    void CheckPackedFile();
+    void FinishCheck();
+    void FailPack(platform::Status reason);
     using Batches = std::vector<std::vector<std::unique_ptr<MessageHeader>>>;
     // The message reader's two ways of finding the messages of each area.
     void ReadIndexFiles(BlockWindow& messages, const std::vector<std::optional<std::filesystem::path>>& indexes,
@@ -278,8 +313,16 @@ private:
     std::string packCommandLine_;
     std::unique_ptr<platform::ChildProcess> packer_;
     std::filesystem::path packedFile_;  // the reply packet the packer makes
+    std::unique_ptr<platform::ChildProcess> checker_;  // unpacks the new reply packet
+    std::filesystem::path checkDir_;                   // where it does
+    std::filesystem::path backup_;
+    enum class PackState { None, Packing, Checking, Done, Failed } packState_ = PackState::None;
+    platform::Status packStatus_;
     std::string oldRepliesCommandLine_;
     std::unique_ptr<platform::ChildProcess> oldRepliesUnpacker_;
+    std::filesystem::path oldRepliesDir_;
+    bool oldRepliesWanted_ = false;
+    bool oldRepliesRead_ = false;
 };
 
 }  // namespace packet

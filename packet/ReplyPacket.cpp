@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <functional>
+#include <utility>
+#include <vector>
 #include <system_error>
 
 #include "packet/Archiver.h"
@@ -83,6 +87,71 @@ std::filesystem::path ReplyDirectoryFor(std::string_view replyPackets, std::stri
     return std::filesystem::path(packetPath.substr(0, slash));
 }
 
+std::filesystem::path BackupDirectory() { return settings::DataDirectory() / "backup"; }
+
+namespace {
+
+// STEM-YYYYMMDD-HHMMSS.REP, or with "-N" before ".REP" for a second one in
+// the same second.
+bool IsBackupOf(std::string_view name, std::string_view stem) {
+    if (!name.starts_with(stem) || !name.ends_with(".REP")) return false;
+    const std::string_view stamp = name.substr(stem.size(), name.size() - stem.size() - 4);
+    if (stamp.size() < 16 || stamp[0] != '-' || stamp[9] != '-') return false;
+    for (std::size_t i = 1; i < stamp.size(); ++i) {
+        const bool digit = stamp[i] >= '0' && stamp[i] <= '9';
+        if (i == 9 || (i == 16 && stamp.size() > 16)) {
+            if (stamp[i] != '-') return false;
+        } else if (!digit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PruneBackups(const std::filesystem::path& directory, std::string_view stem) {
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> backups;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        if (!entry.is_regular_file(error) || !IsBackupOf(entry.path().filename().string(), stem)) continue;
+        backups.emplace_back(entry.last_write_time(error), entry.path());
+    }
+    if (backups.size() <= static_cast<std::size_t>(kBackupsPerBoard)) return;
+    std::sort(backups.begin(), backups.end(), std::greater<>());
+    for (std::size_t i = kBackupsPerBoard; i < backups.size(); ++i) std::filesystem::remove(backups[i].second, error);
+}
+
+}  // namespace
+
+platform::Status KeepBackup(const std::filesystem::path& replyPacket, std::string_view stem,
+                            std::filesystem::path* kept) {
+    kept->clear();
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(replyPacket, error))) return platform::Status::Ok();
+    const std::filesystem::path directory = BackupDirectory();
+    std::filesystem::create_directories(directory, error);
+    if (error) return platform::Status::Error(platform::DescribeError("cannot create", directory, error.value()));
+
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::filesystem::path target;
+    for (int n = 1;; ++n) {
+        const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
+        target = directory / (std::string(stem) + "-" + stamp + suffix + ".REP");
+        if (!std::filesystem::exists(std::filesystem::symlink_status(target, error))) break;
+    }
+    if (!std::filesystem::copy_file(replyPacket, target, error)) {
+        const std::string why = error ? error.message() : "not copied";
+        std::filesystem::remove(target, error);
+        return platform::Status::Error("cannot keep " + replyPacket.string() + " as " + target.string() + ": " + why);
+    }
+    *kept = target;
+    PruneBackups(directory, stem);
+    return platform::Status::Ok();
+}
+
 std::filesystem::path MessageData::ReplyDirectory() const {
     return ReplyDirectoryFor(settings::Read(settings::ReplyPackets), PacketPath);
 }
@@ -98,8 +167,8 @@ std::filesystem::path MessageData::ReplyPacketPath() const {
 std::string MessageData::OldReplyMessageName() const { return ReplyFileStem(BbsId.view()) + ".MSG"; }
 
 std::optional<std::filesystem::path> MessageData::FindOldReplyMessage() const {
-    if (TempDir.empty()) return std::nullopt;
-    return platform::FindNoCase(TempDir, OldReplyMessageName());
+    if (oldRepliesDir_.empty()) return std::nullopt;
+    return platform::FindNoCase(oldRepliesDir_, OldReplyMessageName());
 }
 
 void MessageData::PadBlanks(std::string& text, std::size_t width) { text.resize(width, ' '); }
@@ -155,7 +224,10 @@ WriteReplyResult MessageData::WriteReplyFile() {
     ReplyFile = file;
     // A reply packet made before holds the file's former content.
     packer_.reset();
+    checker_.reset();
     packedFile_.clear();
+    packState_ = PackState::None;
+    packStatus_ = platform::Status::Ok();
     result.written = 1;
     result.path = file;
     return result;
@@ -164,44 +236,131 @@ WriteReplyResult MessageData::WriteReplyFile() {
 platform::Status MessageData::PackReplies() {
     if (ReplyFile.empty()) return platform::Status::Error("no reply message file has been written");
     packer_.reset();
+    checker_.reset();
+    backup_.clear();
+    packStatus_ = platform::Status::Ok();
+    packState_ = PackState::None;
     packedFile_ = ReplyFile;
     packedFile_.replace_extension(".REP");
+    // The earlier reply packet may hold replies this session never saw: it
+    // is kept before anything replaces it.
+    if (platform::Status kept = KeepBackup(packedFile_, ReplyFileStem(BbsId.view()), &backup_); !kept) return kept;
     // The board must never receive the replies of an earlier packet.
     if (::unlink(packedFile_.c_str()) != 0 && errno != ENOENT) {
         return platform::Status::Error(platform::DescribeError("cannot delete", packedFile_, errno));
     }
     const ArchiverCommand command = PackCommand(settings::Read(settings::Pkzip), settings::Read(settings::PkzipArgs),
-                                                packedFile_.string(), ReplyFile.string());
+                                                packedFile_.string(), ReplyFile.filename().string());
     packCommandLine_ = command.display;
-    return StartArchiver(command, {}, &packer_);
+    platform::Status started = StartArchiver(command, ReplyFile.parent_path(), &packer_);
+    if (!started) {
+        FailPack(started);
+        return started;
+    }
+    packState_ = PackState::Packing;
+    return platform::Status::Ok();
 }
 
-bool MessageData::PackerEnded() { return !packer_ || packer_->HasEnded(); }
+bool MessageData::PackerEnded() {
+    if (packState_ == PackState::Packing) {
+        if (!packer_->HasEnded()) return false;
+        CheckPackedFile();
+    }
+    if (packState_ == PackState::Checking) {
+        if (!checker_->HasEnded()) return false;
+        FinishCheck();
+    }
+    return true;
+}
 
-bool MessageData::PackSucceeded() {
-    if (!packer_ || !packer_->HasEnded() || !packer_->Succeeded()) return false;
+void MessageData::CheckPackedFile() {
+    platform::Status packed = PackerOutcome(packer_.get(), packCommandLine_, packedFile_.parent_path());
     std::error_code error;
-    return std::filesystem::is_regular_file(packedFile_, error);
+    if (packed && !std::filesystem::is_regular_file(packedFile_, error)) {
+        packed = platform::Status::Error(packCommandLine_ + " ended without making " + packedFile_.string());
+    }
+    if (!packed) return FailPack(packed);
+    if (platform::Status made = MakeUnpackDirectory(&checkDir_); !made) return FailPack(made);
+    const ArchiverCommand command =
+        UnpackCommand(settings::Read(settings::Pkunzip), settings::Read(settings::PkunzipArgs), packedFile_.string());
+    if (platform::Status started = StartArchiver(command, checkDir_, &checker_); !started) return FailPack(started);
+    packState_ = PackState::Checking;
 }
+
+void MessageData::FinishCheck() {
+    platform::Status checked = UnpackerOutcome(checker_.get(), "the check of " + packedFile_.string(), checkDir_);
+    if (checked) {
+        const std::string name = ReplyFile.filename().string();
+        const auto unpacked = platform::FindNoCase(checkDir_, name);
+        ReadOnlyFile made;
+        ReadOnlyFile written;
+        if (!unpacked || !made.Open(*unpacked)) {
+            checked = platform::Status::Error(packedFile_.string() + " holds no " + name +
+                                              " at its root (the packer may have stored its directory)");
+        } else if (platform::Status opened = written.Open(ReplyFile); !opened) {
+            checked = opened;
+        } else if (FileView(made).bytes() != FileView(written).bytes()) {
+            checked = platform::Status::Error(packedFile_.string() + " does not hold " + name + " as it was written");
+        }
+    }
+    platform::RemoveTree(checkDir_);
+    checkDir_.clear();
+    if (!checked) return FailPack(checked);
+    packState_ = PackState::Done;
+}
+
+void MessageData::FailPack(platform::Status reason) {
+    packState_ = PackState::Failed;
+    packStatus_ = std::move(reason);
+    // What the packer left is no reply packet to send; the earlier one goes back.
+    std::error_code ignored;
+    if (!packedFile_.empty()) std::filesystem::remove(packedFile_, ignored);
+    if (!backup_.empty()) {
+        std::filesystem::copy_file(backup_, packedFile_, std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+}
+
+void MessageData::CancelPack() {
+    if (packState_ != PackState::Packing && packState_ != PackState::Checking) return;
+    if (platform::ChildProcess* child = Packer()) child->Kill();
+    if (!checkDir_.empty()) platform::RemoveTree(checkDir_);
+    checkDir_.clear();
+    FailPack(platform::Status::Error(packCommandLine_ + " was cancelled"));
+}
+
+bool MessageData::PackSucceeded() const { return packState_ == PackState::Done; }
 
 platform::Status MessageData::UnpackOldReplies(const std::filesystem::path& replyPacket) {
     oldRepliesUnpacker_.reset();
-    if (TempDir.empty()) {
-        return platform::Status::Error("cannot unpack " + replyPacket.string() + ": no temporary directory");
+    oldRepliesWanted_ = true;
+    if (oldRepliesDir_.empty()) {
+        if (platform::Status made = MakeUnpackDirectory(&oldRepliesDir_); !made) return made;
     }
-    // The unpacker runs in TempDir, so a relative path is taken from ours first.
+    // The unpacker runs in its own directory, so a relative path is taken from ours first.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(replyPacket, error);
     const ArchiverCommand command = UnpackCommand(settings::Read(settings::Pkunzip),
                                                   settings::Read(settings::PkunzipArgs),
                                                   (error ? replyPacket : absolute).string());
     oldRepliesCommandLine_ = command.display;
-    return StartArchiver(command, TempDir, &oldRepliesUnpacker_);
+    return StartArchiver(command, oldRepliesDir_, &oldRepliesUnpacker_);
 }
 
 bool MessageData::OldRepliesUnpackerEnded() { return !oldRepliesUnpacker_ || oldRepliesUnpacker_->HasEnded(); }
 
+platform::Status MessageData::OldRepliesStatus() const {
+    if (platform::Status ended = UnpackerOutcome(oldRepliesUnpacker_.get(), oldRepliesCommandLine_, oldRepliesDir_);
+        !ended) {
+        return ended;
+    }
+    if (!FindOldReplyMessage()) {
+        return platform::Status::Error("the old reply packet holds no " + OldReplyMessageName() + " at its root");
+    }
+    return platform::Status::Ok();
+}
+
 platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) {
+    oldRepliesWanted_ = true;
     ReadOnlyFile in;
     if (platform::Status opened = in.Open(file); !opened) return opened;
     if (AreaCount == 0) return platform::Status::Error("cannot read " + file.string() + ": no packet is loaded");
@@ -242,6 +401,7 @@ platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) 
     InsertAllSorted(replies, std::move(records));
     Areas[replies].Current = nullptr;
     Renumber(replies);
+    oldRepliesRead_ = true;
     return platform::Status::Ok();
 }
 

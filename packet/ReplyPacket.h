@@ -25,6 +25,18 @@ std::string ReplyFileStem(std::string_view bbsId);
 // directory gives the current directory, as an absolute path.
 std::filesystem::path ReplyDirectoryFor(std::string_view replyPackets, std::string_view packetPath);
 
+// Where earlier reply packets are kept before they are replaced:
+// $XDG_DATA_HOME/zyvqwk/backup.
+std::filesystem::path BackupDirectory();
+inline constexpr int kBackupsPerBoard = 10;
+
+// Copies the reply packet `replyPacket`, when there is one, into
+// BackupDirectory() as STEM-YYYYMMDD-HHMMSS.REP (local time), and keeps only
+// the newest kBackupsPerBoard of that board there. *kept is the copy, empty
+// when there was nothing to keep. Fails when the copy cannot be made.
+platform::Status KeepBackup(const std::filesystem::path& replyPacket, std::string_view stem,
+                            std::filesystem::path* kept);
+
 // What WriteReplyFile did. `written` is 1 when the reply message file was
 // written and 0 when nothing was; with 0, `status` tells a failure (and why)
 // from the case of no reply at all.

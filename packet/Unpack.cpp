@@ -33,25 +33,28 @@ constexpr long kCandidates = 26L * 26 * 26 * 26 * 26;
 
 }  // namespace
 
-platform::Status MessageData::StartUnpack() {
+platform::Status MakeUnpackDirectory(std::filesystem::path* made) {
     // An empty "tmp" names no directory here; the system's stands in for it.
     const std::string tmp = settings::Read(settings::Tmp);
     const std::filesystem::path parent = tmp.empty() ? SystemTemporaryDirectory() : std::filesystem::path(tmp);
 
     // Each candidate is taken by making it, never by looking first: in a
     // shared directory another user could plant a name between the two.
-    for (long i = 0; i < kCandidates && TempDir.empty(); ++i) {
+    for (long i = 0; i < kCandidates; ++i) {
         const std::filesystem::path candidate = parent / CandidateName(i);
         if (::mkdir(candidate.c_str(), 0700) == 0) {
-            TempDir = candidate;
-        } else if (errno != EEXIST) {
+            *made = candidate;
+            return platform::Status::Ok();
+        }
+        if (errno != EEXIST) {
             return platform::Status::Error(platform::DescribeError("cannot create", candidate, errno));
         }
     }
-    if (TempDir.empty()) {
-        return platform::Status::Error("no free temporary directory name left in " + parent.string());
-    }
+    return platform::Status::Error("no free temporary directory name left in " + parent.string());
+}
 
+platform::Status MessageData::StartUnpack() {
+    if (platform::Status made = MakeUnpackDirectory(&TempDir); !made) return made;
     const ArchiverCommand command =
         UnpackCommand(settings::Read(settings::Pkunzip), settings::Read(settings::PkunzipArgs), PacketPath);
     unpackCommandLine_ = command.display;
@@ -70,8 +73,25 @@ bool MessageData::HasPacketFiles() const {
     return true;
 }
 
+platform::Status MessageData::UnpackStatus() const {
+    if (!startStatus_) return startStatus_;
+    if (platform::Status ended = UnpackerOutcome(unpacker_.get(), unpackCommandLine_, TempDir); !ended) return ended;
+    if (!HasPacketFiles()) {
+        return platform::Status::Error(PacketPath + " holds no CONTROL.DAT and MESSAGES.DAT at its root");
+    }
+    return platform::Status::Ok();
+}
+
+void MessageData::DiscardUnpacked() {
+    messages_.Close();
+    RemoveTempDir();
+}
+
 void MessageData::RemoveTempDir() {
-    if (!TempDir.empty()) platform::RemoveFlatDirectory(TempDir);
+    for (std::filesystem::path* dir : {&TempDir, &oldRepliesDir_, &checkDir_}) {
+        if (!dir->empty()) platform::RemoveTree(*dir);
+        dir->clear();
+    }
 }
 
 }  // namespace packet

@@ -125,20 +125,39 @@ Status WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     return Status::Ok();
 }
 
-void RemoveFlatDirectory(const fs::path& directory) {
-    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
+namespace {
+
+// Empties the directory open as `fd` (which it closes), depth first; a link
+// is removed as itself, never followed, and every step works on the open
+// directory, so a name swapped for a link meanwhile leads nowhere else.
+void EmptyDirectory(int fd) {
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
         ::close(fd);
         return;
     }
     while (dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
         struct stat st;
         if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) ::unlinkat(fd, entry->d_name, 0);
+        if (S_ISDIR(st.st_mode)) {
+            int inner = ::openat(fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner >= 0) EmptyDirectory(inner);
+            ::unlinkat(fd, entry->d_name, AT_REMOVEDIR);
+        } else {
+            ::unlinkat(fd, entry->d_name, 0);
+        }
     }
     ::closedir(dir);
+}
+
+}  // namespace
+
+void RemoveTree(const fs::path& directory) {
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    EmptyDirectory(fd);
     ::rmdir(directory.c_str());
 }
 

@@ -21,9 +21,10 @@ std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& dir
 // into place, so a crash or a full disk never leaves a truncated file.
 Status WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
-// Deletes the regular files and symbolic links directly inside `directory`
-// (never following a link), then removes the directory. Errors are ignored.
-void RemoveFlatDirectory(const std::filesystem::path& directory);
+// Deletes everything inside `directory`, subdirectories and their contents
+// included, then the directory itself. A symbolic link is deleted as itself
+// and never followed, `directory` included. Errors are ignored.
+void RemoveTree(const std::filesystem::path& directory);
 
 // A per-user base directory of the XDG scheme: the absolute path in the
 // environment variable `variable` (XDG_CONFIG_HOME, XDG_DATA_HOME), else

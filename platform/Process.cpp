@@ -68,7 +68,9 @@ public:
         sigfillset(&all);
         step(posix_spawnattr_setsigmask(&attributes_, &none));
         step(posix_spawnattr_setsigdefault(&attributes_, &all));
-        step(posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+        step(posix_spawnattr_setpgroup(&attributes_, 0));
+        step(posix_spawnattr_setflags(&attributes_,
+                                      POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP));
         return error;
     }
 
@@ -78,6 +80,47 @@ public:
 private:
     posix_spawn_file_actions_t actions_;
     posix_spawnattr_t attributes_;
+};
+
+class OsProcess final : public ChildProcess {
+public:
+    explicit OsProcess(int pid) : pid_(pid) {
+        // A pidfd refers to this very child even after its number is reused.
+        endFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (endFd_ >= 0) ::fcntl(endFd_, F_SETFD, FD_CLOEXEC);
+    }
+    ~OsProcess() override {
+        if (endFd_ >= 0) ::close(endFd_);
+        if (status_ || HasEnded()) return;
+        // Still running: reap it whenever it ends, so that it leaves no zombie
+        // and nobody waits for it.
+        std::thread([pid = pid_] { Reap(pid, true); }).detach();
+    }
+
+    bool HasEnded() override {
+        if (!status_) status_ = Reap(pid_, false);
+        return status_.has_value();
+    }
+    int EndDescriptor() const override { return endFd_; }
+    void WaitForEnd() override {
+        if (!status_) status_ = Reap(pid_, true);
+    }
+    void Terminate() override {
+        if (!HasEnded()) ::kill(pid_, SIGTERM);
+    }
+    void Kill() override {
+        if (HasEnded()) return;
+        // The group id is the child's pid; what it started goes with it.
+        ::kill(-pid_, SIGKILL);
+        ::kill(pid_, SIGKILL);
+        WaitForEnd();
+    }
+    std::optional<int> ExitStatus() const override { return status_; }
+
+private:
+    int pid_;
+    int endFd_ = -1;
+    std::optional<int> status_;
 };
 
 }  // namespace
@@ -114,34 +157,7 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>
             return fail(DescribeError("cannot enter", workingDirectory, result));
         return fail(DescribeError("cannot run", argv[0], result));
     }
-    return std::unique_ptr<ChildProcess>(new ChildProcess(pid));
-}
-
-ChildProcess::ChildProcess(int pid) : pid_(pid) {
-    // A pidfd refers to this very child even after its number is reused.
-    endFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (endFd_ >= 0) ::fcntl(endFd_, F_SETFD, FD_CLOEXEC);
-}
-
-ChildProcess::~ChildProcess() {
-    if (endFd_ >= 0) ::close(endFd_);
-    if (status_ || HasEnded()) return;
-    // Still running: reap it whenever it ends, so that it leaves no zombie
-    // and nobody waits for it.
-    std::thread([pid = pid_] { Reap(pid, true); }).detach();
-}
-
-bool ChildProcess::HasEnded() {
-    if (!status_) status_ = Reap(pid_, false);
-    return status_.has_value();
-}
-
-void ChildProcess::WaitForEnd() {
-    if (!status_) status_ = Reap(pid_, true);
-}
-
-void ChildProcess::Terminate() {
-    if (!HasEnded()) ::kill(pid_, SIGTERM);
+    return std::make_unique<OsProcess>(pid);
 }
 
 std::vector<std::string> SplitArguments(std::string_view arguments) {

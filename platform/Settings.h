@@ -54,7 +54,7 @@ inline constexpr TextKey Tmp{"Directories", "tmp", nullptr, 256};  // the system
 inline constexpr TextKey Pkunzip{"Packers", "PKUNZIP", "", 256};
 inline constexpr TextKey PkunzipArgs{"Packers", "PKUNZIP Args", "", 80};  // "-o" in the File Locations dialog
 inline constexpr TextKey Pkzip{"Packers", "PKZIP", "", 256};
-inline constexpr TextKey PkzipArgs{"Packers", "PKZIP Args", "", 80};
+inline constexpr TextKey PkzipArgs{"Packers", "PKZIP Args", "", 80};  // "-j" in the File Locations dialog
 inline constexpr TextKey AddressFile{"Misc Files", "E-Mail Addresses", nullptr, 256};
 inline constexpr TextKey TagFile{"Tag Lines", "Tag File", nullptr, 256};
 inline constexpr IntKey UseRandomTags{"Tag Lines", "Use Random Tags", 1};

@@ -1,6 +1,8 @@
 #include "session/PleaseWaitDlg.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
 #include <QSocketNotifier>
 #include <QTimerEvent>
 #include <QVBoxLayout>
@@ -20,7 +22,28 @@ PleaseWaitDlg::PleaseWaitDlg(QWidget* parent) : TCDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 18, 24, 18);
     layout->addWidget(StatusText);
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    ui::SetControlId(cancel_, kCancelButtonId);
+    cancel_->setAutoDefault(false);
+    layout->addWidget(cancel_, 0, Qt::AlignHCenter);
+    // The room is kept, so the box does not change its size when it shows.
+    QSizePolicy keep = cancel_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    cancel_->setSizePolicy(keep);
+    cancel_->hide();
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        if (!ended_) CancelChild();
+    });
     setFixedSize(sizeHint());
+}
+
+void PleaseWaitDlg::showEvent(QShowEvent* event) {
+    if (!waiting_.isValid()) waiting_.start();
+    TCDialog::showEvent(event);
+}
+
+void PleaseWaitDlg::NoteWaiting(qint64 waited) {
+    if (!ended_ && waited >= kCancelAfterMilliseconds && cancel_->isHidden()) cancel_->show();
 }
 
 PleaseWaitDlg::~PleaseWaitDlg() { StopTimer(); }
@@ -76,6 +99,7 @@ void PleaseWaitDlg::done(int result) {
 
 void PleaseWaitDlg::timerEvent(QTimerEvent* event) {
     if (event->timerId() == TimerId_ && !ended_) {
+        if (waiting_.isValid()) NoteWaiting(waiting_.elapsed());
         EvTimer();
         return;
     }

@@ -4,12 +4,16 @@
 // static text (control 311) telling the current step. A one-second timer
 // drives it; each tick calls EvTimer, where the work happens whole. The tick
 // that follows the end of the awaited outside program comes at once rather
-// than at the next whole second.
+// than at the next whole second. When the wait has lasted 10 seconds a
+// "Cancel" button appears, for an archiver that hangs: it ends the child,
+// which then counts as failed (CancelChild).
+#include <QElapsedTimer>
 #include <QString>
 
 #include "app/TCDialog.h"
 
 class QLabel;
+class QPushButton;
 class QSocketNotifier;
 class QTimerEvent;
 
@@ -23,6 +27,8 @@ public:
     static constexpr int kStatusTextId = 311;
     static constexpr int kTickMilliseconds = 1000;
     static constexpr int kStatusLength = 100;
+    static constexpr int kCancelAfterMilliseconds = 10'000;
+    static constexpr int kCancelButtonId = 1400;
 
     explicit PleaseWaitDlg(QWidget* parent);
     // Stops a running timer.
@@ -39,6 +45,12 @@ public:
 
     void done(int result) override;
 
+    // The Cancel button, hidden until the wait has lasted long enough.
+    QPushButton* CancelButton() const { return cancel_; }
+    // Run with each tick: shows the Cancel button once `waited` (ms since
+    // the dialog was set up) reaches kCancelAfterMilliseconds.
+    void NoteWaiting(qint64 waited);
+
 protected:
     // Starts the one-second timer; false when none could be had.
     bool StartTimer();
@@ -53,11 +65,17 @@ protected:
     void EndSoon(int result);
 
     void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Cancel was pressed: end the running child; the sequence goes on as
+    // after its failure.
+    virtual void CancelChild() {}
 
 private:
     void ChildEnded();
 
     QLabel* StatusText;
+    QPushButton* cancel_;
+    QElapsedTimer waiting_;
     QSocketNotifier* EndNotifier = nullptr;
     int TimerId_ = 0;
     bool ended_ = false;

@@ -2,6 +2,8 @@
 
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStatusBar>
+#include <system_error>
 
 #include "app/MainFrame.h"
 #include "app/MdiClientWindow.h"
@@ -57,12 +59,16 @@ void QwkSession::OpenPacket(const std::string& path) {
 
     app_.Packet = std::make_unique<packet::MessageData>(path);
     const std::filesystem::path tempDir = app_.Packet->CopyTempDir();
+    bool failed = false;
     {
         WaitDlg loading(frame, tempDir, path, app_.Packet.get());
         ui::RunDialog(loading);  // loading or not, the area list opens
+        failed = loading.PacketFailed();
     }
     ShowAreaWindow();
-    frame->setWindowTitle(QStringLiteral("%1 - %2").arg(MainFrame::kCaption, FileNamePart(path)));
+    // A packet that could not be opened does not name the window.
+    frame->setWindowTitle(failed ? QString(MainFrame::kCaption)
+                                 : QStringLiteral("%1 - %2").arg(MainFrame::kCaption, FileNamePart(path)));
 }
 
 void QwkSession::AllowAreaWindowClose() {
@@ -81,10 +87,43 @@ bool QwkSession::SaveRepliesAndClosePacket() {
     return true;
 }
 
+bool QwkSession::KeepOldReplyPacket() {
+    packet::MessageData& packet = *app_.Packet;
+    const std::filesystem::path replyPacket = packet.ReplyPacketPath();
+    std::error_code error;
+    if (!packet.OldRepliesMissing() || packet.GetMessageCount(packet.GetAreaCount() - 1) == 0 ||
+        !std::filesystem::exists(replyPacket, error)) {
+        return false;
+    }
+    const QString text =
+        QStringLiteral(
+            "The replies in the reply packet %1 were not loaded.\n\n"
+            "Replace it with the replies of this session alone? (A copy of it is kept in %2.)\n"
+            "No leaves it as it is; the replies of this session are then kept in %3.")
+            .arg(Native(replyPacket), Native(packet::BackupDirectory()), Native(packet.ReplyMessagePath()));
+    if (ui::MessageBox(app_.MainWindow(), text, QStringLiteral("Old Replies Not Loaded"), ui::Icon::Question,
+                       ui::Buttons::YesNo) == ui::Answer::Yes) {
+        return false;
+    }
+    const packet::WriteReplyResult written = packet.WriteReplyFile();
+    if (written.Failed()) {
+        ui::MessageBox(app_.MainWindow(),
+                       QStringLiteral("The replies could not be written to %1:\n%2.")
+                           .arg(Native(packet.ReplyMessagePath()), QString::fromStdString(written.status.message())),
+                       QStringLiteral("Replies Not Saved"), ui::Icon::Exclamation, ui::Buttons::Ok);
+    }
+    return true;
+}
+
 bool QwkSession::SaveReplies() {
     MainFrame* frame = app_.MainWindow();
+    if (KeepOldReplyPacket()) return true;
     SaveReplyWaitDlg saving(frame, app_.Packet.get());
     ui::RunDialog(saving);
+    if (!saving.Backup().empty()) {
+        frame->statusBar()->showMessage(
+            QStringLiteral("The previous reply packet was kept as %1").arg(Native(saving.Backup())));
+    }
     switch (saving.Result()) {
         case SaveReplyWaitDlg::Outcome::NothingToWrite:
         case SaveReplyWaitDlg::Outcome::Packed:
@@ -106,7 +145,8 @@ bool QwkSession::SaveReplies() {
     }
     const QString text = QStringLiteral(
                              "The reply packet %1 could not be made: %2.\n\n"
-                             "The replies were kept in the reply message file %3.")
+                             "The replies were kept in the reply message file %3, and the reply packet "
+                             "as it was before.")
                              .arg(Native(saving.ReplyPacketPath()),
                                   QString::fromStdString(saving.Reason().message()),
                                   Native(saving.ReplyMessagePath()));

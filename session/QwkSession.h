@@ -29,6 +29,11 @@ private:
     // The reply saving sequence for the open packet and what it tells the
     // user; false when the packet must stay open.
     bool SaveReplies();
+    // When the old replies were asked for but not loaded, the question
+    // whether the reply packet that holds them may be replaced; true when
+    // it is kept (this session's replies then only written to the reply
+    // message file).
+    bool KeepOldReplyPacket();
     // Closes the area list, message list and read windows of the open packet.
     void CloseWindows();
     // The area list window of the open packet in its MDI child frame.

@@ -1,7 +1,6 @@
 #include "session/SaveReplyWaitDlg.h"
 
 #include <fstream>
-#include <string>
 
 #include "packet/MessageData.h"
 
@@ -12,14 +11,6 @@ constexpr int kCreatingReplyPacket = 317;
 bool CanOpen(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return file.is_open();
-}
-
-std::string PackerEnding(packet::MessageData& packet) {
-    const platform::ChildProcess* packer = packet.Packer();
-    const auto status = packer != nullptr ? packer->ExitStatus() : std::nullopt;
-    if (!status) return "the packer did not run";
-    if (*status == 0) return "the packer ended without making it";
-    return "the packer ended with exit status " + std::to_string(*status);
 }
 
 }  // namespace
@@ -49,7 +40,9 @@ void SaveReplyWaitDlg::SetupWindow() {
     MsgPath_ = written.path;
     RepPath_ = written.path;
     RepPath_.replace_extension(".REP");
-    if (platform::Status started = Packet->PackReplies(); !started) {
+    platform::Status started = Packet->PackReplies();
+    backup_ = Packet->ReplyPacketBackup();
+    if (!started) {
         outcome_ = Outcome::PackFailed;
         reason_ = started;
         EndSoon(kCancel);
@@ -68,20 +61,32 @@ void SaveReplyWaitDlg::EvTimer() {
     if (Ended() || outcome_ != Outcome::Waiting) return;
     // The reply message file is deleted once the dialog has ended: a reply
     // packet that can be opened may still be being written.
-    if (!Packet->PackerEnded()) return;
+    platform::ChildProcess* running = Packet->Packer();
+    if (!Packet->PackerEnded()) {
+        // The packer has ended and the check of its work began.
+        if (Packet->Packer() != running) TickWhenEnded(Packet->Packer());
+        return;
+    }
     Finish();
 }
 
 void SaveReplyWaitDlg::Finish() {
     StopTimer();
-    if (CanOpen(RepPath_) && Packet->PackSucceeded()) {
+    if (Packet->PackSucceeded() && CanOpen(RepPath_)) {
         outcome_ = Outcome::Packed;
         done(kOk);
         return;
     }
     outcome_ = Outcome::PackFailed;
-    reason_ = platform::Status::Error(PackerEnding(*Packet));
+    reason_ = Packet->PackStatus().ok() ? platform::Status::Error("the reply packet cannot be opened")
+                                        : Packet->PackStatus();
     done(kCancel);
+}
+
+void SaveReplyWaitDlg::CancelChild() {
+    if (Ended() || outcome_ != Outcome::Waiting) return;
+    Packet->CancelPack();
+    Finish();
 }
 
 void SaveReplyWaitDlg::reject() {

@@ -1,9 +1,9 @@
 #pragma once
 // SaveReplyWaitDlg: the reply saving sequence, run modally just before a
 // packet model is deleted. It writes the reply message file, starts the
-// packer, and waits once a second until the packer has ended; then it
-// looks at the reply packet. With no reply it ends at once and writes
-// nothing.
+// packer, and waits once a second until the packer, and the unpacking of
+// the new reply packet that checks its work, have ended. With no reply it
+// ends at once and writes nothing.
 //
 // It never loses replies: the model deletes the reply message file only
 // once the reply packet holding it has been made, and Escape does not
@@ -40,9 +40,13 @@ public:
     const std::filesystem::path& ReplyMessagePath() const { return MsgPath_; }
     // The reply packet (RepPath once the reply message file is written).
     const std::filesystem::path& ReplyPacketPath() const { return RepPath_; }
+    // Where the reply packet it replaced was kept; empty when there was none.
+    const std::filesystem::path& Backup() const { return backup_; }
 
 protected:
     void SetupWindow() override;
+    // Cancel of a packer that hangs: it is ended and the packing has failed.
+    void CancelChild() override;
 
 private:
     void Finish();
@@ -50,6 +54,7 @@ private:
     packet::MessageData* Packet;
     std::filesystem::path RepPath_;
     std::filesystem::path MsgPath_;
+    std::filesystem::path backup_;
     Outcome outcome_ = Outcome::NothingToWrite;
     platform::Status reason_;
 };

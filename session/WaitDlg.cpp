@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "packet/MessageData.h"
+#include "platform/Status.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/StringTable.h"
 
@@ -51,19 +52,45 @@ void WaitDlg::EvTimer() {
     // the time a step takes is not counted.
     StopTimer();
     if (++Tries_ > kMostTries) {
-        ui::MessageBox(this, resources::LoadString(OldReplyMode_ ? kOldRepliesFailed : kPacketFailed),
-                       resources::LoadString(OldReplyMode_ ? kOldRepliesFailedCaption : kPacketFailedCaption),
-                       ui::Icon::Exclamation, ui::Buttons::Ok);
-        done(kCancel);
+        Fail(platform::Status::Error("it did not end in time"));
         return;
     }
     const bool waiting = OldReplyMode_ ? AwaitOldReplies() : AwaitPacket();
     if (waiting && !Ended()) StartTimer();
 }
 
+void WaitDlg::Fail(const platform::Status& reason) {
+    // A child still at work is given up with the sequence.
+    if (Packet != nullptr) {
+        for (platform::ChildProcess* child : {Packet->Unpacker(), Packet->OldRepliesUnpacker()}) {
+            if (child != nullptr) child->Kill();
+        }
+    }
+    QString text = resources::LoadString(OldReplyMode_ ? kOldRepliesFailed : kPacketFailed);
+    if (!reason.message().empty()) text += QStringLiteral(":\n") + QString::fromStdString(reason.message());
+    if (!OldReplyMode_) {
+        // Never half a packet: what was unpacked goes at once.
+        failed_ = true;
+        if (Packet != nullptr) Packet->DiscardUnpacked();
+    }
+    ui::MessageBox(this, text,
+                   resources::LoadString(OldReplyMode_ ? kOldRepliesFailedCaption : kPacketFailedCaption),
+                   ui::Icon::Exclamation, ui::Buttons::Ok);
+    done(kCancel);
+}
+
+void WaitDlg::CancelChild() {
+    if (Ended()) return;
+    Fail(platform::Status::Error("cancelled"));
+}
+
 bool WaitDlg::AwaitPacket() {
     // A file that can be opened may still be being written: the unpacker must have ended too.
-    if (Packet == nullptr || !Packet->UnpackerEnded() || !Packet->HasPacketFiles()) return true;
+    if (Packet == nullptr || !Packet->UnpackerEnded()) return true;
+    if (const platform::Status unpacked = Packet->UnpackStatus(); !unpacked) {
+        Fail(unpacked);
+        return false;
+    }
     SetStatus(kLoadingControl);
     Packet->ReadControlFile();
     SetStatus(kLoadingMessages);
@@ -78,8 +105,12 @@ bool WaitDlg::AwaitPacket() {
     // offered in the packet's place and read where it lies.
     if (const std::filesystem::path unpacked = Packet->ReplyMessagePath(); CanOpen(unpacked)) {
         if (AskForOldReplies()) {
+            OldReplyMode_ = true;
             SetStatus(kLoadingOldReplies);
-            Packet->ReadOldReplies(unpacked);
+            if (const platform::Status read = Packet->ReadOldReplies(unpacked); !read) {
+                Fail(read);
+                return false;
+            }
         }
         done(kCancel);
         return false;
@@ -90,8 +121,10 @@ bool WaitDlg::AwaitPacket() {
     }
     OldReplyMode_ = true;
     SetStatus(kOpeningOldReplies);
-    // An unpacker that cannot start leaves the wait to run out.
-    Packet->UnpackOldReplies(RepPath_);
+    if (const platform::Status started = Packet->UnpackOldReplies(RepPath_); !started) {
+        Fail(started);
+        return false;
+    }
     TickWhenEnded(Packet->OldRepliesUnpacker());
     return true;
 }
@@ -105,10 +138,15 @@ bool WaitDlg::AskForOldReplies() {
 
 bool WaitDlg::AwaitOldReplies() {
     if (!Packet->OldRepliesUnpackerEnded()) return true;
-    const auto file = Packet->FindOldReplyMessage();
-    if (!file || !CanOpen(*file)) return true;
-    SetStatus(kLoadingOldReplies);
-    Packet->ReadOldReplies(*file);
+    platform::Status status = Packet->OldRepliesStatus();
+    if (status) {
+        SetStatus(kLoadingOldReplies);
+        status = Packet->ReadOldReplies(*Packet->FindOldReplyMessage());
+    }
+    if (!status) {
+        Fail(status);
+        return false;
+    }
     done(kCancel);
     return false;
 }

@@ -4,7 +4,9 @@
 // ended and CONTROL.DAT and MESSAGES.DAT can be opened, reads the packet
 // into the model step by step, then offers to load back the replies an
 // earlier session left for the same board: the reply message file of a save
-// that did not end, or else its reply packet. It gives up with a message after
+// that did not end, or else its reply packet. An unpacker that fails (its
+// exit status counts) fails the step at once, with the reason told; a
+// packet that fails is never shown in part. It gives up with a message after
 // 20 ticks without success; both waits share that allowance. Escape ends it
 // between two ticks, at the step it has reached. It always ends with the
 // cancel result.
@@ -12,6 +14,10 @@
 #include <string>
 
 #include "session/PleaseWaitDlg.h"
+
+namespace platform {
+class Status;
+}
 
 namespace packet {
 class MessageData;
@@ -28,6 +34,8 @@ public:
 
     int Tries() const { return Tries_; }
     bool OldReplyMode() const { return OldReplyMode_; }
+    // True when the packet could not be unpacked: nothing of it was read.
+    bool PacketFailed() const { return failed_; }
     // The reply packet of this board, where the next save will put it.
     const std::filesystem::path& RepPath() const { return RepPath_; }
     // Where the old reply message file appears when that packet is unpacked.
@@ -37,6 +45,10 @@ protected:
     void SetupWindow() override;
 
 private:
+    // The failure box of the current step (string 307 or 308, with the
+    // reason), any child still running ended; the dialog ends.
+    void Fail(const platform::Status& reason);
+    void CancelChild() override;
     // One tick while the packet's files are awaited; true when it must wait on.
     bool AwaitPacket();
     bool AwaitOldReplies();
@@ -47,6 +59,7 @@ private:
     std::string PacketPath;
     packet::MessageData* Packet;
     bool OldReplyMode_ = false;
+    bool failed_ = false;
     int Tries_ = 0;
     std::filesystem::path RepPath_;
     std::filesystem::path MsgPath_;

@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/HelpViewer.h"
@@ -79,7 +80,14 @@ private:
 
 Answer QtDialogService::MessageBox(QWidget* owner, const QString& text, const QString& caption, Icon icon,
                                    Buttons buttons) {
+    // A box asked for while a modal dialog is up (a "Please Wait") belongs
+    // to that dialog: owned by the frame it could open behind it.
+    if (QWidget* front = QApplication::activeModalWidget(); front != nullptr && front->isVisible()) owner = front;
     QMessageBox box(QtIcon(icon), caption, text, QtButtons(buttons), owner);
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
     switch (box.exec()) {
         case QMessageBox::Yes:
             return Answer::Yes;

@@ -112,12 +112,12 @@ TEST_F(SettingsDialogsTest, FileLocationsOnAFirstRunShowsTheDefaultsAndOkStoresA
     });
     Send(cm::FileLocations);
     const QString data = QString::fromStdString(settings::DataDirectory().string());
-    EXPECT_EQ(shown, QStringList({"", "-o", "", "", data + "/address.zyv", data + "/taglines.zyv"}));
+    EXPECT_EQ(shown, QStringList({"", "-o", "", "-j", data + "/address.zyv", data + "/taglines.zyv"}));
     EXPECT_EQ(dialogs_.Of(Kind::RunDialog)[0].dialogTitle, "File Location and Names");
     EXPECT_EQ(settings::Read(settings::Pkunzip, "x"), "");
     EXPECT_EQ(settings::Read(settings::PkunzipArgs), "-o");
     EXPECT_EQ(settings::Read(settings::Pkzip, "x"), "");
-    EXPECT_EQ(settings::Read(settings::PkzipArgs, "x"), "");
+    EXPECT_EQ(settings::Read(settings::PkzipArgs, "x"), "-j");
     EXPECT_EQ(settings::Read(settings::AddressFile, ""), (data + "/address.zyv").toStdString());
     EXPECT_EQ(settings::Read(settings::TagFile, ""), (data + "/taglines.zyv").toStdString());
     EXPECT_EQ(IniText().count('='), 6);

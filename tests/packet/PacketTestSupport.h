@@ -74,6 +74,11 @@ protected:
     testing_support::ScopedEnv data_;
 };
 
+// Runs the packing to its end: the packer, then the unpacking that checks it.
+inline void FinishPacking(MessageData& model) {
+    while (!model.PackerEnded()) model.Packer()->WaitForEnd();
+}
+
 // The records of an area in list order.
 inline std::vector<const MessageHeader*> List(const MessageData& model, int area) {
     std::vector<const MessageHeader*> records;

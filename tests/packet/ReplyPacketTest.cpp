@@ -4,6 +4,8 @@
 #include "packet/ReplyPacket.h"
 
 #include <algorithm>
+#include <chrono>
+#include <regex>
 #include <climits>
 #include <fstream>
 #include <functional>
@@ -109,8 +111,8 @@ TEST_F(ReplyPacketTest, ReplyFilesGoToTheSettingOrBesideThePacket) {
             EXPECT_EQ(result.path, directory / "MYBBS.MSG");
             EXPECT_EQ(model->GetReplyFile(), result.path);
             ASSERT_TRUE(model->PackReplies().ok());
-            model->Packer()->WaitForEnd();
-            EXPECT_TRUE(model->PackSucceeded());
+            FinishPacking(*model);
+            EXPECT_TRUE(model->PackSucceeded()) << model->PackStatus().message();
         }
         // Only the reply packet stays, and nothing else (no temporary file).
         std::vector<std::string> names;
@@ -229,9 +231,8 @@ TEST_F(ReplyPacketTest, RoundTripThroughZipAndUnzip) {
         ASSERT_EQ(result.written, 1) << result.status.message();
         firstFile = ReadFile(result.path);
         ASSERT_TRUE(model->PackReplies().ok());
-        model->Packer()->WaitForEnd();
-        EXPECT_EQ(model->Packer()->ExitStatus(), 0);
-        ASSERT_TRUE(model->PackSucceeded());
+        FinishPacking(*model);
+        ASSERT_TRUE(model->PackSucceeded()) << model->PackStatus().message();
     }
     EXPECT_FALSE(fs::exists(packets() / "MYBBS.MSG")) << "the packed file goes with the model";
     EXPECT_EQ(firstFile.substr(HeaderOffsets(firstFile).at(2) + 116, 6), "158   ");
@@ -243,10 +244,11 @@ TEST_F(ReplyPacketTest, RoundTripThroughZipAndUnzip) {
     EXPECT_TRUE(model->OldRepliesUnpackerEnded());
     ASSERT_TRUE(model->FindOldReplyMessage().has_value());
     // Found without regard to case, as another program may have named it.
-    fs::rename(*model->FindOldReplyMessage(), model->CopyTempDir() / "mybbs.msg");
+    const fs::path own = model->FindOldReplyMessage()->parent_path();
+    fs::rename(*model->FindOldReplyMessage(), own / "mybbs.msg");
     const auto unpacked = model->FindOldReplyMessage();
     ASSERT_TRUE(unpacked.has_value());
-    EXPECT_EQ(*unpacked, model->CopyTempDir() / "mybbs.msg");
+    EXPECT_EQ(*unpacked, own / "mybbs.msg");
     EXPECT_FALSE(model->ReadOldReplies(model->CopyTempDir() / "NONE.MSG").ok());
     EXPECT_EQ(model->GetMessageCount(Replies(*model)), 0);
     ASSERT_TRUE(model->ReadOldReplies(*unpacked).ok());
@@ -303,8 +305,8 @@ TEST_F(ReplyPacketTest, LongFieldsTravelAsKludgeLinesInQwkePacketsOnly) {
         EXPECT_EQ(result.written, 1) << result.status.message();
         const std::string file = ReadFile(result.path);
         EXPECT_TRUE(model->PackReplies().ok());
-        model->Packer()->WaitForEnd();
-        EXPECT_TRUE(model->PackSucceeded());
+        FinishPacking(*model);
+        EXPECT_TRUE(model->PackSucceeded()) << model->PackStatus().message();
         return file;
     };
     const std::string plain = write(false);
@@ -351,8 +353,8 @@ TEST_F(ReplyPacketTest, HostileIdentifierStaysInsideTheDirectories) {
     // The board still finds its own name in block 1.
     EXPECT_EQ(ReadFile(result.path).substr(0, 8), "../../x ");
     ASSERT_TRUE(model->PackReplies().ok());
-    model->Packer()->WaitForEnd();
-    EXPECT_TRUE(model->PackSucceeded());
+    FinishPacking(*model);
+    EXPECT_TRUE(model->PackSucceeded()) << model->PackStatus().message();
     EXPECT_TRUE(fs::exists(directory / "______x.REP"));
     for (const char* outside : {"x.MSG", "x.REP"}) EXPECT_FALSE(fs::exists(home_ / outside)) << outside;
 
@@ -360,7 +362,9 @@ TEST_F(ReplyPacketTest, HostileIdentifierStaysInsideTheDirectories) {
     model->OldRepliesUnpacker()->WaitForEnd();
     const auto unpacked = model->FindOldReplyMessage();
     ASSERT_TRUE(unpacked.has_value());
-    EXPECT_EQ(*unpacked, model->CopyTempDir() / "______x.MSG");
+    EXPECT_EQ(unpacked->filename(), "______x.MSG");
+    EXPECT_EQ(unpacked->parent_path().parent_path(), tmp()) << "a fresh directory of its own in tmp";
+    EXPECT_NE(unpacked->parent_path(), model->CopyTempDir());
 }
 
 TEST_F(ReplyPacketTest, UnwritableReplyFileReportsWhyAndDeletesNothing) {
@@ -417,22 +421,55 @@ TEST_F(ReplyPacketTest, UnwritableReplyFileReportsWhyAndDeletesNothing) {
     }
 }
 
-TEST_F(ReplyPacketTest, FailedPackKeepsTheReplyMessageFile) {
+TEST_F(ReplyPacketTest, StoresTheReplyFileAtTheArchiveRootWhateverTheArguments) {
+    for (const char* arguments : {"", "-j", "-q -9"}) {
+        SCOPED_TRACE(arguments);
+        settings::Write(settings::PkzipArgs, arguments);
+        auto model = Board();
+        ASSERT_TRUE(model->AddReply(0, 0, 0, "Jane", "John", "Hi", "text"));
+        ASSERT_EQ(model->WriteReplyFile().written, 1);
+        ASSERT_TRUE(model->PackReplies().ok());
+        FinishPacking(*model);
+        EXPECT_TRUE(model->PackSucceeded()) << model->PackStatus().message();
+        EXPECT_EQ(model->PackCommandLine(), Which("zip") + " " + arguments + " " +
+                                                (packets() / "MYBBS.REP").string() + " MYBBS.MSG");
+        FILE* list = ::popen(("unzip -Z1 " + (packets() / "MYBBS.REP").string()).c_str(), "r");
+        char name[256] = {};
+        ASSERT_NE(std::fgets(name, sizeof name, list), nullptr);
+        ::pclose(list);
+        EXPECT_STREQ(name, "MYBBS.MSG\n");
+    }
+}
+
+TEST_F(ReplyPacketTest, APackThatFailsOrCannotBeCheckedKeepsTheRepliesAndTheEarlierReplyPacket) {
+    const fs::path message = packets() / "MYBBS.MSG";
+    const fs::path earlier = packets() / "MYBBS.REP";
+    auto script = [this](const std::string& name, const std::string& body) {
+        return home_.Write(name, "#!/bin/sh\n" + body + "\n", 0755).string();
+    };
     const struct {
+        std::string name;
         std::string program;
         bool starts;
-        int exitStatus;
+        std::string reason;
     } cases[] = {
-        {"/bin/false", true, 1},             // fails
-        {"/bin/true", true, 0},              // ends well but makes no reply packet
-        {"/nonexistent/pkzip", false, -1},  // cannot be started
+        {"fails", "/bin/false", true, "ended with exit status 1"},
+        {"makes no reply packet", "/bin/true", true, "ended without making " + earlier.string()},
+        {"cannot be started", "/nonexistent/pkzip", false, "cannot start"},
+        {"writes a broken archive and exits 0", script("broken", "head -c 100 /dev/urandom > \"$1\""), true,
+         "ended with exit status"},
+        {"stores the file under its directory", script("withpath", "exec /usr/bin/zip -q \"$1\" \"$PWD/$2\""), true,
+         "holds no MYBBS.MSG at its root"},
+        {"packs something else", script("other", "echo other > \"$2\".x && exec /usr/bin/zip -qj \"$1\" \"$2\".x"),
+         true, "holds no MYBBS.MSG"},
+        {"packs other bytes", script("changed", "cp \"$2\" /tmp/$$.MSG; echo x >> \"$2\"; /usr/bin/zip -qj \"$1\" \"$2\"; "
+                                                "cp /tmp/$$.MSG \"$2\"; rm /tmp/$$.MSG"),
+         true, "does not hold MYBBS.MSG as it was written"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.program);
+        SCOPED_TRACE(c.name);
         settings::Write(settings::Pkzip, c.program);
         settings::Write(settings::PkzipArgs, "");
-        const fs::path message = packets() / "MYBBS.MSG";
-        const fs::path earlier = packets() / "MYBBS.REP";
         std::string bytes;
         {
             auto model = Board();
@@ -441,21 +478,69 @@ TEST_F(ReplyPacketTest, FailedPackKeepsTheReplyMessageFile) {
             ASSERT_EQ(model->WriteReplyFile().written, 1);
             bytes = ReadFile(message);
             const platform::Status packed = model->PackReplies();
-            EXPECT_FALSE(fs::exists(earlier)) << "an earlier reply packet is deleted first";
-            EXPECT_EQ(model->PackCommandLine(), c.program + "  " + earlier.string() + " " + message.string());
             ASSERT_EQ(packed.ok(), c.starts) << packed.message();
-            if (c.starts) {
-                model->Packer()->WaitForEnd();
-                EXPECT_EQ(model->Packer()->ExitStatus(), c.exitStatus);
-            } else {
-                EXPECT_EQ(model->Packer(), nullptr);
-            }
-            EXPECT_TRUE(model->PackerEnded());
+            FinishPacking(*model);
             EXPECT_FALSE(model->PackSucceeded());
+            const std::string reason = c.starts ? model->PackStatus().message() : packed.message();
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+            EXPECT_EQ(ReadFile(earlier), "earlier replies") << "the earlier reply packet is back in place";
+            ASSERT_FALSE(model->ReplyPacketBackup().empty());
+            EXPECT_EQ(ReadFile(model->ReplyPacketBackup()), "earlier replies");
         }
         EXPECT_EQ(ReadFile(message), bytes) << "the reply message file outlives the model";
         fs::remove(message);
     }
+    EXPECT_TRUE(fs::is_empty(tmp())) << "the scratch directories of the checks are gone";
+}
+
+TEST_F(ReplyPacketTest, EachReplacedReplyPacketIsKeptTheNewestTenPerBoard) {
+    const fs::path backups = home_ / "data" / "zyvqwk" / "backup";
+    fs::create_directories(backups);
+    // Older backups of this board, a board whose name starts alike, and a stranger.
+    for (int i = 0; i < 12; ++i) {
+        const fs::path old = backups / ("MYBBS-202001" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1) +
+                                        "-120000.REP");
+        std::ofstream(old) << i;
+        fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(100 - i));
+    }
+    std::ofstream(backups / "MYBBS2-20200101-120000.REP") << "other board";
+    std::ofstream(backups / "MYBBS-notes.REP") << "not a backup";
+
+    auto model = Board();
+    std::ofstream(packets() / "MYBBS.REP") << "the earlier one";
+    ASSERT_TRUE(model->AddReply(0, 0, 0, "Jane", "John", "Hi", "text"));
+    ASSERT_EQ(model->WriteReplyFile().written, 1);
+    ASSERT_TRUE(model->PackReplies().ok());
+    const fs::path kept = model->ReplyPacketBackup();
+    EXPECT_EQ(kept.parent_path(), backups);
+    EXPECT_EQ(ReadFile(kept), "the earlier one");
+    EXPECT_TRUE(std::regex_match(kept.filename().string(), std::regex("MYBBS-[0-9]{8}-[0-9]{6}\\.REP")))
+        << kept.filename();
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(backups)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected{"MYBBS-20200104-120000.REP", "MYBBS-20200105-120000.REP",
+                                      "MYBBS-20200106-120000.REP", "MYBBS-20200107-120000.REP",
+                                      "MYBBS-20200108-120000.REP", "MYBBS-20200109-120000.REP",
+                                      "MYBBS-20200110-120000.REP", "MYBBS-20200111-120000.REP",
+                                      "MYBBS-20200112-120000.REP", kept.filename().string(),
+                                      "MYBBS-notes.REP", "MYBBS2-20200101-120000.REP"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+
+    // A backup that cannot be made stops the packing before anything is replaced.
+    FinishPacking(*model);
+    ASSERT_TRUE(model->PackSucceeded()) << model->PackStatus().message();
+    const std::string packed = ReadFile(packets() / "MYBBS.REP");
+    fs::remove_all(backups);
+    std::ofstream(backups) << "a file in the way";
+    ASSERT_EQ(model->WriteReplyFile().written, 1);
+    const platform::Status refused = model->PackReplies();
+    EXPECT_FALSE(refused.ok());
+    EXPECT_NE(refused.message().find(backups.string()), std::string::npos) << refused.message();
+    EXPECT_EQ(ReadFile(packets() / "MYBBS.REP"), packed);
+    EXPECT_EQ(model->Packer(), nullptr);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(FindNoCase, ExactNameWinsOverCaseVariants) {
     EXPECT_EQ(FindNoCase(dir / "nowhere", "CONTROL.DAT"), std::nullopt);
 }
 
-TEST(RemoveFlatDirectory, RemovesFilesAndLinksButNeverFollowsThem) {
+TEST(RemoveTree, RemovesTheWholeTreeButNeverFollowsLinks) {
     TestDirectory dir;
     fs::path outsideFile = dir.Write("outside/keep.txt", "precious");
     fs::path unpack = dir / "ZQWKAA.AAA";
@@ -92,20 +92,22 @@ TEST(RemoveFlatDirectory, RemovesFilesAndLinksButNeverFollowsThem) {
     fs::create_symlink(dir / "outside", unpack / "link-to-dir");
     fs::create_symlink(dir / "gone", unpack / "dangling");
 
-    RemoveFlatDirectory(unpack);
+    RemoveTree(unpack);
     EXPECT_FALSE(fs::exists(fs::symlink_status(unpack)));
     EXPECT_EQ(ReadFile(outsideFile), "precious");
 
-    // A subdirectory is left, and so the directory stays too.
-    dir.Write("ZQWKAB.AAA/sub/inner", "x");
+    // Folders go with their files, however deep; a link inside one too.
+    dir.Write("ZQWKAB.AAA/sub/deeper/inner", "x");
+    dir.Write("ZQWKAB.AAA/sub/.hidden", "x");
     dir.Write("ZQWKAB.AAA/file", "x");
-    RemoveFlatDirectory(dir / "ZQWKAB.AAA");
-    EXPECT_EQ(Names(dir / "ZQWKAB.AAA"), std::vector<std::string>{"sub"});
-    EXPECT_TRUE(fs::exists(dir / "ZQWKAB.AAA/sub/inner"));
+    fs::create_symlink(dir / "outside", dir / "ZQWKAB.AAA/sub/deeper/link-to-dir");
+    RemoveTree(dir / "ZQWKAB.AAA");
+    EXPECT_FALSE(fs::exists(dir / "ZQWKAB.AAA"));
+    EXPECT_EQ(ReadFile(outsideFile), "precious");
 
     // A link planted in place of the directory is not followed.
     fs::create_symlink(dir / "outside", dir / "ZQWKAC.AAA");
-    RemoveFlatDirectory(dir / "ZQWKAC.AAA");
+    RemoveTree(dir / "ZQWKAC.AAA");
     EXPECT_EQ(ReadFile(outsideFile), "precious");
 }
 

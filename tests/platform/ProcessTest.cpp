@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -87,6 +88,24 @@ TEST_F(ProcessTest, HasEndedPollsWithoutWaiting) {
     dir_.Write("go", "");
     EXPECT_TRUE(Eventually([&] { return child->HasEnded(); }));
     EXPECT_TRUE(child->Succeeded());
+}
+
+TEST_F(ProcessTest, KillEndsTheChildAndEverythingItStarted) {
+    // The child starts a grandchild in the background, as a wrapper script would.
+    fs::path parent = Script("parent", "sleep 300 &\necho $! > grandchild\nwait\n");
+    auto child = ChildProcess::Start({parent.string()}, dir_.path());
+    ASSERT_TRUE(child);
+    ASSERT_TRUE(Eventually([&] { return fs::exists(dir_ / "grandchild") && !ReadFile(dir_ / "grandchild").empty(); }));
+    const int grandchild = std::stoi(ReadFile(dir_ / "grandchild"));
+    child->Kill();
+    EXPECT_TRUE(child->HasEnded());
+    EXPECT_EQ(child->ExitStatus(), 128 + SIGKILL);
+    EXPECT_FALSE(child->Succeeded());
+    // The grandchild went with the group: gone, or a zombie with no command line left.
+    const fs::path proc = "/proc/" + std::to_string(grandchild);
+    EXPECT_TRUE(Eventually([&] { return !fs::exists(proc) || ReadFile(proc / "cmdline").empty(); }));
+    child->Kill();  // an ended child is left as it is
+    EXPECT_EQ(child->ExitStatus(), 128 + SIGKILL);
 }
 
 TEST_F(ProcessTest, DestroyingNeitherKillsNorLeavesAZombie) {

@@ -96,7 +96,7 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
     // Nothing may change anywhere but in "tmp" and in the reply directory,
     // which is the packets' own; the staging area is the test's, and the
     // settings directory the program's, written as it closes.
-    const std::vector<std::string> ours = {"tmp", "packets", "stage", "config"};
+    const std::vector<std::string> ours = {"tmp", "packets", "stage", "config", "data"};
     for (const HostilePacket& hostile : hostile_.All()) {
         SCOPED_TRACE(hostile.what);
         const auto found = expected.find(hostile.what);
@@ -123,7 +123,8 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
         for (const ui::Request& box : dialogs_.Of(Kind::MessageBox)) {
             captions << box.caption;
             if (box.caption == kCannotOpen) {
-                EXPECT_EQ(box.text, "The QWK Mail Packet could not be opened properly");
+                EXPECT_TRUE(box.text.startsWith("The QWK Mail Packet could not be opened properly:\n"))
+                    << box.text.toStdString();
                 EXPECT_EQ(box.icon, ui::Icon::Exclamation);
             }
         }
@@ -142,7 +143,15 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
 
         // Closing the packet saves its replies (the old one, for ../../x) and removes its directory.
         const fs::path tempDir = model.CopyTempDir();
-        EXPECT_EQ(tempDir.parent_path(), tmp());
+        // A packet that failed has lost its directory already; the others keep theirs in tmp.
+        if (c.boxes.contains(kCannotOpen)) {
+            EXPECT_TRUE(tempDir.empty());
+            EXPECT_EQ(model.GetAreaCount(), 0) << "never half a packet";
+        } else {
+            EXPECT_EQ(tempDir.parent_path(), tmp());
+        }
+        // An entry with a path must have landed inside the directory.
+        if (!hostile.keptInside.empty()) EXPECT_EQ(ReadFile(tempDir / hostile.keptInside), "overwritten");
         dialogs_.dialogs.push_back(Drive());
         EXPECT_TRUE(app_->CanClose());
         EXPECT_EQ(app_->Packet, nullptr);
@@ -167,23 +176,14 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
             for (const auto& [name, what] : after) names.push_back(name);
             EXPECT_EQ(names, (std::vector<std::string>{"TESTBBS.QWK", "______x.REP"}));
             EXPECT_EQ(ZipNames(hostile_.packets() / "______x.REP"), "______x.MSG\n");
+            // The reply packet it replaced is kept.
+            EXPECT_EQ(ZipNames(*fs::directory_iterator(home_ / "data" / "zyvqwk" / "backup")), "______X.MSG\n");
         } else {
             EXPECT_EQ(Snapshot(hostile_.packets(), {}), packetsBefore) << "the reply directory is left alone";
         }
-        // The clean-up deletes the unpacked files and removes the directory;
-        // what the unpacker put in subdirectories stays, and the directory
-        // with it. Such an entry must have landed inside the directory.
-        if (!hostile.keptInside.empty()) {
-            EXPECT_EQ(ReadFile(tempDir / hostile.keptInside), "overwritten");
-            for (const auto& entry : fs::directory_iterator(tempDir)) {
-                EXPECT_TRUE(entry.is_directory()) << entry.path();
-            }
-            fs::remove_all(tmp());
-            fs::create_directories(tmp());
-        } else {
-            EXPECT_FALSE(fs::exists(tempDir));
-            EXPECT_TRUE(fs::is_empty(tmp()));
-        }
+        // The clean-up removes the whole unpack tree, folders included.
+        if (!tempDir.empty()) EXPECT_FALSE(fs::exists(tempDir));
+        EXPECT_TRUE(fs::is_empty(tmp()));
     }
 }
 

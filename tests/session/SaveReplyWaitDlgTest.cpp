@@ -1,6 +1,8 @@
 // The reply saving sequence: nothing to write, packing into the reply
 // packet, and the failures that must not lose replies.
 #include <QTest>
+#include <csignal>
+#include <cstdlib>
 
 #include "SessionFixture.h"
 #include "app/TCDialog.h"
@@ -62,7 +64,7 @@ TEST_F(SaveReplyWaitDlgTest, RepliesArePackedIntoANewReplyPacketAndTheMessageFil
               }),
               TCDialog::kOk);
     EXPECT_EQ(status, "Creating QWK Mail Reply Packet...");
-    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(ticks, 2);  // the packer's end, then the check's
     EXPECT_EQ(dialog_->Result(), Outcome::Packed);
     EXPECT_EQ(dialog_->ReplyPacketPath(), replies / "MYBBS.REP");
     EXPECT_EQ(ZipNames(replies / "MYBBS.REP"), "MYBBS.MSG\n");  // a new archive, not the earlier bytes
@@ -96,8 +98,8 @@ TEST_F(SaveReplyWaitDlgTest, AFailedPackKeepsTheRepliesInTheMessageFile) {
         const char* packer;
         const char* reason;
     } cases[] = {
-        {"/bin/false", "the packer ended with exit status 1"},
-        {"/bin/true", "the packer ended without making it"},
+        {"/bin/false", "ended with exit status 1"},
+        {"/bin/true", "ended without making"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.packer);
@@ -108,7 +110,7 @@ TEST_F(SaveReplyWaitDlgTest, AFailedPackKeepsTheRepliesInTheMessageFile) {
                   TCDialog::kCancel);
         EXPECT_EQ(ticks, 1);  // no endless wait
         EXPECT_EQ(dialog_->Result(), Outcome::PackFailed);
-        EXPECT_EQ(dialog_->Reason().message(), c.reason);
+        EXPECT_NE(dialog_->Reason().message().find(c.reason), std::string::npos) << dialog_->Reason().message();
         model_.reset();
         EXPECT_EQ(ReadFile(packets() / "MYBBS.MSG").size(), 128u * 5);
         fs::remove(packets() / "MYBBS.MSG");
@@ -134,11 +136,37 @@ TEST_F(SaveReplyWaitDlgTest, EscapeDoesNotAbandonTheWaitWhileThePackerRuns) {
         EXPECT_NE(dialog.TimerId(), 0);  // this timer runs on between ticks
 
         model_->Packer()->WaitForEnd();
-        QTest::keyClick(&dialog, Qt::Key_Escape);  // the packer has ended: the wait ends as a tick would
+        dialog.EvTimer();  // the packer has ended: its work is checked
+        model_->Packer()->WaitForEnd();
+        QTest::keyClick(&dialog, Qt::Key_Escape);  // the check has ended: the wait ends as a tick would
         EXPECT_TRUE(dialog.Ended());
     });
     EXPECT_EQ(dialog_->Result(), Outcome::Packed);
     EXPECT_EQ(ZipNames(packets() / "MYBBS.REP"), "MYBBS.MSG\n");
+}
+
+TEST_F(SaveReplyWaitDlgTest, AHangingPackerCanBeCancelledAfterTenSecondsAndTheRepliesAreKept) {
+    settings::Write(settings::Pkzip, Script("hangs", "sleep 6017 &\nexec sleep 6017").string());
+    home_.Write("packets/MYBBS.REP", "earlier");
+    Open(2);
+    Run([&](SaveReplyWaitDlg& dialog) {
+        dialog.EvTimer();
+        EXPECT_FALSE(dialog.Ended());
+        EXPECT_TRUE(dialog.CancelButton()->isHidden());
+        dialog.NoteWaiting(10'000);
+        ASSERT_TRUE(dialog.CancelButton()->isVisible());
+        dialog.CancelButton()->click();
+        EXPECT_TRUE(dialog.Ended());
+    });
+    EXPECT_EQ(dialog_->Result(), Outcome::PackFailed);
+    EXPECT_NE(dialog_->Reason().message().find("was cancelled"), std::string::npos) << dialog_->Reason().message();
+    ASSERT_NE(model_->Packer(), nullptr);
+    EXPECT_EQ(model_->Packer()->ExitStatus(), 128 + SIGKILL);
+    EXPECT_EQ(ReadFile(packets() / "MYBBS.REP"), "earlier") << "the earlier reply packet is back";
+    model_.reset();
+    EXPECT_EQ(ReadFile(packets() / "MYBBS.MSG").size(), 128u * 5);
+    // The packer's own child went with its process group.
+    EXPECT_TRUE(WaitFor([] { return std::system("pgrep -f '^sleep 6017' >/dev/null") != 0; }));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The loading sequence: its ticks, steps and texts, the old reply packet
 // question, the 20-tick allowance and Escape.
 #include <QPushButton>
+#include <csignal>
+#include <fstream>
 #include <QTest>
 
 #include "SessionFixture.h"
@@ -18,7 +20,10 @@ const QStringList kLoadingSteps = {"Loading CONTROL.DAT file...", "Loading MESSA
 class WaitDlgTest : public SessionFixture {
 protected:
     void Load(const std::string& name = "MYBBS.QWK", const PacketBuilder& builder = Board()) {
-        packet_ = WritePacket(builder, name);
+        LoadFile(WritePacket(builder, name));
+    }
+    void LoadFile(const fs::path& packet) {
+        packet_ = packet;
         model_ = std::make_unique<MessageData>(packet_.string());
         dialog_ = std::make_unique<WaitDlg>(nullptr, model_->CopyTempDir(), packet_.string(), model_.get());
         painted_ = std::make_unique<PaintedTexts>(*dialog_);
@@ -62,7 +67,7 @@ TEST_F(WaitDlgTest, AQuickPacketIsReadOnTheFirstTickWithEachStepShown) {
     EXPECT_TRUE(dialogs_.Of(Kind::MessageBox).empty());  // no reply packet, no question
 
     EXPECT_EQ(dialog_->windowTitle(), "Please Wait");
-    EXPECT_TRUE(dialog_->findChildren<QPushButton*>().isEmpty());
+    EXPECT_TRUE(dialog_->CancelButton()->isHidden()) << "Cancel only for a wait that lasts";
     EXPECT_FALSE(dialog_->windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint));
 }
 
@@ -87,31 +92,89 @@ TEST_F(WaitDlgTest, FilesCountOnlyOnceTheUnpackerHasEndedAndOnlyAWaitingTickRest
     EXPECT_EQ(model_->GetAreaCount(), 5);
 }
 
-TEST_F(WaitDlgTest, APacketThatNeverUnpacksFailsOnThe21stTickAndNothingIsReadAfterwards) {
-    settings::Write(settings::Pkunzip, "/bin/true");
-    Load();
-    Run([&](WaitDlg& dialog) {
-        for (int tick = 1; tick <= 20; ++tick) {
-            WaitForArchivers(model_.get());
-            dialog.EvTimer();
-            ASSERT_FALSE(dialog.Ended()) << tick;
-            ASSERT_NE(dialog.TimerId(), 0) << tick;
+TEST_F(WaitDlgTest, AnUnpackerThatFailsFailsAtOnceWithItsReasonAndNothingIsRead) {
+    const struct {
+        const char* name;
+        std::string unpacker;
+        std::string reason;
+    } cases[] = {
+        {"not a ZIP file", "/usr/bin/unzip", "ended with exit status 9: not a ZIP archive"},
+        {"ends well without the files", "/bin/true", "holds no CONTROL.DAT and MESSAGES.DAT"},
+        {"unpacks, then fails", Script("half", "/usr/bin/unzip \"$@\" >/dev/null; exit 3").string(),
+         "ended with exit status 3"},
+        {"killed", Script("killed", "/usr/bin/unzip \"$@\" >/dev/null; kill -9 $$").string(),
+         "was ended by signal 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs_.requests.clear();
+        settings::Write(settings::Pkunzip, c.unpacker);
+        if (std::string(c.name) == "not a ZIP file") {
+            std::ofstream(packets() / "BROKEN.QWK") << "no archive at all";
+            LoadFile(packets() / "BROKEN.QWK");
+        } else {
+            Load();
         }
-        EXPECT_TRUE(dialogs_.Of(Kind::MessageBox).empty());
-        dialog.EvTimer();
-        EXPECT_TRUE(dialog.Ended());
-        dialog.EvTimer();  // a late tick changes nothing
-    });
-    const auto boxes = dialogs_.Of(Kind::MessageBox);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "The QWK Mail Packet could not be opened properly");
-    EXPECT_EQ(boxes[0].caption, "Cannot Open QWK Mail Packet");
-    EXPECT_EQ(boxes[0].icon, ui::Icon::Exclamation);
-    EXPECT_EQ(boxes[0].buttons, ui::Buttons::Ok);
-    EXPECT_EQ(boxes[0].owner, dialog_.get());
-    EXPECT_EQ(dialog_->Tries(), 21);
-    EXPECT_EQ(model_->GetAreaCount(), 0);
-    EXPECT_EQ(painted_->texts, QStringList{kOpening});
+        const fs::path tempDir = model_->CopyTempDir();
+        int ticks = 0;
+        Run([&](WaitDlg& dialog) {
+            ticks = DriveTicks(dialog, model_.get());
+            dialog.EvTimer();  // a late tick changes nothing
+        });
+        EXPECT_EQ(ticks, 1);
+        EXPECT_TRUE(dialog_->PacketFailed());
+        const auto boxes = dialogs_.Of(Kind::MessageBox);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith("The QWK Mail Packet could not be opened properly:\n")) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString(c.reason))) << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes[0].caption, "Cannot Open QWK Mail Packet");
+        EXPECT_EQ(boxes[0].icon, ui::Icon::Exclamation);
+        EXPECT_EQ(boxes[0].buttons, ui::Buttons::Ok);
+        EXPECT_EQ(boxes[0].owner, dialog_.get());
+        EXPECT_EQ(model_->GetAreaCount(), 0) << "never half a packet";
+        EXPECT_EQ(painted_->texts, QStringList{kOpening});
+        EXPECT_FALSE(fs::exists(tempDir)) << "what was unpacked goes at once";
+        dialog_.reset();
+        model_.reset();
+    }
+}
+
+TEST_F(WaitDlgTest, AHangingUnpackerFailsOnThe21stTickOrWithCancelAfterTenSecondsAndIsEnded) {
+    settings::Write(settings::Pkunzip, Script("hangs", "exec sleep 600").string());
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "21 ticks");
+        dialogs_.requests.clear();
+        Load();
+        platform::ChildProcess* unpacker = model_->Unpacker();
+        Run([&](WaitDlg& dialog) {
+            EXPECT_TRUE(dialog.CancelButton()->isHidden());
+            dialog.NoteWaiting(9'999);
+            EXPECT_TRUE(dialog.CancelButton()->isHidden());
+            for (int tick = 1; tick <= 20; ++tick) {
+                dialog.EvTimer();
+                ASSERT_FALSE(dialog.Ended()) << tick;
+                ASSERT_NE(dialog.TimerId(), 0) << tick;
+            }
+            EXPECT_TRUE(dialogs_.Of(Kind::MessageBox).empty());
+            dialog.NoteWaiting(10'000);
+            EXPECT_TRUE(dialog.CancelButton()->isVisible());
+            if (cancel) {
+                dialog.CancelButton()->click();
+            } else {
+                dialog.EvTimer();
+            }
+            EXPECT_TRUE(dialog.Ended());
+        });
+        ASSERT_TRUE(unpacker->HasEnded()) << "the child is ended with the wait";
+        EXPECT_EQ(unpacker->ExitStatus(), 128 + SIGKILL);
+        const auto boxes = dialogs_.Of(Kind::MessageBox);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith("The QWK Mail Packet could not be opened properly")) << boxes[0].text.toStdString();
+        EXPECT_EQ(dialog_->Tries(), cancel ? 20 : 21);
+        EXPECT_EQ(model_->GetAreaCount(), 0);
+        dialog_.reset();
+        model_.reset();
+    }
 }
 
 TEST_F(WaitDlgTest, AnOldReplyPacketIsOfferedAfterABeepAndLoadedOnlyWithYes) {
@@ -157,20 +220,65 @@ TEST_F(WaitDlgTest, AnOldReplyPacketIsOfferedAfterABeepAndLoadedOnlyWithYes) {
     }
 }
 
-TEST_F(WaitDlgTest, AReplyPacketWithoutTheBoardsMessageFileFailsOnThe21stTickOfBothWaits) {
-    WriteOldReplies(packets() / "MYBBS.REP", "OTHER");  // holds OTHER.MSG
-    Load();
-    int ticks = 0;
-    Run([&](WaitDlg& dialog) { ticks = DriveTicks(dialog, model_.get()); });
-    EXPECT_EQ(ticks, 21);
-    const auto boxes = dialogs_.Of(Kind::MessageBox);
-    ASSERT_EQ(boxes.size(), 2u);  // the question (answered Yes), then the failure
-    EXPECT_EQ(boxes[1].text, "The Old Reply Packet could not be opened properly");
-    EXPECT_EQ(boxes[1].caption, "Cannot Open Reply Packet");
-    EXPECT_EQ(boxes[1].icon, ui::Icon::Exclamation);
-    EXPECT_EQ(boxes[1].owner, dialog_.get());
-    EXPECT_EQ(model_->GetAreaCount(), 5);  // the packet itself stays loaded
-    EXPECT_EQ(Replies(), 0);
+TEST_F(WaitDlgTest, OldRepliesThatCannotBeUnpackedAreToldAtOnceAndNoneIsLoaded) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string reason;
+    } cases[] = {
+        {"holds another board's file", [this](const fs::path& rep) { WriteOldReplies(rep, "OTHER"); },
+         "holds no MYBBS.MSG at its root"},
+        {"not a ZIP file", [](const fs::path& rep) { std::ofstream(rep) << "garbage"; }, "not a ZIP archive"},
+        {"truncated", [this](const fs::path& rep) {
+             WriteOldReplies(rep);
+             fs::resize_file(rep, fs::file_size(rep) - 30);
+         }, "ended with exit status"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs_.requests.clear();
+        c.make(packets() / "MYBBS.REP");
+        Load();
+        int ticks = 0;
+        Run([&](WaitDlg& dialog) { ticks = DriveTicks(dialog, model_.get()); });
+        EXPECT_EQ(ticks, 2);
+        const auto boxes = dialogs_.Of(Kind::MessageBox);
+        ASSERT_EQ(boxes.size(), 2u);  // the question (answered Yes), then the failure
+        EXPECT_TRUE(boxes[1].text.startsWith("The Old Reply Packet could not be opened properly:\n")) << boxes[1].text.toStdString();
+        EXPECT_TRUE(boxes[1].text.contains(QString::fromStdString(c.reason))) << boxes[1].text.toStdString();
+        EXPECT_EQ(boxes[1].caption, "Cannot Open Reply Packet");
+        EXPECT_EQ(boxes[1].icon, ui::Icon::Exclamation);
+        EXPECT_EQ(boxes[1].owner, dialog_.get());
+        EXPECT_FALSE(dialog_->PacketFailed());
+        EXPECT_EQ(model_->GetAreaCount(), 5);  // the packet itself stays loaded
+        EXPECT_EQ(Replies(), 0);
+        EXPECT_TRUE(model_->OldRepliesMissing()) << "saving must ask before replacing them";
+        dialog_.reset();
+        model_.reset();
+    }
+}
+
+TEST_F(WaitDlgTest, APacketCannotPlantRepliesUnderTheReplyFileName) {
+    // The user's reply packet names its member in lower case; the packet
+    // carries a file of the same name.
+    ReplyPacketBuilder users("MYBBS");
+    for (int i = 0; i < 3; ++i) users.Reply(0, {.to = "SYSOP", .from = "JOHN DOE", .subject = "Mine", .text = "mine"});
+    const fs::path scratch = home_ / "scratch";
+    fs::create_directories(scratch);
+    std::ofstream(scratch / "mybbs.msg", std::ios::binary) << users.MessageFile();
+    ASSERT_EQ(std::system(("cd '" + scratch.string() + "' && /usr/bin/zip -q '" +
+                           (packets() / "MYBBS.REP").string() + "' mybbs.msg").c_str()), 0);
+    ReplyPacketBuilder planted("MYBBS");
+    planted.Reply(0, {.to = "ALL", .from = "JOHN DOE", .subject = "Planted", .text = "buy now"});
+    PacketBuilder board = Board();
+    board.File("MYBBS.MSG", planted.MessageFile());
+    Load("MYBBS.QWK", board);
+    Run([&](WaitDlg& dialog) { DriveTicks(dialog, model_.get()); });
+    ASSERT_EQ(Replies(), 3);
+    for (const packet::MessageHeader* r = model_->GetArea(model_->GetAreaCount() - 1)->First; r; r = r->Next) {
+        EXPECT_EQ(r->Subject.str().substr(0, 4), "Mine");
+    }
+    EXPECT_FALSE(model_->OldRepliesMissing());
 }
 
 TEST_F(WaitDlgTest, EscapeEndsTheWaitBetweenTicksAtTheStepReached) {

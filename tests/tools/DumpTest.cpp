@@ -236,9 +236,9 @@ TEST_P(DumpFailureTest, ExitsAtOnceWhenThePacketCannotBeOpened) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, DumpFailureTest,
-    ::testing::Values(FailureCase{"UnpackerWritesNothing", "exit 0", "PK\x03\x04 whatever", "exit status 0"},
-                      FailureCase{"NotAZipFile", "", "This is not a ZIP archive.\n", "exit status 9"},
-                      FailureCase{"NoMessageFile", "", "", "without CONTROL.DAT and MESSAGES.DAT"}),
+    ::testing::Values(FailureCase{"UnpackerWritesNothing", "exit 0", "PK\x03\x04 whatever", "holds no CONTROL.DAT and MESSAGES.DAT"},
+                      FailureCase{"NotAZipFile", "", "This is not a ZIP archive.\n", "exit status 9: not a ZIP archive"},
+                      FailureCase{"NoMessageFile", "", "", "holds no CONTROL.DAT and MESSAGES.DAT"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Old replies: --replies and --repack ---

@@ -164,16 +164,16 @@ TEST_F(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
         {"names with control bytes", {0, "", [](const Json& d) { EXPECT_EQ(MessagesIn(d, 0), 1); }}},
         {"ZIP entries holding ../", {0, "", [](const Json& d) { EXPECT_EQ(MessagesIn(d, 0), 3); }}},
         {"ZIP entries holding absolute paths", {0, "", [](const Json& d) { EXPECT_EQ(MessagesIn(d, 0), 3); }}},
-        {"CONTROL.DAT as a symbolic link to a file outside", {1, "without CONTROL.DAT and MESSAGES.DAT"}},
-        {"a packet that is not a ZIP", {1, "without CONTROL.DAT and MESSAGES.DAT"}},
-        {"a ZIP cut short", {1, "without CONTROL.DAT and MESSAGES.DAT"}},
-        {"an empty file", {1, "without CONTROL.DAT and MESSAGES.DAT"}},
+        {"CONTROL.DAT as a symbolic link to a file outside", {1, "holds no CONTROL.DAT and MESSAGES.DAT"}},
+        {"a packet that is not a ZIP", {1, "ended with exit status 9: not a ZIP archive"}},
+        {"a ZIP cut short", {1, "ended with exit status 9: not a ZIP archive"}},
+        {"an empty file", {1, "ended with exit status 9: not a ZIP archive"}},
     };
 
     // Nothing may change anywhere but in "tmp" (emptied again) and in the
     // reply directory, which is the packets' own; the dump's output files
     // and the staging area are the test's.
-    const std::vector<std::string> ours = {"tmp", "packets", "stage", "dump-stdout", "dump-stderr"};
+    const std::vector<std::string> ours = {"tmp", "packets", "stage", "dump-stdout", "dump-stderr", "data"};
     for (const HostilePacket& hostile : hostile_.All()) {
         SCOPED_TRACE(hostile.what);
         const auto found = expected.find(hostile.what);
@@ -221,18 +221,7 @@ TEST_F(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
         if (c.options.empty()) {
             EXPECT_EQ(Snapshot(packets(), {}), packetsBefore) << "the reply directory is left alone";
         }
-        // The clean-up deletes the unpacked files and removes the directory;
-        // what the unpacker put in subdirectories stays, and the directory
-        // with it. Such an entry must have landed inside the directory.
-        if (!hostile.keptInside.empty()) {
-            const fs::path unpacked = tmp() / "ZQWKAA.AAA";
-            EXPECT_EQ(ReadFile(unpacked / hostile.keptInside), "overwritten");
-            for (const auto& entry : fs::directory_iterator(unpacked)) {
-                EXPECT_TRUE(entry.is_directory()) << entry.path();
-            }
-            fs::remove_all(tmp());
-            fs::create_directories(tmp());
-        }
+        // The clean-up removes the whole unpack tree, folders included.
         EXPECT_TRUE(fs::is_empty(tmp()));
     }
 }

@@ -12,27 +12,16 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{50};
 
-std::string Ending(const platform::ChildProcess& archiver) {
-    const int status = archiver.ExitStatus().value_or(-1);
-    if (status == -1) return "ended";
-    if (status > 128) return "ended by signal " + std::to_string(status - 128);
-    return "ended with exit status " + std::to_string(status);
-}
-
 }  // namespace
 
-platform::Status WaitForArchiver(platform::ChildProcess* archiver, const std::function<bool()>& ready,
+platform::Status WaitForArchiver(platform::ChildProcess* archiver, const std::function<platform::Status()>& outcome,
                                  Clock::time_point deadline, std::string_view command, std::string_view what) {
     for (;;) {
         // The files count only once the archiver is done writing them.
-        const bool ended = archiver == nullptr || archiver->HasEnded();
-        if (ended && ready()) return platform::Status::Ok();
-        if (ended) {
-            return platform::Status::Error(std::string(command) + " " +
-                                           (archiver ? Ending(*archiver) : "did not start") + " without " +
-                                           std::string(what));
-        }
+        if (archiver == nullptr || archiver->HasEnded()) return outcome();
         if (Clock::now() >= deadline) {
+            // Given up: the archiver goes too, with whatever it started.
+            archiver->Kill();
             return platform::Status::Error(std::string(command) + " is still running and " +
                                            std::string(what) + " did not appear in time");
         }
@@ -43,9 +32,12 @@ platform::Status WaitForArchiver(platform::ChildProcess* archiver, const std::fu
 platform::Status LoadPacket(packet::MessageData& model, Clock::time_point deadline) {
     if (!model.StartStatus()) return model.StartStatus();
     platform::Status status =
-        WaitForArchiver(model.Unpacker(), [&] { return model.HasPacketFiles(); }, deadline,
+        WaitForArchiver(model.Unpacker(), [&] { return model.UnpackStatus(); }, deadline,
                         model.UnpackCommandLine(), "CONTROL.DAT and MESSAGES.DAT");
-    if (!status) return status;
+    if (!status) {
+        model.DiscardUnpacked();
+        return status;
+    }
     if (!(status = model.ReadControlFile())) return status;
     if (!(status = model.ReadMessageFile())) return status;
     model.FindAttachments();
@@ -59,8 +51,8 @@ platform::Status LoadOldReplies(packet::MessageData& model, Clock::time_point de
 
     platform::Status status = model.UnpackOldReplies(replyPacket);
     if (!status) return status;
-    status = WaitForArchiver(model.OldRepliesUnpacker(), [&] { return model.FindOldReplyMessage().has_value(); },
-                             deadline, model.OldRepliesCommandLine(), model.OldReplyMessageName());
+    status = WaitForArchiver(model.OldRepliesUnpacker(), [&] { return model.OldRepliesStatus(); }, deadline,
+                             model.OldRepliesCommandLine(), model.OldReplyMessageName());
     if (!status) return status;
     return model.ReadOldReplies(*model.FindOldReplyMessage());
 }
@@ -70,8 +62,16 @@ platform::Status SaveReplies(packet::MessageData& model, Clock::time_point deadl
     if (written.Failed()) return written.status;
     if (written.NothingToWrite()) return platform::Status::Error("there are no replies to pack");
     if (platform::Status started = model.PackReplies(); !started) return started;
-    return WaitForArchiver(model.Packer(), [&] { return model.PackSucceeded(); }, deadline,
-                           model.PackCommandLine(), "the reply packet " + model.ReplyPacketPath().string());
+    // The packer, then the unpacker that checks its work.
+    while (!model.PackerEnded()) {
+        if (Clock::now() >= deadline) {
+            model.CancelPack();
+            return platform::Status::Error(model.PackCommandLine() + " is still running and the reply packet " +
+                                           model.ReplyPacketPath().string() + " did not appear in time");
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return model.PackSucceeded() ? platform::Status::Ok() : model.PackStatus();
 }
 
 }  // namespace dump

@@ -19,11 +19,11 @@ using Clock = std::chrono::steady_clock;
 // The loading sequence's allowance: 20 ticks of one second.
 inline constexpr std::chrono::seconds kArchiverLimit{20};
 
-// Waits until `archiver` (null: none could be started) has ended and
-// `ready` holds. Fails when it ended without them, or when `deadline`
-// passes first. `command` (the display form) and `what` (the awaited
-// files) make the reason.
-platform::Status WaitForArchiver(platform::ChildProcess* archiver, const std::function<bool()>& ready,
+// Waits until `archiver` (null: none could be started) has ended, then
+// answers `outcome` (its exit status and the files it made). When
+// `deadline` passes first the archiver is killed and the wait fails;
+// `command` (the display form) and `what` (the awaited files) make the reason.
+platform::Status WaitForArchiver(platform::ChildProcess* archiver, const std::function<platform::Status()>& outcome,
                                  Clock::time_point deadline, std::string_view command, std::string_view what);
 
 // Waits for the unpacker and CONTROL.DAT and MESSAGES.DAT, then
@@ -36,7 +36,8 @@ platform::Status LoadPacket(packet::MessageData& model, Clock::time_point deadli
 platform::Status LoadOldReplies(packet::MessageData& model, Clock::time_point deadline);
 
 // Writes "Replies" and packs them as closing the packet does; ok only once
-// the packer has ended well and the new reply packet exists. Having no reply
+// the packer has ended well and the new reply packet holds the reply file
+// as written. Having no reply
 // to pack is a failure here: no reply packet comes of it.
 platform::Status SaveReplies(packet::MessageData& model, Clock::time_point deadline);
 
