@@ -34,7 +34,8 @@ void WriteMessage(JsonWriter& out, const packet::MessageData& model, const packe
     out.Key("net_tag").String(Char(r.NetTag));
     out.Key("has_attachment").Number(r.HasAttachment != 0 ? 1 : 0);
     out.Key("lines").BeginArray();
-    for (std::string_view line : packet::qwk::SplitLines(model.MessageText(&r))) out.String(DecodeCp437(line));
+    const std::string text = model.PeekText(&r);  // read for this message only, not kept
+    for (std::string_view line : packet::qwk::SplitLines(text)) out.String(DecodeCp437(line));
     out.EndArray();
     out.EndObject();
 }
@@ -49,7 +50,6 @@ void WriteArea(JsonWriter& out, const packet::MessageData& model, int index) {
     out.Key("messages").BeginArray();
     for (const packet::MessageHeader* r = area.First; r != nullptr && out.Flush(); r = r->Next) {
         WriteMessage(out, model, *r);
-        model.ForgetText(r);
     }
     out.EndArray();
     out.EndObject();
