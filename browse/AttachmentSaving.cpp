@@ -26,7 +26,10 @@ platform::Status CopyAttachmentFile(const std::filesystem::path& source, const s
     return platform::WriteFileAtomically(destination, bytes);
 }
 
-void SaveAttachment(QWidget* owner, const packet::MessageData& packet, std::int32_t number) {
+void SaveAttachment(QWidget* owner, const packet::MessageData& packet, const packet::MessageHeader& record) {
+    // The attachment's name is matched without regard to case, as the packet search found it.
+    const std::filesystem::path source = packet.AttachmentPath(record).value_or(
+        packet.CopyTempDir() / (std::to_string(record.Number) + ".ATT"));
     ui::FileRequest request;
     request.kind = ui::FileRequest::Kind::Save;
     request.title = resources::LoadString(kSaveAttachmentTitleString).left(kTitleLength);
@@ -35,12 +38,10 @@ void SaveAttachment(QWidget* owner, const packet::MessageData& packet, std::int3
     request.initialDirectory = QString::fromStdString(settings::Read(settings::QwkPackets));
     request.hideReadOnly = true;
     request.overwritePrompt = true;
+    request.fileName = QString::fromStdString(source.filename().string());  // the file's own name
     const std::optional<QString> chosen = ui::GetFileName(owner, request);
     if (!chosen) return;
 
-    // The attachment's name is matched without regard to case, as the packet search found it.
-    const std::filesystem::path source = packet.AttachmentPath(number).value_or(
-        packet.CopyTempDir() / (std::to_string(number) + ".ATT"));
     const platform::Status copied = CopyAttachmentFile(source, chosen->toStdString());
     if (!copied) {
         ui::MessageBox(owner, QStringLiteral("The attachment could not be saved:\n%1").arg(QString::fromStdString(copied.message())),

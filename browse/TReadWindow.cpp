@@ -47,12 +47,6 @@ constexpr int kSaveMessageFilterString = 1611;
 constexpr int kSaveMessageFailedString = 1629;
 constexpr int kStringLength = 127;
 
-// The text as the box shows it: the QWK lines are split before the bytes are
-// decoded, so no decoded character is ever taken for a line separator.
-std::string DisplayText(std::string_view text) {
-    return platform::DecodeCp437(packet::qwk::JoinLines(packet::qwk::SplitLines(text), "\n"));
-}
-
 QFont ValueFont() { return ui::FontFromLogFont({QStringLiteral("Courier"), -12, 400, 0}); }
 
 void DrawTopLeft(QPainter& painter, int x, int y, const QString& text) {
@@ -135,7 +129,7 @@ void TReadWindow::ShowMessage(std::int32_t number) {
         Header_->Read = 1;
         AttachButton_->setEnabled(Header_->HasAttachment != 0);
         if (SourceList_ != nullptr) SourceList_->MarkSeen(number);
-        TextBox_->SetShownText(DisplayText(Packet_->MessageText(Header_)));
+        TextBox_->SetShownText(Packet_->ShownText(Header_));
         std::string name;
         Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, AreaMessageCount_);
         if (QMdiSubWindow* frame = ChildFrame(*this)) frame->setWindowTitle(Caption(ui::FromCp437(name), number));
@@ -256,7 +250,7 @@ void TReadWindow::CopySelection() {
 }
 
 void TReadWindow::SaveAttachment() {
-    if (Packet_ != nullptr) ::SaveAttachment(this, *Packet_, MessageNumber_);
+    if (Packet_ != nullptr && Header_ != nullptr) ::SaveAttachment(this, *Packet_, *Header_);
 }
 
 void TReadWindow::CmPrint() {

@@ -71,10 +71,29 @@ TEST_F(AttachmentSavingTest, TheSaveDialogAsksForTheNameAndTheFileIsCopiedByteFo
     EXPECT_EQ(request.initialDirectory, QStringLiteral("/home/user/qwk"));
     EXPECT_TRUE(request.overwritePrompt);
     EXPECT_TRUE(request.hideReadOnly);
+    // The file's own name, as unpacked.
+    EXPECT_EQ(request.fileName.compare(QStringLiteral("1234.att"), Qt::CaseInsensitive), 0) << request.fileName.toStdString();
 
     EXPECT_TRUE(ReadFile(destination) == Binary());
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(Entries(packets()), std::vector<std::string>({"MYBBS.QWK", "chosen.name.txt"}));
+}
+
+TEST_F(BrowseTest, TheSaveDialogOffersTheNameTheAttachLineGives) {
+    PacketBuilder builder("MYBBS");
+    builder.Conference(1, "Files");
+    builder.Message({.number = 9, .subject = "Named file"});
+    builder.Attachment("REPORT.ZIP", "zip bytes");
+    builder.ToReader({"ATTACH REPORT.ZIP 1 9"});
+    Load(builder);
+    TReadWindow* window = ReadMessage(Area("Files"), 9);
+    ASSERT_TRUE(window->AttachButton()->isEnabled());
+    const fs::path destination = packets() / "saved.zip";
+    dialogs_.files.push_back({ui::FileResult::Outcome::Ok, QString::fromStdString(destination.string()), 0});
+    window->AttachButton()->click();
+    ASSERT_EQ(dialogs_.Of(ui::Request::Kind::FileDialog).size(), 1u);
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::FileDialog)[0].file.fileName, QStringLiteral("REPORT.ZIP"));
+    EXPECT_EQ(ReadFile(destination), "zip bytes");
 }
 
 TEST_F(AttachmentSavingTest, AnExistingFileIsReplacedWhole) {
