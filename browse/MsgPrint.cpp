@@ -59,8 +59,9 @@ QStringList WrapPrintLine(const QString& line, int columns) {
     while (true) {
         const qsizetype width = pieces.isEmpty() ? columns : columns - indent;
         if (rest.size() <= width) break;
-        // The last blank that leaves the piece within the width, else a cut at the width.
-        const qsizetype blank = rest.lastIndexOf(u' ', width);
+        // The last blank that leaves the piece within the width (past the quote marks), else a cut at the width.
+        qsizetype blank = rest.lastIndexOf(u' ', width);
+        if (pieces.isEmpty() && blank < indent) blank = -1;
         const qsizetype cut = blank > 0 ? blank : width;
         pieces << (pieces.isEmpty() ? QString() : margin) + rest.left(cut);
         rest = rest.mid(blank > 0 ? cut + 1 : cut);
