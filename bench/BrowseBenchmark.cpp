@@ -225,7 +225,23 @@ int Run(const fs::path& work) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "Usage: zyvqwk-browse-bench\n"
+    "\n"
+    "Drives the real browsing windows offscreen on a generated packet and prints the\n"
+    "median times of: a message list of 50,000 messages opening (made, shown and\n"
+    "painted), a read window made from the list's last line, a message and a reply of\n"
+    "5,000 lines shown (made, and switched to from another message), and the colour\n"
+    "code interpreter on a message of 5,000 coded lines.\n"
+    "\n"
+    "  --help    show this text\n";
+
 int main(int argc, char** argv) {
+    if (bench::AnswersHelp(argc, argv, kUsage)) return 0;
+    if (argc > 1) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const bench::ScratchHome home("zyvqwk-browse-bench");
     if (!home.Made()) return 1;

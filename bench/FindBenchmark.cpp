@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchPackets.h"
 #include "bench/BenchSupport.h"
 #include "find/ReadMarks.h"
 #include "find/Search.h"
@@ -26,25 +27,6 @@ namespace fs = std::filesystem;
 using bench::Clock;
 using bench::Median;
 using bench::Seconds;
-
-std::string Text(std::mt19937& random) {
-    static const char* words[] = {"the", "packet", "reader", "board", "message", "offline", "QWK", "mail",
-                                  "reply", "sysop", "conference", "door", "modem", "line", "of", "and"};
-    const std::size_t length = 200 + random() % 3400;
-    std::string text;
-    text.reserve(length + 80);
-    std::size_t lineStart = 0;
-    while (text.size() < length) {
-        text += words[random() % 16];
-        if (text.size() - lineStart > 70) {
-            text += packet::qwk::kLineSeparator;
-            lineStart = text.size();
-        } else {
-            text += ' ';
-        }
-    }
-    return text;
-}
 
 // `messages` in `conferences` equal conferences; about a third of them
 // answer an earlier message of their conference.
@@ -66,7 +48,7 @@ packetbuilder::PacketBuilder Generate(int messages, int conferences) {
                              .subject = "Subject " + std::to_string(random() % 2000),
                              .date = date,
                              .reference = answers ? first + static_cast<int>(random() % (number - first)) : 0,
-                             .text = Text(random)});
+                             .text = bench::MessageText(random)});
         }
     }
     return builder;

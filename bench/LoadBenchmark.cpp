@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchPackets.h"
 #include "bench/BenchSupport.h"
 #include "packet/MessageData.h"
 #include "platform/Files.h"
@@ -69,50 +70,6 @@ struct Shape {
     int messages;
     int conferences;
 };
-
-// Message texts of 70-character lines, 200 to 3,600 bytes (about 1,900 on
-// average, as in large real packets).
-std::string Text(std::mt19937& random) {
-    static const char* words[] = {"the", "packet", "reader", "board", "message", "offline", "QWK", "mail",
-                                  "reply", "sysop", "conference", "door", "modem", "line", "of", "and"};
-    const std::size_t length = 200 + random() % 3400;
-    std::string text;
-    text.reserve(length + 80);
-    std::size_t lineStart = 0;
-    while (text.size() < length) {
-        text += words[random() % 16];
-        if (text.size() - lineStart > 70) {
-            text += packet::qwk::kLineSeparator;
-            lineStart = text.size();
-        } else {
-            text += ' ';
-        }
-    }
-    return text;
-}
-
-packetbuilder::PacketBuilder Generate(const Shape& shape) {
-    std::mt19937 random(42);
-    packetbuilder::PacketBuilder builder("BENCH");
-    builder.User("JOHN DOE");
-    const int perConference = shape.messages / shape.conferences;
-    int number = 1;
-    for (int c = 1; c <= shape.conferences; ++c) {
-        builder.Conference(static_cast<std::int16_t>(c), "Conference " + std::to_string(c));
-        for (int i = 0; i < perConference; ++i, ++number) {
-            const bool personal = random() % 10 == 0;
-            builder.Message({.number = number,
-                             .to = personal ? "JOHN DOE" : "ALL",
-                             .from = "Sender " + std::to_string(random() % 500),
-                             .subject = "Subject " + std::to_string(random() % 2000),
-                             .reference = number > 1 ? number - 1 : 0,
-                             .text = Text(random),
-                             .personal = personal});
-        }
-    }
-    for (int i = 1; i <= 20; ++i) builder.Attachment(std::to_string(i * 97) + ".ATT", "attached file");
-    return builder;
-}
 
 // Reads the whole file front to back with 1 MB reads.
 double SequentialRead(const fs::path& file) {
@@ -160,7 +117,7 @@ int Run(const Shape& shape, const fs::path& work, int sortKey) {
     const fs::path qwk = work / "BENCH.QWK";
     {
         const auto start = Clock::now();
-        const platform::Status written = Generate(shape).WriteQwk(qwk);
+        const platform::Status written = bench::GenerateBoard(shape.messages, shape.conferences).WriteQwk(qwk);
         if (!written) {
             std::fprintf(stderr, "cannot write the packet: %s\n", written.message().c_str());
             return 1;

@@ -54,9 +54,35 @@ bool PlainWrite(const fs::path& path, const std::string& bytes, bool sync) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "Usage: zyvqwk_reply_write_bench [REPLIES [RUNS]]\n"
+    "\n"
+    "Writes REPLIES replies (default 5,000) of 60 lines each into the reply message\n"
+    "file through the program's reply writer, RUNS times (default 5), and prints the\n"
+    "best time beside a plain write of the same number of bytes, without and with\n"
+    "fsync. The aim is within 3 times the plain write.\n"
+    "\n"
+    "  --help    show this text\n";
+
+// A count from the command line: a whole number from 1 on, or `fallback` when not given.
+bool Count(int argc, char** argv, int index, int fallback, int& count) {
+    if (argc <= index) {
+        count = fallback;
+        return true;
+    }
+    char* end = nullptr;
+    const long value = std::strtol(argv[index], &end, 10);
+    count = static_cast<int>(value);
+    return end != argv[index] && *end == '\0' && value >= 1 && value <= 10'000'000;
+}
+
 int main(int argc, char** argv) {
-    const int replies = argc > 1 ? std::atoi(argv[1]) : 5000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (bench::AnswersHelp(argc, argv, kUsage)) return 0;
+    int replies = 0, runs = 0;
+    if (argc > 3 || !Count(argc, argv, 1, 5000, replies) || !Count(argc, argv, 2, 5, runs)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     const int lines = 60;
 
     const bench::ScratchHome scratch("zyvqwk-bench");

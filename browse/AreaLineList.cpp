@@ -38,8 +38,8 @@ void AreaLineList::SetTabStops(const QList<int>& dialogUnits) {
     viewport()->update();
 }
 
-void AreaLineList::AddAreaLine(std::string_view areaName, int count) {
-    auto* item = new AreaLineItem(ui::FromCp437(areaName) + '\t' + QString::number(count));
+void AreaLineList::AddAreaLine(std::string_view areaName, int count, const QString& note) {
+    auto* item = new AreaLineItem(ui::FromCp437(areaName) + note + '\t' + QString::number(count));
     item->setData(kAreaNameRole, QByteArray(areaName.data(), static_cast<qsizetype>(areaName.size())));
     addItem(item);
 }

@@ -13,8 +13,9 @@ class AreaLineList : public QListWidget {
 public:
     explicit AreaLineList(QWidget* parent = nullptr);
 
-    // Adds the line "%s\t%d" in its sorted place. `areaName` is the packet's bytes.
-    void AddAreaLine(std::string_view areaName, int count);
+    // Adds the line "%s\t%d" in its sorted place. `areaName` is the packet's
+    // bytes; `note` (" (read-only)") is shown after the name.
+    void AddAreaLine(std::string_view areaName, int count, const QString& note = {});
     // Removes the first line that begins with the area's name (compared
     // without regard to case); false when there is none.
     bool RemoveAreaLine(std::string_view areaName);

@@ -13,9 +13,16 @@ constexpr int kAreaNameLength = 256;
 
 MessageFields FieldsOf(const packet::MessageHeader& header, const packet::MessageData* packet) {
     MessageFields fields;
-    fields.from = ui::FromCp437(header.WrittenFrom());
-    fields.to = ui::FromCp437(header.WrittenTo());
-    fields.subject = ui::FromCp437(header.Subject);
+    if (packet != nullptr) {
+        // The long fields of today's packets, decoded per the message's character set.
+        fields.from = QString::fromStdString(packet->ShownFrom(&header));
+        fields.to = QString::fromStdString(packet->ShownTo(&header));
+        fields.subject = QString::fromStdString(packet->ShownSubject(&header));
+    } else {
+        fields.from = ui::FromCp437(header.WrittenFrom());
+        fields.to = ui::FromCp437(header.WrittenTo());
+        fields.subject = ui::FromCp437(header.Subject);
+    }
     std::string area;
     int count = 0;
     if (packet == nullptr ||

@@ -6,8 +6,16 @@
 #include <cstdlib>
 
 #include "platform/ui/TabbedLineDelegate.h"
-#include "packet/MessageHeader.h"
+#include "packet/MessageData.h"
+#include "platform/Cp437.h"
+#include "platform/Utf8.h"
 #include "platform/ui/Cp437Text.h"
+
+namespace {
+
+constexpr std::size_t kNameColumn = 15;  // characters of From and To
+
+}  // namespace
 
 class MessageLineModel : public QAbstractListModel {
 public:
@@ -27,7 +35,7 @@ public:
 
     QString Text(int row) const {
         const MessageListBox::Line& line = At(row);
-        return (line.seen ? MessageListBox::kSeenMark : QChar(u' ')) + ui::FromCp437(line.rest);
+        return (line.seen ? MessageListBox::kSeenMark : QChar(u' ')) + QString::fromStdString(line.rest);
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
@@ -42,16 +50,16 @@ private:
     std::vector<MessageListBox::Line> lines_;
 };
 
-MessageListBox::Line MessageListBox::MakeLine(const packet::MessageHeader& record) {
-    // The fields are at most 25 bytes each: the line always fits.
-    char buffer[512];
-    const std::string date = record.Date.str();
-    const std::string from = record.WrittenFrom();
-    const std::string to = record.WrittenTo();
-    const std::string subject = record.Subject.str();
-    std::snprintf(buffer, sizeof buffer, "\t%ld\t%s\t%-15.15s\t%-15.15s\t%s", static_cast<long>(record.Number),
-                  date.c_str(), from.c_str(), to.c_str(), subject.c_str());
-    return {record.Read != 0, buffer};
+MessageListBox::Line MessageListBox::MakeLine(const packet::MessageHeader& record, const packet::MessageData* packet) {
+    const std::string from = packet != nullptr ? packet->ShownFrom(&record) : platform::DecodeCp437(record.WrittenFrom());
+    const std::string to = packet != nullptr ? packet->ShownTo(&record) : platform::DecodeCp437(record.WrittenTo());
+    const std::string subject =
+        packet != nullptr ? packet->ShownSubject(&record) : platform::DecodeCp437(record.Subject);
+    auto column = [](const std::string& text) {
+        return platform::PadCharacters(platform::CutCharacters(text, kNameColumn), kNameColumn);
+    };
+    return {record.Read != 0, "\t" + std::to_string(record.Number) + "\t" + platform::DecodeCp437(record.Date) +
+                                  "\t" + column(from) + "\t" + column(to) + "\t" + subject};
 }
 
 std::optional<std::int32_t> MessageListBox::LineNumber(const QString& line) {

@@ -1,7 +1,7 @@
 #pragma once
 // The list box of a message list window: one line per message,
 //   mark TAB number TAB date TAB from TAB to TAB subject
-// ("%c\t%ld\t%s\t%-15.15s\t%-15.15s\t%s"), the mark "§" for a message already
+// ("%c\t%ld\t%s\t%-15.15s\t%-15.15s\t%s", counting characters), the mark "§" for a message already
 // read and a blank otherwise. Lines stay in the order they were given. The
 // lines live in a model and are turned into text only when drawn, so a list
 // of many thousands of messages fills at once.
@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace packet {
+class MessageData;
 struct MessageHeader;
 }
 class MessageLineModel;
@@ -24,12 +25,15 @@ public:
     static constexpr QChar kSeenMark{0x00A7};  // the section sign
     static constexpr std::array<int, 10> kTabStops{10, 40, 80, 140, 200, 260, 390, 470, 550, 630};
 
-    // One line: the read mark and the text after it, in packet bytes.
+    // One line: the read mark and the text after it, UTF-8.
     struct Line {
         bool seen = false;
         std::string rest;  // "\tNUMBER\tDATE\tFROM\tTO\tSUBJECT"
     };
-    static Line MakeLine(const packet::MessageHeader& record);
+    // With the packet, the fields as the user sees them (long forms,
+    // decoded per the message's character set); without, the header fields
+    // as CP437.
+    static Line MakeLine(const packet::MessageHeader& record, const packet::MessageData* packet = nullptr);
     // The number of a line's text: the decimal number from its third
     // character to the next tab; nullopt when there is none.
     static std::optional<std::int32_t> LineNumber(const QString& line);

@@ -76,7 +76,7 @@ void TMessagesWindow::FillMessageList() {
         packet::MessageHeader* record = Packet_->NextMessage(AreaIndex_);
         if (record == nullptr) break;
         if (record == remembered) selected = i;
-        lines.push_back(MessageListBox::MakeLine(*record));
+        lines.push_back(MessageListBox::MakeLine(*record, Packet_));
     }
     if (remembered != nullptr) Packet_->FindMessage(AreaIndex_, remembered->Number);
     MessageList_->SetLines(std::move(lines));

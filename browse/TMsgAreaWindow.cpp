@@ -30,6 +30,8 @@ namespace {
 constexpr int kEmptyAreaString = 300;
 constexpr int kMessageListIcon = 3;
 // Lines hold the whole name, so that a name of any length finds its area again.
+constexpr int kReadOnlyNoteString = 1301;
+constexpr int kUnlistedNoteString = 1302;
 constexpr std::size_t kAreaNameCapacity = std::numeric_limits<std::size_t>::max();
 
 QPushButton* MakeButton(QWidget* parent, const char* caption, int id, const QRect& placement) {
@@ -81,13 +83,25 @@ void TMsgAreaWindow::SetupWindow() {
     FillAreaList();
 }
 
+namespace {
+
+// What the user should know of an area before writing in it.
+QString AreaNote(const packet::MessageData& packet, int area) {
+    QString note;
+    if ((packet.GetAreaFlags(area) & packet::kAreaReadOnly) != 0) note += resources::LoadString(kReadOnlyNoteString);
+    if (packet.GetArea(area)->Unlisted) note += resources::LoadString(kUnlistedNoteString);
+    return note;
+}
+
+}  // namespace
+
 void TMsgAreaWindow::FillAreaList() {
     if (Packet == nullptr) return;
     for (int area = 0; area < Packet->GetAreaCount(); ++area) {
         std::string name;
         int count = 0;
         if (!Packet->GetAreaInfo(area, name, kAreaNameCapacity, count)) continue;
-        if (count > 0 || !ActiveOnly) AreaList->AddAreaLine(name, count);
+        if (count > 0 || !ActiveOnly) AreaList->AddAreaLine(name, count, AreaNote(*Packet, area));
     }
 }
 

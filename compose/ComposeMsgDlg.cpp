@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -26,8 +27,10 @@
 #include "browse/AreaLineList.h"
 #include "browse/WindowRefs.h"
 #include "compose/AddressBookDlg.h"
+#include "compose/AreaRules.h"
 #include "compose/AddressFile.h"
 #include "compose/DataFile.h"
+#include "compose/DialogTexts.h"
 #include "compose/ExternalEditor.h"
 #include "compose/SortedEntries.h"
 #include "compose/TDEdit.h"
@@ -50,6 +53,7 @@ constexpr int kEntryLength = 127;
 constexpr std::size_t kAreaNameCapacity = std::numeric_limits<std::size_t>::max();
 constexpr int kAbortString = 322;
 constexpr int kInvalidSendeeString = 323;
+constexpr int kReadOnlyAreaString = 1300;
 constexpr const char kDefaultTag[] = "Zyv QWK Mail Reader";
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -87,8 +91,9 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
                              int isPrivate, int areaIndex, std::int32_t replyToNumber, packet::MessageData* packet)
     : TCDialog(parent),
       UserName(userName),
-      InitialSubject(subject ? ui::FromCp437(subject->substr(0, kFieldLength)) : QString()),
-      InitialTo(to ? ui::FromCp437(to->substr(0, kFieldLength)) : QString()),
+      InitialSubject(subject ? ui::FromCp437(subject->substr(0, compose::SubjectLength(packet && packet->IsQwke())))
+                             : QString()),
+      InitialTo(to ? ui::FromCp437(to->substr(0, compose::AddresseeLength(packet && packet->IsQwke()))) : QString()),
       Packet(packet),
       InitialPrivate(isPrivate),
       AreaIndex(areaIndex),
@@ -118,7 +123,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
 
     auto* subjectLabel = new QLabel(QStringLiteral("&Subject:"), this);
     SubjectEdit = new QLineEdit(this);
-    SubjectEdit->setMaxLength(kFieldLength);
+    SubjectEdit->setMaxLength(static_cast<int>(compose::SubjectLength(IsQwke())));
     ui::SetControlId(SubjectEdit, 312);
     subjectLabel->setBuddy(SubjectEdit);
     auto* areaLabel = new QLabel(QStringLiteral("&Area"), this);
@@ -200,6 +205,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     connect(addressBook, &QPushButton::clicked, this, &ComposeMsgDlg::CmAddressBook);
     connect(EditorButton, &QPushButton::clicked, this, &ComposeMsgDlg::CmExternalEditor);
     connect(ToCombo, &QComboBox::activated, this, &ComposeMsgDlg::EvToSelChange);
+    connect(AreaCombo, &QComboBox::currentIndexChanged, this, &ComposeMsgDlg::ApplyAreaRules);
 }
 
 ComposeMsgDlg::~ComposeMsgDlg() { router_->Detach(); }
@@ -254,6 +260,7 @@ void ComposeMsgDlg::SetupWindow() {
     ToAddressText->setText(InitialTo);
     LoadAddresses();
     LoadAreas();
+    ApplyAreaRules();
     AttachCheck->setChecked(true);
     // Offered only once an editor has been named (Options > Editor...).
     EditorButton->setVisible(!settings::Read(settings::EditorCommand).empty());
@@ -303,6 +310,8 @@ void ComposeMsgDlg::LoadAddresses() {
 }
 
 void ComposeMsgDlg::LoadAreas() {
+    // The rules follow the area chosen in the end, not the entries passed on the way.
+    const QSignalBlocker quiet(AreaCombo);
     const int count = Packet != nullptr ? Packet->GetAreaCount() : 0;
     if (AreaIndex < 0 || AreaIndex >= count - 2) AreaIndex = 0;
     QString preselected;
@@ -330,6 +339,24 @@ QString ComposeMsgDlg::FindAddress(const QString& entry) const {
     return {};
 }
 
+bool ComposeMsgDlg::IsQwke() const { return Packet != nullptr && Packet->IsQwke(); }
+
+int ComposeMsgDlg::ChosenArea() const {
+    if (Packet == nullptr || AreaCombo->currentIndex() < 0) return -1;
+    return Packet->FindAreaByName(AreaCombo->currentData().toByteArray().toStdString());
+}
+
+void ComposeMsgDlg::ApplyAreaRules() {
+    const compose::PostingRules rules =
+        compose::PostingRulesOf(Packet != nullptr ? Packet->GetAreaFlags(ChosenArea()) : 0);
+    if (rules.privateFixed) {
+        PrivateCheck->setChecked(rules.privateValue);
+    } else if (!PrivateCheck->isEnabled()) {
+        PrivateCheck->setChecked(InitialPrivate != 0);  // leaving an area that fixed it
+    }
+    PrivateCheck->setEnabled(!rules.privateFixed);
+}
+
 void ComposeMsgDlg::EvToSelChange(int index) {
     if (index < 0) return;
     ToAddressText->setText(FindAddress(ToCombo->itemText(index)));
@@ -349,11 +376,17 @@ std::string ComposeMsgDlg::BuildMessageText() const {
 
 void ComposeMsgDlg::CmSave() {
     const int privateFlag = PrivateCheck->isChecked() ? 1 : 0;
-    const QString subject = SubjectEdit->text().left(kFieldLength);
-    const QString addressee = ToAddressText->text().left(kFieldLength);
+    const QString subject = SubjectEdit->text().left(static_cast<int>(compose::SubjectLength(IsQwke())));
+    const QString addressee = ToAddressText->text().left(static_cast<int>(compose::AddresseeLength(IsQwke())));
     std::string text = BuildMessageText();
     if (AreaCombo->currentIndex() < 0 || Packet == nullptr) return;
-    AreaIndex = Packet->FindAreaByName(AreaCombo->currentData().toByteArray().toStdString());
+    AreaIndex = ChosenArea();
+    if (compose::PostingRulesOf(Packet->GetAreaFlags(AreaIndex)).readOnly) {
+        // The board would reject the message; the dialog stays open with its text.
+        ui::MessageBox(this, compose::FormatString(kReadOnlyAreaString, {AreaCombo->currentText()}),
+                       QStringLiteral("Read-Only Area"), ui::Icon::Exclamation, ui::Buttons::Ok);
+        return;
+    }
     if (addressee.isEmpty()) {
         ui::MessageBox(this, resources::LoadString(kInvalidSendeeString), QStringLiteral("Invalid Sendee!"),
                        ui::Icon::Exclamation, ui::Buttons::Ok);

@@ -111,6 +111,11 @@ private:
     void LoadAddresses();
     void LoadAreas();
     void EvToSelChange(int index);
+    // The Private box as the chosen area's flags allow (compose::PostingRulesOf).
+    void ApplyAreaRules();
+    // The area the Area list names; -1 when none.
+    int ChosenArea() const;
+    bool IsQwke() const;
     QString SelectedTagLine() const;
     QStringList Content() const;
 

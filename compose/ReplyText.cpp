@@ -6,7 +6,11 @@
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
+<<<<<<< HEAD
 #include "text/ColourText.h"
+=======
+#include "platform/Utf8.h"
+>>>>>>> main
 
 namespace compose {
 
@@ -56,11 +60,14 @@ void AppendQuoted(std::string_view line, const std::string& mark, std::vector<st
 
 }  // namespace
 
-std::string ReplySubject(std::string_view subject) {
+std::size_t SubjectLength(bool qwke) { return qwke ? kQwkeSubjectLength : kSubjectLength; }
+std::size_t AddresseeLength(bool qwke) { return qwke ? kQwkeAddresseeLength : kSubjectLength; }
+
+std::string ReplySubject(std::string_view subject, std::size_t length) {
     subject = TrimTrailingBlanks(subject);
     const bool answered = subject.size() >= 3 && (subject[0] == 'R' || subject[0] == 'r') &&
                           (subject[1] == 'E' || subject[1] == 'e') && subject[2] == ':';
-    return (answered ? std::string(subject) : "RE: " + std::string(subject)).substr(0, kSubjectLength);
+    return (answered ? std::string(subject) : "RE: " + std::string(subject)).substr(0, length);
 }
 
 std::string_view QuotePrefix(std::string_view line) {
@@ -119,12 +126,35 @@ bool HasOwnText(const std::vector<std::string>& lines) {
     });
 }
 
+namespace {
+
+// Bytes of the answered message's character set as CP437: replies are always
+// written in CP437, which a board that did not ask for UTF-8 reads.
+std::string AsCp437(const packet::MessageData& packet, const packet::MessageHeader& answered,
+                    std::string_view bytes) {
+    return packet.IsUtf8(&answered) ? platform::EncodeCp437(platform::DecodeUtf8(bytes)) : std::string(bytes);
+}
+
+}  // namespace
+
 ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const packet::MessageHeader& answered) {
     ReplyDraft draft;
     draft.sender = packet.CopyUserName();
+<<<<<<< HEAD
     draft.subject = ReplySubject(answered.Subject);
     draft.addressee = answered.WrittenFrom();
     draft.text = QuoteText(QuotedSource(packet.MessageText(&answered)), draft.addressee);
+=======
+    draft.subject = ReplySubject(AsCp437(packet, answered, packet.LongSubject(&answered)),
+                                 SubjectLength(packet.IsQwke()));
+    const std::string from = AsCp437(packet, answered, packet.LongFrom(&answered));
+    std::vector<std::string> lines;
+    for (std::string_view line : packet::qwk::ShownLines(packet.BodyText(&answered), packet.IsUtf8(&answered))) {
+        lines.push_back(AsCp437(packet, answered, line));
+    }
+    draft.text = QuoteText(packet::qwk::JoinLines(lines), from);
+    draft.addressee = from;
+>>>>>>> main
     draft.isPrivate = answered.IsPrivate();
     draft.area = packet.FindAreaByNumber(static_cast<std::int16_t>(answered.Conference));
     draft.reference = answered.Number;

@@ -18,9 +18,9 @@ struct MessageHeader;
 // its initial values (ComposeMsgDlg::ForReply).
 struct ReplyDraft {
     std::string sender;     // the user's name
-    std::string subject;    // "RE: " and the answered subject, cut to 25 bytes
+    std::string subject;    // "RE: " and the answered (long) subject, cut to SubjectLength
     std::string text;       // the answered text, every line quoted "J> ", lines joined by CR LF
-    std::string addressee;  // the answered message's From, as the packet wrote it
+    std::string addressee;  // the answered message's (long) From, as CP437
     bool isPrivate = false;
     int area = -1;               // the area of the answered message's conference
     std::int32_t reference = 0;  // the answered message's number
@@ -29,13 +29,19 @@ struct ReplyDraft {
 namespace compose {
 
 inline constexpr std::size_t kSubjectLength = 25;  // To, From and Subject of a QWK header
+// A packet that reads QWKE takes longer fields as kludge lines at the top
+// of the text: the subject up to 71 characters, the addressee up to 127.
+inline constexpr std::size_t kQwkeSubjectLength = 71;
+inline constexpr std::size_t kQwkeAddresseeLength = 127;
+std::size_t SubjectLength(bool qwke);
+std::size_t AddresseeLength(bool qwke);
 
 inline constexpr std::size_t kQuoteWidth = 76;  // columns of a quoted line, its marks included
 
 // The answered subject without its padding blanks, "RE: " before it unless
 // it starts with "Re:" already (any case, a blank after the colon or not),
-// cut to 25 bytes.
-std::string ReplySubject(std::string_view subject);
+// cut to `length` bytes.
+std::string ReplySubject(std::string_view subject, std::size_t length = kSubjectLength);
 // The quote marks that lead a line of an earlier quote ("B> ", " AB> C> ",
 // "> "): up to three letters or digits before each ">", one blank before
 // and after it allowed. Empty when the line starts with none.
@@ -52,7 +58,9 @@ std::string QuoteText(std::string_view text, std::string_view sender);
 // Whether the lines hold anything of the writer's own: a line that is not
 // blank and not a quote.
 bool HasOwnText(const std::vector<std::string>& lines);
-// The draft of a reply to `answered`, a record of `packet`.
+// The draft of a reply to `answered`, a record of `packet`: its long
+// subject and sender, its shown text (kludge block removed, lines as shown),
+// all as CP437 whatever the answered message's character set.
 ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const packet::MessageHeader& answered);
 
 // The block that ends a message when Attach is on: three 0xE3, "---", 0xE3,

@@ -138,25 +138,23 @@ const MessageExtras& MessageData::Extras(const MessageHeader* record) const {
 
 namespace {
 
-std::string_view LongOr(const MessageExtras& extras, MessageExtras::Field field, std::string_view header) {
+std::string LongOr(const MessageExtras& extras, MessageExtras::Field field, std::string header) {
     const std::string_view value = extras.Get(field);
-    return value.empty() ? header : value;
+    return value.empty() ? std::move(header) : std::string(value);
 }
 
 }  // namespace
 
-std::string_view MessageData::LongTo(const MessageHeader* record) const {
-    return record == nullptr ? std::string_view() : LongOr(Extras(record), MessageExtras::kTo, record->To.view());
+std::string MessageData::LongTo(const MessageHeader* record) const {
+    return record == nullptr ? std::string() : LongOr(Extras(record), MessageExtras::kTo, record->WrittenTo());
 }
 
-std::string_view MessageData::LongFrom(const MessageHeader* record) const {
-    return record == nullptr ? std::string_view()
-                             : LongOr(Extras(record), MessageExtras::kFrom, record->From.view());
+std::string MessageData::LongFrom(const MessageHeader* record) const {
+    return record == nullptr ? std::string() : LongOr(Extras(record), MessageExtras::kFrom, record->WrittenFrom());
 }
 
-std::string_view MessageData::LongSubject(const MessageHeader* record) const {
-    return record == nullptr ? std::string_view()
-                             : LongOr(Extras(record), MessageExtras::kSubject, record->Subject.view());
+std::string MessageData::LongSubject(const MessageHeader* record) const {
+    return record == nullptr ? std::string() : LongOr(Extras(record), MessageExtras::kSubject, record->Subject.str());
 }
 
 std::string MessageData::Decode(const MessageHeader* record, std::string_view bytes) const {

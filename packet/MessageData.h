@@ -133,10 +133,11 @@ public:
     const MessageExtras& Extras(const MessageHeader* record) const;
     bool IsUtf8(const MessageHeader* record) const { return Extras(record).Utf8(); }
     // The field as the user sees it, as the packet holds it: the long form
-    // when the packet gives one, else the header field (its padding kept).
-    std::string_view LongTo(const MessageHeader* record) const;
-    std::string_view LongFrom(const MessageHeader* record) const;
-    std::string_view LongSubject(const MessageHeader* record) const;
+    // when the packet gives one, else the header field as the packet wrote
+    // it (WrittenTo, WrittenFrom; its padding kept).
+    std::string LongTo(const MessageHeader* record) const;
+    std::string LongFrom(const MessageHeader* record) const;
+    std::string LongSubject(const MessageHeader* record) const;
     // The same decoded to UTF-8 (UTF-8 messages as UTF-8, invalid bytes
     // U+FFFD; others CP437).
     std::string ShownTo(const MessageHeader* record) const;

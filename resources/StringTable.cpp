@@ -82,6 +82,11 @@ constexpr Entry kStrings[] = {
     {325, "E-Mail Address Limit Reached"},
     {326, "You must first specify the location of PKZIP and PKUNZIP"},
     {327, "The directory '%s' does not exists!"},
+    // Area rules of today's packets.
+    {1300, "The area '%s' is read-only: the board takes no messages posted there.\n"
+           "Choose another area to save this message."},
+    {1301, " (read-only)"},
+    {1302, " (not in the list)"},
     // Replies: the external editor, saving a message, deleting and checking a reply.
     {1600, "Name the external editor for messages"},
     {1601, "Save the current message as a text file"},

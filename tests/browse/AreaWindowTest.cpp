@@ -91,6 +91,25 @@ TEST_F(AreaWindowTest, ListsTheAreasWithMessagesSortedWithoutRegardToCase) {
     EXPECT_EQ(AreaListBox, window_->AreaList);
 }
 
+// Before writing, the user sees which areas take no messages, and which
+// were made for conferences the control file does not name.
+TEST_F(AreaWindowTest, ReadOnlyAndUnlistedAreasAreMarked) {
+    PacketBuilder builder;
+    builder.Conference(1, "News").Message({}).Conference(2, "Chat").Message({});
+    builder.Conference(9, "Lost").Message({});
+    builder.ToReader({"AREA 1 aR", "AREA 2 aX"});
+    builder.Patch("CONTROL.DAT", [](std::string& text) {
+        text.replace(text.find("\r\n2\r\n9\r\nLost\r\n") + 2, 1, "1");  // two conferences listed
+        text.erase(text.find("9\r\nLost\r\n"), 9);
+    });
+    model_ = Open(builder);
+    MakeWindow();
+    EXPECT_EQ(Lines(*window_->AreaList),
+              (QStringList{"Chat\t1", "Conference 9 (not in the list)\t1", "News (read-only)\t1"}));
+    Select("News (read-only)\t1");
+    EXPECT_EQ(window_->AreaList->SelectedAreaName(), "News") << "the area keeps its own name";
+}
+
 TEST_F(AreaWindowTest, AllAndActiveSwitchTheEmptyAreasInAndOutAndRenameTheButton) {
     MakeWindow();
     Select("beta\t1");

@@ -171,6 +171,36 @@ TEST_F(ReadWindowTest, TheTextIsDecodedWithEachLineSeparatorALineOfItsOwnAndNoth
     EXPECT_EQ(TrimEnd(box->document()->findBlockByNumber(599).text()), QStringLiteral("Line 599") + QString(60, u'x'));
 }
 
+// A message of today's board: HEADERS.DAT marks it UTF-8 and gives the long
+// subject and sender, its text begins with a kludge block and ends lines
+// with LF. The window, the list and the reply show what the user wrote.
+TEST_F(ReadWindowTest, ATodaysMessageShowsItsLongFieldsAndTextAndTheReplyAnswersThem) {
+    const std::string subject = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln und eine sehr lange Betreffzeile dazu, wirklich";
+    PacketBuilder builder("MYBBS");
+    builder.User("JOHN DOE").Conference(1, "Local").ToReader({"AREA 1 aX"});
+    builder.Message({.to = "ALL", .from = "HANNELORE", .subject = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln",
+                     .text = "@MSGID: <7@vert>\xE3" + packetbuilder::KludgeLines("", "", "Kludge subject") +
+                             "Sch\xC3\xB6ne Gr\xC3\xBC\xC3\x9F" "e\naus K\xC3\xB6ln\n",
+                     .headers = {"Utf8 = true", "Subject: " + subject,
+                                 "Sender: Hannelore Schmidt-M\xC3\xBCller vom Rhein"}});
+    Load(builder);
+    TMessagesWindow* list = OpenList(Area("Local"));
+    EXPECT_TRUE(list->MessageList()->LineText(0).endsWith(QString::fromStdString(subject)));
+    EXPECT_TRUE(list->MessageList()->LineText(0).contains(QString::fromUtf8("\tHannelore Schmi\t")));
+    TReadWindow* window = Read(list, 0);
+    EXPECT_EQ(HeaderText(window, {85, 32}), QString::fromUtf8("Hannelore Schmidt-M\xC3\xBCller vom Rhein"));
+    EXPECT_EQ(HeaderText(window, {85, 77}), QString::fromStdString(subject));
+    EXPECT_EQ(TrimEnd(window->TextBox()->toPlainText()), QString::fromUtf8("Sch\xC3\xB6ne Gr\xC3\xBC\xC3\x9F" "e\naus K\xC3\xB6ln\n"));
+
+    std::optional<ReplyDraft> draft = window->MakeReplyDraft();
+    ASSERT_TRUE(draft);
+    // CP437: 94 is o-umlaut, 81 u-umlaut, E1 sharp s. QWKE: up to 71 characters.
+    const std::string cp437 = "Gr\x81\xE1" "e aus K\x94ln und eine sehr lange Betreffzeile dazu, wirklich";
+    EXPECT_EQ(draft->subject, ("RE: " + cp437).substr(0, 71));
+    EXPECT_EQ(draft->addressee, "Hannelore Schmidt-M\x81ller vom Rhein");
+    EXPECT_EQ(TrimEnd(draft->text), "H> Sch\x94ne Gr\x81\xE1" "e\r\nH> aus K\x94ln");
+}
+
 class RepliesTest : public ReadWindowTest {
 protected:
     void SetUp() override {

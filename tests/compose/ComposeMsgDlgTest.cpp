@@ -60,6 +60,13 @@ protected:
             .Message({.to = "JOHN DOE", .from = "ANN LEE", .subject = "Hello", .text = JoinLines({"Hi", "there"})})
             .Conference(7, "Zeta Talk")
             .Conference(3, "alpha");
+        Load(builder);
+        ASSERT_EQ(packet_->GetAreaCount(), 5);  // Main Board, Zeta Talk, alpha, Personal, Replies
+        // Tests that want a tag line choose it; the default default matches nothing here.
+        settings::Write(settings::UseRandomTags, 0);
+    }
+    void Load(const PacketBuilder& builder) {
+        packet_.reset();
         const std::string path = TempPath("MYBBS.QWK").toStdString();
         const platform::Status written = builder.WriteQwk(path);
         ASSERT_TRUE(written.ok()) << written.message();
@@ -68,9 +75,6 @@ protected:
         packet_->Unpacker()->WaitForEnd();
         ASSERT_TRUE(packet_->ReadControlFile().ok());
         ASSERT_TRUE(packet_->ReadMessageFile().ok());
-        ASSERT_EQ(packet_->GetAreaCount(), 5);  // Main Board, Zeta Talk, alpha, Personal, Replies
-        // Tests that want a tag line choose it; the default default matches nothing here.
-        settings::Write(settings::UseRandomTags, 0);
     }
     void TearDown() override {
         AreaListBox = nullptr;
@@ -349,6 +353,62 @@ TEST_F(ComposeMsgDlgTest, SaveAddsTheReplyRefreshesTheRepliesLineAndClosesItsLis
     EXPECT_EQ(repliesFrame, nullptr);  // closed
     EXPECT_EQ(MessageListFrames[4], nullptr);
     EXPECT_EQ(packet_->IsListOpen(4), 0);
+}
+
+// TOREADER.EXT's area flags: P fixes Private on, O fixes it off, R refuses
+// Save with a box naming the area and keeps the text; moving to another
+// area applies that area's rule. A QWKE packet takes longer fields.
+TEST_F(ComposeMsgDlgTest, TheAreaFlagsRuleThePrivateBoxAndSave) {
+    PacketBuilder builder("MYBBS");
+    builder.User("JOHN DOE").Conference(1, "Mail").Conference(2, "Public").Conference(3, "News").Conference(4, "Chat");
+    builder.ToReader({"AREA 1 pP", "AREA 2 aO", "AREA 3 aR", "AREA 4 aX"});
+    Load(builder);
+    ASSERT_TRUE(packet_->IsQwke());
+    WriteFile(AddressFile(), "Lee\tAnn\tannlee\n");
+    const struct Case {
+        const char* area;
+        int isPrivate;  // what the caller asks for
+        bool checked, enabled;
+    } cases[] = {
+        {"Mail", 0, true, false}, {"Public", 1, false, false}, {"News", 1, true, true}, {"Chat", 0, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area);
+        const int index = packet_->FindAreaByName(c.area);
+        Run({.isPrivate = c.isPrivate, .areaIndex = index}, [&](ComposeMsgDlg& d) {
+            EXPECT_EQ(Find<QCheckBox>(d, 313)->isChecked(), c.checked);
+            EXPECT_EQ(Find<QCheckBox>(d, 313)->isEnabled(), c.enabled);
+            EXPECT_EQ(Find<QLineEdit>(d, 312)->maxLength(), 71);
+            d.reject();
+        });
+    }
+    const std::string longSubject = "A subject much longer than twenty-five characters";
+    Run({.areaIndex = packet_->FindAreaByName("News")}, [&](ComposeMsgDlg& d) {
+        QTest::keyClick(To(d), Qt::Key_Down);
+        Find<QLineEdit>(d, 312)->setText(QString::fromStdString(longSubject));
+        Editor(d)->setPlainText("Breaking news");
+        Click(d, 308);
+        EXPECT_TRUE(d.isVisible()) << "a read-only area takes no message";
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].caption, "Read-Only Area");
+        EXPECT_TRUE(Boxes()[0].text.contains("'News' is read-only")) << Boxes()[0].text.toStdString();
+        EXPECT_EQ(Boxes()[0].icon, ui::Icon::Exclamation);
+        EXPECT_EQ(Editor(d)->toPlainText(), "Breaking news");
+        // Another area: Public fixes Private off, and Save posts there.
+        Find<QCheckBox>(d, 313)->setChecked(true);
+        Areas(d)->setCurrentIndex(Areas(d)->findText("Public"));
+        EXPECT_FALSE(Find<QCheckBox>(d, 313)->isChecked());
+        EXPECT_FALSE(Find<QCheckBox>(d, 313)->isEnabled());
+        Areas(d)->setCurrentIndex(Areas(d)->findText("Chat"));
+        EXPECT_TRUE(Find<QCheckBox>(d, 313)->isEnabled());
+        Areas(d)->setCurrentIndex(Areas(d)->findText("Public"));
+        Click(d, 308);
+        EXPECT_FALSE(d.isVisible());
+    });
+    const packet::AreaRecord* replies = packet_->GetArea(packet_->GetAreaCount() - 1);
+    ASSERT_EQ(replies->MessageCount, 1);
+    EXPECT_EQ(replies->First->Status, ' ');
+    EXPECT_EQ(replies->First->Conference, 2);
+    EXPECT_EQ(packet_->LongSubject(replies->First), longSubject);
 }
 
 TEST_F(ComposeMsgDlgTest, EveryWayOutAsksOnceWhenSomethingChangedAndNeverWhenNothingDid) {

@@ -139,18 +139,18 @@ TEST_F(TodaysPacketsTest, LongFieldsComeFromHeadersThenKludgesThenTheHeader) {
 
     EXPECT_EQ(model->LongSubject(records[0]), longSubject);
     EXPECT_EQ(model->LongFrom(records[0]), "Alice Wonderland-Smith of Somewhere");
-    EXPECT_EQ(model->LongTo(records[0]), records[0]->To.view()) << "no long To: the header field";
+    EXPECT_EQ(model->LongTo(records[0]), records[0]->WrittenTo()) << "no long To: the header field";
     EXPECT_EQ(model->Extras(records[0]).Get(packet::MessageExtras::kMessageId), "<1@vert>");
     EXPECT_EQ(Unpadded(model->ShownText(records[0])), "Body one")
         << "the kludge block is never shown";
 
     EXPECT_EQ(model->LongTo(records[1]), "Peter Roccaziskinzidoningly");
-    EXPECT_EQ(model->LongSubject(records[1]), records[1]->Subject.view());
+    EXPECT_EQ(model->LongSubject(records[1]), records[1]->Subject.str());
     EXPECT_EQ(Unpadded(model->ShownText(records[1])), "Body two\nSubject: stays text");
     EXPECT_EQ(model->MessageText(records[1]).substr(0, 4), "To: ") << "the stored bytes stay";
 
-    EXPECT_EQ(model->LongTo(records[2]), records[2]->To.view()) << "a huge value is not taken";
-    EXPECT_EQ(model->LongSubject(records[3]), records[3]->Subject.view());
+    EXPECT_EQ(model->LongTo(records[2]), records[2]->WrittenTo()) << "a huge value is not taken";
+    EXPECT_EQ(model->LongSubject(records[3]), records[3]->Subject.str());
     EXPECT_TRUE(model->IsQwke());
 }
 

@@ -34,7 +34,8 @@ void WriteMessage(JsonWriter& out, const packet::MessageData& model, const packe
     out.Key("net_tag").String(Char(r.NetTag));
     out.Key("has_attachment").Number(r.HasAttachment != 0 ? 1 : 0);
     out.Key("lines").BeginArray();
-    const std::string text = model.PeekText(&r);  // read for this message only, not kept
+    // Read for this record alone, not kept: the memory held stays that of one text.
+    const std::string text = model.PeekText(&r);
     for (std::string_view line : packet::qwk::SplitLines(text)) out.String(DecodeCp437(line));
     out.EndArray();
     out.EndObject();

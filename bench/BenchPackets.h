@@ -1,0 +1,19 @@
+#pragma once
+// The generated packets the benchmarks share.
+#include <random>
+#include <string>
+
+#include "tools/packetbuilder/PacketBuilder.h"
+
+namespace bench {
+
+// A message text of 70-character lines, 200 to 3,600 bytes (about 1,900 on
+// average, as in large real packets).
+std::string MessageText(std::mt19937& random);
+
+// `messages` in `conferences` equal conferences of board BENCH for user
+// JOHN DOE: one in ten addressed to the user (in the personal index), each
+// answering the one before, and 20 attachments.
+packetbuilder::PacketBuilder GenerateBoard(int messages, int conferences);
+
+}  // namespace bench

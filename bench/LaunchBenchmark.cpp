@@ -1,0 +1,155 @@
+// Times what the user waits for when opening a packet from the command line:
+// from starting the real program (under the offscreen platform) to its area
+// list on screen, for generated packets of 1,000 and 100,000 messages, next
+// to `unzip -o -qq` of the same packet, and the program's peak resident size
+// once the area list is shown.
+//
+//   zyvqwk-launch-bench [--quick] [--help]
+//
+// Settings and temporary files live in a directory of its own under the
+// system temporary directory; nothing of the user's is touched.
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/TQWKApp.h"
+#include "bench/BenchPackets.h"
+#include "bench/BenchSupport.h"
+#include "browse/WindowRefs.h"
+#include "session/QwkSession.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kUsage[] =
+    "Usage: zyvqwk-launch-bench [--quick]\n"
+    "\n"
+    "Starts the program (offscreen) on generated packets of 1,000 and 100,000\n"
+    "messages and prints the median time from its start to its area list on\n"
+    "screen beside `unzip -o -qq` of the same packet, and the program's peak\n"
+    "resident size once the area list is shown.\n"
+    "\n"
+    "  --quick   only the packet of 1,000 messages\n"
+    "  --help    show this text\n";
+
+constexpr char kChildSwitch[] = "--launch-child";
+constexpr int kRuns = 5;
+
+std::int64_t MonotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The peak resident size of this process's own memory (VmHWM), in
+// megabytes: unlike the rusage figure it holds nothing of the process that
+// started it.
+double HighWaterMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    }
+    return 0;
+}
+
+// The program as its entry runs it, the packet on its command line; prints
+// the seconds since `startNs` and the peak resident size once the area list
+// is there, and ends without closing anything.
+int LaunchChild(int argc, char** argv) {
+    const std::int64_t startNs = std::atoll(argv[2]);
+    // Qt's notes about the offscreen platform would cover the table.
+    if (std::FILE* quiet = std::freopen("/dev/null", "w", stderr); quiet == nullptr) return 1;
+    std::string packetPath = argv[3];
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    TQWKApp app;
+    app.SetSession(std::make_unique<QwkSession>(app));
+    app.CommandLinePacket = packetPath;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [startNs] {
+        if (CurrentAreaFrame == nullptr || !CurrentAreaFrame->isVisible()) return;
+        QApplication::processEvents();  // the area list painted
+        std::printf("%.6f %.3f\n", static_cast<double>(MonotonicNanoseconds() - startNs) / 1e9,
+                    HighWaterMegabytes());
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    watch.start(1);
+    (void)argc;
+    return app.Run() == 0 ? 3 : 1;  // the program ended without an area list
+}
+
+struct Figures {
+    double seconds = 0;
+    double peakMegabytes = 0;
+};
+
+bool Launch(const fs::path& packet, const fs::path& work, Figures& figures) {
+    const fs::path output = work / "launch.out";
+    const bench::MeasuredRun run =
+        bench::RunMeasured({"/proc/self/exe", kChildSwitch, std::to_string(MonotonicNanoseconds()), packet.string()},
+                           output.c_str());
+    std::ifstream in(output);
+    if (run.status != 0 || !(in >> figures.seconds >> figures.peakMegabytes)) {
+        std::fprintf(stderr, "the program did not show its area list (status %d)\n", run.status);
+        return false;
+    }
+    return true;
+}
+
+int Run(const fs::path& work, const std::vector<int>& sizes) {
+    std::printf("%10s %9s %15s %8s %12s\n", "messages", "unzip s", "launch->list s", "ratio", "peak RSS MB");
+    for (const int messages : sizes) {
+        const fs::path packet = work / "BENCH.QWK";
+        if (!bench::GenerateBoard(messages, 50).WriteQwk(packet)) {
+            std::fprintf(stderr, "cannot write the packet\n");
+            return 1;
+        }
+        std::vector<double> unzip, launch, peak;
+        for (int i = 0; i < kRuns; ++i) {
+            const fs::path unpacked = work / "unzipped";
+            unzip.push_back(bench::RunMeasured({settings::Read(settings::Pkunzip), "-o", "-qq", packet.string(), "-d",
+                                                unpacked.string()})
+                                .seconds);
+            fs::remove_all(unpacked);
+            Figures figures;
+            if (!Launch(packet, work, figures)) return 1;
+            launch.push_back(figures.seconds);
+            peak.push_back(figures.peakMegabytes);
+            // The program was ended without its closing steps: its unpacked copy stays.
+            for (const auto& entry : fs::directory_iterator(work / "tmp")) fs::remove_all(entry.path());
+        }
+        const double u = bench::Median(unzip), l = bench::Median(launch);
+        std::printf("%10d %9.3f %15.3f %8.2f %12.1f\n", messages, u, l, l / u, bench::Median(peak));
+        std::fflush(stdout);
+    }
+    std::printf("medians of %d runs; launch->list: from starting the program to its area list on screen.\n", kRuns);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (int code = 0; bench::RunsMeasuredChild(argc, argv, code)) return code;
+    if (argc == 4 && std::strcmp(argv[1], kChildSwitch) == 0) return LaunchChild(argc, argv);
+    if (bench::AnswersHelp(argc, argv, kUsage)) return 0;
+    const bool quick = argc == 2 && std::strcmp(argv[1], "--quick") == 0;
+    if (argc > 2 || (argc == 2 && !quick)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::ScratchHome home("zyvqwk-launch-bench");
+    if (!home.Made()) return 1;
+    settings::Write(settings::Pkzip, ::access("/usr/bin/zip", X_OK) == 0 ? "/usr/bin/zip" : "zip");
+    return Run(home.path(), quick ? std::vector<int>{1000} : std::vector<int>{1000, 100000});
+}
