@@ -99,7 +99,12 @@ void MainFrame::BuildMenu() {
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     AddCommand(file, "&Open...", cm::Open);
+<<<<<<< HEAD
     AddCommand(file, "&Bulletins...", cm::Bulletins);
+=======
+    AddCommand(file, "&Get Mail...", cm::GetMail);
+    AddCommand(file, "Sen&d Replies...", cm::SendReplies);
+>>>>>>> main
     file->addSeparator();
     AddCommand(file, "Save Message &As...", cm::SaveMessageAs);
     AddCommand(file, "&Print...", cm::Print);
@@ -138,6 +143,7 @@ void MainFrame::BuildMenu() {
     AddCommand(options, "&Directories...", cm::Directories);
     AddCommand(options, "&File Locations...", cm::FileLocations);
     AddCommand(options, "&Editor...", cm::Editor);
+    AddCommand(options, "&Boards...", cm::Boards);
 
     windowMenu_ = bar->addMenu(QStringLiteral("&Window"));
     AddCommand(windowMenu_, "&Cascade", cm::CascadeChildren);
@@ -170,7 +176,7 @@ void MainFrame::BuildControlBar() {
 
     auto* noToolTips = new NoToolTips(this);
     // 0 stands for a separator.
-    const int gadgets[] = {cm::Exit,       0, cm::Open,  0, cm::PreviousMessage, cm::NextMessage, cm::Print, 0,
+    const int gadgets[] = {cm::Exit,       0, cm::Open,  cm::GetMail, 0, cm::PreviousMessage, cm::NextMessage, cm::Print, 0,
                            cm::EnterMessage, cm::Reply, cm::EmailAddresses, cm::TagLines, 0, cm::HelpContents};
     for (int command : gadgets) {
         if (command == 0) {

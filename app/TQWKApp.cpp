@@ -13,6 +13,7 @@
 #include "app/Commands.h"
 #include "app/DirectoriesDlg.h"
 #include "app/FileLocationsDlg.h"
+#include "app/MailCommands.h"
 #include "app/MainFrame.h"
 #include "app/MdiClientWindow.h"
 #include "app/PacketSession.h"
@@ -41,7 +42,7 @@ constexpr int kOpenPathLength = 254;
 
 }  // namespace
 
-TQWKApp::TQWKApp() {
+TQWKApp::TQWKApp() : mail_(std::make_unique<MailCommands>(*this)) {
     theApp = this;
     ui::InstallFontSubstitutions();
 }
@@ -73,9 +74,15 @@ const ui::ResponseTable<TQWKApp>& TQWKApp::Responses() {
         {cm::EmailAddresses, &TQWKApp::CmEmailAddresses},
         {cm::TagLines, &TQWKApp::CmTagLines},
         {cm::Editor, &TQWKApp::CmEditor},
+<<<<<<< HEAD
         {cm::ShowColourCodes, &TQWKApp::CmShowColourCodes},
         {cm::WrapLongLines, &TQWKApp::CmWrapLongLines},
         {cm::Bulletins, &TQWKApp::CmBulletins},
+=======
+        {cm::Boards, &TQWKApp::CmBoards},
+        {cm::GetMail, &TQWKApp::CmGetMail},
+        {cm::SendReplies, &TQWKApp::CmSendReplies},
+>>>>>>> main
     };
     return table;
 }
@@ -259,6 +266,10 @@ void TQWKApp::CmTagLines() {
     TagLinesDlg dialog(frame_.get());
     ui::RunDialog(dialog);
 }
+
+void TQWKApp::CmBoards() { mail_->CmBoards(); }
+void TQWKApp::CmGetMail() { mail_->CmGetMail(); }
+void TQWKApp::CmSendReplies() { mail_->CmSendReplies(); }
 
 void TQWKApp::CmEditor() {
     EditorDlg dialog(frame_.get());

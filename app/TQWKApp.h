@@ -15,9 +15,13 @@
 namespace packet {
 class MessageData;
 }
+<<<<<<< HEAD
 namespace settings {
 struct IntKey;
 }
+=======
+class MailCommands;
+>>>>>>> main
 class MainFrame;
 class MdiClientWindow;
 class PacketSession;
@@ -71,6 +75,12 @@ public:
     void CmSortBySubject();
     void CmFont();
     void CmEditor();
+    void CmBoards();
+    void CmGetMail();
+    void CmSendReplies();
+
+    // Get Mail, Send Replies and the boards.
+    MailCommands& Mail() { return *mail_; }
     void CmEmailAddresses();
     void CmTagLines();
     // Options > Show Colour Codes and Wrap Long Lines: the setting flips, its
@@ -100,4 +110,5 @@ private:
 
     std::unique_ptr<MainFrame> frame_;
     std::unique_ptr<PacketSession> session_;
+    std::unique_ptr<MailCommands> mail_;
 };

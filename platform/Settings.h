@@ -59,6 +59,8 @@ inline constexpr TextKey AddressFile{"Misc Files", "E-Mail Addresses", nullptr, 
 inline constexpr TextKey TagFile{"Tag Lines", "Tag File", nullptr, 256};
 inline constexpr IntKey UseRandomTags{"Tag Lines", "Use Random Tags", 1};
 inline constexpr TextKey DefaultTag{"Tag Lines", "Default Tag", "", 71};  // "Zyv QWK Mail Reader" in the compose dialog
+// The board Get Mail and Send Replies offer first: the one used last.
+inline constexpr TextKey LastBoard{"Boards", "Last Board", "", 256};
 // The external editor of the compose dialog: a program and its arguments; empty: none.
 inline constexpr TextKey EditorCommand{"Editor", "Command", "", 256};
 // How message texts and bulletins show: colour codes rendered (else

@@ -15,7 +15,7 @@ constexpr QSize kLogoSize(300, 100);
 bool IsButton(int id) {
     switch (id) {
         case 101: case 102: case 103: case 105: case 108:
-        case 109: case 110: case 111: case 120: case 125:
+        case 109: case 110: case 111: case 120: case 125: case 2001:
             return true;
         default:
             return false;

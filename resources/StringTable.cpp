@@ -107,6 +107,9 @@ constexpr Entry kStrings[] = {
     {1700, "Show colour codes as the writer drew them, or the plain text"},
     {1701, "Wrap long lines at the window's width"},
     {1702, "List the packet's bulletins and news files"},
+    {2000, "Keep the list of boards to get mail from and send replies to"},
+    {2001, "Get the mail packet from a board and open it"},
+    {2002, "Send the reply packet to its board"},
     // Hints of the window arrangement commands.
     {24361, "Cascade all open windows"},
     {24362, "Tile all open windows"},

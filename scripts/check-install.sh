@@ -19,11 +19,13 @@ icon_sizes=(16 32 48 64 128 256)
 expected=(
   bin/zyvqwk
   bin/zyvqwk-dump
+  bin/zyvqwk-mail
   share/applications/zyvqwk.desktop
   share/mime/packages/zyvqwk.xml
   share/icons/hicolor/scalable/apps/zyvqwk.svg
   share/man/man1/zyvqwk.1
   share/man/man1/zyvqwk-dump.1
+  share/man/man1/zyvqwk-mail.1
   share/doc/zyvqwk/help/contents.html
   share/doc/zyvqwk/help/using-help.html
   share/doc/zyvqwk/help/help.css
@@ -37,7 +39,7 @@ fault() { faults+=("$1"); }
 for file in "${expected[@]}"; do
   [ -f "$root/$file" ] || fault "missing: $prefix/$file"
 done
-for program in zyvqwk zyvqwk-dump; do
+for program in zyvqwk zyvqwk-dump zyvqwk-mail; do
   [ ! -f "$root/bin/$program" ] || [ -x "$root/bin/$program" ] || fault "not executable: $prefix/bin/$program"
 done
 # Anything else that lands is worth a look, but not a failure.
@@ -51,6 +53,7 @@ fi
 
 # The installed zyvqwk-dump runs without the build tree.
 "$root/bin/zyvqwk-dump" --version | grep -q '^Zyvqwk ' || fault "installed zyvqwk-dump --version fails"
+"$root/bin/zyvqwk-mail" --version | grep -q '^Zyvqwk ' || fault "installed zyvqwk-mail --version fails"
 
 # The desktop entry: valid, and naming the installed icon and file type.
 entry="$root/share/applications/zyvqwk.desktop"
@@ -88,7 +91,7 @@ grep -qx '50:application/x-qwk:\*\.qwk' "$stage/mime-db/globs2" ||
   fault "update-mime-database: no case-insensitive glob *.qwk for application/x-qwk"
 
 # The manual pages: no warnings from groff.
-for page in zyvqwk zyvqwk-dump; do
+for page in zyvqwk zyvqwk-dump zyvqwk-mail; do
   warnings=$(groff -man -Tutf8 -ww -z "$root/share/man/man1/$page.1" 2>&1)
   [ -z "$warnings" ] || fault "$page.1: $warnings"
 done

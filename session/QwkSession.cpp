@@ -3,9 +3,12 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStatusBar>
+#include <limits>
 #include <system_error>
 
+#include "app/MailCommands.h"
 #include "app/MainFrame.h"
+#include "browse/AreaLineList.h"
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
 #include "browse/TMsgAreaWindow.h"
@@ -115,6 +118,24 @@ bool QwkSession::KeepOldReplyPacket() {
     return true;
 }
 
+bool QwkSession::SaveRepliesKeepingPacket() { return app_.Packet == nullptr || SaveReplies(); }
+
+void QwkSession::RepliesSent() {
+    if (app_.Packet == nullptr) return;
+    packet::MessageData& model = *app_.Packet;
+    const int replies = model.GetAreaCount() - 1;
+    if (const packet::AreaRecord* area = model.GetArea(replies))
+        while (area->First != nullptr) model.DeleteMessage(replies, area->First->Number);
+    std::string name;
+    int count = 0;
+    if (model.GetAreaInfo(replies, name, std::numeric_limits<std::size_t>::max(), count) && AreaListBox != nullptr) {
+        AreaListBox->RemoveAreaLine(name);
+        AreaListBox->AddAreaLine(name, count);
+    }
+    if (replies >= 0 && replies < kMessageListSlots) CloseFrame(MessageListFrames[replies]);
+    model.ClearListOpen(replies);
+}
+
 bool QwkSession::SaveReplies() {
     MainFrame* frame = app_.MainWindow();
     if (KeepOldReplyPacket()) return true;
@@ -126,7 +147,9 @@ bool QwkSession::SaveReplies() {
     }
     switch (saving.Result()) {
         case SaveReplyWaitDlg::Outcome::NothingToWrite:
+            return true;
         case SaveReplyWaitDlg::Outcome::Packed:
+            app_.Mail().NoteWaitingReplies(std::string(app_.Packet->GetBbsId()));
             return true;
         case SaveReplyWaitDlg::Outcome::WriteFailed: {
             const QString text =

@@ -24,6 +24,8 @@ public:
     void OpenPacket(const std::string& path) override;
     void AllowAreaWindowClose() override;
     bool SaveRepliesAndClosePacket() override;
+    bool SaveRepliesKeepingPacket() override;
+    void RepliesSent() override;
 
 private:
     // The reply saving sequence for the open packet and what it tells the

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -221,6 +222,28 @@ bool Exists(const fs::path& path) {
 bool LooksLikeZip(std::string_view first) {
     return first.size() >= 4 && first.substr(0, 2) == "PK" &&
            ((first[2] == '\x03' && first[3] == '\x04') || (first[2] == '\x05' && first[3] == '\x06'));
+}
+
+namespace {
+
+std::string Amount(double bytes) {
+    const char* units[] = {"bytes", "KB", "MB", "GB"};
+    int unit = 0;
+    while (bytes >= 1024 && unit < 3) {
+        bytes /= 1024;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", bytes, units[unit]);
+    return text;
+}
+
+}  // namespace
+
+std::string DescribeProgress(const Progress& progress) {
+    std::string text = Amount(static_cast<double>(progress.bytes));
+    if (progress.total > 0) text += " of " + Amount(static_cast<double>(progress.total));
+    return text + ", " + Amount(progress.bytesPerSecond) + "/s";
 }
 
 std::string SentName(const Board& board, std::time_t when) {

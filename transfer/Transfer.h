@@ -70,6 +70,9 @@ TransferResult SendReplyPacket(const Board& board, const std::filesystem::path& 
 // record of an empty archive).
 bool LooksLikeZip(std::string_view firstBytes);
 
+// "1.2 MB of 3.4 MB, 850 KB/s" (without "of ..." when the total is not known).
+std::string DescribeProgress(const Progress& progress);
+
 // "BBSID-YYYYMMDD-HHMMSS.REP" for the local time `when`.
 std::string SentName(const Board& board, std::time_t when);
 

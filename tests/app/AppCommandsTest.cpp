@@ -27,6 +27,11 @@ public:
         log_.push_back("save replies");
         return true;
     }
+    bool SaveRepliesKeepingPacket() override {
+        log_.push_back("save replies, packet open");
+        return true;
+    }
+    void RepliesSent() override { log_.push_back("replies sent"); }
 
 private:
     std::vector<std::string>& log_;

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kButtons[] = {101, 102, 103, 105, 108, 109, 110, 111, 120, 125};
+constexpr int kButtons[] = {101, 102, 103, 105, 108, 109, 110, 111, 120, 125, 2001};
 constexpr int kIcons[] = {1, 2, 3, 4};
 
 // Drawn, not blank: a fair share of the area is covered, in several colours.

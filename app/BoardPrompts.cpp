@@ -1,0 +1,50 @@
+#include "app/BoardPrompts.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include "platform/ui/ControlId.h"
+
+ChooseBoardDlg::ChooseBoardDlg(QWidget* parent, const QString& caption, const std::vector<transfer::Board>& boards,
+                               const std::string& selected)
+    : TCDialog(parent) {
+    setWindowTitle(caption);
+    list_ = new QListWidget;
+    ui::SetControlId(list_, kListId);
+    for (const transfer::Board& board : boards) list_->addItem(QString::fromStdString(board.name));
+    list_->setCurrentRow(0);
+    for (std::size_t i = 0; i < boards.size(); ++i)
+        if (QString::fromStdString(boards[i].name).compare(QString::fromStdString(selected), Qt::CaseInsensitive) == 0)
+            list_->setCurrentRow(static_cast<int>(i));
+    connect(list_, &QListWidget::itemDoubleClicked, this, &TCDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("&Board:")));
+    layout->addWidget(list_);
+    layout->addWidget(MakeButtons(0, Qt::Horizontal));
+}
+
+int ChooseBoardDlg::Chosen() const { return list_->currentRow(); }
+
+PasswordDlg::PasswordDlg(QWidget* parent, const transfer::Board& board, const std::string& url) : TCDialog(parent) {
+    setWindowTitle(QStringLiteral("Password"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("The password of %1 at %2 (%3):")
+                                     .arg(QString::fromStdString(board.user),
+                                          QString::fromStdString(transfer::UrlHost(url)),
+                                          QString::fromStdString(board.name))));
+    password_ = new QLineEdit;
+    password_->setEchoMode(QLineEdit::Password);
+    ui::SetControlId(password_, kPasswordId);
+    layout->addWidget(password_);
+    if (transfer::SendsPasswordInClear(url))
+        layout->addWidget(new QLabel(QStringLiteral("This board uses ftp://: the password travels unencrypted.")));
+    layout->addWidget(new QLabel(board.rememberPassword
+                                     ? QStringLiteral("It is kept in the desktop's secret store once the board accepts it.")
+                                     : QStringLiteral("It is kept in memory until the program ends.")));
+    layout->addWidget(MakeButtons(0, Qt::Horizontal));
+}
+
+std::string PasswordDlg::Password() const { return password_->text().toStdString(); }

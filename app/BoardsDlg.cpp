@@ -1,0 +1,152 @@
+#include "app/BoardsDlg.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/ui/ControlId.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::string S(const QLineEdit* edit) { return edit->text().trimmed().toStdString(); }
+
+QLineEdit* AddField(QFormLayout* form, const QString& label, int id, const QString& placeholder = {}) {
+    auto* edit = new QLineEdit;
+    edit->setMinimumWidth(320);
+    edit->setPlaceholderText(placeholder);
+    ui::SetControlId(edit, id);
+    form->addRow(label, edit);
+    return edit;
+}
+
+}  // namespace
+
+BoardsDlg::BoardsDlg(QWidget* parent, std::vector<transfer::Board> boards)
+    : TCDialog(parent), boards_(std::move(boards)) {
+    setWindowTitle(QStringLiteral("Boards"));
+    list_ = new QListWidget;
+    ui::SetControlId(list_, kListId);
+    list_->setMinimumWidth(140);
+    auto* add = new QPushButton(QStringLiteral("&Add"));
+    ui::SetControlId(add, kAddId);
+    remove_ = new QPushButton(QStringLiteral("&Remove"));
+    ui::SetControlId(remove_, kRemoveId);
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(add);
+    listButtons->addWidget(remove_);
+    auto* left = new QVBoxLayout;
+    left->addWidget(list_, 1);
+    left->addLayout(listButtons);
+
+    auto* form = new QFormLayout;
+    name_ = AddField(form, QStringLiteral("&Name:"), kNameId);
+    bbsId_ = AddField(form, QStringLiteral("&BBS ID:"), kBbsIdId, QStringLiteral("VERT"));
+    packetUrl_ = AddField(form, QStringLiteral("&Packet URL:"), kPacketUrlId, QStringLiteral("ftp://bbs.example.org/VERT.QWK"));
+    replyUrl_ = AddField(form, QStringLiteral("Reply &URL:"), kReplyUrlId, QStringLiteral("ftp://bbs.example.org/VERT.REP"));
+    user_ = AddField(form, QStringLiteral("U&ser:"), kUserId);
+    remember_ = new QCheckBox(QStringLiteral("Re&member the password in the desktop's secret store"));
+    ui::SetControlId(remember_, kRememberId);
+    form->addRow(QString(), remember_);
+    clearText_ = new QLabel(QStringLiteral("ftp:// sends the user name and password unencrypted."));
+    ui::SetControlId(clearText_, kClearTextId);
+    clearText_->setStyleSheet(QStringLiteral("color: #a33;"));
+    form->addRow(QString(), clearText_);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(form, 1);
+    layout->addWidget(MakeButtons(0, Qt::Vertical), 0, Qt::AlignTop);
+
+    for (const transfer::Board& board : boards_) list_->addItem(Q(board.name));
+    connect(list_, &QListWidget::currentRowChanged, this, &BoardsDlg::SelectBoard);
+    connect(add, &QPushButton::clicked, this, &BoardsDlg::AddBoard);
+    connect(remove_, &QPushButton::clicked, this, &BoardsDlg::RemoveBoard);
+    connect(packetUrl_, &QLineEdit::textChanged, this, &BoardsDlg::ShowClearTextNote);
+    connect(replyUrl_, &QLineEdit::textChanged, this, &BoardsDlg::ShowClearTextNote);
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (QListWidgetItem* item = list_->currentItem()) item->setText(text);
+    });
+    if (!boards_.empty()) list_->setCurrentRow(0);
+    ShowBoard(list_->currentRow());
+}
+
+void BoardsDlg::KeepEdits() {
+    if (shown_ < 0 || shown_ >= static_cast<int>(boards_.size())) return;
+    transfer::Board& board = boards_[shown_];
+    board.name = S(name_);
+    board.bbsId = S(bbsId_);
+    board.packetUrl = S(packetUrl_);
+    board.replyUrl = S(replyUrl_);
+    board.user = S(user_);
+    board.rememberPassword = remember_->isChecked();
+}
+
+void BoardsDlg::ShowBoard(int row) {
+    shown_ = row;
+    const bool any = row >= 0 && row < static_cast<int>(boards_.size());
+    const transfer::Board board = any ? boards_[row] : transfer::Board{};
+    name_->setText(Q(board.name));
+    bbsId_->setText(Q(board.bbsId));
+    packetUrl_->setText(Q(board.packetUrl));
+    replyUrl_->setText(Q(board.replyUrl));
+    user_->setText(Q(board.user));
+    remember_->setChecked(board.rememberPassword);
+    for (QWidget* field : std::initializer_list<QWidget*>{name_, bbsId_, packetUrl_, replyUrl_, user_, remember_, remove_})
+        field->setEnabled(any);
+    ShowClearTextNote();
+}
+
+void BoardsDlg::SelectBoard(int row) {
+    KeepEdits();
+    ShowBoard(row);
+}
+
+void BoardsDlg::ShowClearTextNote() {
+    const bool clear = transfer::SendsPasswordInClear(S(packetUrl_)) || transfer::SendsPasswordInClear(S(replyUrl_));
+    clearText_->setVisible(clear && shown_ >= 0);
+}
+
+void BoardsDlg::AddBoard() {
+    KeepEdits();
+    transfer::Board board;
+    board.name = "New Board";
+    boards_.push_back(board);
+    list_->addItem(Q(board.name));
+    list_->setCurrentRow(static_cast<int>(boards_.size()) - 1);
+    name_->setFocus();
+    name_->selectAll();
+}
+
+void BoardsDlg::RemoveBoard() {
+    const int row = list_->currentRow();
+    if (row < 0 || row >= static_cast<int>(boards_.size())) return;
+    shown_ = -1;  // the edits of the board that goes are not kept
+    boards_.erase(boards_.begin() + row);
+    delete list_->takeItem(row);
+    ShowBoard(list_->currentRow());
+}
+
+bool BoardsDlg::CanClose() {
+    KeepEdits();
+    for (std::size_t i = 0; i < boards_.size(); ++i) {
+        platform::Status status = transfer::CheckBoard(boards_[i], false);
+        for (std::size_t j = 0; status && j < i; ++j)
+            if (QString::fromStdString(boards_[j].name).compare(Q(boards_[i].name), Qt::CaseInsensitive) == 0)
+                status = platform::Status::Error("Two boards are named " + boards_[i].name);
+        if (!status) {
+            list_->setCurrentRow(static_cast<int>(i));
+            ui::MessageBox(this, Q(status.message()), QStringLiteral("Invalid Board"), ui::Icon::Exclamation,
+                           ui::Buttons::Ok);
+            return false;
+        }
+    }
+    return true;
+}

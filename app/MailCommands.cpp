@@ -1,0 +1,166 @@
+#include "app/MailCommands.h"
+
+#include <QStatusBar>
+
+#include "app/BoardPrompts.h"
+#include "app/BoardsDlg.h"
+#include "app/MainFrame.h"
+#include "app/PacketSession.h"
+#include "app/TQWKApp.h"
+#include "app/TransferDlg.h"
+#include "packet/MessageData.h"
+#include "packet/ReplyPacket.h"
+#include "platform/Files.h"
+#include "platform/Settings.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+bool SameBbs(const transfer::Board& board, std::string_view bbsId) {
+    return platform::EqualNoCase(packet::ReplyFileStem(board.bbsId), packet::ReplyFileStem(bbsId));
+}
+
+}  // namespace
+
+MailCommands::MailCommands(TQWKApp& app)
+    : app_(app), store_(transfer::MakeDesktopSecretStore()), passwords_(store_.get()) {}
+
+MailCommands::~MailCommands() = default;
+
+void MailCommands::Fail(const char* caption, const std::string& message) {
+    ui::MessageBox(app_.MainWindow(), Q(message), QString::fromLatin1(caption), ui::Icon::Exclamation, ui::Buttons::Ok);
+}
+
+void MailCommands::ShowStatus(const QString& text) {
+    if (app_.MainWindow() != nullptr) app_.MainWindow()->statusBar()->showMessage(text);
+}
+
+void MailCommands::CmBoards() {
+    const std::vector<transfer::Board> before = transfer::LoadBoards();
+    BoardsDlg dialog(app_.MainWindow(), before);
+    if (ui::RunDialog(dialog) != TCDialog::kOk) return;
+    if (platform::Status saved = transfer::SaveBoards(dialog.Boards()); !saved) {
+        Fail("Boards", "The boards could not be saved: " + saved.message());
+        return;
+    }
+    // A board that no longer remembers its password (or is gone) leaves the store.
+    for (const transfer::Board& old : before) {
+        if (!old.rememberPassword) continue;
+        bool kept = false;
+        for (const transfer::Board& board : dialog.Boards())
+            kept = kept || (board.name == old.name && board.user == old.user && board.rememberPassword);
+        if (!kept) passwords_.Forget(old);
+    }
+}
+
+std::optional<transfer::Board> MailCommands::ChooseBoard(const QString& caption, bool forSending) {
+    std::vector<transfer::Board> boards = transfer::LoadBoards();
+    if (forSending) std::erase_if(boards, [](const transfer::Board& b) { return b.replyUrl.empty(); });
+    if (boards.empty()) {
+        ui::MessageBox(app_.MainWindow(),
+                       forSending ? QStringLiteral("No board has a reply URL yet. Set one up in Options, Boards.")
+                                  : QStringLiteral("No board is set up yet. Set one up in Options, Boards."),
+                       caption, ui::Icon::Information, ui::Buttons::Ok);
+        CmBoards();
+        return std::nullopt;
+    }
+    ChooseBoardDlg dialog(app_.MainWindow(), caption, boards, settings::Read(settings::LastBoard));
+    if (ui::RunDialog(dialog) != TCDialog::kOk || dialog.Chosen() < 0) return std::nullopt;
+    const transfer::Board& chosen = boards[static_cast<std::size_t>(dialog.Chosen())];
+    settings::Write(settings::LastBoard, chosen.name);
+    return chosen;
+}
+
+std::optional<transfer::Board> MailCommands::BoardOfOpenPacket() const {
+    if (app_.Packet == nullptr) return std::nullopt;
+    for (transfer::Board& board : transfer::LoadBoards())
+        if (!board.replyUrl.empty() && SameBbs(board, app_.Packet->GetBbsId())) return std::move(board);
+    return std::nullopt;
+}
+
+std::optional<transfer::TransferResult> MailCommands::Transfer(const transfer::Board& board, bool sending,
+                                                               const std::filesystem::path& replyPacket) {
+    const char* caption = sending ? kSendRepliesCaption : kGetMailCaption;
+    const std::string& url = sending ? board.replyUrl : board.packetUrl;
+    if (platform::Status status = transfer::CheckBoard(board, sending); !status) {
+        Fail(caption, status.message());
+        return std::nullopt;
+    }
+    auto ask = [this, &url](const transfer::Board& b) -> std::optional<std::string> {
+        PasswordDlg dialog(app_.MainWindow(), b, url);
+        if (ui::RunDialog(dialog) != TCDialog::kOk) return std::nullopt;
+        return dialog.Password();
+    };
+    std::optional<transfer::PasswordChoice> password = passwords_.PasswordFor(board, url, ask);
+    if (!password) return std::nullopt;
+
+    transfer::TransferOptions options;
+    options.password = password->password;
+    const QString what = sending ? QStringLiteral("Sending %1 to %2").arg(Q(replyPacket.filename()), Q(board.name))
+                                 : QStringLiteral("Getting mail from %1").arg(Q(board.name));
+    TransferDlg dialog(app_.MainWindow(), QString::fromLatin1(caption),
+                       what + QStringLiteral("\n") + Q(transfer::DisplayUrl(url)), options,
+                       [board, sending, replyPacket](const transfer::TransferOptions& o) {
+                           return sending ? transfer::SendReplyPacket(board, replyPacket, o)
+                                          : transfer::GetPacket(board, o);
+                       });
+    ui::RunDialog(dialog);
+    if (!dialog.Finished()) {
+        // The run ended before the transfer did (the dialog was shut from
+        // outside): it is stopped, and nothing on disk has changed.
+        Fail(caption, (sending ? "Sending replies to " : "Getting mail from ") + board.name + " failed: cancelled");
+        return std::nullopt;
+    }
+    const transfer::TransferResult& result = dialog.Result();
+    if (result.outcome == transfer::Outcome::LoginDenied) passwords_.Refused(board, *password);
+    if (!result.ok()) {
+        Fail(caption, result.message);
+        return std::nullopt;
+    }
+    passwords_.Accepted(board, *password);
+    return result;
+}
+
+void MailCommands::CmGetMail() {
+    std::optional<transfer::Board> board = ChooseBoard(QString::fromLatin1(kGetMailCaption), false);
+    if (!board) return;
+    std::optional<transfer::TransferResult> got = Transfer(*board, false, {});
+    if (!got) return;
+    ShowStatus(QStringLiteral("Got %1 from %2").arg(Q(got->path.filename()), Q(board->name)));
+    app_.OpenPacket(got->path.string());
+}
+
+void MailCommands::CmSendReplies() {
+    std::optional<transfer::Board> board = BoardOfOpenPacket();
+    const bool ofOpenPacket = board.has_value();
+    if (!board) board = ChooseBoard(QString::fromLatin1(kSendRepliesCaption), true);
+    if (!board) return;
+    std::filesystem::path replyPacket = transfer::ReplyPacketPathFor(*board);
+    if (ofOpenPacket) {
+        if (app_.Session() == nullptr || !app_.Session()->SaveRepliesKeepingPacket()) return;
+        replyPacket = app_.Packet->ReplyPacketPath();
+    }
+    if (!std::filesystem::exists(replyPacket)) {
+        ui::MessageBox(app_.MainWindow(),
+                       QStringLiteral("There is no reply packet %1 to send to %2: there are no replies.")
+                           .arg(Q(replyPacket), Q(board->name)),
+                       QString::fromLatin1(kSendRepliesCaption), ui::Icon::Information, ui::Buttons::Ok);
+        return;
+    }
+    std::optional<transfer::TransferResult> sent = Transfer(*board, true, replyPacket);
+    if (!sent) return;
+    if (ofOpenPacket && app_.Session() != nullptr) app_.Session()->RepliesSent();
+    ShowStatus(QStringLiteral("The replies were sent to %1 and kept as %2").arg(Q(board->name), Q(sent->path)));
+}
+
+void MailCommands::NoteWaitingReplies(const std::string& bbsId) {
+    for (const transfer::Board& board : transfer::LoadBoards()) {
+        if (board.replyUrl.empty() || !SameBbs(board, bbsId)) continue;
+        ShowStatus(QStringLiteral("%1.REP waits to be sent to %2 (File, Send Replies)")
+                       .arg(Q(packet::ReplyFileStem(bbsId)), Q(board.name)));
+        return;
+    }
+}

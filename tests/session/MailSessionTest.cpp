@@ -1,0 +1,177 @@
+// Get Mail and Send Replies in the whole program, against a local FTP
+// server: the board chosen, the password asked once, the progress dialog
+// driven by its ticks, the packet opened, answered and the replies sent.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <regex>
+#include <thread>
+
+#include "AppSessionFixture.h"
+#include "app/BoardPrompts.h"
+#include "app/Commands.h"
+#include "app/TransferDlg.h"
+#include "transfer/BoardServer.h"
+#include "transfer/Boards.h"
+
+namespace session_testing {
+namespace {
+
+using testing_support::BoardServer;
+
+class MailSessionTest : public AppSessionTest {
+protected:
+    void SetUp() override {
+        AppSessionTest::SetUp();
+        fs::create_directories(root());
+        fs::create_directories(home_ / "home");
+        settings::Write(settings::QwkPackets, mail().string());
+    }
+
+    fs::path root() const { return home_ / "board"; }
+    fs::path mail() const { return home_ / "mail"; }
+
+    std::unique_ptr<BoardServer> Ftp(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"ftp", root().string(), "--user", "sysop", "--password", "secret"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto server = std::make_unique<BoardServer>(args);
+        transfer::Board board{"Vert", "MYBBS", server->Url("ftp", "MYBBS.QWK"), server->Url("ftp", "MYBBS.REP"),
+                              "sysop", false};
+        EXPECT_TRUE(transfer::SaveBoards({board}).ok());
+        return server;
+    }
+
+    // The board chooser: OK on the board it offers.
+    static std::function<void(QDialog&)> ChooseOffered() {
+        return [](QDialog& dialog) {
+            ASSERT_NE(dynamic_cast<ChooseBoardDlg*>(&dialog), nullptr) << dialog.windowTitle().toStdString();
+            dialog.accept();
+        };
+    }
+    static std::function<void(QDialog&)> TypePassword(const QString& password) {
+        return [password](QDialog& dialog) {
+            ASSERT_NE(dynamic_cast<PasswordDlg*>(&dialog), nullptr) << dialog.windowTitle().toStdString();
+            auto* edit = dialog.findChild<QLineEdit*>(QString::number(PasswordDlg::kPasswordId));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+            edit->setText(password);
+            dialog.accept();
+        };
+    }
+    // The progress dialog's ticks until the transfer ends; `onProgress` once
+    // it shows bytes.
+    static std::function<void(QDialog&)> Transfer(std::function<void(TransferDlg&)> onProgress = {}) {
+        return [onProgress](QDialog& dialog) {
+            auto* transfer = dynamic_cast<TransferDlg*>(&dialog);
+            ASSERT_NE(transfer, nullptr) << dialog.windowTitle().toStdString();
+            auto* text = dialog.findChild<QLabel*>(QString::number(TransferDlg::kProgressTextId));
+            bool told = false;
+            for (int i = 0; i < 1000 && !transfer->Finished(); ++i) {
+                transfer->Tick();
+                if (onProgress && !told && text->text().contains(QStringLiteral("/s"))) {
+                    told = true;
+                    onProgress(*transfer);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_TRUE(transfer->Finished());
+        };
+    }
+    std::vector<QString> Boxes() const {
+        std::vector<QString> texts;
+        for (const ui::Request& box : dialogs_.Of(Kind::MessageBox)) texts.push_back(box.text);
+        return texts;
+    }
+
+    ScopedEnv homeVar_{"HOME", (home_ / "home").string()};
+    ScopedEnv noBus_{"DBUS_SESSION_BUS_ADDRESS", std::nullopt};
+};
+
+TEST_F(MailSessionTest, APacketIsFetchedOpenedAnsweredAndItsRepliesSentBack) {
+    WritePacket(Board(), "MYBBS.QWK");
+    fs::rename(packets() / "MYBBS.QWK", root() / "MYBBS.QWK");
+    auto server = Ftp();
+    Start();
+
+    dialogs_.dialogs = {ChooseOffered(), TypePassword("secret"), Transfer(), Drive()};
+    Trigger(cm::GetMail);
+    ASSERT_NE(app_->Packet, nullptr);
+    EXPECT_EQ(app_->Packet->GetPacketPath(), (mail() / "MYBBS.QWK").string());
+    EXPECT_TRUE(AreaLines().contains(QStringLiteral("Main Board\t2"))) << AreaLines().join("|").toStdString();
+    EXPECT_TRUE(Frame()->windowTitle().endsWith(QStringLiteral("MYBBS.QWK")));
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front().toStdString();
+    EXPECT_EQ(settings::Read(settings::LastBoard), "Vert");
+
+    AddReplies(2);
+    // The open packet's board is known: no chooser, the password is the one typed.
+    dialogs_.dialogs = {Drive(), Transfer()};
+    Trigger(cm::SendReplies);
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front().toStdString();
+    EXPECT_EQ(ZipNames(root() / "MYBBS.REP"), "MYBBS.MSG\n");
+    EXPECT_FALSE(fs::exists(mail() / "MYBBS.REP"));
+    std::vector<std::string> sent;
+    for (const auto& entry : fs::directory_iterator(mail() / "sent")) sent.push_back(entry.path().filename().string());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(std::regex_match(sent[0], std::regex(R"(MYBBS-\d{8}-\d{6}\.REP)"))) << sent[0];
+    EXPECT_EQ(app_->Packet->GetMessageCount(app_->Packet->GetAreaCount() - 1), 0);
+    EXPECT_EQ(RunDialogTitles().count(QStringLiteral("Password")), 1);
+
+    // Nothing is left to pack when the program closes.
+    dialogs_.dialogs = {Drive()};
+    EXPECT_TRUE(app_->CanClose());
+    EXPECT_FALSE(fs::exists(mail() / "MYBBS.REP"));
+}
+
+TEST_F(MailSessionTest, AFailedGetIsOneBoxAndTheOpenPacketStays) {
+    const fs::path mine = WritePacket(Board("MINE"), "MINE.QWK");
+    home_.Write("board/MYBBS.QWK", "<html>no mail</html>");
+    auto server = Ftp();
+    Start();
+    Open(mine);
+
+    dialogs_.dialogs = {ChooseOffered(), TypePassword("wrong"), Transfer()};
+    Trigger(cm::GetMail);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].startsWith(QStringLiteral("Getting mail from Vert failed: the board refused")))
+        << Boxes()[0].toStdString();
+    EXPECT_EQ(app_->Packet->GetPacketPath(), mine.string());
+
+    // The refused password is not kept: it is asked again.
+    dialogs_.dialogs = {ChooseOffered(), TypePassword("secret"), Transfer()};
+    Trigger(cm::GetMail);
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_NE(Boxes()[1].indexOf(QStringLiteral("is not a ZIP archive")), -1) << Boxes()[1].toStdString();
+    EXPECT_EQ(RunDialogTitles().count(QStringLiteral("Password")), 2);
+    EXPECT_EQ(app_->Packet->GetPacketPath(), mine.string());
+    EXPECT_FALSE(fs::exists(mail() / "MYBBS.QWK"));
+}
+
+TEST_F(MailSessionTest, CancelInTheProgressDialogStopsTheTransfer) {
+    home_.Write("board/MYBBS.QWK", "PK\x03\x04" + std::string(2000000, 'x'));
+    auto server = Ftp({"--throttle", "200000"});
+    Start();
+
+    dialogs_.dialogs = {ChooseOffered(), TypePassword("secret"), Transfer([](TransferDlg& dialog) {
+                            dialog.findChild<QPushButton*>(QString::number(TCDialog::kCancel))->click();
+                        })};
+    Trigger(cm::GetMail);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], QStringLiteral("Getting mail from Vert failed: cancelled"));
+    EXPECT_EQ(app_->Packet, nullptr);
+    EXPECT_TRUE(fs::is_empty(mail()));
+}
+
+TEST_F(MailSessionTest, ClosingWithRepliesForABoardSaysTheyWaitToBeSent) {
+    auto server = Ftp();
+    Start();
+    Open(WritePacket(Board(), "MYBBS.QWK"));
+    AddReplies(1);
+    dialogs_.dialogs = {Drive()};
+    EXPECT_TRUE(app_->CanClose());
+    EXPECT_TRUE(fs::exists(packets() / "MYBBS.REP"));
+    EXPECT_EQ(Frame()->statusBar()->currentMessage(), QStringLiteral("MYBBS.REP waits to be sent to Vert (File, Send Replies)"));
+}
+
+}  // namespace
+}  // namespace session_testing

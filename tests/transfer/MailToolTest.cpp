@@ -1,0 +1,79 @@
+// zyvqwk-mail run as a program against the local FTP server, with the
+// password in ~/.netrc and no secret store (no session bus).
+#include <regex>
+
+#include "tools/ToolRun.h"
+#include "transfer/TransferFixture.h"
+
+namespace transfer_testing {
+namespace {
+
+using tool_testing::RunTool;
+using tool_testing::ToolRun;
+
+class MailToolTest : public TransferTest {
+protected:
+    ScopedEnv noBus_{"DBUS_SESSION_BUS_ADDRESS", std::nullopt};
+
+    ToolRun Mail(std::vector<std::string> args) {
+        args.insert(args.begin(), ZYVQWK_MAIL);
+        return RunTool(args, home_.path());
+    }
+    void Netrc(const std::string& password) {
+        home_.Write("home/.netrc", "machine 127.0.0.1 login sysop password " + password + "\n", 0600);
+    }
+    static void ExpectOneLineFailure(const ToolRun& run, const std::string& reason) {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_EQ(run.err.rfind("zyvqwk-mail: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("secret"), std::string::npos) << run.err;
+    }
+};
+
+TEST_F(MailToolTest, GetStoresThePacketAndSendUploadsTheReplyPacket) {
+    home_.Write("board/VERT.QWK", ZipLike(40000));
+    auto server = Ftp();
+    ASSERT_TRUE(transfer::SaveBoards({BoardOn(*server, "ftp")}).ok());
+    Netrc("secret");
+
+    ToolRun get = Mail({"get", "Vert"});
+    EXPECT_EQ(get.status, 0) << get.err;
+    EXPECT_EQ(get.out, (packets() / "VERT.QWK").string() + "\n");
+    EXPECT_EQ(get.err, "") << "no progress when standard error is no terminal";
+    EXPECT_EQ(ReadFile(packets() / "VERT.QWK"), ZipLike(40000));
+
+    ToolRun nothing = Mail({"send", "Vert"});
+    ExpectOneLineFailure(nothing, "Vert: there is no reply packet " + (packets() / "VERT.REP").string());
+
+    home_.Write("data/zyvqwk/packets/VERT.REP", ZipLike(300, 'r'));
+    ToolRun send = Mail({"send", "vert"});
+    EXPECT_EQ(send.status, 0) << send.err;
+    EXPECT_TRUE(std::regex_match(send.out, std::regex(".*/packets/sent/VERT-\\d{8}-\\d{6}\\.REP\n"))) << send.out;
+    EXPECT_EQ(ReadFile(root() / "VERT.REP"), ZipLike(300, 'r'));
+    EXPECT_FALSE(fs::exists(packets() / "VERT.REP"));
+}
+
+TEST_F(MailToolTest, FailuresAreOneLineNamingTheBoard) {
+    auto server = Ftp();
+    ASSERT_TRUE(transfer::SaveBoards({BoardOn(*server, "ftp")}).ok());
+
+    ExpectOneLineFailure(Mail({"get", "Vert"}), "Vert: no password for sysop at 127.0.0.1");
+    Netrc("wrong");
+    ExpectOneLineFailure(Mail({"get", "Vert"}), "Getting mail from Vert failed: the board refused");
+    ExpectOneLineFailure(Mail({"get", "Fido"}), "there is no board named \"Fido\"");
+    EXPECT_FALSE(fs::exists(packets() / "VERT.QWK"));
+
+    for (std::vector<std::string> wrong : {std::vector<std::string>{}, {"get"}, {"fetch", "Vert"}, {"get", "a", "b"}}) {
+        ToolRun usage = Mail(wrong);
+        EXPECT_EQ(usage.status, 2);
+        EXPECT_EQ(usage.err, "Usage: zyvqwk-mail get|send BOARD\n");
+    }
+    ToolRun help = Mail({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("~/.netrc"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace transfer_testing

@@ -1,0 +1,106 @@
+// zyvqwk-mail: fetches a board's packet or sends its reply packet, as the
+// program's Get Mail and Send Replies do, for cron jobs and scripts. It reads
+// the same settings and boards file; the password comes from the secret
+// store or ~/.netrc, never from the command line.
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "platform/Settings.h"
+#include "transfer/Boards.h"
+#include "transfer/Passwords.h"
+#include "transfer/Transfer.h"
+
+namespace {
+
+constexpr int kFailure = 1;
+constexpr int kUsageError = 2;
+
+constexpr char kUsage[] = "Usage: zyvqwk-mail get|send BOARD\n";
+
+constexpr char kHelp[] =
+    "Fetches a board's QWK packet, or sends it the reply packet, without a window.\n"
+    "\n"
+    "  get BOARD    download the board's packet into \"Directories\"/\"QWKPackets\"\n"
+    "               (or $XDG_DATA_HOME/zyvqwk/packets when that is empty) as BBSID.QWK,\n"
+    "               keeping the previous one as BBSID.QW0, and print its path\n"
+    "  send BOARD   upload the reply packet BBSID.REP that closing the packet in\n"
+    "               Zyvqwk wrote (in \"Directories\"/\"ReplyPackets\", or beside the\n"
+    "               packet), then move it into \"sent\" beside it and print its new path\n"
+    "  --help       show this text\n"
+    "  --version    show the version\n"
+    "\n"
+    "The boards are those of Options > Boards... in the program, kept in\n"
+    "$XDG_CONFIG_HOME/zyvqwk/boards.ini. The password is taken from the desktop's\n"
+    "secret store (for a board that remembers it) or from ~/.netrc; it is never\n"
+    "given on the command line. Progress goes to standard error when that is a\n"
+    "terminal.\n"
+    "\n"
+    "Exit status: 0 on success; 1 when the transfer failed or could not start (one\n"
+    "line on standard error naming the board and the reason); 2 for a wrong command\n"
+    "line.\n";
+
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return line;
+}
+
+int Fail(std::string_view message) {
+    std::cerr << "zyvqwk-mail: " << OneLine(message) << '\n';
+    return kFailure;
+}
+
+int Run(bool get, const std::string& name) {
+    std::optional<transfer::Board> board = transfer::FindBoard(name);
+    if (!board) return Fail("there is no board named \"" + name + "\" in " + transfer::BoardsPath().string());
+    const std::string& url = get ? board->packetUrl : board->replyUrl;
+    const std::filesystem::path replyPacket = transfer::ReplyPacketPathFor(*board);
+    if (!get && !std::filesystem::exists(replyPacket))
+        return Fail(board->name + ": there is no reply packet " + replyPacket.string() +
+                    " to send (closing the board's packet in Zyvqwk writes it)");
+
+    std::unique_ptr<transfer::SecretStore> store = transfer::MakeDesktopSecretStore();
+    transfer::PasswordKeeper keeper(store.get());
+    std::optional<transfer::PasswordChoice> password = keeper.PasswordFor(*board, url, nullptr);
+    if (!password)
+        return Fail(board->name + ": no password for " + board->user + " at " + transfer::UrlHost(url) +
+                    ": let Zyvqwk remember it (Options > Boards...) or add the host to ~/.netrc");
+
+    transfer::TransferOptions options;
+    options.password = password->password;
+    const bool terminal = ::isatty(STDERR_FILENO);
+    if (terminal)
+        options.progress = [&](const transfer::Progress& progress) {
+            std::cerr << "\r" << board->name << ": " << transfer::DescribeProgress(progress) << "\033[K" << std::flush;
+        };
+    transfer::TransferResult result =
+        get ? transfer::GetPacket(*board, options) : transfer::SendReplyPacket(*board, replyPacket, options);
+    if (terminal) std::cerr << "\r\033[K" << std::flush;
+    if (result.outcome == transfer::Outcome::LoginDenied) keeper.Refused(*board, *password);
+    if (!result.ok()) return Fail(result.message);
+    std::cout << result.path.string() << '\n';
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::cout << kUsage << '\n' << kHelp;
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::cout << "Zyvqwk " ZYVQWK_VERSION "\n";
+        return 0;
+    }
+    if (argc != 3 || (std::string_view(argv[1]) != "get" && std::string_view(argv[1]) != "send")) {
+        std::cerr << kUsage;
+        return kUsageError;
+    }
+    return Run(std::string_view(argv[1]) == "get", argv[2]);
+}
