@@ -29,16 +29,13 @@ inline constexpr int TagLines = 125;
 inline constexpr int Font = 127;
 inline constexpr int Editor = 1600;         // Options > Editor...
 inline constexpr int SaveMessageAs = 1601;  // File > Save Message As... (the read window)
-<<<<<<< HEAD
+inline constexpr int Boards = 2000;         // Options > Boards...
+inline constexpr int GetMail = 2001;        // File > Get Mail... (and its button)
+inline constexpr int SendReplies = 2002;    // File > Send Replies...
 // How message texts show, and the packet's bulletins.
 inline constexpr int ShowColourCodes = 1700;
 inline constexpr int WrapLongLines = 1701;
 inline constexpr int Bulletins = 1702;
-=======
-inline constexpr int Boards = 2000;         // Options > Boards...
-inline constexpr int GetMail = 2001;        // File > Get Mail... (and its button)
-inline constexpr int SendReplies = 2002;    // File > Send Replies...
->>>>>>> main
 
 // The MDI client's arrangement commands.
 inline constexpr int CascadeChildren = 24361;

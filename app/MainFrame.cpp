@@ -99,12 +99,9 @@ void MainFrame::BuildMenu() {
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     AddCommand(file, "&Open...", cm::Open);
-<<<<<<< HEAD
-    AddCommand(file, "&Bulletins...", cm::Bulletins);
-=======
     AddCommand(file, "&Get Mail...", cm::GetMail);
     AddCommand(file, "Sen&d Replies...", cm::SendReplies);
->>>>>>> main
+    AddCommand(file, "&Bulletins...", cm::Bulletins);
     file->addSeparator();
     AddCommand(file, "Save Message &As...", cm::SaveMessageAs);
     AddCommand(file, "&Print...", cm::Print);

@@ -17,14 +17,11 @@ public:
     // Closing with a packet open: writes and packs its replies and deletes
     // the packet. False keeps the program open (the replies could not be kept).
     virtual bool SaveRepliesAndClosePacket() = 0;
-<<<<<<< HEAD
-    // File > Bulletins: the open packet's bulletins and news files.
-    virtual void ShowBulletins() {}
-=======
     // Send Replies: writes and packs the open packet's replies exactly as
     // closing it does, and leaves it open. False when they could not be kept.
     virtual bool SaveRepliesKeepingPacket() = 0;
     // The reply packet has been sent: the open packet's "Replies" is emptied.
     virtual void RepliesSent() = 0;
->>>>>>> main
+    // File > Bulletins: the open packet's bulletins and news files.
+    virtual void ShowBulletins() {}
 };

@@ -74,15 +74,12 @@ const ui::ResponseTable<TQWKApp>& TQWKApp::Responses() {
         {cm::EmailAddresses, &TQWKApp::CmEmailAddresses},
         {cm::TagLines, &TQWKApp::CmTagLines},
         {cm::Editor, &TQWKApp::CmEditor},
-<<<<<<< HEAD
-        {cm::ShowColourCodes, &TQWKApp::CmShowColourCodes},
-        {cm::WrapLongLines, &TQWKApp::CmWrapLongLines},
-        {cm::Bulletins, &TQWKApp::CmBulletins},
-=======
         {cm::Boards, &TQWKApp::CmBoards},
         {cm::GetMail, &TQWKApp::CmGetMail},
         {cm::SendReplies, &TQWKApp::CmSendReplies},
->>>>>>> main
+        {cm::ShowColourCodes, &TQWKApp::CmShowColourCodes},
+        {cm::WrapLongLines, &TQWKApp::CmWrapLongLines},
+        {cm::Bulletins, &TQWKApp::CmBulletins},
     };
     return table;
 }

@@ -15,13 +15,10 @@
 namespace packet {
 class MessageData;
 }
-<<<<<<< HEAD
+class MailCommands;
 namespace settings {
 struct IntKey;
 }
-=======
-class MailCommands;
->>>>>>> main
 class MainFrame;
 class MdiClientWindow;
 class PacketSession;

@@ -129,12 +129,8 @@ void TReadWindow::ShowMessage(std::int32_t number) {
         Header_->Read = 1;
         AttachButton_->setEnabled(Header_->HasAttachment != 0);
         if (SourceList_ != nullptr) SourceList_->MarkSeen(number);
-<<<<<<< HEAD
-        TextBox_->SetShownText(Packet_->ShownText(Header_));
-=======
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
-        TextBox_->setPlainText(QString::fromStdString(Packet_->ShownText(Header_)));
->>>>>>> main
+        TextBox_->SetShownText(Packet_->ShownText(Header_));
         std::string name;
         Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, AreaMessageCount_);
         if (QMdiSubWindow* frame = ChildFrame(*this)) frame->setWindowTitle(Caption(ui::FromCp437(name), number));

@@ -6,11 +6,8 @@
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
-<<<<<<< HEAD
-#include "text/ColourText.h"
-=======
 #include "platform/Utf8.h"
->>>>>>> main
+#include "text/ColourText.h"
 
 namespace compose {
 
@@ -105,20 +102,6 @@ std::string QuoteText(std::string_view text, std::string_view sender) {
     return packet::qwk::JoinLines(quoted, "\r\n");
 }
 
-namespace {
-
-// A text with colour codes is quoted as the reader sees it: its stripped text.
-std::string QuotedSource(std::string_view text) {
-    const std::string lines = packet::qwk::JoinLines(packet::qwk::SplitLines(text), "\n");
-    if (!text::HasColourCodes(lines)) return std::string(text);
-    std::string stripped = platform::EncodeCp437(text::StrippedText(platform::DecodeCp437(lines)));
-    for (char& c : stripped)
-        if (c == '\n') c = kLineSeparator;
-    return stripped;
-}
-
-}  // namespace
-
 bool HasOwnText(const std::vector<std::string>& lines) {
     return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
         const std::string_view text = TrimTrailingBlanks(line);
@@ -137,24 +120,37 @@ std::string AsCp437(const packet::MessageData& packet, const packet::MessageHead
 
 }  // namespace
 
-ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const packet::MessageHeader& answered) {
-    ReplyDraft draft;
-    draft.sender = packet.CopyUserName();
-<<<<<<< HEAD
-    draft.subject = ReplySubject(answered.Subject);
-    draft.addressee = answered.WrittenFrom();
-    draft.text = QuoteText(QuotedSource(packet.MessageText(&answered)), draft.addressee);
-=======
-    draft.subject = ReplySubject(AsCp437(packet, answered, packet.LongSubject(&answered)),
-                                 SubjectLength(packet.IsQwke()));
-    const std::string from = AsCp437(packet, answered, packet.LongFrom(&answered));
+namespace {
+
+// The answered text's lines in CP437. A text with colour codes is quoted as
+// the reader sees it: its stripped text.
+std::vector<std::string> QuotedLines(const packet::MessageData& packet, const packet::MessageHeader& answered) {
     std::vector<std::string> lines;
+    if (const std::string shown = packet.ShownText(&answered); text::HasColourCodes(shown)) {
+        const std::string stripped = text::StrippedText(shown);
+        for (std::size_t from = 0; from <= stripped.size();) {
+            const std::size_t end = std::min(stripped.find('\n', from), stripped.size());
+            lines.push_back(platform::EncodeCp437(std::string_view(stripped).substr(from, end - from)));
+            from = end + 1;
+        }
+        return lines;
+    }
     for (std::string_view line : packet::qwk::ShownLines(packet.BodyText(&answered), packet.IsUtf8(&answered))) {
         lines.push_back(AsCp437(packet, answered, line));
     }
-    draft.text = QuoteText(packet::qwk::JoinLines(lines), from);
+    return lines;
+}
+
+}  // namespace
+
+ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const packet::MessageHeader& answered) {
+    ReplyDraft draft;
+    draft.sender = packet.CopyUserName();
+    draft.subject = ReplySubject(AsCp437(packet, answered, packet.LongSubject(&answered)),
+                                 SubjectLength(packet.IsQwke()));
+    const std::string from = AsCp437(packet, answered, packet.LongFrom(&answered));
+    draft.text = QuoteText(packet::qwk::JoinLines(QuotedLines(packet, answered)), from);
     draft.addressee = from;
->>>>>>> main
     draft.isPrivate = answered.IsPrivate();
     draft.area = packet.FindAreaByNumber(static_cast<std::int16_t>(answered.Conference));
     draft.reference = answered.Number;

@@ -25,6 +25,8 @@ struct Item {
 const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
     {"&File",
      {{"&Open...", 103, "Open a QWK Mail Packet"},
+      {"&Get Mail...", 2001, "Get the mail packet from a board and open it"},
+      {"Sen&d Replies...", 2002, "Send the reply packet to its board"},
       {"&Bulletins...", 1702, "List the packet's bulletins and news files"},
       {"-", 0, ""},
       {"Save Message &As...", 1601, "Save the current message as a text file"},
@@ -49,7 +51,8 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
       {"Tag Lines...", 125, "Create/Maintain Tag Lines"},
       {"&Directories...", 107, "Set default directories"},
       {"&File Locations...", 112, "Location and names of various files"},
-      {"&Editor...", 1600, "Name the external editor for messages"}}},
+      {"&Editor...", 1600, "Name the external editor for messages"},
+      {"&Boards...", 2000, "Keep the list of boards to get mail from and send replies to"}}},
     {"&Window",
      {{"&Cascade", 24361, "Cascade all open windows"},
       {"&Tile", 24362, "Tile all open windows"},
@@ -127,11 +130,11 @@ TEST_F(MainFrameTest, HelpStandsAtTheRightEndOfTheMenuBar) {
     EXPECT_GE(helpRect.right(), bar->width() - 20);
 }
 
-TEST_F(MainFrameTest, ControlBarHoldsTheFourteenGadgetsInOrder) {
+TEST_F(MainFrameTest, ControlBarHoldsTheFifteenGadgetsInOrder) {
     const QList<QAction*> gadgets = Frame()->ControlBar()->actions();
-    const int expected[] = {102, 0, 103, 0, 109, 108, 105, 0, 110, 111, 120, 125, 0, 101};
-    ASSERT_EQ(gadgets.size(), 14);
-    for (int i = 0; i < 14; ++i) {
+    const int expected[] = {102, 0, 103, 2001, 0, 109, 108, 105, 0, 110, 111, 120, 125, 0, 101};
+    ASSERT_EQ(gadgets.size(), 15);
+    for (int i = 0; i < 15; ++i) {
         SCOPED_TRACE(i);
         if (expected[i] == 0) {
             EXPECT_TRUE(gadgets[i]->isSeparator());

@@ -43,7 +43,9 @@ protected:
         return std::make_unique<BoardServer>(args);
     }
     std::unique_ptr<BoardServer> Https(std::vector<std::string> extra = {}) {
-        if (!fs::exists(home_ / "cert.pem")) EXPECT_TRUE(testing_support::MakeTestCertificate(home_.path()));
+        if (!fs::exists(home_ / "cert.pem")) {
+            EXPECT_TRUE(testing_support::MakeTestCertificate(home_.path()));
+        }
         std::vector<std::string> args{"https", root().string(), "--cert", (home_ / "cert.pem").string(),
                                       "--key", (home_ / "key.pem").string(), "--user", "sysop",
                                       "--password", "secret"};
