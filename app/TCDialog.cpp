@@ -11,14 +11,14 @@
 #include "platform/ui/Dialogs.h"
 
 TCDialog::TCDialog(QWidget* parent) : QDialog(parent) {
-    // Modal to the window that owns it, like the classic owned dialog: the
-    // help window the Help button opens stays usable meanwhile.
+    // Modal to the window that owns it only: the help window the Help button
+    // opens stays usable meanwhile.
     if (parent != nullptr) setWindowModality(Qt::WindowModal);
 }
 
 QPoint TCDialog::CentredOrigin(const QRect& desktop, const QSize& outer) {
-    // C++ division truncates toward zero, as the classic 16-bit division did
-    // (-5 / 2 is -2). The sums are kept in full width: a desktop wider than
+    // The halves are truncated toward zero, as C++ division does (-5 / 2 is
+    // -2). The sums are kept in full width: a desktop wider than
     // 32767 pixels still centres instead of wrapping around.
     const int right = desktop.x() + desktop.width();
     const int bottom = desktop.y() + desktop.height();

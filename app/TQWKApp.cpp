@@ -36,8 +36,8 @@ constexpr int kSortChangedString = 305;
 constexpr int kOpenFilterString = 200;
 constexpr int kOpenTitleString = 201;
 constexpr int kStringLength = 127;
-// Packet paths on this platform are often longer than the classic 79
-// characters; the command line takes up to 254, and so does Open.
+// Packet paths are often longer than 79 characters; the command line takes
+// up to 254, and so does Open.
 constexpr int kOpenPathLength = 254;
 
 }  // namespace

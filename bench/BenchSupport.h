@@ -1,7 +1,6 @@
 #pragma once
-// What the benchmarks (and the read window's screenshot program) share: a
-// home of their own under the system temporary directory, timing, and a
-// packet read as the program reads it.
+// What the benchmarks share: a home of their own under the system temporary
+// directory, timing, and a packet read as the program reads it.
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -21,6 +20,7 @@
 
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
+#include "tools/scratch/ScratchHome.h"
 
 namespace bench {
 
@@ -125,41 +125,8 @@ inline double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// A directory of its own under the system temporary directory, named
-// `prefix` and six random characters, removed with everything in it at the
-// end. The settings (XDG_CONFIG_HOME) and data (XDG_DATA_HOME) live in it,
-// its "tmp" is the program's tmp directory, and the real unzip unpacks;
-// nothing of the user's is touched.
-class ScratchHome {
-public:
-    explicit ScratchHome(const std::string& prefix) {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            return;
-        }
-        path_ = pattern;
-        ::setenv("XDG_CONFIG_HOME", (path_ / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (path_ / "data").c_str(), 1);
-        std::filesystem::create_directories(path_ / "tmp");
-        settings::Write(settings::Tmp, (path_ / "tmp").string());
-        settings::Write(settings::Pkunzip, ::access("/usr/bin/unzip", X_OK) == 0 ? "/usr/bin/unzip" : "unzip");
-        settings::Write(settings::PkunzipArgs, "-o -qq");
-    }
-    ~ScratchHome() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchHome(const ScratchHome&) = delete;
-    ScratchHome& operator=(const ScratchHome&) = delete;
-
-    // False (the reason is on stderr) when the directory could not be made.
-    bool Made() const { return !path_.empty(); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+// A home of its own under the system temporary directory, with the real unzip.
+using scratch::ScratchHome;
 
 // Waits for the packet's unpacker, then reads the control file, the message
 // file and the attachments. False, with the reason on stderr, when the

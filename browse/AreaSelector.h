@@ -1,8 +1,7 @@
 #pragma once
 // The read window's drop-down list of areas: area names (CP437 decoded),
 // kept in alphabetical order without regard to case. Entries are found by
-// the beginning of their name, as the classic combo box finds them, and
-// carry the packet's own bytes of the name, so a name of any length finds
+// the beginning of their name (the first entry that starts so), and carry the packet's own bytes of the name, so a name of any length finds
 // its area again.
 #include <QComboBox>
 #include <string>

@@ -1,5 +1,6 @@
 #include "browse/MessageFields.h"
 
+#include <QStringList>
 #include <string>
 
 #include "packet/MessageData.h"
@@ -47,8 +48,15 @@ QString SavedMessageText(const MessageFields& fields, const QString& text) {
     if (!fields.reference.trimmed().isEmpty()) saved += QStringLiteral("RE Message#: ") + fields.reference + '\n';
     if (fields.isPrivate) saved += QStringLiteral("Private\n");
     saved += '\n';
-    saved += text;
-    if (!text.endsWith('\n')) saved += '\n';
+    // Without the blanks that pad the packet's last block, and the empty lines they leave.
+    QStringList lines = text.split('\n');
+    for (QString& line : lines) {
+        qsizetype end = line.size();
+        while (end > 0 && line[end - 1] == ' ') --end;
+        line.truncate(end);
+    }
+    while (lines.size() > 1 && lines.back().isEmpty()) lines.removeLast();
+    saved += lines.join('\n') + '\n';
     return saved;
 }
 

@@ -24,7 +24,7 @@ MessageFields FieldsOf(const packet::MessageHeader& header, const packet::Messag
 
 // The message as "Save Message As" writes it: the header fields one per line
 // ("From: ...", the reference and "Private" only when there are), an empty
-// line and the text, lines ended by LF.
+// line and the text, lines ended by LF and without trailing blanks.
 QString SavedMessageText(const MessageFields& fields, const QString& text);
 
 // The file name offered for message `number`: the area's name with every

@@ -62,7 +62,7 @@ void MessageTextBox::Refresh() {
     rendered_ = hasCodes_ && settings::Read(settings::ShowColourCodes) != 0;
     const QFont font = rendered_ ? PageFont(messageFont_) : messageFont_;
     setFont(font);
-    // Tabs every eight average characters, as the classic edit control sets them.
+    // Tabs every eight average characters.
     setTabStopDistance(8 * QFontMetrics(font).averageCharWidth());
     if (rendered_) {
         QPalette colours = plainPalette_;

@@ -187,13 +187,8 @@ void TMsgAreaWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int w = width();
     const int h = std::max(height(), kMinimumLayoutHeight);
-    painter.setPen(QPen(Qt::black, 0));
-    painter.setBrush(QColor(192, 192, 192));
-    // The classic rectangle call fills up to, not including, its right and bottom edges.
-    painter.drawRect(QRect(0, h - 40, w - 1, 39));
-    painter.drawRect(QRect(0, 0, w - 1, 29));
-    DrawRaisedBevel(painter, 1, 1, w - 2, 28);
-    DrawRaisedBevel(painter, 1, h - 39, w - 2, 38);
+    DrawBand(painter, h - 40, w, 40);
+    DrawBand(painter, 0, w, 30);
     painter.setPen(Qt::black);
     painter.setFont(font());
     painter.drawText(QRect(35, 6, std::max(w - 35, 0), h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,

@@ -27,6 +27,7 @@
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
+#include "platform/ui/ControlId.h"
 #include "platform/ui/Cp437Text.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
@@ -41,6 +42,7 @@ constexpr int kHeaderHeight = 100;
 constexpr int kAreaNameLength = 256;
 constexpr int kNoSelectionString = 301;
 constexpr int kDeleteReplyString = 1620;
+constexpr int kEditButtonId = 1613;
 constexpr int kDeleteReplyCaption = 1621;
 constexpr int kSaveMessageTitleString = 1610;
 constexpr int kSaveMessageFilterString = 1611;
@@ -63,6 +65,7 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
       CloseButton_(new QPushButton(QStringLiteral("Close"), this)),
       AttachButton_(new QPushButton(QStringLiteral("Attach"), this)),
       DeleteButton_(new QPushButton(QStringLiteral("Delete"), this)),
+      EditButton_(new QPushButton(QStringLiteral("Edit"), this)),
       AreaSelector_(new AreaSelector(this)),
       Packet_(packet),
       SourceList_(sourceList),
@@ -74,16 +77,20 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
     AttachButton_->setGeometry(194, 130, 87, 25);
     DeleteButton_->setGeometry(286, 130, 87, 25);
     AreaSelector_->setGeometry(378, 130, 100, 25);
+    EditButton_->setGeometry(486, 130, 87, 25);
+    ui::SetControlId(EditButton_, kEditButtonId);
 
     connect(AreaSelector_, &QComboBox::activated, this, &TReadWindow::SelectArea);
     connect(CloseButton_, &QPushButton::clicked, this, &TReadWindow::CloseWindow);
     connect(CopyButton_, &QPushButton::clicked, this, &TReadWindow::CopySelection);
     connect(AttachButton_, &QPushButton::clicked, this, &TReadWindow::SaveAttachment);
     connect(DeleteButton_, &QPushButton::clicked, this, &TReadWindow::DeleteReply);
+    connect(EditButton_, &QPushButton::clicked, this, &TReadWindow::EditReply);
 
     ApplyMessageFont(ui::ReadMessageFont());
     AttachButton_->setEnabled(false);
     DeleteButton_->setEnabled(InRepliesArea());
+    EditButton_->setEnabled(InRepliesArea());
     if (Packet_ != nullptr) {
         std::string name;
         Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, AreaMessageCount_);
@@ -135,6 +142,7 @@ void TReadWindow::ShowMessage(std::int32_t number) {
         Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, AreaMessageCount_);
         if (QMdiSubWindow* frame = ChildFrame(*this)) frame->setWindowTitle(Caption(ui::FromCp437(name), number));
         DeleteButton_->setEnabled(InRepliesArea());
+        EditButton_->setEnabled(InRepliesArea());
     } else {
         TextBox_->ClearText();
     }
@@ -240,6 +248,16 @@ void TReadWindow::DeleteReply() {
     ShowMessage(MessageNumber_);
 }
 
+void TReadWindow::EditReply() {
+    if (Packet_ == nullptr || Header_ == nullptr || !InRepliesArea()) return;
+    const ReplyEdit edit = compose::MakeReplyEdit(*Packet_, *Header_);
+    {
+        ComposeMsgDlg dialog = ComposeMsgDlg::ForEdit(this, edit, Packet_);
+        ui::RunDialog(dialog);
+    }
+    ShowMessage(MessageNumber_);  // the text as saved
+}
+
 void TReadWindow::CopySelection() {
     if (!TextBox_->textCursor().hasSelection()) {
         const QString text = resources::LoadString(kNoSelectionString).left(kStringLength);
@@ -332,6 +350,7 @@ void TReadWindow::resizeEvent(QResizeEvent* event) {
     AttachButton_->setGeometry(194, h - 32, 87, 25);
     DeleteButton_->setGeometry(286, h - 32, 87, 25);
     AreaSelector_->setGeometry(378, h - 32, 100, 25);
+    EditButton_->setGeometry(486, h - 32, 87, 25);
     update();
 }
 

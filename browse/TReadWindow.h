@@ -2,8 +2,8 @@
 // TReadWindow: the one window that shows a message. A header band with the
 // message's fields and its place in the area, the text in a read-only box
 // (every line of the message one line of the box, never wrapped), and a
-// bottom band with "Close", "Copy", "Attach", "Delete" and the drop-down list
-// of the areas that had messages when the window was made.
+// bottom band with "Close", "Copy", "Attach", "Delete", the drop-down list
+// of the areas that had messages when the window was made, and "Edit".
 //
 // While it has the focus it answers Next and Previous Message, which walk
 // the area in the packet's order and go on into the next or previous area
@@ -69,6 +69,8 @@ public:
     // shows the reply after it (before it, when it was the last); the window
     // closes when none is left.
     void DeleteReply();
+    // "Edit": the shown reply (only in "Replies") in the compose dialog; Save replaces it.
+    void EditReply();
     void CopySelection();
     void SaveAttachment();
     // The Close button: the window and its frame close.
@@ -99,6 +101,7 @@ public:
     QPushButton* CloseButton() const { return CloseButton_; }
     QPushButton* AttachButton() const { return AttachButton_; }
     QPushButton* DeleteButton() const { return DeleteButton_; }
+    QPushButton* EditButton() const { return EditButton_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // CanClose
@@ -119,6 +122,7 @@ private:
     QPushButton* CloseButton_;
     QPushButton* AttachButton_;
     QPushButton* DeleteButton_;
+    QPushButton* EditButton_;
     AreaSelector* AreaSelector_;
     packet::MessageData* Packet_;
     QPointer<MessageListBox> SourceList_;

@@ -88,7 +88,7 @@ AddressBookDlg::AddressBookDlg(QWidget* parent) : TCDialog(parent) {
     connect(close, &QPushButton::clicked, this, &AddressBookDlg::accept);
     connect(add, &QPushButton::clicked, this, &AddressBookDlg::CmAdd);
     connect(DeleteButton, &QPushButton::clicked, this, &AddressBookDlg::CmDelete);
-    // A click on the line already selected counts too, as it always has.
+    // A click on the line already selected selects it again.
     connect(AddressList, &QListWidget::itemSelectionChanged, this, &AddressBookDlg::EvAddressSelChange);
     connect(AddressList, &QListWidget::itemPressed, this, &AddressBookDlg::EvAddressSelChange);
 }

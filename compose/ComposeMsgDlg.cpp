@@ -36,6 +36,7 @@
 #include "compose/TDEdit.h"
 #include "compose/TagLineFile.h"
 #include "packet/MessageData.h"
+#include "packet/QwkeFiles.h"
 #include "platform/ui/Cp437Text.h"
 #include "platform/Settings.h"
 #include "platform/Utf8.h"
@@ -53,6 +54,9 @@ constexpr int kEntryLength = 127;
 constexpr std::size_t kAreaNameCapacity = std::numeric_limits<std::size_t>::max();
 constexpr int kAbortString = 322;
 constexpr int kInvalidSendeeString = 323;
+constexpr int kEmptyMessageString = 1622;
+constexpr int kEmptyCaptionString = 1623;
+constexpr int kNameLimitString = 1630;
 constexpr int kReadOnlyAreaString = 1300;
 constexpr const char kDefaultTag[] = "Zyv QWK Mail Reader";
 
@@ -112,6 +116,11 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     ui::SetControlId(FromText, 316);
     auto* toLabel = new QLabel(QStringLiteral("&To:"), this);
     ToCombo = MakeList(this, 315);
+    // A name can be typed as well as chosen from the address book.
+    ToCombo->setEditable(true);
+    ToCombo->setInsertPolicy(QComboBox::NoInsert);
+    ToCombo->setCompleter(nullptr);
+    ToCombo->lineEdit()->setMaxLength(static_cast<int>(compose::kQwkeAddresseeLength));
     toLabel->setBuddy(ToCombo);
 
     auto* addressGroup = new QGroupBox(QStringLiteral("E-Mail Address"), this);
@@ -152,7 +161,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
 
     SaveButton = ui::MakeButton(this, QStringLiteral("Save"), 308);
     SaveButton->setDefault(true);
-    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("Cancel"), kOk);  // the OK command, as it always was
+    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("Cancel"), kOk);  // Cancel sends the OK command
     QPushButton* help = ui::MakeButton(this, QStringLiteral("Help"), kHelpId);
     QPushButton* addressBook = ui::MakeButton(this, QStringLiteral("Address &Book"), 307);
     EditorButton = ui::MakeButton(this, QStringLiteral("Edit in &Editor"), kEditorButtonId);
@@ -205,6 +214,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     connect(addressBook, &QPushButton::clicked, this, &ComposeMsgDlg::CmAddressBook);
     connect(EditorButton, &QPushButton::clicked, this, &ComposeMsgDlg::CmExternalEditor);
     connect(ToCombo, &QComboBox::activated, this, &ComposeMsgDlg::EvToSelChange);
+    connect(ToCombo->lineEdit(), &QLineEdit::textEdited, this, &ComposeMsgDlg::EvToTyped);
     connect(AreaCombo, &QComboBox::currentIndexChanged, this, &ComposeMsgDlg::ApplyAreaRules);
 }
 
@@ -218,6 +228,18 @@ ComposeMsgDlg ComposeMsgDlg::ForNewMessage(QWidget* parent, int areaIndex, packe
 ComposeMsgDlg ComposeMsgDlg::ForReply(QWidget* parent, const ReplyDraft& draft, packet::MessageData* packet) {
     return ComposeMsgDlg(parent, draft.sender, draft.subject, draft.text, draft.addressee, draft.isPrivate ? 1 : 0,
                          draft.area, draft.reference, packet);
+}
+
+ComposeMsgDlg ComposeMsgDlg::ForEdit(QWidget* parent, const ReplyEdit& edit, packet::MessageData* packet) {
+    return ComposeMsgDlg(parent, edit, packet);
+}
+
+ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, const ReplyEdit& edit, packet::MessageData* packet)
+    : ComposeMsgDlg(parent, edit.draft.sender, edit.draft.subject, edit.draft.text, edit.draft.addressee,
+                    edit.draft.isPrivate ? 1 : 0, edit.draft.area, edit.draft.reference, packet) {
+    Replacing = edit.number;
+    EditedSignature = edit.signature;
+    EditedTagLine = ui::FromCp437(edit.tagLine);
 }
 
 const ui::ResponseTable<ComposeMsgDlg>& ComposeMsgDlg::Responses() {
@@ -257,11 +279,12 @@ void ComposeMsgDlg::SetupWindow() {
     SubjectEdit->setText(InitialSubject);
     if (InitialText) MessageEdit->setPlainText(*InitialText);
     FromText->setText(ui::FromCp437(UserName));
-    ToAddressText->setText(InitialTo);
+    ToAddressText->setText(StartsToAll() ? QStringLiteral("All") : InitialTo);
     LoadAddresses();
     LoadAreas();
     ApplyAreaRules();
     AttachCheck->setChecked(true);
+    if (Replacing) RestoreSignature();
     // Offered only once an editor has been named (Options > Editor...).
     EditorButton->setVisible(!settings::Read(settings::EditorCommand).empty());
 
@@ -275,6 +298,17 @@ QStringList ComposeMsgDlg::Content() const {
 }
 
 bool ComposeMsgDlg::IsChanged() const { return Content() != Unchanged; }
+
+void ComposeMsgDlg::RestoreSignature() {
+    AttachCheck->setChecked(EditedSignature);
+    if (EditedTagLine.isEmpty()) {
+        TagCombo->setCurrentIndex(-1);
+        return;
+    }
+    int row = TagCombo->findText(EditedTagLine, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (row < 0) row = compose::AddSorted(TagCombo, EditedTagLine);  // offered for this message only
+    TagCombo->setCurrentIndex(row);
+}
 
 void ComposeMsgDlg::LoadTagLines() {
     for (const std::string& line : compose::ReadTagLineFile(settings::Read(settings::TagFile))) {
@@ -307,6 +341,21 @@ void ComposeMsgDlg::LoadAddresses() {
         Addresses.push_back(std::move(entry));
     }
     ToCombo->setCurrentIndex(wanted.isEmpty() ? -1 : compose::FindPrefix(*ToCombo->model(), wanted));
+    // Nobody of the address book: the field shows the addressee itself.
+    if (ToCombo->currentIndex() < 0) ToCombo->setEditText(ToAddressText->text().trimmed());
+}
+
+bool ComposeMsgDlg::StartsToAll() const {
+    if (ReplyToNumber != 0 || Replacing || !InitialTo.isEmpty() || Packet == nullptr) return false;
+    const int count = Packet->GetAreaCount();
+    const int area = AreaIndex < 0 || AreaIndex >= count - 2 ? 0 : AreaIndex;
+    return (Packet->GetAreaFlags(area) & packet::kAreaPrivateOnly) == 0;
+}
+
+void ComposeMsgDlg::EvToTyped(const QString& text) {
+    // A typed name of the address book stands for that person's address.
+    const int row = ToCombo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ToAddressText->setText(row >= 0 ? FindAddress(text) : text);
 }
 
 void ComposeMsgDlg::LoadAreas() {
@@ -377,7 +426,7 @@ std::string ComposeMsgDlg::BuildMessageText() const {
 void ComposeMsgDlg::CmSave() {
     const int privateFlag = PrivateCheck->isChecked() ? 1 : 0;
     const QString subject = SubjectEdit->text().left(static_cast<int>(compose::SubjectLength(IsQwke())));
-    const QString addressee = ToAddressText->text().left(static_cast<int>(compose::AddresseeLength(IsQwke())));
+    const QString addressee = ToAddressText->text();
     std::string text = BuildMessageText();
     if (AreaCombo->currentIndex() < 0 || Packet == nullptr) return;
     AreaIndex = ChosenArea();
@@ -392,8 +441,13 @@ void ComposeMsgDlg::CmSave() {
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
-    Packet->AddReply(AreaIndex, privateFlag, ReplyToNumber, UserName, ui::ToCp437(addressee), ui::ToCp437(subject),
-                     text);
+    if (!AddresseeFits(addressee) || !ConfirmOwnText()) return;
+    if (Replacing) {
+        Packet->ReplaceReply(*Replacing, AreaIndex, privateFlag, ui::ToCp437(addressee), ui::ToCp437(subject), text);
+    } else {
+        Packet->AddReply(AreaIndex, privateFlag, ReplyToNumber, UserName, ui::ToCp437(addressee),
+                         ui::ToCp437(subject), text);
+    }
 
     const int replies = Packet->GetAreaCount() - 1;
     std::string name;
@@ -409,6 +463,23 @@ void ComposeMsgDlg::CmSave() {
     }
     Saved = 1;
     accept();
+}
+
+bool ComposeMsgDlg::AddresseeFits(const QString& addressee) {
+    // A board that reads QWKE takes a longer name from the text; others only the header's 25 characters.
+    const int limit = static_cast<int>(compose::AddresseeLength(IsQwke()));
+    if (addressee.trimmed().size() <= limit) return true;
+    ui::MessageBox(this, compose::FormatString(kNameLimitString, {QString::number(limit)}),
+                   QStringLiteral("Invalid Sendee!"), ui::Icon::Exclamation, ui::Buttons::Ok);
+    return false;
+}
+
+bool ComposeMsgDlg::ConfirmOwnText() {
+    std::vector<std::string> lines;
+    for (const QString& line : MessageEdit->DisplayedLines()) lines.push_back(ui::ToCp437(line));
+    if (compose::HasOwnText(lines)) return true;
+    return ui::MessageBox(this, resources::LoadString(kEmptyMessageString), resources::LoadString(kEmptyCaptionString),
+                          ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes;
 }
 
 bool ComposeMsgDlg::CanClose() {

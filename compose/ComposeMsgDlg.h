@@ -7,9 +7,10 @@
 // Every way of closing without Save (Cancel, Escape, the close box) asks
 // before changed text is dropped; nothing changed closes at once.
 //
-// The addressee is never typed: it is the address of the person chosen in
-// the To list (from the address file) or, in a reply, the sender of the
-// answered message. Texts from and to the packet are CP437 bytes; what the
+// The addressee is typed into the To field or chosen there from the address
+// book (the person's address), or, in a reply, the sender of the answered
+// message as the packet wrote it; a new message in a public area starts
+// addressed to "All". Texts from and to the packet are CP437 bytes; what the
 // user types is Unicode and is encoded on the way in.
 //
 // A new message (from the area list window):
@@ -66,6 +67,8 @@ public:
     static ComposeMsgDlg ForNewMessage(QWidget* parent, int areaIndex, packet::MessageData* packet);
     // A reply that starts as `draft` says.
     static ComposeMsgDlg ForReply(QWidget* parent, const ReplyDraft& draft, packet::MessageData* packet);
+    // A reply of "Replies" opened again; Save replaces it in place.
+    static ComposeMsgDlg ForEdit(QWidget* parent, const ReplyEdit& edit, packet::MessageData* packet);
 
     static const ui::ResponseTable<ComposeMsgDlg>& Responses();
 
@@ -105,7 +108,16 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    ComposeMsgDlg(QWidget* parent, const ReplyEdit& edit, packet::MessageData* packet);
     void BuildMenu();
+    void RestoreSignature();
+    // A new message in an area open to public mail starts addressed to "All".
+    bool StartsToAll() const;
+    void EvToTyped(const QString& text);
+    // Save's checks: a name within the board's limit (said when not), and
+    // text of the writer's own or the user's consent to send none.
+    bool AddresseeFits(const QString& addressee);
+    bool ConfirmOwnText();
     void LoadTagLines();
     void ChooseTagLine();
     void LoadAddresses();
@@ -144,6 +156,9 @@ private:
     QStringList Unchanged;  // Content() when the dialog was set up
     QFont TextFont;
     std::int32_t ReplyToNumber;
+    std::optional<std::int32_t> Replacing;  // the number of the reply being edited
+    bool EditedSignature = true;
+    QString EditedTagLine;
     // The address book in file order, each address filled with blanks to 25 characters.
     std::vector<AddressEntry> Addresses;
 };

@@ -1,10 +1,10 @@
 #pragma once
 // The plain text files of the composing subsystem (the address file and the
 // tag-line file): UTF-8, one record per line, read whole and rewritten whole.
-// A file is read the way it always has been, in pieces of at most 199
-// characters, so that an over-long line yields several records. A file is
-// written to a temporary file beside it that then replaces it, so that a
-// crash or a full disk never leaves a truncated list behind.
+// A file is read in pieces of at most 199 characters, so that an over-long
+// line yields several records. A file is written to a temporary file beside
+// it that then replaces it, so that a crash or a full disk never leaves a
+// truncated list behind.
 #include <cstddef>
 #include <filesystem>
 #include <optional>

@@ -175,4 +175,36 @@ std::string MessageText(const std::vector<std::string>& lines, bool signature, s
     return text;
 }
 
+SignedText SplitSignature(std::string_view text) {
+    SignedText split;
+    text = TrimTrailingBlanks(text);
+    static const std::string kBlockStart = std::string(3, kLineSeparator) + "---" + kLineSeparator + "Zyvqwk ";
+    const std::size_t at = text.rfind(kBlockStart);
+    const std::string_view line = at == std::string_view::npos ? std::string_view() : text.substr(at + kBlockStart.size());
+    if (at == std::string_view::npos || line.find(kLineSeparator) != std::string_view::npos) {
+        split.body = text;
+        return split;
+    }
+    split.body = text.substr(0, at);
+    split.signature = true;
+    if (const std::size_t colon = line.find(": "); colon != std::string_view::npos) split.tagLine = line.substr(colon + 2);
+    return split;
+}
+
+ReplyEdit MakeReplyEdit(const packet::MessageData& packet, const packet::MessageHeader& reply) {
+    ReplyEdit edit;
+    const SignedText text = SplitSignature(packet.MessageText(&reply));
+    edit.draft.sender = reply.WrittenFrom();
+    edit.draft.subject = packet.LongSubject(&reply);
+    edit.draft.text = packet::qwk::JoinLines(packet::qwk::SplitLines(text.body), "\r\n");
+    edit.draft.addressee = packet.LongTo(&reply);
+    edit.draft.isPrivate = reply.IsPrivate();
+    edit.draft.area = packet.FindAreaByNumber(static_cast<std::int16_t>(reply.Conference));
+    edit.draft.reference = reply.ReferenceNumber;
+    edit.number = reply.Number;
+    edit.signature = text.signature;
+    edit.tagLine = text.tagLine;
+    return edit;
+}
+
 }  // namespace compose

@@ -26,6 +26,14 @@ struct ReplyDraft {
     std::int32_t reference = 0;  // the answered message's number
 };
 
+// A reply of "Replies" opened again in the compose dialog (ComposeMsgDlg::ForEdit).
+struct ReplyEdit {
+    ReplyDraft draft;        // its To, subject, text without the signature block, area and Private flag
+    std::int32_t number = 0; // the reply's number in "Replies"
+    bool signature = false;  // the text ended with the signature block
+    std::string tagLine;     // the block's tag line, "" when none
+};
+
 namespace compose {
 
 inline constexpr std::size_t kSubjectLength = 25;  // To, From and Subject of a QWK header
@@ -69,5 +77,16 @@ std::string SignatureBlock(std::string_view tagLine);
 // A saved message: its lines joined by 0xE3, the signature block after them
 // when `signature` is set.
 std::string MessageText(const std::vector<std::string>& lines, bool signature, std::string_view tagLine);
+
+// A saved message taken apart again: the lines before the signature block
+// (the blanks that pad the last block dropped) and the block's tag line.
+struct SignedText {
+    std::string body;  // 0xE3 between lines, as saved
+    bool signature = false;
+    std::string tagLine;
+};
+SignedText SplitSignature(std::string_view text);
+// What the compose dialog needs to edit `reply`, a record of "Replies".
+ReplyEdit MakeReplyEdit(const packet::MessageData& packet, const packet::MessageHeader& reply);
 
 }  // namespace compose

@@ -97,7 +97,7 @@ TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
     connect(AddButton, &QPushButton::clicked, this, &TagLinesDlg::CmAdd);
     connect(DeleteButton, &QPushButton::clicked, this, &TagLinesDlg::CmDelete);
     connect(SetDefaultButton, &QPushButton::clicked, this, &TagLinesDlg::CmSetDefault);
-    // A click on the line already selected counts too, as it always has.
+    // A click on the line already selected selects it again.
     connect(TagList, &QListWidget::itemSelectionChanged, this, &TagLinesDlg::EvTagSelChange);
     connect(TagList, &QListWidget::itemPressed, this, &TagLinesDlg::EvTagSelChange);
     NewTagEdit->installEventFilter(this);

@@ -1,34 +1,30 @@
 #include "fuzz/FuzzHome.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "platform/Settings.h"
+#include "tools/scratch/ScratchHome.h"
 
 namespace fuzzing {
 
 namespace {
 
 std::filesystem::path MakeHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zyvqwk-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
+    const std::optional<std::filesystem::path> home = scratch::MakeDirectory("zyvqwk-fuzz");
+    if (!home) {
         std::perror("mkdtemp");
         std::abort();
     }
-    const std::filesystem::path home = pattern;
-    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    std::filesystem::create_directories(home / "tmp");
-    std::filesystem::create_directories(home / "replies");
-    settings::Write(settings::Tmp, (home / "tmp").string());
-    settings::Write(settings::ReplyPackets, (home / "replies").string());
+    scratch::UseAsHome(*home);
+    std::filesystem::create_directories(*home / "replies");
+    settings::Write(settings::ReplyPackets, (*home / "replies").string());
     settings::Write(settings::Pkunzip, "");
     settings::Write(settings::Pkzip, "");
-    return home;
+    return *home;
 }
 
 }  // namespace

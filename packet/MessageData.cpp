@@ -178,27 +178,45 @@ bool MessageData::AddReply(int area, int privateFlag, std::int32_t reference, st
     std::snprintf(time, sizeof time, "%02d:%02d", local.tm_hour, local.tm_min);
 
     auto record = std::make_unique<MessageHeader>();
-    record->SetText(std::string(text));
-    record->Status = privateFlag == 1 ? '+' : ' ';
     record->Number = NextReplyNumber();
     record->Date = date;
     record->Time = time;
-    record->To = to;
     record->From = from;
-    record->Subject = subject;
     record->Password = std::string(12, ' ');
     record->ReferenceNumber = reference;
     record->ActiveFlag = ' ';
-    record->Conference = static_cast<std::uint16_t>(Areas[area].Number);
     record->NetTag = ' ';
-    MessageExtras extras;
-    if (to.size() > record->To.kCapacity) extras.Set(MessageExtras::kTo, to);
-    if (subject.size() > record->Subject.kCapacity) extras.Set(MessageExtras::kSubject, subject);
-    record->SetExtras(std::move(extras));
+    FillReply(*record, area, privateFlag, to, subject, text);
     const int replies = AreaCount - 1;
     InsertSorted(replies, std::move(record));
     Renumber(replies);
     return true;
+}
+
+void MessageData::FillReply(MessageHeader& record, int area, int privateFlag, std::string_view to,
+                            std::string_view subject, std::string_view text) const {
+    record.SetText(std::string(text));
+    record.Status = privateFlag == 1 ? '+' : ' ';
+    record.To = to;
+    record.Subject = subject;
+    record.WrittenCapitals = 0;  // a reply keeps its names as they were given
+    record.Conference = static_cast<std::uint16_t>(Areas[area].Number);
+    MessageExtras extras;
+    if (to.size() > record.To.kCapacity) extras.Set(MessageExtras::kTo, to);
+    if (subject.size() > record.Subject.kCapacity) extras.Set(MessageExtras::kSubject, subject);
+    record.SetExtras(std::move(extras));
+}
+
+bool MessageData::ReplaceReply(std::int32_t number, int area, int privateFlag, std::string_view to,
+                               std::string_view subject, std::string_view text) {
+    if (!ValidArea(area) || AreaCount < 1) return false;
+    for (MessageHeader* r = Areas[AreaCount - 1].First; r != nullptr; r = r->Next) {
+        if (r->Number == number) {
+            FillReply(*r, area, privateFlag, to, subject, text);
+            return true;
+        }
+    }
+    return false;
 }
 
 void MessageData::DeleteMessage(int area, std::int32_t number) {

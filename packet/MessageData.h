@@ -107,7 +107,6 @@ public:
     std::string_view GetPacketDate() const { return PacketDate.view(); }
     std::string_view GetPacketTime() const { return PacketTime.view(); }
     const std::string& GetPacketPath() const { return PacketPath; }
-    int GetSortKey() const { return SortKey; }
     // The area entry itself, for read-only walks of a list; null for a bad index.
     const AreaRecord* GetArea(int area) const;
 
@@ -168,6 +167,12 @@ public:
     // index.
     bool AddReply(int area, int privateFlag, std::int32_t reference, std::string_view from,
                   std::string_view to, std::string_view subject, std::string_view text);
+    // The reply numbered `number` of "Replies" rewritten in place, as AddReply
+    // would make it (the area, private flag, To, Subject and text); its
+    // number, date, time, From, reference and place in the list stay. False
+    // when there is no such reply or the area is bad.
+    bool ReplaceReply(std::int32_t number, int area, int privateFlag, std::string_view to, std::string_view subject,
+                      std::string_view text);
     // Removes every record of the area whose Number equals `number`.
     void DeleteMessage(int area, std::int32_t number);
     // Adds the record to the area's list by the sort key (records with equal
@@ -183,6 +188,9 @@ public:
     // A Number for a new record of "Replies": one more than the highest in
     // use there, 0 while it is empty, so numbers stay unique after deletions.
     std::int32_t NextReplyNumber() const;
+    // The fields a reply takes from the compose dialog (AddReply, ReplaceReply).
+    void FillReply(MessageHeader& record, int area, int privateFlag, std::string_view to, std::string_view subject,
+                   std::string_view text) const;
 
     // --- Reply packet (ReplyPacket.cpp) ---
     // Every reply file is named by ReplyFileStem(GetBbsId()): STEM.MSG and

@@ -22,12 +22,6 @@ std::string IndexFileName(std::int16_t conference) {
     return name;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return qwk::ToLowerAscii(x) == qwk::ToLowerAscii(y);
-           });
-}
-
 std::string_view WithoutPadding(std::string_view text) {
     const auto end = text.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
@@ -45,7 +39,7 @@ std::vector<std::uint16_t> IndexedConferences(const std::filesystem::path& direc
     for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
         const std::string name = entry.path().filename().string();
         const std::size_t dot = name.find('.');
-        if (dot == 0 || dot == std::string::npos || dot > 5 || !EqualsNoCase(name.substr(dot), ".NDX")) continue;
+        if (dot == 0 || dot == std::string::npos || dot > 5 || !platform::EqualNoCase(name.substr(dot), ".NDX")) continue;
         if (!std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(dot),
                          [](char c) { return c >= '0' && c <= '9'; })) {
             continue;
@@ -165,7 +159,7 @@ void MessageData::ScanMessageFile(BlockWindow& messages, Batches& batches,
             block += 1;
             continue;
         }
-        if (EqualsNoCase(WithoutPadding(record->To.view()), user)) {
+        if (platform::EqualNoCase(WithoutPadding(record->To.view()), user)) {
             auto copy = std::make_unique<MessageHeader>();
             copy->FillFromBlock(*header);
             copy->headerBlock_ = record->headerBlock_;

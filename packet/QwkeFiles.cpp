@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "packet/QwkFormat.h"
+#include "platform/Files.h"
 
 namespace packet {
 
@@ -15,12 +16,6 @@ std::string_view Trimmed(std::string_view text) {
     const auto begin = text.find_first_not_of(" \t\r");
     if (begin == std::string_view::npos) return {};
     return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return qwk::ToLowerAscii(x) == qwk::ToLowerAscii(y);
-           });
 }
 
 // Splits text into lines at LF, each without its CR.
@@ -60,7 +55,7 @@ void Take(std::string& field, std::string_view value) {
 
 bool HeaderFlag(std::string_view value) {
     value = Trimmed(value);
-    return EqualsNoCase(value, "true") || EqualsNoCase(value, "yes") || value == "1";
+    return platform::EqualNoCase(value, "true") || platform::EqualNoCase(value, "yes") || value == "1";
 }
 
 HeaderSection ParseHeaderSection(std::string_view lines) {
@@ -83,13 +78,13 @@ HeaderSection ParseHeaderSection(std::string_view lines) {
     HeaderSection section;
     std::string from;
     for (const auto& [key, value] : values) {
-        if (EqualsNoCase(key, "To")) Take(section.to, value);
-        else if (EqualsNoCase(key, "Sender")) Take(section.from, value);
-        else if (EqualsNoCase(key, "From")) Take(from, value);
-        else if (EqualsNoCase(key, "Subject")) Take(section.subject, value);
-        else if (EqualsNoCase(key, "Message-ID")) Take(section.messageId, value);
-        else if (EqualsNoCase(key, "In-Reply-To")) Take(section.inReplyTo, value);
-        else if (EqualsNoCase(key, "Utf8")) section.utf8 = HeaderFlag(value);
+        if (platform::EqualNoCase(key, "To")) Take(section.to, value);
+        else if (platform::EqualNoCase(key, "Sender")) Take(section.from, value);
+        else if (platform::EqualNoCase(key, "From")) Take(from, value);
+        else if (platform::EqualNoCase(key, "Subject")) Take(section.subject, value);
+        else if (platform::EqualNoCase(key, "Message-ID")) Take(section.messageId, value);
+        else if (platform::EqualNoCase(key, "In-Reply-To")) Take(section.inReplyTo, value);
+        else if (platform::EqualNoCase(key, "Utf8")) section.utf8 = HeaderFlag(value);
     }
     if (section.from.empty()) section.from = std::move(from);
     return section;
@@ -168,9 +163,9 @@ ToReaderFile ParseToReader(std::string_view text) {
         auto isNumber = [](std::string_view w) {
             return !w.empty() && w.size() <= 9 && std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
         };
-        if (EqualsNoCase(word, "ALIAS")) {
+        if (platform::EqualNoCase(word, "ALIAS")) {
             if (file.alias.empty()) file.alias = std::string(rest.substr(0, kMostHeaderValue));
-        } else if (EqualsNoCase(word, "AREA") && !words.empty() && isNumber(words[0])) {
+        } else if (platform::EqualNoCase(word, "AREA") && !words.empty() && isNumber(words[0])) {
             ToReaderFile::Area area{qwk::DecimalValue(words[0]), 0,
                                     words.size() > 1 ? std::string(words[1].substr(0, 32)) : ""};
             for (char c : area.letters) {
@@ -183,7 +178,7 @@ ToReaderFile ParseToReader(std::string_view text) {
                 }
             }
             file.areas.push_back(std::move(area));
-        } else if (EqualsNoCase(word, "ATTACH") && words.size() >= 3 && isNumber(words[1]) && isNumber(words[2])) {
+        } else if (platform::EqualNoCase(word, "ATTACH") && words.size() >= 3 && isNumber(words[1]) && isNumber(words[2])) {
             file.attachments.push_back(
                 {std::string(words[0]), qwk::DecimalValue(words[1]), qwk::DecimalValue(words[2])});
         }

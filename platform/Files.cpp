@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -82,6 +83,11 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool CanOpen(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return file.is_open();
 }
 
 std::optional<fs::path> FindNoCase(const fs::path& directory, std::string_view name) {

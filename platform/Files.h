@@ -12,6 +12,9 @@ namespace platform {
 // Equal without regard to ASCII case (other bytes compare exactly).
 bool EqualNoCase(std::string_view a, std::string_view b);
 
+// True when the file can be opened for reading now.
+bool CanOpen(const std::filesystem::path& path);
+
 // The entry of `directory` whose name equals `name` without regard to ASCII
 // case; an exact match wins. Nullopt when there is none.
 std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& directory,

@@ -1,6 +1,6 @@
 #pragma once
-// The three private profile operations with the semantics of the classic
-// Windows profile service. A file name without a directory lives in the
+// The three private profile operations (read a text, read an integer, write
+// a text) of an INI-style settings file. A file name without a directory lives in the
 // user's settings directory ($XDG_CONFIG_HOME/zyvqwk, default ~/.config/zyvqwk);
 // a name with a directory is used as it stands. The file is UTF-8 text.
 //

@@ -2,7 +2,7 @@
 # Takes the README's screenshots of the real program under Xvfb: the main
 # window with the demo packet open and a message list, the read window, and
 # the compose dialog of a reply. Needs a build (scripts/test.sh or
-# scripts/run-demo.sh) and xdotool (apt-get install xdotool).
+# scripts/run-demo.sh); scripts/install-deps.sh installs xdotool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -11,9 +11,10 @@ out="$root/docs/screenshots"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mkdir -p "$work/config/zyvqwk" "$work/data" "$work/tmp" "$work/replies" "$out"
+source scripts/demo-settings.sh
+mkdir -p "$work/data" "$work/replies" "$out"
 cp "$build/demo/DEMO.QWK" "$work/"
-cat >"$work/config/zyvqwk/zyvqwk.ini" <<INI
+write_demo_settings "$work/config" "$work/tmp" "$work/replies" <<INI
 [Main Window]
 X=0
 Y=0
@@ -24,14 +25,6 @@ X=1
 Y=1
 W=230
 H=420
-[Directories]
-tmp=$work/tmp
-ReplyPackets=$work/replies
-[Packers]
-PKUNZIP=/usr/bin/unzip
-PKUNZIP Args=-o
-PKZIP=/usr/bin/zip
-PKZIP Args=-j
 INI
 
 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '

@@ -3,15 +3,11 @@
 #include <fstream>
 
 #include "packet/MessageData.h"
+#include "platform/Files.h"
 
 namespace {
 
 constexpr int kCreatingReplyPacket = 317;
-
-bool CanOpen(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return file.is_open();
-}
 
 }  // namespace
 
@@ -72,7 +68,7 @@ void SaveReplyWaitDlg::EvTimer() {
 
 void SaveReplyWaitDlg::Finish() {
     StopTimer();
-    if (Packet->PackSucceeded() && CanOpen(RepPath_)) {
+    if (Packet->PackSucceeded() && platform::CanOpen(RepPath_)) {
         outcome_ = Outcome::Packed;
         done(kOk);
         return;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "packet/MessageData.h"
+#include "platform/Files.h"
 #include "platform/Status.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/StringTable.h"
@@ -24,11 +25,6 @@ enum Strings {
     kLoadingOldReplies = 316,
     kOpeningPacket = 318,
 };
-
-bool CanOpen(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return file.is_open();
-}
 
 }  // namespace
 
@@ -103,7 +99,7 @@ bool WaitDlg::AwaitPacket() {
     // failed) leaves its reply message file in the reply directory. It holds
     // the latest replies, newer than any reply packet there, so it is
     // offered in the packet's place and read where it lies.
-    if (const std::filesystem::path unpacked = Packet->ReplyMessagePath(); CanOpen(unpacked)) {
+    if (const std::filesystem::path unpacked = Packet->ReplyMessagePath(); platform::CanOpen(unpacked)) {
         if (AskForOldReplies()) {
             OldReplyMode_ = true;
             SetStatus(kLoadingOldReplies);
@@ -115,7 +111,7 @@ bool WaitDlg::AwaitPacket() {
         done(kCancel);
         return false;
     }
-    if (!CanOpen(RepPath_) || !AskForOldReplies()) {
+    if (!platform::CanOpen(RepPath_) || !AskForOldReplies()) {
         done(kCancel);
         return false;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Logical fonts (face name, height in logical units, weight, italic) as the
 // settings keep them, mapped to Qt fonts and back, and the substitutions that
-// give the classic face names ("Helv", "Courier") metric-compatible fonts here.
+// give the face names the settings use ("Helv", "Courier") metric-compatible
+// fonts installed here.
 #include <QFont>
 
 #include "platform/ui/Dialogs.h"

@@ -1,8 +1,7 @@
 #pragma once
 // Draws list lines whose fields are separated by tab characters, the tabs
 // expanded at fixed stops given in dialog template units (a quarter of the
-// average character width of the system font, the application's font), as
-// the classic list box does.
+// average character width of the system font, the application's font).
 #include <QList>
 #include <QStyledItemDelegate>
 #include <span>

@@ -236,7 +236,7 @@ TEST(CentringTest, Formula) {
         {QRect(0, 0, 640, 480), QSize(645, 483), QPoint(-2, -1)},     // larger than the desktop
         {QRect(0, 0, 1280, 1024), QSize(1283, 1024), QPoint(-1, 0)},  // -3 / 2 is -1, not -2
         {QRect(0, 0, 32767, 32767), QSize(7, 7), QPoint(16380, 16380)},
-        // Past the classic 16-bit range the centre is still the centre.
+        // Past the 16-bit range the centre is still the centre.
         {QRect(0, 0, 40000, 2160), QSize(300, 200), QPoint(19850, 980)},
     };
     for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
 #include "browse/AreaSelector.h"
+#include "browse/MessageFields.h"
 #include "platform/Settings.h"
 #include "resources/StringTable.h"
 
@@ -107,11 +108,13 @@ TEST_F(ReadWindowTest, DeleteIsLiveOnlyInRepliesAndAttachOnlyWithAnAttachment) {
     model_->AddReply(Area("Main Board"), 0, 6, "JOHN DOE", "SYSOP", "Re: Main 1", "reply");
     TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
     EXPECT_FALSE(window->DeleteButton()->isEnabled());
+    EXPECT_FALSE(window->EditButton()->isEnabled());
     EXPECT_FALSE(window->AttachButton()->isEnabled());
     window->CmNextMessage();
     EXPECT_TRUE(window->AttachButton()->isEnabled());
     window->SwitchToMessage(Replies(), 0, nullptr);
     EXPECT_TRUE(window->DeleteButton()->isEnabled());
+    EXPECT_TRUE(window->EditButton()->isEnabled());
     EXPECT_FALSE(window->AttachButton()->isEnabled());
 }
 
@@ -284,6 +287,40 @@ TEST_F(ReadWindowTest, DeletingTheLastMessageLeftClosesTheWindow) {
     EXPECT_TRUE(AreaLines().isEmpty());
     Settle();
     EXPECT_TRUE(mdi_->subWindowList().isEmpty());
+}
+
+TEST_F(ReadWindowTest, SaveMessageAsWritesTheHeaderAndTheShownTextAsUtf8) {
+    PacketBuilder builder("MYBBS");
+    builder.User("JOHN DOE");
+    builder.Conference(3, "Main Board/Caf\x82");
+    builder.Message({.number = 815, .to = "John Doe", .from = "Ren\x82 Roe", .subject = "Caf\x82 \xC9\xCD\xBB",
+                     .reference = 7, .status = '*', .text = JoinLines({"Bonjour \x82t\x82", "", "\xC9\xCD\xBB"})});
+    Load(builder);
+    TReadWindow* window = ReadMessage(0, 815);
+    const QString path = QString::fromStdString((home_ / "saved.txt").string());
+    dialogs_.files = {ui::FileResult{ui::FileResult::Outcome::Ok, path, 0}};
+    window->CmSaveMessageAs();
+    const auto asked = dialogs_.Of(ui::Request::Kind::FileDialog);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].file.kind, ui::FileRequest::Kind::Save);
+    EXPECT_EQ(asked[0].file.title, "Save the Message As");
+    EXPECT_EQ(asked[0].file.fileName, "Main_Board_Caf_-815.txt");
+    EXPECT_EQ(asked[0].file.defaultExtension, "txt");
+    EXPECT_TRUE(asked[0].file.overwritePrompt);
+    EXPECT_EQ(asked[0].owner, window);
+    EXPECT_EQ(testing_support::ReadFile(home_ / "saved.txt"),
+              "From: Ren\xC3\xA9 Roe\nTo: John Doe\nSubject: Caf\xC3\xA9 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n"
+              "Area: Main Board/Caf\xC3\xA9\nDate/Time: 01-15-24  12:00\nRE Message#: 7\nPrivate\n\n"
+              "Bonjour \xC3\xA9t\xC3\xA9\n\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n");
+
+    // A file that cannot be written is said, with the reason.
+    dialogs_.files = {ui::FileResult{ui::FileResult::Outcome::Ok, QString::fromStdString((home_ / "none" / "x.txt").string()), 0}};
+    window->CmSaveMessageAs();
+    const auto boxes = dialogs_.Of(ui::Request::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith("The message could not be saved:\n")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains("No such file or directory")) << boxes[0].text.toStdString();
+    EXPECT_EQ(SuggestedFileName("", 3), "message-3.txt");
 }
 
 TEST_F(ReadWindowTest, CopyPutsTheSelectionOnTheClipboardOrSaysThereIsNone) {

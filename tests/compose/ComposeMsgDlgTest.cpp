@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTextCursor>
 #include <optional>
 
 #include "ComposeFixture.h"
@@ -124,18 +125,23 @@ TEST_F(ComposeMsgDlgTest, SetUpShowsWhatTheCallerGave) {
     // A subject or addressee longer than a header field is cut to 25.
     Run({.subject = std::string(30, 's'), .to = std::string(30, 't')}, [&](ComposeMsgDlg& d) {
         EXPECT_EQ(Find<QLineEdit>(d, 312)->text(), QString(25, 's'));
-        EXPECT_EQ(Addressee(d), QString(25, 't'));
+        EXPECT_EQ(Addressee(d), QString(25, 't'));  // as much as the board takes
         EXPECT_FALSE(Find<QCheckBox>(d, 313)->isChecked());
         EXPECT_EQ(Editor(d)->DisplayedLines(), QStringList({""}));
     });
 }
 
-TEST_F(ComposeMsgDlgTest, ANewMessageWithoutAChosenPersonIsRefusedAndTheDialogStays) {
+TEST_F(ComposeMsgDlgTest, ANewMessageStartsToAllTakesATypedNameAndRefusesAnEmptyOne) {
     WriteFile(AddressFile(), "Lee\tAnn\tannlee\n");
     Run({}, [&](ComposeMsgDlg& d) {
         EXPECT_EQ(To(d)->currentIndex(), -1);
-        EXPECT_EQ(Addressee(d), "");
+        EXPECT_EQ(To(d)->currentText(), "All");
+        EXPECT_EQ(Addressee(d), "All");
+        EXPECT_FALSE(d.IsChanged());
         Editor(d)->setPlainText("Hello there");
+        To(d)->lineEdit()->selectAll();
+        QTest::keyClick(To(d)->lineEdit(), Qt::Key_Backspace);
+        EXPECT_EQ(Addressee(d), "");
         Click(d, 308);
         EXPECT_TRUE(d.isVisible());
         ASSERT_EQ(Boxes().size(), 1u);
@@ -145,8 +151,80 @@ TEST_F(ComposeMsgDlgTest, ANewMessageWithoutAChosenPersonIsRefusedAndTheDialogSt
         EXPECT_EQ(Boxes()[0].buttons, ui::Buttons::Ok);
         EXPECT_EQ(Boxes()[0].owner, &d);
         EXPECT_EQ(Editor(d)->toPlainText(), "Hello there");
+        EXPECT_TRUE(Replies().empty());
+
+        QTest::keyClicks(To(d)->lineEdit(), "Lee, Ann");  // a name of the address book stands for its address
+        EXPECT_EQ(Addressee(d), QString::fromStdString(Padded("annlee")));
+        To(d)->lineEdit()->selectAll();
+        QTest::keyClicks(To(d)->lineEdit(), "Sysop Sam");
+        EXPECT_EQ(Addressee(d), "Sysop Sam");
+        Click(d, 308);
+        EXPECT_FALSE(d.isVisible());
     });
-    EXPECT_TRUE(Replies().empty());
+    ASSERT_EQ(Replies().size(), 1u);
+    EXPECT_EQ(Replies()[0]->To.str(), "Sysop Sam");
+}
+
+TEST_F(ComposeMsgDlgTest, ANameLongerThanTheHeaderIsRefusedWithItsLimitUnlessTheBoardReadsQwke) {
+    Run({}, [&](ComposeMsgDlg& d) {
+        Editor(d)->setPlainText("Hi");
+        To(d)->lineEdit()->selectAll();
+        QTest::keyClicks(To(d)->lineEdit(), QString(26, 'n'));
+        Click(d, 308);
+        EXPECT_TRUE(d.isVisible());
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, "A name has at most 25 characters.");
+        EXPECT_EQ(Boxes()[0].caption, "Invalid Sendee!");
+        To(d)->lineEdit()->selectAll();
+        QTest::keyClicks(To(d)->lineEdit(), QString(25, 'n'));
+        Click(d, 308);
+        EXPECT_FALSE(d.isVisible());
+    });
+    ASSERT_EQ(Replies().size(), 1u);
+    EXPECT_EQ(Replies()[0]->To.str(), std::string(25, 'n'));
+}
+
+TEST_F(ComposeMsgDlgTest, SaveAsksBeforeSendingAMessageWithNothingOfTheWritersOwn) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> text;
+        const char* typed;
+        bool asks;
+    } cases[] = {
+        {"empty", std::nullopt, "", true},
+        {"blank lines", std::nullopt, "\n   \n", true},
+        {"the quote alone", "A> Hi\r\nA> there", "", true},
+        {"an answer below the quote", "A> Hi", "\nThanks", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+            dialogs_.requests.clear();
+            const std::size_t before = Replies().size();
+            Run({.text = c.text, .to = Padded("ann lee"), .replyTo = 1}, [&](ComposeMsgDlg& d) {
+                Editor(d)->moveCursor(QTextCursor::End);
+                const QStringList lines = QString::fromLatin1(c.typed).split('\n');
+                for (qsizetype i = 0; i < lines.size(); ++i) {
+                    if (i > 0) QTest::keyClick(Editor(d), Qt::Key_Return);
+                    QTest::keyClicks(Editor(d), lines[i]);
+                }
+                dialogs_.answers = {answer};
+                Click(d, 308);
+                if (!c.asks) {
+                    EXPECT_TRUE(Boxes().empty());
+                    return;
+                }
+                ASSERT_EQ(Boxes().size(), 1u);
+                EXPECT_EQ(Boxes()[0].text, "Send an empty message?");
+                EXPECT_EQ(Boxes()[0].caption, "Empty Message");
+                EXPECT_EQ(Boxes()[0].icon, ui::Icon::Question);
+                EXPECT_EQ(Boxes()[0].buttons, ui::Buttons::YesNo);
+                EXPECT_EQ(d.isVisible(), answer == ui::Answer::No);
+                dialogs_.answers = {ui::Answer::Yes};  // leaving
+            });
+            EXPECT_EQ(Replies().size(), before + (answer == ui::Answer::Yes || !c.asks ? 1 : 0));
+        }
+    }
 }
 
 TEST_F(ComposeMsgDlgTest, AReplySelectsThePersonWhoseFilledAddressEqualsTheSenderExactly) {
@@ -155,12 +233,12 @@ TEST_F(ComposeMsgDlgTest, AReplySelectsThePersonWhoseFilledAddressEqualsTheSende
         QString selected;
     } cases[] = {
         {"Brown\tBo\tbo@x\nLee\tAnn\tannlee\n", "Lee, Ann"},
-        {"Brown\tBo\tbo@x\nLee\tAnn\tAnnLee\n", ""},  // differs only in case
+        {"Brown\tBo\tbo@x\nLee\tAnn\tAnnLee\n", "annlee"},  // differs only in case: the field shows the sender
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         WriteFile(AddressFile(), c.file);
-        Run({.subject = "RE: Hello", .to = Padded("annlee"), .replyTo = 1}, [&](ComposeMsgDlg& d) {
+        Run({.subject = "RE: Hello", .text = "Thanks", .to = Padded("annlee"), .replyTo = 1}, [&](ComposeMsgDlg& d) {
             EXPECT_EQ(Items(To(d)), QStringList({"Brown, Bo", "Lee, Ann"}));
             EXPECT_EQ(To(d)->currentText(), c.selected);
             EXPECT_EQ(Addressee(d), QString::fromStdString(Padded("annlee")));
@@ -181,7 +259,8 @@ TEST_F(ComposeMsgDlgTest, ChoosingAPersonTakesTheFirstEntryOfThatNameFilledTo25)
         QTest::keyClick(To(d), Qt::Key_Down);  // the user moves to the first entry
         EXPECT_EQ(To(d)->currentText(), "Lee, Ann");
         EXPECT_EQ(Addressee(d), QString::fromStdString(Padded("annlee")));
-        QTest::keyClick(To(d), Qt::Key_End);
+        QTest::keyClick(To(d), Qt::Key_Down);
+        QTest::keyClick(To(d), Qt::Key_Down);
         EXPECT_EQ(Addressee(d), QString::fromStdString(Padded("solo@x")));
         EXPECT_EQ(d.FindAddress("Lee, Ann"), QString::fromStdString(Padded("annlee")));
         EXPECT_EQ(d.FindAddress("Lee, Nobody"), "");

@@ -157,5 +157,27 @@ TEST(ReplyText, ASavedMessageIsItsLinesJoinedBy0xE3AndTheSignatureBlockWhenAttac
     }
 }
 
+TEST(ReplyText, ASavedMessageComesApartIntoItsLinesAndItsSignature) {
+    struct Case {
+        const char* what;
+        std::string text;
+        SignedText expected;
+    } cases[] = {
+        {"with a tag line", MessageText({"Hi", "there"}, true, "Ad astra"), {"Hi\xE3there", true, "Ad astra"}},
+        {"without one", MessageText({"Hi"}, true, ""), {"Hi", true, ""}},
+        {"no block", "Hi\xE3there", {"Hi\xE3there", false, ""}},
+        {"block padding of a reply packet", MessageText({"Hi"}, true, "x") + std::string(90, ' '), {"Hi", true, "x"}},
+        {"a quoted signature is text", "A> \xE3\xE3\xE3---\xE3Zyvqwk 1.11\xE3Mine", {"A> \xE3\xE3\xE3---\xE3Zyvqwk 1.11\xE3Mine", false, ""}},
+        {"the empty text with a block", MessageText({""}, true, ""), {"", true, ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SignedText split = SplitSignature(c.text);
+        EXPECT_EQ(split.body, c.expected.body);
+        EXPECT_EQ(split.signature, c.expected.signature);
+        EXPECT_EQ(split.tagLine, c.expected.tagLine);
+    }
+}
+
 }  // namespace
 }  // namespace compose

@@ -1,5 +1,7 @@
 // The tag lines dialog: reading the tag-line file, Add, Delete, Set Default,
 // the two radio buttons, and Done writing the file and the three settings.
+#include <string_view>
+
 #include "ComposeFixture.h"
 #include "app/Commands.h"
 #include "compose/TagLinesDlg.h"
@@ -50,20 +52,24 @@ TEST_F(TagLinesDlgTest, TheFileIsReadInPiecesCutTo70SortedAndWrittenBackByDone) 
 TEST_F(TagLinesDlgTest, TheStoredDefaultIsShownAndSelectedOnlyWhenAnEntryEqualsItExactly) {
     WriteFile(TagFile(), "Ad astra\nCarpe diem\n");
     settings::Write(settings::UseRandomTags, 0);
-    for (const auto& [stored, selected] : {std::pair{"Carpe diem", "Carpe diem"}, std::pair{"carpe diem", "<none>"}}) {
-        SCOPED_TRACE(stored);
-        settings::Write(settings::DefaultTag, stored);
+    const struct {
+        const char* stored;
+        const char* selected;
+    } cases[] = {{"Carpe diem", "Carpe diem"}, {"carpe diem", "<none>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        settings::Write(settings::DefaultTag, c.stored);
         Run([&](QDialog& d) {
             EXPECT_TRUE(Find<QRadioButton>(d, 322)->isChecked());
             EXPECT_FALSE(Find<QRadioButton>(d, 323)->isChecked());
-            EXPECT_EQ(DefaultShown(d), stored);
-            EXPECT_EQ(Selected(List(d)), selected);
+            EXPECT_EQ(DefaultShown(d), c.stored);
+            EXPECT_EQ(Selected(List(d)), c.selected);
             EXPECT_TRUE(Enabled(d, 309));
-            EXPECT_EQ(Enabled(d, 308), selected != "<none>");  // Delete goes with a selection
+            EXPECT_EQ(Enabled(d, 308), std::string_view(c.selected) != "<none>");  // Delete goes with a selection
             Click(d, 1);
         });
         EXPECT_EQ(settings::Read(settings::UseRandomTags, -1), 0);
-        EXPECT_EQ(settings::Read(settings::DefaultTag), stored);  // written back unchanged
+        EXPECT_EQ(settings::Read(settings::DefaultTag), c.stored);  // written back unchanged
     }
 }
 

@@ -14,8 +14,6 @@ namespace {
 using packetbuilder::JoinLines;
 using packetbuilder::KludgeLines;
 
-constexpr char kSep = '\xE3';
-
 TEST(KludgeBlockTest, OnlyTheLinesAtTheTopBelongToTheBlock) {
     const struct Case {
         const char* what;

@@ -16,29 +16,23 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/scratch/ScratchHome.h"
+
 namespace testing_support {
 
 class TestDirectory {
 public:
     TestDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zyvqwk-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
+        if (!directory_.Made()) ADD_FAILURE() << "mkdtemp failed";
     }
-    ~TestDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TestDirectory(const TestDirectory&) = delete;
-    TestDirectory& operator=(const TestDirectory&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+    const std::filesystem::path& path() const { return directory_.path(); }
+    std::filesystem::path operator/(std::string_view name) const { return path() / name; }
 
     // Writes a file (creating its directories) and gives it `mode`.
     std::filesystem::path Write(std::string_view name, std::string_view bytes,
                                 mode_t mode = 0644) const {
-        std::filesystem::path file = path_ / name;
+        std::filesystem::path file = path() / name;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << bytes;
         ::chmod(file.c_str(), mode);
@@ -46,7 +40,7 @@ public:
     }
 
 private:
-    std::filesystem::path path_;
+    scratch::ScratchDirectory directory_{"zyvqwk-test"};
 };
 
 inline std::string ReadFile(const std::filesystem::path& file) {

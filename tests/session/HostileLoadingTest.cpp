@@ -97,15 +97,8 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
     // which is the packets' own; the staging area is the test's, and the
     // settings directory the program's, written as it closes.
     const std::vector<std::string> ours = {"tmp", "packets", "stage", "config", "data"};
-    for (const HostilePacket& hostile : hostile_.All()) {
-        SCOPED_TRACE(hostile.what);
-        const auto found = expected.find(hostile.what);
-        ASSERT_NE(found, expected.end()) << "no expectation";
-        const Expected& c = found->second;
-        hostile_.Clear();
-        const fs::path packet = hostile.make();
-        const auto before = Snapshot(home_.path(), ours);
-        const auto packetsBefore = Snapshot(hostile_.packets(), {});
+    hostile_.OpenEach(expected, ours, [&](const HostilePacket& hostile, const Expected& c, const fs::path& packet,
+                                          const std::map<std::string, std::string>& packetsBefore) {
         dialogs_.requests.clear();
 
         int ticks = -1;
@@ -151,18 +144,15 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
             EXPECT_EQ(tempDir.parent_path(), tmp());
         }
         // An entry with a path must have landed inside the directory.
-        if (!hostile.keptInside.empty()) EXPECT_EQ(ReadFile(tempDir / hostile.keptInside), "overwritten");
+        if (!hostile.keptInside.empty()) {
+            EXPECT_EQ(ReadFile(tempDir / hostile.keptInside), "overwritten");
+        }
         dialogs_.dialogs.push_back(Drive());
         EXPECT_TRUE(app_->CanClose());
         EXPECT_EQ(app_->Packet, nullptr);
         EXPECT_FALSE(app_->AreaWindowOpen);
         EXPECT_TRUE(dialogs_.dialogs.empty());
 
-        EXPECT_EQ(Snapshot(home_.path(), ours), before);
-        EXPECT_EQ(ReadFile(hostile_.outside() / "SENTINEL"), "sentinel");
-        for (const char* name : {"x.MSG", "x.REP", "X.MSG", "X.REP"}) {
-            EXPECT_FALSE(fs::exists(home_.path().parent_path() / name)) << name;
-        }
         std::vector<std::string> settingsFiles;
         for (const auto& entry : fs::recursive_directory_iterator(home_ / "config")) {
             settingsFiles.push_back(fs::relative(entry.path(), home_ / "config"));
@@ -182,9 +172,11 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
             EXPECT_EQ(Snapshot(hostile_.packets(), {}), packetsBefore) << "the reply directory is left alone";
         }
         // The clean-up removes the whole unpack tree, folders included.
-        if (!tempDir.empty()) EXPECT_FALSE(fs::exists(tempDir));
+        if (!tempDir.empty()) {
+            EXPECT_FALSE(fs::exists(tempDir));
+        }
         EXPECT_TRUE(fs::is_empty(tmp()));
-    }
+    });
 }
 
 }  // namespace

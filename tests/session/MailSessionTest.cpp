@@ -36,6 +36,7 @@ protected:
         std::vector<std::string> args{"ftp", root().string(), "--user", "sysop", "--password", "secret"};
         args.insert(args.end(), extra.begin(), extra.end());
         auto server = std::make_unique<BoardServer>(args);
+        EXPECT_GT(server->port(), 0) << "the test server did not start";
         transfer::Board board{"Vert", "MYBBS", server->Url("ftp", "MYBBS.QWK"), server->Url("ftp", "MYBBS.REP"),
                               "sysop", false};
         EXPECT_TRUE(transfer::SaveBoards({board}).ok());

@@ -145,8 +145,9 @@ TEST_F(WiringTest, EnterMessageIsLiveInTheAreaListOnlyAndComposesANewMessageInIt
             ASSERT_NE(dynamic_cast<ComposeMsgDlg*>(&d), nullptr);
             EXPECT_EQ(d.parentWidget(), CurrentAreaWindow);
             EXPECT_EQ(Find<QLabel>(d, 316)->text(), "JOHN DOE");
-            EXPECT_EQ(Find<QLabel>(d, 317)->text(), "");
+            EXPECT_EQ(Find<QLabel>(d, 317)->text(), "All");  // a new message in a public area
             EXPECT_EQ(Find<QComboBox>(d, 315)->currentIndex(), -1);
+            EXPECT_EQ(Find<QComboBox>(d, 315)->currentText(), "All");
             EXPECT_EQ(Find<QLineEdit>(d, 312)->text(), "");
             EXPECT_FALSE(Find<QCheckBox>(d, 313)->isChecked());
             EXPECT_EQ(Find<TDEdit>(d, 311)->toPlainText(), "");
@@ -212,7 +213,9 @@ TEST_F(WiringTest, ReplyComposesTheDraftAndSaveAddsItToRepliesAndUpdatesTheAreaL
     EXPECT_EQ(app_->Packet->IsListOpen(Replies()), 0);
     EXPECT_TRUE(AreaLines().contains("Replies\t2"));
     EXPECT_FALSE(AreaLines().contains("Replies\t1"));
-    EXPECT_TRUE(dialogs_.Of(Kind::MessageBox).empty());
+    // Nothing but the quote was written in either reply: each Save asked first (and was told Yes).
+    ASSERT_EQ(dialogs_.Of(Kind::MessageBox).size(), 2u);
+    for (const ui::Request& box : dialogs_.Of(Kind::MessageBox)) EXPECT_EQ(box.text, "Send an empty message?");
 }
 
 }  // namespace

@@ -174,16 +174,8 @@ TEST_F(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
     // reply directory, which is the packets' own; the dump's output files
     // and the staging area are the test's.
     const std::vector<std::string> ours = {"tmp", "packets", "stage", "dump-stdout", "dump-stderr", "data"};
-    for (const HostilePacket& hostile : hostile_.All()) {
-        SCOPED_TRACE(hostile.what);
-        const auto found = expected.find(hostile.what);
-        ASSERT_NE(found, expected.end()) << "no expectation";
-        const Expected& c = found->second;
-        hostile_.Clear();
-        const fs::path packet = hostile.make();
-        const auto before = Snapshot(home_.path(), ours);
-        const auto packetsBefore = Snapshot(packets(), {});
-
+    hostile_.OpenEach(expected, ours, [&](const HostilePacket&, const Expected& c, const fs::path& packet,
+                                          const std::map<std::string, std::string>& packetsBefore) {
         std::vector<std::string> args = {ZYVQWK_DUMP};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(packet.string());
@@ -213,17 +205,12 @@ TEST_F(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
         EXPECT_EQ(run.out.find("SECRET"), std::string::npos) << "a file outside was read";
         EXPECT_EQ(run.err.find("SECRET"), std::string::npos) << "a file outside was read";
 
-        EXPECT_EQ(Snapshot(home_.path(), ours), before);
-        EXPECT_EQ(ReadFile(outside() / "SENTINEL"), "sentinel");
-        for (const char* name : {"x.MSG", "x.REP", "X.MSG", "X.REP"}) {
-            EXPECT_FALSE(fs::exists(home_.path().parent_path() / name)) << name;
-        }
         if (c.options.empty()) {
             EXPECT_EQ(Snapshot(packets(), {}), packetsBefore) << "the reply directory is left alone";
         }
         // The clean-up removes the whole unpack tree, folders included.
         EXPECT_TRUE(fs::is_empty(tmp()));
-    }
+    });
 }
 
 }  // namespace

@@ -192,6 +192,15 @@ std::vector<HostilePacket> HostilePackets::All() {
     };
 }
 
+void HostilePackets::CheckOutsideUntouched(const std::map<std::string, std::string>& before,
+                                           const std::vector<std::string>& ours) const {
+    EXPECT_EQ(Snapshot(home_, ours), before);
+    EXPECT_EQ(testing_support::ReadFile(outside() / "SENTINEL"), "sentinel");
+    for (const char* name : {"x.MSG", "x.REP", "X.MSG", "X.REP"}) {
+        EXPECT_FALSE(fs::exists(home_.parent_path() / name)) << name;
+    }
+}
+
 std::map<std::string, std::string> Snapshot(const fs::path& root, const std::vector<std::string>& skip) {
     std::map<std::string, std::string> entries;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {

@@ -9,11 +9,17 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tools/packetbuilder/PacketBuilder.h"
 
 namespace hostile_packets {
 
 namespace fs = std::filesystem;
+
+// Every entry under `root` with its kind, size, time of change and, for
+// files, contents; `skip` names the top-level entries left out.
+std::map<std::string, std::string> Snapshot(const fs::path& root, const std::vector<std::string>& skip);
 
 struct HostilePacket {
     std::string what;
@@ -41,17 +47,36 @@ public:
     std::vector<HostilePacket> All();
     void Clear();
 
+    // Opens every packet of All() in turn: clears, makes the packet, and
+    // hands it with its entry of `expected` (a packet without one fails) and
+    // the reply directory as it was to `open`. Afterwards nothing under the
+    // home but the entries `ours` may have changed, SENTINEL must be intact
+    // and no reply file may have reached the home's parent.
+    template <typename Expected, typename Open>
+    void OpenEach(const std::map<std::string, Expected>& expected, const std::vector<std::string>& ours, Open open) {
+        for (const HostilePacket& hostile : All()) {
+            SCOPED_TRACE(hostile.what);
+            const auto found = expected.find(hostile.what);
+            ASSERT_NE(found, expected.end()) << "no expectation";
+            Clear();
+            const fs::path packet = hostile.make();
+            const auto before = Snapshot(home_, ours);
+            const auto packetsBefore = Snapshot(packets(), {});
+            open(hostile, found->second, packet, packetsBefore);
+            CheckOutsideUntouched(before, ours);
+        }
+    }
+
 private:
     fs::path Write(const packetbuilder::PacketBuilder& builder, const std::string& name = "TESTBBS.QWK");
     fs::path Raw(const std::string& name, const std::string& bytes);
     // The packet builder's files in the staging directory.
     void Stage(const packetbuilder::PacketBuilder& builder);
 
+    void CheckOutsideUntouched(const std::map<std::string, std::string>& before,
+                               const std::vector<std::string>& ours) const;
+
     fs::path home_;
 };
-
-// Every entry under `root` with its kind, size, time of change and, for
-// files, contents; `skip` names the top-level entries left out.
-std::map<std::string, std::string> Snapshot(const fs::path& root, const std::vector<std::string>& skip);
 
 }  // namespace hostile_packets

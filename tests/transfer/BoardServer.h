@@ -3,6 +3,7 @@
 // board_server.py (pyftpdlib, Python's http.server with ssl) and stopped when
 // the test ends: closing its standard input ends it, and it ends by itself
 // after two minutes. The HTTPS server's certificate is made with openssl.
+// The benchmark of transfers uses it too.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,8 +15,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -75,8 +74,6 @@ public:
         while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
         ::close(out[0]);
         port_ = std::atoi(line.c_str());
-        if (port_ <= 0) ADD_FAILURE() << "the test server did not start: " << SystemPython() << " "
-                                      << BoardServerScript();
     }
     ~BoardServer() {
         if (input_ >= 0) ::close(input_);
@@ -91,6 +88,7 @@ public:
     BoardServer(const BoardServer&) = delete;
     BoardServer& operator=(const BoardServer&) = delete;
 
+    // 0 when the server did not start.
     int port() const { return port_; }
     std::string Url(const std::string& scheme, const std::string& file) const {
         return scheme + "://127.0.0.1:" + std::to_string(port_) + "/" + file;

@@ -39,8 +39,7 @@ protected:
     // The FTP server with user "sysop", password "secret" and `extra` options.
     std::unique_ptr<BoardServer> Ftp(std::vector<std::string> extra = {}) {
         std::vector<std::string> args{"ftp", root().string(), "--user", "sysop", "--password", "secret"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return std::make_unique<BoardServer>(args);
+        return Started(args, extra);
     }
     std::unique_ptr<BoardServer> Https(std::vector<std::string> extra = {}) {
         if (!fs::exists(home_ / "cert.pem")) {
@@ -49,8 +48,14 @@ protected:
         std::vector<std::string> args{"https", root().string(), "--cert", (home_ / "cert.pem").string(),
                                       "--key", (home_ / "key.pem").string(), "--user", "sysop",
                                       "--password", "secret"};
+        return Started(args, extra);
+    }
+    static std::unique_ptr<BoardServer> Started(std::vector<std::string> args, const std::vector<std::string>& extra) {
         args.insert(args.end(), extra.begin(), extra.end());
-        return std::make_unique<BoardServer>(args);
+        auto server = std::make_unique<BoardServer>(args);
+        EXPECT_GT(server->port(), 0) << "the test server did not start: " << testing_support::SystemPython() << " "
+                                     << testing_support::BoardServerScript();
+        return server;
     }
 
     transfer::Board BoardOn(const BoardServer& server, const std::string& scheme) const {

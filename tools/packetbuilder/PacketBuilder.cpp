@@ -13,6 +13,7 @@
 #include "packet/QwkFormat.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "tools/scratch/ScratchHome.h"
 
 namespace packetbuilder {
 
@@ -279,17 +280,12 @@ platform::Status PacketBuilder::WriteAll(const std::map<std::string, std::string
 }
 
 platform::Status PacketBuilder::WriteQwk(const std::filesystem::path& packet) const {
-    std::string staging = (std::filesystem::temp_directory_path() / "zyvqwk-builder-XXXXXX").string();
-    if (::mkdtemp(staging.data()) == nullptr) {
-        return platform::Status::Error(platform::DescribeError("cannot create", staging, errno));
+    const scratch::ScratchDirectory scratch("zyvqwk-builder");
+    if (!scratch.Made()) {
+        return platform::Status::Error(
+            platform::DescribeError("cannot create", std::filesystem::temp_directory_path().string(), errno));
     }
-    struct Cleanup {
-        std::filesystem::path path;
-        ~Cleanup() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    } cleanup{staging};
+    const std::filesystem::path& staging = scratch.path();
 
     const std::map<std::string, std::string> files = Files();
     platform::Status status = WriteAll(files, staging);

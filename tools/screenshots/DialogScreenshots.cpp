@@ -1,14 +1,12 @@
 // Shows the composing dialogs with sample data and saves a picture of each:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/compose/compose_dialog_screenshots OUTDIR
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tools/screenshots/compose_dialog_screenshots OUTDIR
 // writes OUTDIR/compose.png, taglines.png, addressbook.png and addaddress.png.
-// Settings and data live in a temporary directory; unzip must be installed.
+// Settings and data live in a scratch home; unzip must be installed.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
 #include <functional>
@@ -23,6 +21,7 @@
 #include "platform/ui/ControlId.h"
 #include "platform/ui/LogFont.h"
 #include "tools/packetbuilder/PacketBuilder.h"
+#include "tools/scratch/ScratchHome.h"
 
 namespace {
 
@@ -64,9 +63,8 @@ int main(int argc, char** argv) {
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    const scratch::ScratchHome home("zyvqwk-screenshot");
+    if (!home.Made()) return 1;
     ui::InstallFontSubstitutions();
 
     Write(settings::Read(settings::TagFile),
@@ -76,13 +74,9 @@ int main(int argc, char** argv) {
     settings::Write(settings::UseRandomTags, 0);
     settings::Write(settings::DefaultTag, "Ad astra");
 
-    QDir().mkpath(home.filePath("tmp"));
-    settings::Write(settings::Tmp, home.filePath("tmp").toStdString());
-    settings::Write(settings::Pkunzip, QStandardPaths::findExecutable("unzip").toStdString());
-    settings::Write(settings::PkunzipArgs, "-o");
     packetbuilder::PacketBuilder builder("MYBBS");
     builder.User("JOHN DOE").Conference(0, "Main Board").Conference(1, "Programming").Conference(2, "For Sale");
-    const std::string packetPath = home.filePath("MYBBS.QWK").toStdString();
+    const std::string packetPath = (home.path() / "MYBBS.QWK").string();
     if (!builder.WriteQwk(packetPath).ok()) return 1;
     packet::MessageData packet(packetPath);
     if (packet.Unpacker() != nullptr) packet.Unpacker()->WaitForEnd();

@@ -16,9 +16,9 @@
 #include <filesystem>
 
 #include "app/MainFrame.h"
-#include "bench/BenchSupport.h"
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
+#include "bench/BenchSupport.h"
 #include "browse/MessageListBox.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
@@ -28,6 +28,7 @@
 #include "platform/ui/ScriptedDialogService.h"
 #include "resources/Pictures.h"
 #include "tools/packetbuilder/PacketBuilder.h"
+#include "tools/scratch/ScratchHome.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
     }
     const fs::path out = fs::absolute(argv[1]);
     fs::create_directories(out);
-    const bench::ScratchHome home("zyvqwk-screenshot");
+    const scratch::ScratchHome home("zyvqwk-screenshot");
     if (!home.Made()) return 1;
     settings::Write(settings::MainWindowW, 1000);
 

@@ -1,7 +1,0 @@
-#pragma once
-
-namespace app {
-
-inline constexpr char kVersion[] = "1.11";
-
-}  // namespace app

@@ -1,0 +1,22 @@
+# Sourced by the scripts that run the program on the demo packet.
+# write_demo_settings CONFIG_HOME TMP REPLIES: writes CONFIG_HOME/zyvqwk/zyvqwk.ini
+# with the Info-ZIP archivers, TMP as the directory for the packets' unpacked
+# files and REPLIES as the reply directory (empty: beside the packet). The
+# sections of its own a script gives on standard input come first.
+write_demo_settings() {
+  local config=$1 tmp=$2 replies=$3
+  mkdir -p "$config/zyvqwk" "$tmp"
+  {
+    cat
+    cat <<EOF
+[Directories]
+tmp=$tmp
+ReplyPackets=$replies
+[Packers]
+PKUNZIP=/usr/bin/unzip
+PKUNZIP Args=-o
+PKZIP=/usr/bin/zip
+PKZIP Args=-j
+EOF
+  } >"$config/zyvqwk/zyvqwk.ini"
+}

@@ -1,0 +1,132 @@
+// "Edit" on a reply of "Replies": a reply packet written and packed with the
+// real zip is loaded back with the real unzip, the reply is reopened in the
+// compose dialog with everything it had, Save replaces it in place, and the
+// next reply packet carries the new text.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "BrowseFixture.h"
+#include "compose/ComposeMsgDlg.h"
+#include "compose/ReplyText.h"
+#include "compose/TDEdit.h"
+#include "platform/ui/ControlId.h"
+
+namespace browse_testing {
+namespace {
+
+using packet_testing::List;
+
+class ReplyEditTest : public BrowseTest {
+protected:
+    void SetUp() override {
+        BrowseTest::SetUp();
+        settings::Write(settings::Pkzip, packet_testing::Which("zip"));
+        settings::Write(settings::PkzipArgs, "-j");
+        settings::Write(settings::UseRandomTags, 0);
+    }
+    // Writes and packs the replies, then opens the packet again with them loaded back.
+    void Reopen() {
+        const packet::WriteReplyResult written = model_->WriteReplyFile();
+        ASSERT_EQ(written.written, 1) << written.status.message();
+        ASSERT_TRUE(model_->PackReplies().ok());
+        packet_testing::FinishPacking(*model_);
+        ASSERT_TRUE(model_->PackSucceeded()) << model_->PackStatus().message();
+        const std::filesystem::path replyPacket = model_->ReplyPacketPath();
+        areaList_.reset();
+        AreaListBox = nullptr;
+        model_.reset();
+        Load(Standard());
+        ASSERT_TRUE(model_->UnpackOldReplies(replyPacket).ok());
+        model_->OldRepliesUnpacker()->WaitForEnd();
+        const auto unpacked = model_->FindOldReplyMessage();
+        ASSERT_TRUE(unpacked.has_value());
+        ASSERT_TRUE(model_->ReadOldReplies(*unpacked).ok());
+        MakeAreaList();
+    }
+    const packet::MessageHeader* Reply(int index) const { return List(*model_, Replies()).at(index); }
+    template <class Control>
+    static Control* Find(QDialog& d, int id) {
+        Control* control = ui::FindControl<Control>(&d, id);
+        EXPECT_NE(control, nullptr) << id;
+        return control;
+    }
+};
+
+TEST_F(ReplyEditTest, EditReopensAReplyFromTheReplyPacketAndSaveReplacesItInPlace) {
+    Load(Standard());
+    model_->AddReply(Area("Main Board"), 1, 7, "JOHN DOE", "Sysop Sam", "Meeting",
+                     compose::MessageText({"Hello Sam,", "see you at eight."}, true, "Ad astra"));
+    model_->AddReply(Area("Zeta Talk"), 0, 0, "JOHN DOE", "ALL", "Other", "Left alone");
+    Reopen();
+    ASSERT_EQ(model_->GetMessageCount(Replies()), 2);
+    const std::int32_t number = Reply(0)->Number;
+
+    TReadWindow* window = ReadMessage(Replies(), number);
+    ASSERT_TRUE(window->EditButton()->isEnabled());
+    bool shown = false;
+    dialogs_.dialogs.push_back([&](QDialog& d) {
+        shown = true;
+        EXPECT_EQ(d.parentWidget(), window);
+        EXPECT_EQ(Find<QComboBox>(d, 315)->currentText(), "Sysop Sam");  // as written, not lowered
+        EXPECT_EQ(Find<QLabel>(d, 317)->text().trimmed(), "Sysop Sam");
+        EXPECT_EQ(Find<QLineEdit>(d, 312)->text().trimmed(), "Meeting");
+        EXPECT_EQ(Find<QComboBox>(d, 324)->currentText(), "Main Board");
+        EXPECT_TRUE(Find<QCheckBox>(d, 313)->isChecked());
+        EXPECT_TRUE(Find<QCheckBox>(d, 326)->isChecked());
+        EXPECT_EQ(Find<QComboBox>(d, 314)->currentText(), "Ad astra");  // the reply's own tag line
+        auto* editor = Find<TDEdit>(d, 311);
+        EXPECT_EQ(editor->toPlainText(), "Hello Sam,\nsee you at eight.");  // the signature block apart
+        EXPECT_FALSE(static_cast<ComposeMsgDlg&>(d).IsChanged());
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, "PS: bring the manual.");
+        Find<QCheckBox>(d, 313)->setChecked(false);
+        Find<QLineEdit>(d, 312)->setText("Meeting at eight");
+        Find<QPushButton>(d, 308)->click();
+        EXPECT_FALSE(d.isVisible());
+    });
+    window->EditButton()->click();
+    ASSERT_TRUE(shown);
+
+    const std::string edited =
+        compose::MessageText({"Hello Sam,", "see you at eight.", "PS: bring the manual."}, true, "Ad astra");
+    ASSERT_EQ(model_->GetMessageCount(Replies()), 2);  // replaced, not added
+    EXPECT_EQ(Reply(0)->Number, number);
+    EXPECT_EQ(model_->MessageText(Reply(0)), edited);
+    EXPECT_EQ(Reply(0)->Status, ' ');
+    EXPECT_EQ(Reply(0)->ReferenceNumber, 7);
+    EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t2")));
+    EXPECT_EQ(window->MessageNumber(), number);
+    EXPECT_TRUE(window->TextBox()->toPlainText().contains("PS: bring the manual.")) << "the window shows what was saved";
+
+    Reopen();
+    ASSERT_EQ(model_->GetMessageCount(Replies()), 2);
+    const std::string& text = model_->MessageText(Reply(0));
+    EXPECT_EQ(text.substr(0, edited.size()), edited);
+    EXPECT_EQ(text.find_first_not_of(' ', edited.size()), std::string::npos) << "only the block's padding after it";
+    EXPECT_EQ(Reply(0)->WrittenTo(), "Sysop Sam" + std::string(16, ' '));
+    EXPECT_EQ(Reply(0)->Subject.str(), "Meeting at eight" + std::string(9, ' '));
+    EXPECT_EQ(Reply(0)->Status, ' ');
+    EXPECT_EQ(Reply(0)->Conference, 3);
+    EXPECT_EQ(model_->MessageText(Reply(1)).substr(0, 10), "Left alone");
+}
+
+TEST_F(ReplyEditTest, CancelLeavesTheReplyAsItWas) {
+    Load(Standard());
+    model_->AddReply(Area("Main Board"), 0, 0, "JOHN DOE", "ALL", "Kept", "Kept text");
+    MakeAreaList();
+    TReadWindow* window = ReadMessage(Replies(), 0);
+    dialogs_.dialogs.push_back([&](QDialog& d) {
+        QTest::keyClicks(Find<TDEdit>(d, 311), " and more");
+        Find<QPushButton>(d, 1)->click();  // Cancel, then Yes to the question
+    });
+    window->EditReply();
+    ASSERT_EQ(model_->GetMessageCount(Replies()), 1);
+    EXPECT_EQ(model_->MessageText(Reply(0)), "Kept text");
+}
+
+}  // namespace
+}  // namespace browse_testing
