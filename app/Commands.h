@@ -37,6 +37,16 @@ inline constexpr int ShowColourCodes = 1700;
 inline constexpr int WrapLongLines = 1701;
 inline constexpr int Bulletins = 1702;
 
+// Finding mail.
+inline constexpr int Find = 1800;
+inline constexpr int FindNext = 1801;
+inline constexpr int OriginalMessage = 1802;
+inline constexpr int NextInThread = 1803;
+inline constexpr int PreviousInThread = 1804;
+inline constexpr int ShowThreads = 1805;
+inline constexpr int MarkAreaRead = 1806;
+inline constexpr int SortByDate = 1807;
+
 // The MDI client's arrangement commands.
 inline constexpr int CascadeChildren = 24361;
 inline constexpr int TileChildren = 24362;

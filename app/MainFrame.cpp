@@ -112,14 +112,25 @@ void MainFrame::BuildMenu() {
     QMenu* messages = bar->addMenu(QStringLiteral("&Messages"));
     AddCommand(messages, "&Next Message", cm::NextMessage);
     AddCommand(messages, "&Previous Message", cm::PreviousMessage);
+    AddCommand(messages, "Next in T&hread", cm::NextInThread);
+    AddCommand(messages, "Previous in Th&read", cm::PreviousInThread);
+    AddCommand(messages, "&Original Message", cm::OriginalMessage);
     messages->addSeparator();
     AddCommand(messages, "&Enter Message...", cm::EnterMessage);
     AddCommand(messages, "&Reply...", cm::Reply);
     messages->addSeparator();
+    AddCommand(messages, "F&ind...", cm::Find);
+    AddCommand(messages, "Find Ne&xt", cm::FindNext)->setShortcut(QKeySequence(Qt::Key_F3));
+    AddCommand(messages, "&Mark Area Read", cm::MarkAreaRead);
+    QAction* threads = AddCommand(messages, "Show &Threads", cm::ShowThreads);
+    threads->setCheckable(true);
+    threads->setChecked(settings::Read(settings::ShowThreads) == 1);
+    messages->addSeparator();
     QMenu* sortBy = messages->addMenu(QStringLiteral("&Sort By"));
     // The check marks are set by the sort commands alone.
     for (auto [text, command] : {std::pair{"&Number", cm::SortByNumber}, std::pair{"&From", cm::SortByFrom},
-                                 std::pair{"&To", cm::SortByTo}, std::pair{"&Subject", cm::SortBySubject}}) {
+                                 std::pair{"&To", cm::SortByTo}, std::pair{"&Subject", cm::SortBySubject},
+                                 std::pair{"&Date", cm::SortByDate}}) {
         QAction* item = AddCommand(sortBy, text, command);
         item->setCheckable(true);
         item->setChecked(command == cm::SortByNumber);

@@ -16,6 +16,7 @@
 #include "app/MailCommands.h"
 #include "app/MainFrame.h"
 #include "app/MdiClientWindow.h"
+#include "app/PacketCommands.h"
 #include "app/PacketSession.h"
 #include "app/Version.h"
 #include "compose/AddressBookDlg.h"
@@ -70,6 +71,7 @@ const ui::ResponseTable<TQWKApp>& TQWKApp::Responses() {
         {cm::SortByFrom, &TQWKApp::CmSortByFrom},
         {cm::SortByNumber, &TQWKApp::CmSortByNumber},
         {cm::SortByTo, &TQWKApp::CmSortByTo},
+        {cm::SortByDate, &TQWKApp::CmSortByDate},
         {cm::Font, &TQWKApp::CmFont},
         {cm::EmailAddresses, &TQWKApp::CmEmailAddresses},
         {cm::TagLines, &TQWKApp::CmTagLines},
@@ -212,11 +214,8 @@ void TQWKApp::CmFileLocations() {
     settings::Write(settings::TagFile, tagFile);
 }
 
-void TQWKApp::SortBy(int command, int order) {
-    for (int item : {cm::SortByNumber, cm::SortByFrom, cm::SortByTo, cm::SortBySubject}) {
-        if (QAction* action = frame_->CommandAction(item)) action->setChecked(item == command);
-    }
-    SetSortOrder(order);
+bool TQWKApp::HasCommand(int command) const {
+    return Responder<TQWKApp>::HasCommand(command) || (packetCommands_ != nullptr && packetCommands_->HasCommand(command));
 }
 
 void TQWKApp::ToggleDisplaySetting(int command, const settings::IntKey& key) {
@@ -237,10 +236,51 @@ void TQWKApp::CmBulletins() {
     if (session_ != nullptr && Packet != nullptr) session_->ShowBulletins();
 }
 
-void TQWKApp::CmSortByNumber() { SortBy(cm::SortByNumber, 0); }
-void TQWKApp::CmSortByFrom() { SortBy(cm::SortByFrom, 1); }
-void TQWKApp::CmSortByTo() { SortBy(cm::SortByTo, 2); }
-void TQWKApp::CmSortBySubject() { SortBy(cm::SortBySubject, 3); }
+bool TQWKApp::IsCommandEnabled(int command) const {
+    if (Responder<TQWKApp>::HasCommand(command)) return Responder<TQWKApp>::IsCommandEnabled(command);
+    return packetCommands_ != nullptr && packetCommands_->IsCommandEnabled(command);
+}
+
+void TQWKApp::Handle(int command) {
+    if (Responder<TQWKApp>::HasCommand(command)) {
+        Responder<TQWKApp>::Handle(command);
+    } else if (packetCommands_ != nullptr) {
+        packetCommands_->Handle(command);
+    }
+}
+
+void TQWKApp::SortBy(int order) { SetListOrder({order, false, false}); }
+
+void TQWKApp::CmSortByNumber() { SortBy(0); }
+void TQWKApp::CmSortByFrom() { SortBy(1); }
+void TQWKApp::CmSortByTo() { SortBy(2); }
+void TQWKApp::CmSortBySubject() { SortBy(3); }
+void TQWKApp::CmSortByDate() { SetListOrder({0, true, false}); }
+
+void TQWKApp::SetListOrder(const packet::ListOrder& order) {
+    const int commands[] = {cm::SortByNumber, cm::SortByFrom, cm::SortByTo, cm::SortBySubject};
+    const int checked = order.byDate ? cm::SortByDate
+                        : order.KeepsArrivalOrder() ? 0
+                                                    : commands[order.sortKey];
+    for (int item : {cm::SortByNumber, cm::SortByFrom, cm::SortByTo, cm::SortBySubject, cm::SortByDate}) {
+        if (QAction* action = frame_ != nullptr ? frame_->CommandAction(item) : nullptr) {
+            action->setChecked(item == checked);
+        }
+    }
+    settings::Write(settings::ListOrderKey, order.Name());
+    const bool plain = !order.byDate && !order.reversed;
+    if (packetCommands_ != nullptr) {
+        if (plain) settings::Write(settings::SortBy, order.sortKey);
+        packetCommands_->ApplyListOrder();
+        return;
+    }
+    if (plain) {
+        SetSortOrder(order.sortKey);
+        return;
+    }
+    ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString).left(199),
+                   QStringLiteral("Sort Order Changed"), ui::Icon::Information, ui::Buttons::Ok);
+}
 
 void TQWKApp::SetSortOrder(int order) {
     settings::Write(settings::SortBy, order);

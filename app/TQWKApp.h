@@ -14,6 +14,7 @@
 
 namespace packet {
 class MessageData;
+struct ListOrder;
 }
 class MailCommands;
 namespace settings {
@@ -21,6 +22,7 @@ struct IntKey;
 }
 class MainFrame;
 class MdiClientWindow;
+class PacketCommands;
 class PacketSession;
 class QPrinter;
 class QToolBar;
@@ -53,6 +55,17 @@ public:
 
     // Writes "Messages"/"Sort By" and says when the order takes effect.
     void SetSortOrder(int order);
+    // Writes the order ("Sort By" for its plain columns, "List Order" for
+    // the rest) and moves the check mark of "Sort By". With a packet open
+    // its lists follow at once; otherwise the box says when they will.
+    void SetListOrder(const packet::ListOrder& order);
+
+    // The commands of the open packet's windows; null when none is open.
+    void SetPacketCommands(PacketCommands* commands) { packetCommands_ = commands; }
+    PacketCommands* GetPacketCommands() const { return packetCommands_; }
+    bool HasCommand(int command) const override;
+    bool IsCommandEnabled(int command) const override;
+    void Handle(int command) override;
 
     // Closing step 1: stores the area list frame's placement in "Message Area".
     void SaveAreaWindowPlacement();
@@ -70,6 +83,7 @@ public:
     void CmSortByFrom();
     void CmSortByTo();
     void CmSortBySubject();
+    void CmSortByDate();
     void CmFont();
     void CmEditor();
     void CmBoards();
@@ -102,10 +116,11 @@ public:
     std::unique_ptr<QPrinter> Printer;
 
 private:
-    void SortBy(int command, int order);
+    void SortBy(int order);
     void ToggleDisplaySetting(int command, const settings::IntKey& key);
 
     std::unique_ptr<MainFrame> frame_;
     std::unique_ptr<PacketSession> session_;
+    PacketCommands* packetCommands_ = nullptr;
     std::unique_ptr<MailCommands> mail_;
 };

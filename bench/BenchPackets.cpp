@@ -1,5 +1,7 @@
 #include "bench/BenchPackets.h"
 
+#include <vector>
+
 #include "packet/QwkFormat.h"
 
 namespace bench {
@@ -23,7 +25,29 @@ std::string MessageText(std::mt19937& random) {
     return text;
 }
 
-packetbuilder::PacketBuilder GenerateBoard(int messages, int conferences) {
+namespace {
+
+std::vector<std::string> SectionLines(int number, std::mt19937& random) {
+    const std::string id = "<" + std::to_string(number) + ".general@vert.synchro.net>";
+    std::vector<std::string> lines = {
+        "Utf8 = false",
+        "Format = flowed",
+        "Message-ID: " + id,
+        "WhenWritten:  20240115120000-0500  2d4",
+        "WhenImported: 20240115120102-0500  2d4",
+        "WhenExported: 20240116080000-0500  2d4",
+        "ExportedFrom: VERT general " + std::to_string(number),
+        "Sender: Sender number " + std::to_string(random() % 500) + " of a board far away",
+        "Subject: A subject line that is longer than the header holds, number " + std::to_string(random() % 2000),
+        "To: All",
+    };
+    if (number > 1) lines.push_back("In-Reply-To: <" + std::to_string(number - 1) + ".general@vert.synchro.net>");
+    return lines;
+}
+
+}  // namespace
+
+packetbuilder::PacketBuilder GenerateBoard(int messages, int conferences, bool headers) {
     std::mt19937 random(42);
     packetbuilder::PacketBuilder builder("BENCH");
     builder.User("JOHN DOE");
@@ -39,7 +63,8 @@ packetbuilder::PacketBuilder GenerateBoard(int messages, int conferences) {
                              .subject = "Subject " + std::to_string(random() % 2000),
                              .reference = number > 1 ? number - 1 : 0,
                              .text = MessageText(random),
-                             .personal = personal});
+                             .personal = personal,
+                             .headers = headers ? SectionLines(number, random) : std::vector<std::string>{}});
         }
     }
     for (int i = 1; i <= 20; ++i) builder.Attachment(std::to_string(i * 97) + ".ATT", "attached file");

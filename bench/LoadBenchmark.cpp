@@ -69,6 +69,7 @@ struct Shape {
     const char* name;
     int messages;
     int conferences;
+    bool headers = false;  // a HEADERS.DAT section per message
 };
 
 // Reads the whole file front to back with 1 MB reads.
@@ -90,7 +91,10 @@ constexpr char kUsage[] =
     "Generates packets of 1,000 to 200,000 messages and prints, for each, the time\n"
     "of loading it (control file, message file and indexes, attachments) beside a\n"
     "warm sequential read of its MESSAGES.DAT, the heap the loaded model holds per\n"
-    "record and the load's heap peak, and the time of reading every text once.\n"
+    "record and the load's heap peak, the time of reading every text once, and the\n"
+    "time and heap of taking every record's long fields (a packet with a HEADERS.DAT\n"
+    "section per message is among them, compared with reading MESSAGES.DAT and\n"
+    "HEADERS.DAT).\n"
     "A second table gives whole programs beside `unzip -o -qq` of the same packet:\n"
     "the peak resident size of opening it without windows, and zyvqwk-dump's time\n"
     "and peak resident size.\n"
@@ -117,7 +121,7 @@ int Run(const Shape& shape, const fs::path& work, int sortKey) {
     const fs::path qwk = work / "BENCH.QWK";
     {
         const auto start = Clock::now();
-        const platform::Status written = bench::GenerateBoard(shape.messages, shape.conferences).WriteQwk(qwk);
+        const platform::Status written = bench::GenerateBoard(shape.messages, shape.conferences, shape.headers).WriteQwk(qwk);
         if (!written) {
             std::fprintf(stderr, "cannot write the packet: %s\n", written.message().c_str());
             return 1;
@@ -136,8 +140,12 @@ int Run(const Shape& shape, const fs::path& work, int sortKey) {
         return 1;
     }
 
+    // The warm read covers every file the load reads whole: MESSAGES.DAT, and HEADERS.DAT when there is one.
+    const auto headersFile = platform::FindNoCase(model.CopyTempDir(), "HEADERS.DAT");
     std::vector<double> sequential, load;
-    for (int i = 0; i < 5; ++i) sequential.push_back(SequentialRead(*messagesFile));
+    for (int i = 0; i < 5; ++i) {
+        sequential.push_back(SequentialRead(*messagesFile) + (headersFile ? SequentialRead(*headersFile) : 0.0));
+    }
     long long heapBefore = 0, heapAfter = 0, heapPeak = 0;
     for (int i = 0; i < 5; ++i) {
         // Reading the control file again frees the lists of the run before.
@@ -164,12 +172,33 @@ int Run(const Shape& shape, const fs::path& work, int sortKey) {
     }
     const double textSeconds = Seconds(Clock::now() - textStart);
 
+    // The long fields of every record, as the message lists ask for them, on a fresh load.
+    model.ReadControlFile();
+    model.ReadControlFile();
+    model.ReadMessageFile();
+    model.FindAttachments();
+    const long long heapLoaded = liveBytes.load();
+    const auto fieldsStart = Clock::now();
+    long long fieldBytes = 0;
+    for (int i = 0; i + 1 < model.GetAreaCount(); ++i) {
+        for (const packet::MessageHeader* r = model.GetArea(i)->First; r != nullptr; r = r->Next) {
+            fieldBytes += static_cast<long long>(model.LongSubject(r).size());
+        }
+    }
+    const double fieldSeconds = Seconds(Clock::now() - fieldsStart);
+    const long long heapFields = liveBytes.load();
+    (void)fieldBytes;
+
     const double seq = Median(sequential);
     const double loaded = Median(load);
-    std::printf("%-26s %8d %7lld %9.1f %9.2f %9.2f %6.2f %9.1f %9.1f %10.2f\n", shape.name, shape.messages, records,
-                static_cast<double>(fs::file_size(*messagesFile)) / 1e6, seq * 1e3, loaded * 1e3, loaded / seq,
-                static_cast<double>(heapAfter - heapBefore) / records,
-                static_cast<double>(heapPeak - heapBefore) / records, textSeconds * 1e3);
+    std::printf("%-26s %8d %7lld %9.1f %9.2f %9.2f %6.2f %9.1f %9.1f %10.2f %10.2f %9.1f\n", shape.name,
+                shape.messages, records,
+                static_cast<double>(fs::file_size(*messagesFile) + (headersFile ? fs::file_size(*headersFile) : 0)) /
+                    1e6,
+                seq * 1e3, loaded * 1e3, loaded / seq, static_cast<double>(heapAfter - heapBefore) / records,
+                static_cast<double>(heapPeak - heapBefore) / records, textSeconds * 1e3, fieldSeconds * 1e3,
+                static_cast<double>(heapFields - heapBefore) / records);
+    (void)heapLoaded;
     std::fflush(stdout);
     (void)textBytes;
 
@@ -201,19 +230,23 @@ int main(int argc, char** argv) {
     if (!home.Made()) return 1;
     settings::Write(settings::Pkzip, ::access("/usr/bin/zip", X_OK) == 0 ? "/usr/bin/zip" : "zip");
 
-    std::vector<std::pair<Shape, int>> runs = {{{"1,000 in 50", 1000, 50}, 0}, {{"20,000 in 50", 20000, 50}, 0}};
+    std::vector<std::pair<Shape, int>> runs = {{{"1,000 in 50", 1000, 50}, 0}, {{"20,000 in 50", 20000, 50}, 0},
+                                                 {{"20,000 in 50, HEADERS.DAT", 20000, 50, true}, 0}};
     if (!quick) {
         runs.push_back({{"100,000 in 50", 100000, 50}, 0});
         runs.push_back({{"100,000 in 50, by sender", 100000, 50}, 1});
+        runs.push_back({{"100,000 in 50, HEADERS.DAT", 100000, 50, true}, 0});
         runs.push_back({{"50,000 in 1", 50000, 1}, 0});
         runs.push_back({{"200,000 in 50", 200000, 50}, 0});
     }
-    std::printf("%-26s %8s %7s %9s %9s %9s %6s %9s %9s %10s\n", "packet", "messages", "records", "MB", "seq ms",
-                "load ms", "ratio", "B/record", "peak B/r", "texts ms");
+    std::printf("%-26s %8s %7s %9s %9s %9s %6s %9s %9s %10s %10s %9s\n", "packet", "messages", "records", "MB",
+                "seq ms", "load ms", "ratio", "B/record", "peak B/r", "texts ms", "fields ms", "B/r+long");
     int result = 0;
     for (const auto& [shape, sortKey] : runs) result |= Run(shape, home.path(), sortKey);
-    std::printf("records: conference and Personal records loaded; B/record: heap the loaded model holds;\n"
-                "peak B/r: the load's heap peak; texts ms: reading every text once after the load.\n\n");
+    std::printf("records: conference and Personal records loaded; MB and seq ms: MESSAGES.DAT and HEADERS.DAT;\n"
+                "B/record: heap the loaded model holds; peak B/r: the load's heap peak; texts ms: reading every\n"
+                "text once after the load; fields ms: the long subject of every record on a fresh load (HEADERS.DAT\n"
+                "section, kludge lines); B/r+long: the heap per record once those are held.\n\n");
     std::printf("%-26s %9s %11s %9s %10s %9s\n", "packet", "unzip s", "open RSS MB", "dump s", "dump/unzip",
                 "dump RSS MB");
     for (const ProgramFigures& f : programFigures) {

@@ -19,11 +19,24 @@ public:
     }
 };
 
+// Draws a line with the list's number of new messages after it.
+class AreaLineDelegate : public ui::TabbedLineDelegate {
+public:
+    explicit AreaLineDelegate(AreaLineList* list) : TabbedLineDelegate({}, list), list_(list) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        TabbedLineDelegate::initStyleOption(option, index);
+        option->text = list_->ShownText(index.row());
+    }
+
+private:
+    AreaLineList* list_;
+};
 
 }  // namespace
 
-AreaLineList::AreaLineList(QWidget* parent)
-    : QListWidget(parent), delegate_(new ui::TabbedLineDelegate({}, this)) {
+AreaLineList::AreaLineList(QWidget* parent) : QListWidget(parent), delegate_(new AreaLineDelegate(this)) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -38,8 +51,22 @@ void AreaLineList::SetTabStops(const QList<int>& dialogUnits) {
     viewport()->update();
 }
 
+void AreaLineList::SetNewCounter(NewCounter counter) {
+    newCounter_ = std::move(counter);
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+QString AreaLineList::ShownText(int row) const {
+    const QListWidgetItem* line = item(row);
+    if (line == nullptr) return {};
+    if (!newCounter_) return line->text();
+    const QByteArray name = line->data(kAreaNameRole).toByteArray();
+    return line->text() + '\t' + QString::number(newCounter_(std::string_view(name.constData(), name.size())));
+}
+
 void AreaLineList::AddAreaLine(std::string_view areaName, int count, const QString& note) {
-    auto* item = new AreaLineItem(ui::FromCp437(areaName) + note + '\t' + QString::number(count));
+    auto* item = new AreaLineItem(ui::FromCp437(areaName) + '\t' + QString::number(count) + note);
     item->setData(kAreaNameRole, QByteArray(areaName.data(), static_cast<qsizetype>(areaName.size())));
     addItem(item);
 }

@@ -4,6 +4,7 @@
 // area window's tab stops.
 #include <QList>
 #include <QListWidget>
+#include <functional>
 #include <string_view>
 
 #include "platform/ui/TabbedLineDelegate.h"
@@ -14,7 +15,8 @@ public:
     explicit AreaLineList(QWidget* parent = nullptr);
 
     // Adds the line "%s\t%d" in its sorted place. `areaName` is the packet's
-    // bytes; `note` (" (read-only)") is shown after the name.
+    // bytes; `note` (" (read-only)") follows the count, so that a long name
+    // keeps the count in its column.
     void AddAreaLine(std::string_view areaName, int count, const QString& note = {});
     // Removes the first line that begins with the area's name (compared
     // without regard to case); false when there is none.
@@ -25,6 +27,13 @@ public:
     // Whether a line is selected (an area may have an empty name).
     bool HasSelection() const { return !selectedItems().isEmpty(); }
 
+    // With a counter, each line shows after its count the number the
+    // counter gives for its area (its unread messages), taken when drawn.
+    using NewCounter = std::function<int(std::string_view areaName)>;
+    void SetNewCounter(NewCounter counter);
+    // The line as drawn: its text, and the counter's number when there is one.
+    QString ShownText(int row) const;
+
     // Tab stops in dialog units: a quarter of the average character width
     // of the system font (the application's font), whatever the list's font.
     void SetTabStops(const QList<int>& dialogUnits);
@@ -33,4 +42,5 @@ public:
 
 private:
     ui::TabbedLineDelegate* const delegate_;
+    NewCounter newCounter_;
 };

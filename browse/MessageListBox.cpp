@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QItemSelectionModel>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,7 +36,7 @@ public:
 
     QString Text(int row) const {
         const MessageListBox::Line& line = At(row);
-        return (line.seen ? MessageListBox::kSeenMark : QChar(u' ')) + QString::fromStdString(line.rest);
+        return line.prefix + (line.seen ? MessageListBox::kSeenMark : QChar(u' ')) + QString::fromStdString(line.rest);
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
@@ -50,16 +51,22 @@ private:
     std::vector<MessageListBox::Line> lines_;
 };
 
-MessageListBox::Line MessageListBox::MakeLine(const packet::MessageHeader& record, const packet::MessageData* packet) {
+MessageListBox::Line MessageListBox::MakeLine(const packet::MessageHeader& record, const packet::MessageData* packet,
+                                              int depth) {
+    constexpr int kIndentPerLevel = 2;
+    constexpr int kMostIndent = 40;
     const std::string from = packet != nullptr ? packet->ShownFrom(&record) : platform::DecodeCp437(record.WrittenFrom());
     const std::string to = packet != nullptr ? packet->ShownTo(&record) : platform::DecodeCp437(record.WrittenTo());
     const std::string subject =
-        packet != nullptr ? packet->ShownSubject(&record) : platform::DecodeCp437(record.Subject);
+        std::string(static_cast<std::size_t>(std::clamp(depth * kIndentPerLevel, 0, kMostIndent)), ' ') +
+        (packet != nullptr ? packet->ShownSubject(&record) : platform::DecodeCp437(record.Subject));
     auto column = [](const std::string& text) {
         return platform::PadCharacters(platform::CutCharacters(text, kNameColumn), kNameColumn);
     };
-    return {record.Read != 0, "\t" + std::to_string(record.Number) + "\t" + platform::DecodeCp437(record.Date) +
-                                  "\t" + column(from) + "\t" + column(to) + "\t" + subject};
+    return {record.Read != 0,
+            "\t" + std::to_string(record.Number) + "\t" + platform::DecodeCp437(record.Date) + "\t" + column(from) +
+                "\t" + column(to) + "\t" + subject,
+            QString()};
 }
 
 std::optional<std::int32_t> MessageListBox::LineNumber(const QString& line) {
@@ -71,9 +78,10 @@ std::optional<std::int32_t> MessageListBox::LineNumber(const QString& line) {
     return static_cast<std::int32_t>(number);
 }
 
-MessageListBox::MessageListBox(QWidget* parent) : QListView(parent), model_(new MessageLineModel(this)) {
+MessageListBox::MessageListBox(QWidget* parent)
+    : QListView(parent), model_(new MessageLineModel(this)), delegate_(new ui::TabbedLineDelegate(kTabStops, this)) {
     setModel(model_);
-    setItemDelegate(new ui::TabbedLineDelegate(kTabStops, this));
+    setItemDelegate(delegate_);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -84,6 +92,13 @@ MessageListBox::MessageListBox(QWidget* parent) : QListView(parent), model_(new 
 }
 
 MessageListBox::~MessageListBox() = default;
+
+void MessageListBox::SetTabStops(std::span<const int> dialogUnits) {
+    delegate_->SetTabStops(dialogUnits);
+    viewport()->update();
+}
+
+const QList<qreal>& MessageListBox::TabStopPixels() const { return delegate_->TabStops(); }
 
 void MessageListBox::SetLines(std::vector<Line> lines) { model_->Reset(std::move(lines)); }
 

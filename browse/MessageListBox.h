@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ class MessageData;
 struct MessageHeader;
 }
 class MessageLineModel;
+namespace ui {
+class TabbedLineDelegate;
+}
 
 class MessageListBox : public QListView {
     Q_OBJECT
@@ -29,17 +33,24 @@ public:
     struct Line {
         bool seen = false;
         std::string rest;  // "\tNUMBER\tDATE\tFROM\tTO\tSUBJECT"
+        QString prefix;    // shown before the mark (the search results' area and a tab)
     };
     // With the packet, the fields as the user sees them (long forms,
     // decoded per the message's character set); without, the header fields
-    // as CP437.
-    static Line MakeLine(const packet::MessageHeader& record, const packet::MessageData* packet = nullptr);
+    // as CP437. `depth` indents the subject: a reply's place in its thread.
+    static Line MakeLine(const packet::MessageHeader& record, const packet::MessageData* packet = nullptr,
+                         int depth = 0);
     // The number of a line's text: the decimal number from its third
     // character to the next tab; nullopt when there is none.
     static std::optional<std::int32_t> LineNumber(const QString& line);
 
     explicit MessageListBox(QWidget* parent = nullptr);
     ~MessageListBox() override;
+
+    // Tab stops in dialog units in place of kTabStops.
+    void SetTabStops(std::span<const int> dialogUnits);
+    // The stops in pixels from the left edge of a line's text.
+    const QList<qreal>& TabStopPixels() const;
 
     // Replaces every line at once.
     void SetLines(std::vector<Line> lines);
@@ -60,4 +71,5 @@ signals:
 
 private:
     MessageLineModel* model_;
+    ui::TabbedLineDelegate* delegate_;
 };

@@ -1,6 +1,7 @@
 #include "browse/TMessagesWindow.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -14,6 +15,9 @@
 #include "browse/MessageListBox.h"
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"
+#include "find/Threads.h"
+#include "platform/ui/TabbedLineDelegate.h"
+#include "app/TQWKApp.h"
 #include "packet/MessageData.h"
 #include "platform/ui/Cp437Text.h"
 #include "platform/Settings.h"
@@ -22,18 +26,7 @@
 namespace {
 
 constexpr int kMinimumHeight = 90;
-constexpr int kReadWindowIcon = 4;
-constexpr int kReadWindowLeft = 9;
-constexpr int kReadWindowTop = 20;
-constexpr int kMainWindowWidthDefault = 175;
-constexpr int kAreaNameLength = 256;
-
-QString AreaName(const packet::MessageData& packet, int area) {
-    std::string name;
-    int count = 0;
-    if (!packet.GetAreaInfo(area, name, kAreaNameLength, count)) return {};
-    return ui::FromCp437(name);
-}
+constexpr int kHeadingHeight = 30;
 
 }  // namespace
 
@@ -69,19 +62,88 @@ void TMessagesWindow::FillMessageList() {
     const int count = Packet_->GetMessageCount(AreaIndex_);
     packet::MessageHeader* remembered = Packet_->CurrentMessage(AreaIndex_);
     Packet_->ResetCurrent(AreaIndex_);
-    std::vector<MessageListBox::Line> lines;
-    lines.reserve(static_cast<std::size_t>(count));
-    int selected = 0;
+    std::vector<const packet::MessageHeader*> records;
+    records.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         packet::MessageHeader* record = Packet_->NextMessage(AreaIndex_);
         if (record == nullptr) break;
-        if (record == remembered) selected = i;
-        lines.push_back(MessageListBox::MakeLine(*record, Packet_));
+        records.push_back(record);
     }
     if (remembered != nullptr) Packet_->FindMessage(AreaIndex_, remembered->Number);
+
+    // With threads shown, each thread stands together, replies indented.
+    std::vector<std::pair<int, int>> order;  // record, depth
+    order.reserve(records.size());
+    if (settings::Read(settings::ShowThreads) == 1) {
+        const find::Threads threads = find::ThreadsOf(*Packet_, records);
+        for (const find::ThreadLine& line : threads.Lines()) order.emplace_back(line.item, line.depth);
+    } else {
+        for (int i = 0; i < static_cast<int>(records.size()); ++i) order.emplace_back(i, 0);
+    }
+    std::vector<MessageListBox::Line> lines;
+    lines.reserve(order.size());
+    int selected = -1;
+    int firstUnread = -1;
+    for (const auto& [index, depth] : order) {
+        const packet::MessageHeader* record = records[static_cast<std::size_t>(index)];
+        const int row = static_cast<int>(lines.size());
+        if (record == remembered) selected = row;
+        if (firstUnread < 0 && record->Read == 0) firstUnread = row;
+        lines.push_back(MessageListBox::MakeLine(*record, Packet_, depth));
+    }
     MessageList_->SetLines(std::move(lines));
-    MessageList_->SelectRow(selected);
+    // The message last reached in the area; else the first not read yet.
+    MessageList_->SelectRow(selected >= 0 ? selected : std::max(firstUnread, 0));
     ReadButton_->setEnabled(true);
+}
+
+void TMessagesWindow::Refill() {
+    const std::optional<std::int32_t> number = MessageListBox::LineNumber(MessageList_->LineText(MessageList_->SelectedRow()));
+    FillMessageList();
+    if (!number) return;
+    for (int row = 0; row < MessageList_->Count(); ++row) {
+        if (MessageListBox::LineNumber(MessageList_->LineText(row)) == number) {
+            MessageList_->SelectRow(row);
+            return;
+        }
+    }
+}
+
+std::optional<TMessagesWindow::Column> TMessagesWindow::ColumnAt(int x) const {
+    // The heading stands above the list's columns: the list's text starts at
+    // its own left edge (one pixel left of ours) plus the delegate's margin.
+    const qreal textX = x + 1 - ui::TabbedLineDelegate::kTextMargin;
+    const QList<qreal>& stops = MessageList_->TabStopPixels();
+    if (stops.size() < 5) return std::nullopt;
+    // Stops: number, date, from, to, subject (the mark column counts as the number).
+    if (textX < stops[1]) return Column::Number;
+    if (textX < stops[2]) return Column::Date;
+    if (textX < stops[3]) return Column::From;
+    if (textX < stops[4]) return Column::To;
+    return Column::Subject;
+}
+
+packet::ListOrder TMessagesWindow::OrderAfterClick(const packet::ListOrder& current, Column column) {
+    packet::ListOrder order;
+    switch (column) {
+        case Column::Number: order.sortKey = 0; break;
+        case Column::From: order.sortKey = 1; break;
+        case Column::To: order.sortKey = 2; break;
+        case Column::Subject: order.sortKey = 3; break;
+        case Column::Date: order.byDate = true; break;
+    }
+    const bool same = order.byDate ? current.byDate : (!current.byDate && current.sortKey == order.sortKey);
+    order.reversed = same && !current.reversed;
+    return order;
+}
+
+void TMessagesWindow::mousePressEvent(QMouseEvent* event) {
+    QWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || event->position().y() >= kHeadingHeight || Packet_ == nullptr) return;
+    const std::optional<Column> column = ColumnAt(static_cast<int>(event->position().x()));
+    TQWKApp* app = TQWKApp::Instance();
+    if (!column || app == nullptr) return;
+    app->SetListOrder(OrderAfterClick(Packet_->GetListOrder(), *column));
 }
 
 void TMessagesWindow::ReadSelectedMessage() {
@@ -90,28 +152,7 @@ void TMessagesWindow::ReadSelectedMessage() {
     if (row < 0) return;
     const std::optional<std::int32_t> number = MessageListBox::LineNumber(MessageList_->LineText(row));
     if (!number) return;
-    const QString caption = TReadWindow::Caption(AreaName(*Packet_, AreaIndex_), *number);
-
-    if (CurrentReadWindow != nullptr) {
-        if (CurrentReadFrame != nullptr) CurrentReadFrame->setWindowTitle(caption);
-        CurrentReadWindow->SwitchToMessage(AreaIndex_, *number, MessageList_);
-        if (CurrentReadFrame != nullptr) {
-            if (MdiClient_ != nullptr) MdiClient_->setActiveSubWindow(CurrentReadFrame);
-            CurrentReadFrame->raise();
-        }
-        return;
-    }
-    if (MdiClient_ == nullptr) return;
-    auto* window = new TReadWindow(this, Packet_, AreaIndex_, *number, MessageList_);
-    QMdiSubWindow* frame = MdiClient_->addSubWindow(window);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setWindowTitle(caption);
-    frame->setWindowIcon(resources::Icon(kReadWindowIcon));
-    const int width = settings::Read(settings::MainWindowW, kMainWindowWidthDefault) - 20;
-    frame->setGeometry(kReadWindowLeft, kReadWindowTop, width, DefaultChildSize(*MdiClient_).height());
-    CurrentReadWindow = window;
-    CurrentReadFrame = frame;
-    frame->show();
+    TReadWindow::Open(this, MdiClient_, Packet_, AreaIndex_, *number, MessageList_);
 }
 
 void TMessagesWindow::ForgetWindow() {
@@ -149,7 +190,7 @@ void TMessagesWindow::paintEvent(QPaintEvent*) {
     const int w = width();
     const int h = std::max(height(), kMinimumHeight);
     DrawBand(painter, h - 40, w, 40);
-    DrawBand(painter, 0, w, 30);
+    DrawBand(painter, 0, w, kHeadingHeight);
     painter.setFont(font());
     painter.setPen(Qt::black);
     painter.drawText(18, 6 + painter.fontMetrics().ascent(), kHeading);

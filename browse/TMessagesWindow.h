@@ -4,15 +4,19 @@
 // an MDI child frame captioned with the area's name, made by the area list
 // window, which records the frame in MessageListFrames. "Read" (or a
 // double-click) shows the selected message in the one read window, making
-// that window the first time.
+// that window the first time. A click on the heading above a column sorts
+// every list by that column; a second click reverses the order. With
+// "Show Threads" each thread stands together, replies indented under their
+// original; the list opens on the message last reached in the area, else on
+// its first unread one.
 #include <QFont>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
-namespace packet {
-class MessageData;
-}
+#include "packet/MessageData.h"
+
 class MessageListBox;
 class QMdiArea;
 class QPushButton;
@@ -37,12 +41,23 @@ public:
     // Shows the selected line's message in the read window; nothing when no
     // line is selected.
     void ReadSelectedMessage();
+    // Fills the list again (a new order, threads shown or not, read marks),
+    // keeping the selected message selected.
+    void Refill();
+
+    enum class Column { Number, Date, From, To, Subject };
+    // The column whose heading lies at `x` in this window.
+    std::optional<Column> ColumnAt(int x) const;
+    // The order a click on `column`'s heading makes of `current`.
+    static packet::ListOrder OrderAfterClick(const packet::ListOrder& current, Column column);
+
     // The Close button: forgets the frame, clears the area's open flag and
     // closes the window with its frame.
     void CloseWindow();
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // CanClose
+    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

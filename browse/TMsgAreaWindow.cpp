@@ -23,7 +23,7 @@
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
 
-const QString TMsgAreaWindow::kHeading = QStringLiteral("Area     Num Msgs");
+const QString TMsgAreaWindow::kHeading = QStringLiteral("Area     Num Msgs     New");
 
 namespace {
 
@@ -78,6 +78,7 @@ void TMsgAreaWindow::SetupWindow() {
     AreaList->setFont(ListFont);
     GoToButton->setEnabled(false);
     AreaList->SetTabStops(TabStops);
+    AreaList->SetNewCounter([this](std::string_view name) { return UnreadCount(Packet->FindAreaByName(name)); });
     CloseAllowed = false;
     ActiveOnly = true;
     FillAreaList();
@@ -110,6 +111,15 @@ void TMsgAreaWindow::ToggleActiveOnly() {
     ActiveOnly = !ActiveOnly;
     ActiveButton->setText(ActiveOnly ? QStringLiteral("All") : QStringLiteral("Active"));
     FillAreaList();
+}
+
+int TMsgAreaWindow::UnreadCount(int area) const {
+    const packet::AreaRecord* entry = Packet != nullptr ? Packet->GetArea(area) : nullptr;
+    int unread = 0;
+    for (const packet::MessageHeader* r = entry != nullptr ? entry->First : nullptr; r != nullptr; r = r->Next) {
+        if (r->Read == 0) ++unread;
+    }
+    return unread;
 }
 
 int TMsgAreaWindow::SelectedArea() const {

@@ -1,6 +1,7 @@
 #pragma once
 // TMsgAreaWindow: the list of the open packet's message areas, one line per
-// area with its message count, in the client of the area list frame. "Go To"
+// area with its message count and how many of them are unread ("New"), in
+// the client of the area list frame. "Go To"
 // (or a double-click) opens the selected area's message list window;
 // "All"/"Active" switches between every area and the areas with messages.
 // The window refuses to close until AllowClose: it goes away only with its
@@ -65,6 +66,10 @@ public:
     void CmEnterMessage();
 
     bool ActiveOnlyShown() const { return ActiveOnly; }
+    // The area index of the selected line; -1 with none selected.
+    int SelectedArea() const;
+    // The messages of the area not read yet (its "New" column).
+    int UnreadCount(int area) const;
 
     AreaLineList* const AreaList;      // control 318
     QPushButton* const GoToButton;     // control 307, "Go To"
@@ -77,8 +82,6 @@ protected:
 
 private:
     void SetupWindow();
-    // The area index of the selected line; -1 with none selected.
-    int SelectedArea() const;
 
     QFont ListFont;
     const QList<int> TabStops{60, 155, 225, 325};

@@ -1,6 +1,9 @@
 #include "browse/TReadWindow.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QTextDocument>
 #include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -22,6 +25,10 @@
 #include "browse/MessageTextBox.h"
 #include "browse/MsgPrint.h"
 #include "browse/WindowRefs.h"
+#include "browse/ChildPlacement.h"
+#include "browse/SearchHits.h"
+#include "find/Threads.h"
+#include "resources/Pictures.h"
 #include "compose/ComposeMsgDlg.h"
 #include "compose/DialogTexts.h"
 #include "packet/MessageData.h"
@@ -38,6 +45,12 @@
 namespace {
 
 constexpr int kMinimumHeight = 160;
+constexpr int kNoOriginalString = 1812;
+constexpr int kNoOriginalCaption = 1813;
+constexpr int kReadWindowIcon = 4;
+constexpr int kReadWindowLeft = 9;
+constexpr int kReadWindowTop = 20;
+constexpr int kMainWindowWidthDefault = 175;
 constexpr int kHeaderHeight = 100;
 constexpr int kAreaNameLength = 256;
 constexpr int kNoSelectionString = 301;
@@ -80,6 +93,8 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
     EditButton_->setGeometry(486, 130, 87, 25);
     ui::SetControlId(EditButton_, kEditButtonId);
 
+    setMouseTracking(true);  // the "RE Message#" link's hand cursor
+
     connect(AreaSelector_, &QComboBox::activated, this, &TReadWindow::SelectArea);
     connect(CloseButton_, &QPushButton::clicked, this, &TReadWindow::CloseWindow);
     connect(CopyButton_, &QPushButton::clicked, this, &TReadWindow::CopySelection);
@@ -119,6 +134,10 @@ const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
         {cm::Print, &TReadWindow::CmPrint},
         {cm::Font, &TReadWindow::CmChooseFont},
         {cm::Reply, &TReadWindow::CmReply},
+        {cm::FindNext, &TReadWindow::CmFindNext, &TReadWindow::HasHits},
+        {cm::OriginalMessage, &TReadWindow::CmOriginalMessage},
+        {cm::NextInThread, &TReadWindow::CmNextInThread},
+        {cm::PreviousInThread, &TReadWindow::CmPreviousInThread},
         {cm::SaveMessageAs, &TReadWindow::CmSaveMessageAs},
     };
     return table;
@@ -133,6 +152,8 @@ bool TReadWindow::InRepliesArea() const {
 void TReadWindow::ShowMessage(std::int32_t number) {
     Header_ = Packet_ != nullptr ? Packet_->FindMessage(AreaIndex_, number) : nullptr;
     if (Header_ != nullptr) {
+        // The area list's "New" column counts one less.
+        if (Header_->Read == 0 && AreaListBox != nullptr) AreaListBox->viewport()->update();
         Header_->Read = 1;
         AttachButton_->setEnabled(Header_->HasAttachment != 0);
         if (SourceList_ != nullptr) SourceList_->MarkSeen(number);
@@ -150,6 +171,7 @@ void TReadWindow::ShowMessage(std::int32_t number) {
 }
 
 void TReadWindow::SwitchToMessage(int area, std::int32_t number, MessageListBox* sourceList) {
+    Hits_.reset();
     AreaIndex_ = area;
     MessageNumber_ = number;
     SourceList_ = sourceList;
@@ -169,6 +191,14 @@ void TReadWindow::StepArea(int step) {
 
 void TReadWindow::CmNextMessage() {
     if (Packet_ == nullptr) return;
+    if (Hits_ != nullptr) {
+        if (HitIndex_ + 1 < static_cast<int>(Hits_->hits.size())) {
+            ShowHit(HitIndex_ + 1);
+        } else {
+            ui::MessageBeep(ui::Icon::Exclamation);
+        }
+        return;
+    }
     if (packet::MessageHeader* next = Packet_->NextMessage(AreaIndex_)) {
         MessageNumber_ = next->Number;
         ShowMessage(MessageNumber_);
@@ -180,6 +210,14 @@ void TReadWindow::CmNextMessage() {
 
 void TReadWindow::CmPreviousMessage() {
     if (Packet_ == nullptr) return;
+    if (Hits_ != nullptr) {
+        if (HitIndex_ > 0) {
+            ShowHit(HitIndex_ - 1);
+        } else {
+            ui::MessageBeep(ui::Icon::Exclamation);
+        }
+        return;
+    }
     if (packet::MessageHeader* previous = Packet_->PreviousMessage(AreaIndex_)) {
         MessageNumber_ = previous->Number;
         ShowMessage(MessageNumber_);
@@ -201,6 +239,7 @@ void TReadWindow::CmPreviousMessage() {
 
 void TReadWindow::SelectArea() {
     if (Packet_ == nullptr) return;
+    Hits_.reset();
     AreaIndex_ = Packet_->FindAreaByName(AreaSelector_->SelectedName());
     Packet_->ResetCurrent(AreaIndex_);
     if (packet::MessageHeader* first = Packet_->NextMessage(AreaIndex_)) {
@@ -210,6 +249,160 @@ void TReadWindow::SelectArea() {
         return;
     }
     CloseWindow();
+}
+
+TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, packet::MessageData* packet, int area,
+                               std::int32_t number, MessageListBox* sourceList) {
+    std::string name;
+    int count = 0;
+    if (packet == nullptr || !packet->GetAreaInfo(area, name, kAreaNameLength, count)) return nullptr;
+    const QString caption = Caption(ui::FromCp437(name), number);
+    if (CurrentReadWindow != nullptr) {
+        if (CurrentReadFrame != nullptr) CurrentReadFrame->setWindowTitle(caption);
+        CurrentReadWindow->SwitchToMessage(area, number, sourceList);
+        if (CurrentReadFrame != nullptr) {
+            if (mdiClient != nullptr) mdiClient->setActiveSubWindow(CurrentReadFrame);
+            CurrentReadFrame->raise();
+        }
+        return CurrentReadWindow;
+    }
+    if (mdiClient == nullptr) return nullptr;
+    auto* window = new TReadWindow(parent, packet, area, number, sourceList);
+    QMdiSubWindow* frame = mdiClient->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowTitle(caption);
+    frame->setWindowIcon(resources::Icon(kReadWindowIcon));
+    const int width = settings::Read(settings::MainWindowW, kMainWindowWidthDefault) - 20;
+    frame->setGeometry(kReadWindowLeft, kReadWindowTop, width, DefaultChildSize(*mdiClient).height());
+    CurrentReadWindow = window;
+    CurrentReadFrame = frame;
+    frame->show();
+    return window;
+}
+
+void TReadWindow::FollowHits(std::shared_ptr<const SearchHits> hits, int index) {
+    Hits_ = std::move(hits);
+    ShowHit(index);
+}
+
+void TReadWindow::ShowHit(int index) {
+    if (Hits_ == nullptr || index < 0 || index >= static_cast<int>(Hits_->hits.size())) return;
+    HitIndex_ = index;
+    const SearchHits::Hit& hit = Hits_->hits[static_cast<std::size_t>(index)];
+    AreaIndex_ = hit.area;
+    MessageNumber_ = hit.number;
+    std::string name;
+    int count = 0;
+    if (Packet_ != nullptr && Packet_->GetAreaInfo(hit.area, name, kAreaNameLength, count)) {
+        AreaSelector_->SelectArea(name);
+    }
+    ShowMessage(hit.number);
+    SelectFound(true);
+}
+
+bool TReadWindow::SelectFound(bool fromStart) {
+    if (Hits_ == nullptr || Hits_->query.text.empty()) return false;
+    QTextDocument::FindFlags flags;
+    if (Hits_->query.matchCase) flags |= QTextDocument::FindCaseSensitively;
+    const QString text = QString::fromStdString(Hits_->query.text);
+    QTextCursor from = TextBox_->textCursor();
+    if (fromStart) from.movePosition(QTextCursor::Start);
+    const QTextCursor found = TextBox_->document()->find(text, from, flags);
+    if (found.isNull()) return false;
+    TextBox_->setTextCursor(found);
+    TextBox_->ensureCursorVisible();
+    return true;
+}
+
+void TReadWindow::CmFindNext() {
+    if (Hits_ == nullptr) return;
+    if (SelectFound(false)) return;
+    if (HitIndex_ + 1 < static_cast<int>(Hits_->hits.size())) {
+        ShowHit(HitIndex_ + 1);
+        return;
+    }
+    ui::MessageBeep(ui::Icon::Exclamation);
+}
+
+void TReadWindow::GoToRecord(int area, const packet::MessageHeader* record) {
+    Hits_.reset();
+    if (area != AreaIndex_) SourceList_ = nullptr;
+    AreaIndex_ = area;
+    MessageNumber_ = record->Number;
+    std::string name;
+    int count = 0;
+    if (Packet_->GetAreaInfo(area, name, kAreaNameLength, count)) AreaSelector_->SelectArea(name);
+    ShowMessage(MessageNumber_);
+}
+
+namespace {
+
+// The place of the message (conference and number) among the records.
+int IndexOf(const std::vector<const packet::MessageHeader*>& records, const packet::MessageHeader& message) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i]->Number == message.Number && records[i]->Conference == message.Conference) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+void TReadWindow::CmOriginalMessage() {
+    if (Packet_ == nullptr || Header_ == nullptr) return;
+    // The original is looked for where the message is shown, then in its
+    // own conference (a message shown in "Personal").
+    for (const int area : {AreaIndex_, Packet_->FindAreaByNumber(static_cast<std::int16_t>(Header_->Conference))}) {
+        if (area < 0 || area == Packet_->GetAreaCount() - 1) continue;
+        const find::AreaThreads threads = find::ThreadArea(*Packet_, area);
+        const int original = threads.threads.Original(IndexOf(threads.records, *Header_));
+        if (original >= 0) {
+            GoToRecord(area, threads.records[static_cast<std::size_t>(original)]);
+            return;
+        }
+    }
+    ui::MessageBox(this, resources::LoadString(kNoOriginalString), resources::LoadString(kNoOriginalCaption),
+                   ui::Icon::Information, ui::Buttons::Ok);
+}
+
+bool TReadWindow::StepInThread(int step) {
+    if (Packet_ == nullptr || Header_ == nullptr) return false;
+    const find::AreaThreads threads = find::ThreadArea(*Packet_, AreaIndex_);
+    const int here = IndexOf(threads.records, *Header_);
+    const int there = step > 0 ? threads.threads.NextInThread(here) : threads.threads.PreviousInThread(here);
+    if (there < 0) return false;
+    GoToRecord(AreaIndex_, threads.records[static_cast<std::size_t>(there)]);
+    return true;
+}
+
+void TReadWindow::CmNextInThread() {
+    if (!StepInThread(1)) ui::MessageBeep(ui::Icon::Exclamation);
+}
+
+void TReadWindow::CmPreviousInThread() {
+    if (!StepInThread(-1)) ui::MessageBeep(ui::Icon::Exclamation);
+}
+
+QRect TReadWindow::OriginalLinkRect() const {
+    for (const HeaderText& text : HeaderTexts()) {
+        if (!text.link) continue;
+        const QFontMetrics metrics(ValueFont());
+        return QRect(text.position, QSize(metrics.horizontalAdvance(text.text), metrics.height()));
+    }
+    return {};
+}
+
+void TReadWindow::mousePressEvent(QMouseEvent* event) {
+    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && OriginalLinkRect().contains(event->position().toPoint())) {
+        CmOriginalMessage();
+    }
+}
+
+void TReadWindow::mouseMoveEvent(QMouseEvent* event) {
+    QWidget::mouseMoveEvent(event);
+    setCursor(OriginalLinkRect().contains(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void TReadWindow::DeleteReply() {
@@ -382,6 +575,7 @@ std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
     add(fields.area, 410, 32, true);
     add(fields.dateTime, 410, 47, true);
     add(fields.reference, 410, 62, true);
+    if (header.ReferenceNumber != 0) texts.back().link = true;
     if (fields.isPrivate) add(QStringLiteral("Private"), 410, 77, true);
     return texts;
 }
@@ -392,8 +586,11 @@ void TReadWindow::PaintHeader(QPainter& painter) {
     const QFont systemFont = font();
     const QFont valueFont = ValueFont();
     painter.setPen(Qt::black);
+    QFont linkFont = valueFont;
+    linkFont.setUnderline(true);
     for (const HeaderText& text : HeaderTexts()) {
-        painter.setFont(text.valueFont ? valueFont : systemFont);
+        painter.setFont(text.link ? linkFont : text.valueFont ? valueFont : systemFont);
+        painter.setPen(text.link ? palette().color(QPalette::Link) : QColor(Qt::black));
         DrawTopLeft(painter, text.position.x(), text.position.y(), text.text);
     }
     painter.restore();

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ struct MessageHeader;
 }  // namespace packet
 class AreaSelector;
 class MessageListBox;
-
+class QMdiArea;
+struct SearchHits;
 class QPainter;
 class QPlainTextEdit;
 class QPushButton;
@@ -51,6 +53,34 @@ public:
     void ShowMessage(std::int32_t number);
     // Moves the window to another area, message and source list.
     void SwitchToMessage(int area, std::int32_t number, MessageListBox* sourceList);
+    // Shows message `number` of `area` in the one read window: moves it
+    // there (raised), or makes it in a new frame of `mdiClient`. `parent` is
+    // the window the message was chosen in.
+    static TReadWindow* Open(QWidget* parent, QMdiArea* mdiClient, packet::MessageData* packet, int area,
+                             std::int32_t number, MessageListBox* sourceList);
+
+    // From now on Next and Previous step through the hits, from hit `index`
+    // (shown at once, the found text selected), until the window is moved to
+    // a message otherwise.
+    void FollowHits(std::shared_ptr<const SearchHits> hits, int index);
+    bool HasHits() const { return Hits_ != nullptr; }
+    int HitIndex() const { return HitIndex_; }
+    // Find Next (F3): the next place of the text in this message, else the
+    // next hit.
+    void CmFindNext();
+    // Selects the next place of the searched text in the box after the
+    // selection (from the start: from the top); false when there is none.
+    bool SelectFound(bool fromStart);
+
+    // The message this one answers, when the packet holds it (else a box
+    // says it does not); "RE Message#" in the header band does the same.
+    void CmOriginalMessage();
+    // The next (previous) message of the shown message's thread.
+    void CmNextInThread();
+    void CmPreviousInThread();
+    // Where the header band shows the "RE Message#" link; empty when the
+    // message answers none.
+    QRect OriginalLinkRect() const;
 
     void CmNextMessage();
     void CmPreviousMessage();
@@ -84,6 +114,7 @@ public:
         QString text;
         QPoint position;
         bool valueFont;
+        bool link = false;  // drawn as a link: "RE Message#" leads to the original
     };
     std::vector<HeaderText> HeaderTexts() const;
 
@@ -105,6 +136,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // CanClose
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -116,6 +149,11 @@ private:
     // Moves the drop-down list's selection to the next (1) or previous (-1)
     // area, wrapping at both ends, and makes that area the current one.
     void StepArea(int step);
+    void ShowHit(int index);
+    // Shows `record` of `area` (a step in its thread) and leaves the hits.
+    void GoToRecord(int area, const packet::MessageHeader* record);
+    // Steps through the shown message's thread; false when there is no further message.
+    bool StepInThread(int step);
 
     MessageTextBox* TextBox_;
     QPushButton* CopyButton_;
@@ -130,4 +168,6 @@ private:
     int AreaIndex_;
     packet::MessageHeader* Header_ = nullptr;
     int AreaMessageCount_ = 0;
+    std::shared_ptr<const SearchHits> Hits_;
+    int HitIndex_ = -1;
 };

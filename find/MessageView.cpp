@@ -1,9 +1,11 @@
 #include "find/MessageView.h"
 
-#include <algorithm>
-
 #include "packet/MessageData.h"
+#include "packet/MessageExtras.h"
 #include "packet/QwkFormat.h"
+#include "platform/Cp437.h"
+#include "platform/Utf8.h"
+#include "text/ColourText.h"
 
 namespace find {
 
@@ -17,24 +19,55 @@ std::string_view WithoutPadding(std::string_view text) {
 }  // namespace
 
 ShownText TextOf(const packet::MessageData& packet, const packet::MessageHeader& record) {
-    ShownText shown;
-    shown.bytes = packet.PeekText(&record);
-    std::replace(shown.bytes.begin(), shown.bytes.end(), packet::qwk::kLineSeparator, '\n');
+    // The read window's text without keeping it: the kludge block left out,
+    // the lines as it splits them, colour codes stripped. Only a text with
+    // codes is decoded; the others stay in their own bytes.
+    const std::string raw = packet.PeekText(&record);
+    const packet::MessageExtras& extras = packet.Extras(&record);
+    const bool utf8 = extras.Utf8();
+    const std::string_view body = std::string_view(raw).substr(std::min<std::size_t>(extras.KludgeLength(), raw.size()));
+    ShownText shown{std::string(), utf8};
+    shown.bytes.reserve(body.size());
+    for (std::size_t at = 0; at <= body.size();) {
+        const packet::qwk::ShownLine line = packet::qwk::NextShownLine(body, at, utf8);
+        if (at > 0) shown.bytes += '\n';  // every line but the first
+        shown.bytes.append(line.line);
+        at = line.next;
+    }
+    if (text::HasColourCodes(shown.bytes)) {
+        shown.bytes = text::StrippedText(utf8 ? platform::DecodeUtf8(shown.bytes) : platform::DecodeCp437(shown.bytes));
+        shown.utf8 = true;
+    }
     return shown;
 }
 
-ShownText FieldOf(const packet::MessageHeader& record, Field field) {
-    std::string_view text;
+ShownText FieldOf(const packet::MessageData& packet, const packet::MessageHeader& record, Field field) {
+    // The long form when the packet gives one, else the header's field with
+    // its capitals as written.
+    const packet::MessageExtras& extras = packet.Extras(&record);
+    std::string text;
     switch (field) {
-        case Field::From: text = record.From.view(); break;
-        case Field::To: text = record.To.view(); break;
-        case Field::Subject: text = record.Subject.view(); break;
+        case Field::From: {
+            const std::string_view long_ = extras.Get(packet::MessageExtras::kFrom);
+            text = long_.empty() ? record.WrittenFrom() : std::string(long_);
+            break;
+        }
+        case Field::To: {
+            const std::string_view long_ = extras.Get(packet::MessageExtras::kTo);
+            text = long_.empty() ? record.WrittenTo() : std::string(long_);
+            break;
+        }
+        case Field::Subject: text = packet.LongSubject(&record); break;
     }
-    return {std::string(WithoutPadding(text)), false};
+    return {std::string(WithoutPadding(text)), extras.Utf8()};
 }
 
-std::string MessageIdOf(const packet::MessageHeader&) { return {}; }
+std::string MessageIdOf(const packet::MessageData& packet, const packet::MessageHeader& record) {
+    return std::string(packet.Extras(&record).Get(packet::MessageExtras::kMessageId));
+}
 
-std::string InReplyToOf(const packet::MessageHeader&) { return {}; }
+std::string InReplyToOf(const packet::MessageData& packet, const packet::MessageHeader& record) {
+    return std::string(packet.Extras(&record).Get(packet::MessageExtras::kInReplyTo));
+}
 
 }  // namespace find

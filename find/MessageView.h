@@ -17,15 +17,17 @@ struct ShownText {
     bool utf8 = false;  // else CP437
 };
 
-// The message text as the read window shows it.
+// The message text as the read window shows it: without the kludge block,
+// colour codes stripped (such a text comes decoded to UTF-8).
 ShownText TextOf(const packet::MessageData& packet, const packet::MessageHeader& record);
 
 enum class Field { From, To, Subject };
-// A header field as the lists show it, without its blank padding.
-ShownText FieldOf(const packet::MessageHeader& record, Field field);
+// A header field in its long form when the packet gives one, without its
+// blank padding.
+ShownText FieldOf(const packet::MessageData& packet, const packet::MessageHeader& record, Field field);
 
 // The Message-ID and In-Reply-To of a message; empty when the packet gives none.
-std::string MessageIdOf(const packet::MessageHeader& record);
-std::string InReplyToOf(const packet::MessageHeader& record);
+std::string MessageIdOf(const packet::MessageData& packet, const packet::MessageHeader& record);
+std::string InReplyToOf(const packet::MessageData& packet, const packet::MessageHeader& record);
 
 }  // namespace find

@@ -130,6 +130,7 @@ ReadMarks ReadMarks::Load(const std::filesystem::path& file, platform::Status* s
         }
     }
     for (auto& [conference, numbers] : marks.marks_) SortUnique(numbers);
+    std::erase_if(marks.marks_, [](const auto& entry) { return entry.second.empty(); });
     return marks;
 }
 
@@ -198,6 +199,7 @@ void ReadMarks::TakeFrom(const packet::MessageData& packet) {
         numbers = std::move(merged);
         DropBelow(conference, s.all.front());
     }
+    std::erase_if(marks_, [](const auto& entry) { return entry.second.empty(); });
 }
 
 void ReadMarks::GiveTo(packet::MessageData& packet) const {
@@ -216,8 +218,13 @@ void RestoreReadMarks(packet::MessageData& packet) {
 platform::Status KeepReadMarks(const packet::MessageData& packet) {
     if (packet.GetAreaCount() == 0) return platform::Status::Ok();
     const std::filesystem::path file = ReadMarks::FileFor(packet.GetBbsId());
-    ReadMarks marks = ReadMarks::Load(file);
+    platform::Status loaded;
+    const ReadMarks before = ReadMarks::Load(file, &loaded);
+    ReadMarks marks = before;
     marks.TakeFrom(packet);
+    // Nothing new is not written (no file appears for a packet read without
+    // a mark); a damaged file is always replaced.
+    if (loaded && marks == before) return platform::Status::Ok();
     return marks.Store(file);
 }
 

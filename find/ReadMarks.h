@@ -67,7 +67,7 @@ bool StatusSaysRead(char status);
 
 // The board's marks loaded into its newly read packet (see GiveTo), and
 // stored back from it when it closes (see TakeFrom). A packet that was never
-// loaded (no areas) leaves the file alone.
+// loaded (no areas), or that changes no mark, leaves the file alone.
 void RestoreReadMarks(packet::MessageData& packet);
 platform::Status KeepReadMarks(const packet::MessageData& packet);
 

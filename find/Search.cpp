@@ -137,9 +137,9 @@ bool TextMatcher::Matches(const ShownText& text) {
 }
 
 bool TextMatcher::Matches(const packet::MessageData& packet, const packet::MessageHeader& record) {
-    if (query_.inFrom && Matches(FieldOf(record, Field::From))) return true;
-    if (query_.inTo && Matches(FieldOf(record, Field::To))) return true;
-    if (query_.inSubject && Matches(FieldOf(record, Field::Subject))) return true;
+    if (query_.inFrom && Matches(FieldOf(packet, record, Field::From))) return true;
+    if (query_.inTo && Matches(FieldOf(packet, record, Field::To))) return true;
+    if (query_.inSubject && Matches(FieldOf(packet, record, Field::Subject))) return true;
     return query_.inText && Matches(TextOf(packet, record));
 }
 

@@ -148,13 +148,13 @@ int Threads::PreviousInThread(int item) const {
     return previous.thread == lines_[line].thread ? previous.item : -1;
 }
 
-ThreadItem ItemOf(const packet::MessageHeader& record) {
+ThreadItem ItemOf(const packet::MessageData& packet, const packet::MessageHeader& record) {
     ThreadItem item;
     item.conference = record.Conference;
     item.number = record.Number;
     item.reference = record.ReferenceNumber;
-    item.messageId = MessageIdOf(record);
-    item.inReplyTo = InReplyToOf(record);
+    item.messageId = MessageIdOf(packet, record);
+    item.inReplyTo = InReplyToOf(packet, record);
     item.when = packet::qwk::DateKey(record.Date.view(), record.Time.view());
     return item;
 }
@@ -170,18 +170,18 @@ std::vector<const packet::MessageHeader*> RecordsOf(const packet::MessageData& p
     return records;
 }
 
-Threads ThreadsOf(const std::vector<const packet::MessageHeader*>& records) {
+}  // namespace
+
+Threads ThreadsOf(const packet::MessageData& packet, std::span<const packet::MessageHeader* const> records) {
     std::vector<ThreadItem> items;
     items.reserve(records.size());
-    for (const packet::MessageHeader* r : records) items.push_back(ItemOf(*r));
+    for (const packet::MessageHeader* r : records) items.push_back(ItemOf(packet, *r));
     return Threads(items);
 }
 
-}  // namespace
-
 AreaThreads ThreadArea(const packet::MessageData& packet, int area) {
     std::vector<const packet::MessageHeader*> records = RecordsOf(packet, area);
-    Threads threads = ThreadsOf(records);
+    Threads threads = ThreadsOf(packet, records);
     return {std::move(records), std::move(threads)};
 }
 

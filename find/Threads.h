@@ -66,6 +66,8 @@ struct AreaThreads {
 AreaThreads ThreadArea(const packet::MessageData& packet, int area);
 
 // The item of one record.
-ThreadItem ItemOf(const packet::MessageHeader& record);
+ThreadItem ItemOf(const packet::MessageData& packet, const packet::MessageHeader& record);
+// The threads of records given in their list's order.
+Threads ThreadsOf(const packet::MessageData& packet, std::span<const packet::MessageHeader* const> records);
 
 }  // namespace find

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using packetbuilder::JoinLines;
 using packetbuilder::LongToMbf;
-using packetbuilder::MessageSpec;
+using packetbuilder::MessageLayout;
 using packetbuilder::PacketBuilder;
 using packetbuilder::ReplyPacketBuilder;
 
@@ -133,6 +133,24 @@ void PacketReaderSeeds(const fs::path& root) {
     corpus.Add("index-past-the-end-and-exponent-255", PacketInput(0, pastTheEnd, {"001.NDX"}));
 }
 
+// HEADERS.DAT, TOREADER.EXT and MESSAGES.DAT of a packet of today's board.
+void QwkeFilesSeeds(const fs::path& root) {
+    Corpus corpus(root, "qwke_files");
+    PacketBuilder builder("FUZZ");
+    builder.Conference(1, "Main")
+        .Message({.subject = "Short", .text = packetbuilder::KludgeLines("A long addressee name here", "", "") + "Hi",
+                  .headers = {"Utf8 = true", "Subject: Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln, lang",
+                              "Sender: Sender", "  continued", "Message-ID: <1@x>"}})
+        .Message({.status = 'V', .text = ""})
+        .Message({.text = "@MSGID: <2@x>\n@REPLY: <1@x>\n\nline\r\nline", .headers = {"Utf8 = no", "To = All"}});
+    builder.ToReader({"ALIAS Rawhide", "AREA 1 aPOX&", "AREA 2 gR", "ATTACH A.ZIP 1 1", "ATTACH ../B 1 2"});
+    std::map<std::string, std::string> files = builder.Files();
+    corpus.Add("today", fuzzing::Join({files["HEADERS.DAT"], files["TOREADER.EXT"], files["MESSAGES.DAT"]}));
+    corpus.Add("fixed-messages", fuzzing::Join({"[80]\r\nSubject: x\r\n[zz]\r\n[180\r\nUtf8=1\r\n[180]\r\nUtf8 = 1",
+                                                 "AREA 1 R\r\nAREA 2"}));
+    corpus.Add("headers-only", "[80]\nTo: " + std::string(2000, 't') + "\n");
+}
+
 void OldRepliesSeeds(const fs::path& root) {
     Corpus corpus(root, "old_replies");
     ReplyPacketBuilder replies("FUZZ");
@@ -202,6 +220,7 @@ int main(int argc, char** argv) {
     ControlFileSeeds(root);
     PacketReaderSeeds(root);
     OldRepliesSeeds(root);
+    QwkeFilesSeeds(root);
     ProfileSeeds(root);
     DataFileSeeds(root);
     ColourTextSeeds(root);

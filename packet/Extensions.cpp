@@ -90,36 +90,52 @@ MessageExtras MessageData::ReadExtras(const MessageHeader& record) const {
         headers_.Find(static_cast<std::uint64_t>(record.headerBlock_ - 1) * kBlockSize);
     const bool utf8 = section && section->utf8;
 
+    // The block ends where a line is neither a kludge nor the one empty line
+    // after them: mostly within the first text block. Only a block that runs
+    // to the end of what was read makes more of the text read.
     std::string start;
     const std::string* text = record.text_.get();
-    if (text == nullptr) {
-        const std::size_t blocks = std::min(qwk::TextBlockCount(record.BlockCount.view()), kKludgeBlocks);
-        std::string span(blocks * kBlockSize, '\0');
-        span.resize(messages_.ReadAt(static_cast<std::uint64_t>(record.headerBlock_) * kBlockSize, span.data(),
-                                     span.size()));
-        start = qwk::TextFromBlocks(span);
-        text = &start;
-    }
-    KludgeBlock block = ParseKludgeBlock(*text, utf8);
-    if (text == &start && block.length == start.size() && block.length > 0) {
-        start = PeekText(&record);  // the block may go on past the start
-        block = ParseKludgeBlock(start, utf8);
+    KludgeBlock block;
+    if (text != nullptr) {
+        block = ParseKludgeBlock(*text, utf8);
+    } else {
+        const std::size_t blocks = qwk::TextBlockCount(record.BlockCount.view());
+        for (const std::size_t read : {std::size_t{1}, kKludgeBlocks}) {
+            std::string span(std::min(blocks, read) * kBlockSize, '\0');
+            span.resize(messages_.ReadAt(static_cast<std::uint64_t>(record.headerBlock_) * kBlockSize, span.data(),
+                                         span.size()));
+            start = qwk::TextFromBlocks(span);
+            block = ParseKludgeBlock(start, utf8);
+            // The line that ended the block must be whole in what was read.
+            if (read >= blocks || start.find_first_of("\n\xE3", block.length) != std::string::npos) break;
+        }
+        if (block.length > 0 && block.length == start.size() && blocks > kKludgeBlocks) {
+            start = PeekText(&record);  // the block may go on past the start
+            block = ParseKludgeBlock(start, utf8);
+        }
     }
     auto pick = [](const std::string* fromSection, std::string_view fromText) {
         return fromSection != nullptr && !fromSection->empty() ? std::string_view(*fromSection) : fromText;
     };
     using F = MessageExtras;
     const HeaderSection* s = section ? &*section : nullptr;
-    const std::string_view values[F::kFieldCount] = {
+    std::string_view values[F::kFieldCount] = {
         pick(s ? &s->to : nullptr, block.to),
         pick(s ? &s->from : nullptr, block.from),
         pick(s ? &s->subject : nullptr, block.subject),
         pick(s ? &s->messageId : nullptr, block.messageId),
         pick(s ? &s->inReplyTo : nullptr, block.replyId),
     };
-    for (int f = 0; f < F::kFieldCount; ++f) {
-        if (!values[f].empty()) extras.Set(static_cast<F::Field>(f), values[f]);
-    }
+    // A long form that says no more than the header field is not kept.
+    auto same = [](std::string_view value, std::string header) {
+        const std::size_t end = header.find_last_not_of(' ');
+        header.resize(end == std::string::npos ? 0 : end + 1);
+        return value == header;
+    };
+    if (same(values[F::kTo], record.WrittenTo())) values[F::kTo] = {};
+    if (same(values[F::kFrom], record.WrittenFrom())) values[F::kFrom] = {};
+    if (same(values[F::kSubject], record.Subject.str())) values[F::kSubject] = {};
+    extras.SetFields(values);
     extras.SetUtf8(utf8);
     extras.SetKludgeLength(static_cast<std::uint32_t>(block.length));
     return extras;
@@ -129,11 +145,10 @@ const MessageExtras& MessageData::Extras(const MessageHeader* record) const {
     static const MessageExtras kNone;
     if (record == nullptr) return kNone;
     if (!record->extrasRead_) {
-        MessageExtras extras = ReadExtras(*record);
-        if (!extras.empty()) record->extras_ = std::make_unique<const MessageExtras>(std::move(extras));
+        record->extras_ = ReadExtras(*record);
         record->extrasRead_ = true;
     }
-    return record->extras_ ? *record->extras_ : kNone;
+    return record->extras_;
 }
 
 namespace {
@@ -173,7 +188,11 @@ std::string_view MessageData::BodyText(const MessageHeader* record) const {
 }
 
 std::string MessageData::ShownText(const MessageHeader* record) const {
-    const std::string_view body = BodyText(record);
+    return ShownText(record, MessageText(record));
+}
+
+std::string MessageData::ShownText(const MessageHeader* record, std::string_view text) const {
+    const std::string_view body = text.substr(std::min<std::size_t>(Extras(record).KludgeLength(), text.size()));
     const bool utf8 = IsUtf8(record);
     std::string shown;
     shown.reserve(body.size() + body.size() / 8);

@@ -11,19 +11,25 @@ namespace packet {
 
 namespace {
 
-// Whether a new record goes after the record in hand; also the order
-// "less" of the sorted lists.
-bool GoesAfter(const MessageHeader& inHand, const MessageHeader& added, int sortKey) {
-    switch (sortKey) {
-        case 0: return inHand.Number < added.Number;
-        case 1: return inHand.From.view() < added.From.view();
-        case 2: return inHand.To.view() < added.To.view();
-        case 3: return inHand.Subject.view() < added.Subject.view();
-        default: return true;
+// The order "less" of the sorted lists, reversed or not.
+bool Before(const MessageHeader& a, const MessageHeader& b, const ListOrder& order) {
+    if (order.reversed) return Before(b, a, {order.sortKey, order.byDate, false});
+    if (order.byDate) return qwk::DateKey(a.Date.view(), a.Time.view()) < qwk::DateKey(b.Date.view(), b.Time.view());
+    switch (order.sortKey) {
+        case 0: return a.Number < b.Number;
+        case 1: return a.From.view() < b.From.view();
+        case 2: return a.To.view() < b.To.view();
+        case 3: return a.Subject.view() < b.Subject.view();
+        default: return false;
     }
 }
 
-bool KeepsFileOrder(int sortKey) { return sortKey < 0 || sortKey > 3; }
+// Whether a new record goes after the record in hand.
+bool GoesAfter(const MessageHeader& inHand, const MessageHeader& added, const ListOrder& order) {
+    return order.KeepsArrivalOrder() || Before(inHand, added, order);
+}
+
+constexpr const char* kColumnNames[] = {"number", "from", "to", "subject"};
 
 }  // namespace
 
@@ -41,6 +47,7 @@ std::string Absolute(std::string_view path) {
 
 MessageData::MessageData(std::string_view packetPath) : PacketPath(Absolute(packetPath)) {
     SortKey = static_cast<std::int16_t>(settings::Read(settings::SortBy));
+    order_ = ListOrder::FromSettings();
     startStatus_ = StartUnpack();
 }
 
@@ -253,7 +260,7 @@ MessageHeader* MessageData::InsertSorted(int area, std::unique_ptr<MessageHeader
     }
     MessageHeader* last = nullptr;
     for (MessageHeader* hand = a.First; hand != nullptr; last = hand, hand = hand->Next) {
-        if (!GoesAfter(*hand, *record, SortKey)) {
+        if (!GoesAfter(*hand, *record, order_)) {
             record->Next = hand;
             record->Previous = hand->Previous;
             if (hand->Previous != nullptr) {
@@ -278,7 +285,7 @@ void MessageData::InsertAllSorted(int area, std::vector<std::unique_ptr<MessageH
     auto takeList = [&] {
         for (MessageHeader* r = a.First; r != nullptr; r = r->Next) order.push_back(r);
     };
-    if (KeepsFileOrder(SortKey)) {
+    if (order_.KeepsArrivalOrder()) {
         // Every insertion appends.
         takeList();
         for (auto& r : records) order.push_back(r.release());
@@ -289,7 +296,7 @@ void MessageData::InsertAllSorted(int area, std::vector<std::unique_ptr<MessageH
         for (auto it = records.rbegin(); it != records.rend(); ++it) order.push_back(it->release());
         takeList();
         std::stable_sort(order.begin(), order.end(), [this](const MessageHeader* x, const MessageHeader* y) {
-            return GoesAfter(*x, *y, SortKey);
+            return GoesAfter(*x, *y, order_);
         });
     }
     MessageHeader* previous = nullptr;
@@ -303,6 +310,61 @@ void MessageData::InsertAllSorted(int area, std::vector<std::unique_ptr<MessageH
     }
     a.First = order.front();
     a.MessageCount = static_cast<std::int32_t>(order.size());
+}
+
+ListOrder ListOrder::FromSettings() {
+    ListOrder order{settings::Read(settings::SortBy), false, false};
+    if (const auto named = Parse(settings::Read(settings::ListOrderKey))) order = *named;
+    return order;
+}
+
+std::optional<ListOrder> ListOrder::Parse(std::string_view name) {
+    ListOrder order;
+    if (name.starts_with('-')) {
+        order.reversed = true;
+        name.remove_prefix(1);
+    }
+    if (name == "date") {
+        order.byDate = true;
+        return order;
+    }
+    for (int key = 0; key < 4; ++key) {
+        if (name == kColumnNames[key]) {
+            order.sortKey = key;
+            return order;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string ListOrder::Name() const {
+    if (!byDate && !reversed) return {};
+    if (!byDate && KeepsArrivalOrder()) return {};
+    return (reversed ? "-" : "") + std::string(byDate ? "date" : kColumnNames[sortKey]);
+}
+
+void MessageData::SetListOrder(const ListOrder& order) {
+    order_ = order;
+    if (!order.byDate && !order.KeepsArrivalOrder()) SortKey = static_cast<std::int16_t>(order.sortKey);
+    if (order.KeepsArrivalOrder()) return;
+    std::vector<MessageHeader*> records;
+    for (int i = 0; i < AreaCount; ++i) {
+        AreaRecord& a = Areas[i];
+        if (a.First == nullptr) continue;
+        records.clear();
+        for (MessageHeader* r = a.First; r != nullptr; r = r->Next) records.push_back(r);
+        std::stable_sort(records.begin(), records.end(),
+                         [this](const MessageHeader* x, const MessageHeader* y) { return Before(*x, *y, order_); });
+        MessageHeader* previous = nullptr;
+        for (MessageHeader* r : records) {
+            r->Previous = previous;
+            r->Next = nullptr;
+            if (previous != nullptr) previous->Next = r;
+            previous = r;
+        }
+        a.First = records.front();
+        Renumber(i);
+    }
 }
 
 void MessageData::Renumber(int area) {

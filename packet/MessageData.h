@@ -37,6 +37,28 @@ namespace packet {
 
 using qwk::MbfToLong;
 
+// The order of every list of the model: a "Sort By" value (0 message
+// number, 1 From, 2 To, 3 Subject; any other keeps the records in the order
+// they arrive) or the date and time; either of them possibly reversed. The
+// setting "Messages"/"List Order" names the orders beyond "Sort By"
+// ("date", "-number", "-date" ...); empty, the order is "Sort By".
+struct ListOrder {
+    int sortKey = 0;
+    bool byDate = false;
+    bool reversed = false;
+    bool operator==(const ListOrder&) const = default;
+
+    // The order the settings name.
+    static ListOrder FromSettings();
+    // "number", "from", "to", "subject" or "date", with "-" before it when
+    // reversed; nullopt for any other text.
+    static std::optional<ListOrder> Parse(std::string_view name);
+    // The name Parse reads; empty for an order of "Sort By" alone.
+    std::string Name() const;
+    // Whether the records keep the order they arrive in.
+    bool KeepsArrivalOrder() const { return !byDate && (sortKey < 0 || sortKey > 3); }
+};
+
 class MessageData {
 public:
     static constexpr std::size_t kAreaTableSize = 500;
@@ -107,6 +129,10 @@ public:
     std::string_view GetPacketDate() const { return PacketDate.view(); }
     std::string_view GetPacketTime() const { return PacketTime.view(); }
     const std::string& GetPacketPath() const { return PacketPath; }
+    const ListOrder& GetListOrder() const { return order_; }
+    // Sorts every list in `order` from now on (Current stays on its record,
+    // Position is renumbered). An arrival order leaves the lists as they are.
+    void SetListOrder(const ListOrder& order);
     // The area entry itself, for read-only walks of a list; null for a bad index.
     const AreaRecord* GetArea(int area) const;
 
@@ -148,6 +174,9 @@ public:
     // split at 0xE3 and at LF (qwk::ShownLines), each decoded as above,
     // joined by '\n'.
     std::string ShownText(const MessageHeader* record) const;
+    // The same from the record's stored text given (PeekText), for a pass
+    // over many messages that keeps no text.
+    std::string ShownText(const MessageHeader* record, std::string_view text) const;
     // Bytes of the message's character set as UTF-8.
     std::string Decode(const MessageHeader* record, std::string_view bytes) const;
 
@@ -305,6 +334,7 @@ private:
     FixedText<8> BbsId;
     std::int16_t AreaCount = 0;
     std::int16_t SortKey = 0;
+    ListOrder order_;
     std::filesystem::path TempDir;
     std::filesystem::path ReplyFile;
 

@@ -60,7 +60,7 @@ struct MessageHeader {
     void SetText(std::string text) { text_ = std::make_unique<const std::string>(std::move(text)); }
     // What a reply carries beyond its header: its long To and Subject.
     void SetExtras(MessageExtras extras) {
-        extras_ = extras.empty() ? nullptr : std::make_unique<const MessageExtras>(std::move(extras));
+        extras_ = std::move(extras);
         extrasRead_ = true;
     }
 
@@ -69,8 +69,8 @@ private:
     static constexpr int kFromCapitalsShift = 25;
     static std::string WithCapitals(std::string_view lowered, std::uint64_t capitals);
     mutable std::unique_ptr<const std::string> text_;
-    // Read on first use (MessageData::Extras); null when the message has none.
-    mutable std::unique_ptr<const MessageExtras> extras_;
+    // Read on first use (MessageData::Extras).
+    mutable MessageExtras extras_;
     mutable bool extrasRead_ = false;
     // 1-based block of MESSAGES.DAT holding this header; 0 when the record
     // does not come from that file.

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "packet/MessageExtras.h"
 #include "packet/ReadOnlyFile.h"
 #include "platform/Status.h"
 
@@ -35,7 +36,7 @@ struct HeaderSection {
 
 // Longest value taken from HEADERS.DAT; a longer one is ignored, so the
 // field keeps its shorter form.
-inline constexpr std::size_t kMostHeaderValue = 1024;
+inline constexpr std::size_t kMostHeaderValue = MessageExtras::kMostField;
 
 // "true", "yes", "1" in any case; everything else is false.
 bool HeaderFlag(std::string_view value);

@@ -44,6 +44,10 @@ inline constexpr IntKey MessageAreaY{"Message Area", "Y", 1};
 inline constexpr IntKey MessageAreaW{"Message Area", "W", 175};
 inline constexpr IntKey MessageAreaH{"Message Area", "H", 300};
 inline constexpr IntKey SortBy{"Messages", "Sort By", 0};
+// The list orders beyond "Sort By" (see packet::ListOrder); empty: "Sort By".
+inline constexpr TextKey ListOrderKey{"Messages", "List Order", "", 16};
+// 1: the message lists show each reply thread together.
+inline constexpr IntKey ShowThreads{"Messages", "Show Threads", 0};
 inline constexpr TextKey FontName{"Messages", "Font Name", "Courier", 32};
 inline constexpr IntKey FontHeight{"Messages", "Font Height", -10};
 inline constexpr IntKey FontWeight{"Messages", "Font Weight", 400};

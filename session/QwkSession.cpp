@@ -11,7 +11,9 @@
 #include "browse/AreaLineList.h"
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
+#include "browse/FindCommands.h"
 #include "browse/TMsgAreaWindow.h"
+#include "find/ReadMarks.h"
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
@@ -46,6 +48,20 @@ QString FileNamePart(const std::string& path) {
 
 }  // namespace
 
+QwkSession::QwkSession(TQWKApp& app) : app_(app) {}
+
+QwkSession::~QwkSession() {
+    if (app_.GetPacketCommands() == findCommands_.get()) app_.SetPacketCommands(nullptr);
+}
+
+void QwkSession::KeepReadMarks() {
+    if (app_.Packet == nullptr) return;
+    // Marks are a convenience: a failure to keep them costs no mail.
+    if (const platform::Status kept = find::KeepReadMarks(*app_.Packet); !kept) {
+        qWarning("The read marks were not kept: %s", kept.message().c_str());
+    }
+}
+
 void QwkSession::OpenPacket(const std::string& path) {
     MainFrame* frame = app_.MainWindow();
     if (!settings::IsConfigured()) {
@@ -58,6 +74,7 @@ void QwkSession::OpenPacket(const std::string& path) {
     // that a packet whose replies cannot be kept stays exactly as it was.
     if (app_.Packet != nullptr && !SaveReplies()) return;
     CloseWindows();
+    KeepReadMarks();
     app_.Packet.reset();
 
     app_.Packet = std::make_unique<packet::MessageData>(path);
@@ -68,6 +85,7 @@ void QwkSession::OpenPacket(const std::string& path) {
         ui::RunDialog(loading);  // loading or not, the area list opens
         failed = loading.PacketFailed();
     }
+    find::RestoreReadMarks(*app_.Packet);
     ShowAreaWindow();
     // A packet that could not be opened does not name the window.
     frame->setWindowTitle(failed ? QString(MainFrame::kCaption)
@@ -86,6 +104,7 @@ bool QwkSession::SaveRepliesAndClosePacket() {
         return false;
     }
     CloseWindows();
+    KeepReadMarks();
     app_.Packet.reset();
     return true;
 }
@@ -178,6 +197,9 @@ bool QwkSession::SaveReplies() {
 }
 
 void QwkSession::CloseWindows() {
+    // The results windows go with the packet's own commands.
+    if (app_.GetPacketCommands() == findCommands_.get()) app_.SetPacketCommands(nullptr);
+    findCommands_.reset();
     if (app_.AreaWindowOpen && CurrentAreaWindow != nullptr) {
         CurrentAreaWindow->AllowClose();
         CloseFrame(CurrentAreaFrame);
@@ -198,6 +220,8 @@ void QwkSession::ShowAreaWindow() {
     child->setGeometry(settings::Read(settings::MessageAreaX), settings::Read(settings::MessageAreaY),
                        settings::Read(settings::MessageAreaW), settings::Read(settings::MessageAreaH));
     app_.AreaChild = child;
+    findCommands_ = std::make_unique<FindCommands>(app_.MdiClient, app_.Packet.get(), app_.ListFont);
+    app_.SetPacketCommands(findCommands_.get());
     CurrentAreaFrame = child;
     child->show();
     app_.AreaWindowOpen = true;

@@ -8,10 +8,15 @@
 // Replies are never given up silently: when they cannot be written, the
 // user is told why and may keep the packet open, which leaves everything as
 // it was (no new packet is opened, the program does not close).
+//
+// The board's read marks come back when its packet has been read, and are
+// kept when it closes (see find/ReadMarks.h).
+#include <memory>
 #include <string>
 
 #include "app/PacketSession.h"
 
+class FindCommands;
 class TQWKApp;
 class QMdiSubWindow;
 
@@ -19,7 +24,8 @@ class QwkSession : public PacketSession {
 public:
     static constexpr int kAreaListIcon = 2;
 
-    explicit QwkSession(TQWKApp& app) : app_(app) {}
+    explicit QwkSession(TQWKApp& app);
+    ~QwkSession() override;
 
     void OpenPacket(const std::string& path) override;
     void AllowAreaWindowClose() override;
@@ -40,6 +46,9 @@ private:
     void CloseWindows();
     // The area list window of the open packet in its MDI child frame.
     void ShowAreaWindow();
+    // The board's read marks kept from the packet that closes.
+    void KeepReadMarks();
 
     TQWKApp& app_;
+    std::unique_ptr<FindCommands> findCommands_;
 };

@@ -37,9 +37,17 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
     {"&Messages",
      {{"&Next Message", 108, "Go to the Next Message in this Area"},
       {"&Previous Message", 109, "Go to the Previous Message in the Area"},
+      {"Next in T&hread", 1803, "Go to the next message of this thread"},
+      {"Previous in Th&read", 1804, "Go to the previous message of this thread"},
+      {"&Original Message", 1802, "Go to the message this one answers"},
       {"-", 0, ""},
       {"&Enter Message...", 110, "Enter a New Message"},
       {"&Reply...", 111, "Reply to the Current Message"},
+      {"-", 0, ""},
+      {"F&ind...", 1800, "Find messages by their text, sender, addressee or subject"},
+      {"Find Ne&xt", 1801, "Show the next place the text was found"},
+      {"&Mark Area Read", 1806, "Mark every message of this area as read"},
+      {"Show &Threads", 1805, "Show each thread together, replies under their original"},
       {"-", 0, ""},
       {"&Sort By", 0, ""}}},
     {"&Options",
@@ -68,7 +76,8 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
 const std::vector<Item> kSortBy = {{"&Number", 115, "Sort Messages by the Message Number"},
                                    {"&From", 114, "Sort Messages by the Message Sender"},
                                    {"&To", 124, "Sort Messages by the Message Sendee"},
-                                   {"&Subject", 113, "Sort Messages by the Message Subject"}};
+                                   {"&Subject", 113, "Sort Messages by the Message Subject"},
+                                   {"&Date", 1807, "Sort Messages by the Message Date"}};
 
 class MainFrameTest : public AppFixture {
 protected:
@@ -92,7 +101,8 @@ protected:
             }
             EXPECT_EQ(action->text(), item.text);
             EXPECT_EQ(action->statusTip(), item.hint);
-            EXPECT_TRUE(action->shortcut().isEmpty());
+            // No accelerators but F3 for Find Next.
+            EXPECT_EQ(action->shortcut(), item.command == 1801 ? QKeySequence(Qt::Key_F3) : QKeySequence());
             if (item.command != 0) {
                 EXPECT_EQ(Frame()->CommandAction(item.command), action);
             }

@@ -105,8 +105,8 @@ TEST_F(AreaWindowTest, ReadOnlyAndUnlistedAreasAreMarked) {
     model_ = Open(builder);
     MakeWindow();
     EXPECT_EQ(Lines(*window_->AreaList),
-              (QStringList{"Chat\t1", "Conference 9 (not in the list)\t1", "News (read-only)\t1"}));
-    Select("News (read-only)\t1");
+              (QStringList{"Chat\t1", "Conference 9\t1 (not in the list)", "News\t1 (read-only)"}));
+    Select("News\t1 (read-only)");
     EXPECT_EQ(window_->AreaList->SelectedAreaName(), "News") << "the area keeps its own name";
 }
 
@@ -317,14 +317,18 @@ TEST_F(AreaWindowTest, TabsAreExpandedAtTheTabStopsInDialogUnitsOfTheSystemFont)
         }
     }
     ASSERT_FALSE(inkColumns.empty());
-    // The first column of ink after a gap wider than a blank is the count's.
-    int countStart = -1;
+    // The columns of ink after a gap wider than a blank: the count's, then
+    // the number of new messages at the next stop.
+    std::vector<int> starts;
     for (size_t i = 1; i < inkColumns.size(); ++i) {
-        if (inkColumns[i] - inkColumns[i - 1] > 8) countStart = inkColumns[i];
+        if (inkColumns[i] - inkColumns[i - 1] > 8) starts.push_back(inkColumns[i]);
     }
-    const qreal expected = line.left() + ui::TabbedLineDelegate::kTextMargin + stops[0];
-    EXPECT_GE(countStart, qFloor(expected));
-    EXPECT_LE(countStart, qCeil(expected) + 2);
+    ASSERT_EQ(starts.size(), 2u);
+    for (int column : {0, 1}) {
+        const qreal expected = line.left() + ui::TabbedLineDelegate::kTextMargin + stops[column];
+        EXPECT_GE(starts[column], qFloor(expected));
+        EXPECT_LE(starts[column], qCeil(expected) + 2);
+    }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 
 namespace browse_testing {
 
-using packet_testing::MessageSpec;
+using packet_testing::MessageLayout;
 using packet_testing::PacketBuilder;
 using packetbuilder::JoinLines;
 

@@ -1,6 +1,7 @@
 // The search over a generated packet: fields, case, scope, CP437 texts, no
 // hit and cancelling; UTF-8 texts through the text matcher.
 #include "find/Search.h"
+#include "find/Threads.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 namespace {
 
 using find::SearchQuery;
-using packet_testing::MessageSpec;
+using packet_testing::MessageLayout;
 using packet_testing::PacketBuilder;
 using packetbuilder::JoinLines;
 
@@ -62,6 +63,8 @@ TEST_F(SearchTest, FieldsCaseAndScope) {
          {"0:1"}},
         {"To", {.text = "john doe", .inFrom = false, .inSubject = false, .inText = false}, {"0:1"}},
         {"match case refuses", {.text = "FOX", .matchCase = true}, {}},
+        {"From as written, with match case", {.text = "ALICE", .matchCase = true}, {"0:1"}},
+        {"not as the model keeps it", {.text = "alice", .matchCase = true}, {}},
         {"match case finds", {.text = "Lazy", .matchCase = true}, {"0:2"}},
         {"ignoring case", Query("LAZY DOG"), {"0:2"}},
         {"CP437 accents by their capitals", Query("CAFÉ ñANDú"), {"1:3"}},
@@ -93,6 +96,36 @@ TEST_F(SearchTest, ProgressAndCancel) {
         find::Search(*model_, Query("fox"), [](std::size_t, std::size_t) { return false; });
     EXPECT_TRUE(stopped.cancelled);
     EXPECT_TRUE(stopped.hits.empty());
+}
+
+TEST_F(SearchTest, TodaysPacketsAsTheReaderShowsThem) {
+    const std::string longSubject = "A subject far beyond twenty-five characters";
+    model_ = Open(PacketBuilder("MYBBS")
+                      .Conference(1, "Main")
+                      .Message({.number = 10, .subject = "Gruesse", .text = "Gr\xC3\xBC\xC3\x9F" "e\naus K\xC3\xB6ln",
+                                .headers = {"Utf8 = yes", "Message-ID: <10@b>", "Subject: " + longSubject}})
+                      .Message({.number = 11, .subject = "Re: Gruesse",
+                                .text = JoinLines({"@MSGID: <11@b>", "@REPLY: <10@b>", "", "thanks from Bonn"})})
+                      .Message({.number = 12, .text = "\x1B[1;31mRED\x1B[0m alert"}));
+    struct Case {
+        const char* text;
+        std::vector<std::string> hits;
+    };
+    for (const Case& c : std::vector<Case>{{"GRÜSSE", {}},  // no folding of ß to ss
+                                           {"grüße aus", {}},  // a line end between
+                                           {"aus köln", {"0:10"}},
+                                           {"far beyond", {"0:10"}},
+                                           {"MSGID", {}},
+                                           {"from Bonn", {"0:11"}},
+                                           {"RED alert", {"0:12"}},
+                                           {"[1;31m", {}}}) {
+        EXPECT_EQ(Hits(Query(c.text)), c.hits) << c.text;
+    }
+    // The reply found its original by In-Reply-To, not by number.
+    const find::AreaThreads threads = find::ThreadArea(*model_, 0);
+    ASSERT_EQ(threads.records.size(), 3u);
+    EXPECT_EQ(threads.threads.Original(1), 0);
+    EXPECT_EQ(threads.threads.Original(2), -1);
 }
 
 TEST(TextMatcherTest, Utf8AndCp437Texts) {

@@ -136,6 +136,43 @@ TEST_F(MessageFileTest, ListsFollowTheSortKey) {
     EXPECT_EQ(Numbers(*Open(build()), 0), (std::vector<std::int32_t>{10, 3, 11, 1, 12, 2}));
 }
 
+TEST_F(MessageFileTest, ListOrdersBeyondSortBy) {
+    PacketBuilder builder;
+    builder.Conference(1, "Main")
+        .Message({.number = 5, .from = "Bob", .date = "02-01-24", .time = "10:00"})
+        .Message({.number = 6, .from = "Al", .date = "12-31-99", .time = "23:59"})
+        .Message({.number = 7, .from = "Cy", .date = "02-01-24", .time = "09:30"})
+        .Message({.number = 8, .from = "Di", .date = "01-15-24", .time = "12:00"});
+    settings::Write(settings::SortBy, 1);
+    settings::Write(settings::ListOrderKey, "date");
+    auto model = Open(builder);
+    // 1999 before 2024; the same day by time.
+    EXPECT_EQ(Numbers(*model, 0), (std::vector<std::int32_t>{6, 8, 7, 5}));
+
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> numbers;
+    };
+    for (const Case& c : std::vector<Case>{{"-date", {5, 7, 8, 6}},
+                                           {"-number", {8, 7, 6, 5}},
+                                           {"from", {6, 5, 7, 8}},
+                                           {"-from", {8, 7, 5, 6}},
+                                           {"number", {5, 6, 7, 8}}}) {
+        const auto order = packet::ListOrder::Parse(c.name);
+        ASSERT_TRUE(order) << c.name;
+        EXPECT_EQ(order->Name(), c.name == std::string("from") || c.name == std::string("number") ? "" : c.name);
+        model->FindMessage(0, 7);
+        model->SetListOrder(*order);
+        EXPECT_EQ(Numbers(*model, 0), c.numbers) << c.name;
+        EXPECT_EQ(model->CurrentMessage(0)->Number, 7) << "the current record stays";
+        EXPECT_EQ(List(*model, 0).back()->Position, 4);
+    }
+    // Unknown names mean "Sort By" alone.
+    for (const char* name : {"", "Date", "--date", "size"}) EXPECT_FALSE(packet::ListOrder::Parse(name)) << name;
+    settings::Write(settings::ListOrderKey, "sideways");
+    EXPECT_EQ(packet::ListOrder::FromSettings(), (packet::ListOrder{1, false, false}));
+}
+
 TEST_F(MessageFileTest, NamesAreKeptLoweredAndGivenBackAsWritten) {
     PacketBuilder builder;
     // "Åsa StrÖm" in CP437: only A to Z are lowered, so only they come back as capitals.
@@ -322,7 +359,7 @@ TEST_F(MessageFileTest, TextsEqualTheBlockByBlockReading) {
     for (int i = 0; i < 60; ++i) {
         std::string text(random() % 700, 'x');
         for (char& c : text) c = static_cast<char>(random() % 8 == 0 ? 0 : 'A' + random() % 200);
-        MessageSpec layout{.text = text, .personal = i % 3 == 0};
+        MessageLayout layout{.text = text, .personal = i % 3 == 0};
         if (i % 10 == 9) layout.blockCount = std::to_string(random() % 12);  // a count unlike the text
         builder.Message(std::move(layout));
     }

@@ -20,7 +20,7 @@ namespace packet_testing {
 
 using packet::MessageData;
 using packet::MessageHeader;
-using packetbuilder::MessageSpec;
+using packetbuilder::MessageLayout;
 using packetbuilder::PacketBuilder;
 using testing_support::TestDirectory;
 

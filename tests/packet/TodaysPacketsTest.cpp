@@ -157,10 +157,14 @@ TEST_F(TodaysPacketsTest, AKludgeBlockLongerThanTheStartReadIsFoundWhole) {
     std::string text;
     for (int i = 0; i < 20; ++i) text += "@VIA: " + std::string(100, 'v') + '\xE3';
     text += "Subject: Found past the start of the text\xE3\xE3" "Body";
-    auto model = Open(PacketBuilder().Conference(1, "Main").Message({.text = text}));
+    // A kludge line that the end of the first text block cuts in its keyword.
+    const std::string cut = "@VIA: " + std::string(117, 'v') + "\xE3" + "Subject: Across two blocks\xE3\xE3" "Body";
+    auto model = Open(PacketBuilder().Conference(1, "Main").Message({.text = text}).Message({.text = cut}));
     const MessageHeader* record = List(*model, 0).at(0);
     EXPECT_EQ(model->LongSubject(record), "Found past the start of the text");
     EXPECT_EQ(Unpadded(model->ShownText(record)), "Body");
+    EXPECT_EQ(model->LongSubject(List(*model, 0).at(1)), "Across two blocks");
+    EXPECT_EQ(Unpadded(model->ShownText(List(*model, 0).at(1))), "Body");
 }
 
 TEST_F(TodaysPacketsTest, Utf8MessagesAreDecodedAsUtf8AndOthersAsCp437) {

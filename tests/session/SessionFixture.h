@@ -26,7 +26,7 @@ namespace session_testing {
 
 namespace fs = std::filesystem;
 using packet::MessageData;
-using packetbuilder::MessageSpec;
+using packetbuilder::MessageLayout;
 using packetbuilder::PacketBuilder;
 using packetbuilder::ReplyPacketBuilder;
 using testing_support::ReadFile;

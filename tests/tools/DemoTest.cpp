@@ -36,7 +36,7 @@ TEST_F(DumpTest, DemoPacketShowsWhatTheProgramDoes) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Json document = Json::parse(run.out);
     const Json& areas = document["areas"];
-    ASSERT_EQ(areas.size(), 6u);
+    ASSERT_EQ(areas.size(), 7u);
     EXPECT_EQ(areas[0]["name"], "Main Board");
     const std::string user = document["user"];
     ASSERT_FALSE(user.empty());
@@ -59,7 +59,7 @@ TEST_F(DumpTest, DemoPacketShowsWhatTheProgramDoes) {
     EXPECT_TRUE(AnyLine(areas[0], [](const std::string& l) { return l.starts_with("║") && l.ends_with("║"); }));
     EXPECT_TRUE(AnyLine(areas[0], [](const std::string& l) { return l.starts_with("╚═") && l.ends_with("═╝"); }));
 
-    const Json& personal = areas[4];
+    const Json& personal = areas[5];
     EXPECT_EQ(personal["name"], "Personal");
     EXPECT_GT(personal["count"], 0);
     for (const Json& message : personal["messages"]) {
@@ -68,9 +68,28 @@ TEST_F(DumpTest, DemoPacketShowsWhatTheProgramDoes) {
         EXPECT_EQ(to, user);
     }
 
-    const Json& replies = areas[5];
+    const Json& replies = areas[6];
     EXPECT_EQ(replies["name"], "Replies");
     EXPECT_EQ(replies["count"], 2) << "the old reply packet beside the packet";
+
+    // What a current board adds: a UTF-8 message with its long fields, the
+    // kludge lines of another, and a read-only area.
+    const ToolRun extended = Dump({"--extended", (demo / "DEMO.QWK").string()});
+    ASSERT_EQ(extended.status, 0) << extended.err;
+    const Json today = Json::parse(extended.out);
+    EXPECT_EQ(today["qwke"], 1);
+    bool utf8 = false, kludges = false, readOnly = false;
+    for (const Json& area : today["areas"]) {
+        readOnly = readOnly || area["flags"].get<std::string>().find('R') != std::string::npos;
+        for (const Json& message : area["messages"]) {
+            utf8 = utf8 || (message["utf8"] == 1 && message["long_subject"].get<std::string>().size() > 25);
+            kludges = kludges || (message["lines"][0].get<std::string>().starts_with("To: ") &&
+                                  message["body"][0] != message["lines"][0]);
+        }
+    }
+    EXPECT_TRUE(utf8);
+    EXPECT_TRUE(kludges);
+    EXPECT_TRUE(readOnly);
 
     EXPECT_EQ(Dump({"--replies", "--repack", (demo / "DEMO.QWK").string()}).status, 0);
     EXPECT_TRUE(fs::exists(demo / "DEMO.REP"));

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 using packetbuilder::JoinLines;
-using packetbuilder::MessageSpec;
+using packetbuilder::MessageLayout;
 using packetbuilder::PacketBuilder;
 using tool_testing::DumpTest;
 using tool_testing::ToolRun;
@@ -36,13 +36,13 @@ std::string Lower(std::string text) {
 }
 
 struct Sent {
-    MessageSpec layout;
+    MessageLayout layout;
     std::int16_t conference;
 };
 
 // What the dump must print for a message the builder wrote from `m`.
 Json Expected(const Sent& sent, int position, bool attachment) {
-    const MessageSpec& m = sent.layout;
+    const MessageLayout& m = sent.layout;
     const std::size_t blocks = (m.text.size() + 127) / 128;
     // The last block's blank padding stays in the text.
     const std::string text = Padded(m.text, blocks * 128);
@@ -195,6 +195,48 @@ TEST_F(DumpTest, PrintsTheDocumentOfTheFormat) {
         {"index": 2, "number": 2, "name": "Replies", "count": 0, "messages": []}]})");
     expected["areas"][0]["messages"][0]["lines"].push_back("╚═╝" + std::string(121, ' '));
     EXPECT_EQ(Json::parse(run.out), expected) << run.out;
+}
+
+// --extended: the fields as the reader shows them, the character set, the
+// shown lines, the area flags and the packet's QWKE marks.
+TEST_F(DumpTest, ExtendedAddsWhatTodaysPacketsCarry) {
+    PacketBuilder builder("TESTBBS");
+    builder.Conference(1, "News").Conference(2, "Local");
+    builder.Message({.number = 7, .to = "ALL", .subject = "Gr\xC3\xBC\xC3\x9F" "e",
+                     .text = "To: Everybody reading the local area\xE3\xE3" "eins\nzwei\xE3" "drei",
+                     .headers = {"Utf8 = 1", "Subject: Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln, ausf\xC3\xBChrlich"}});
+    builder.ToReader({"ALIAS Rawhide", "AREA 1 aR", "AREA 2 aXw"});
+    const fs::path packet = Write(builder);
+
+    const ToolRun plain = Dump({packet.string()});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const Json p = Json::parse(plain.out);
+    EXPECT_FALSE(p.contains("qwke"));
+    const Json& message = p["areas"][1]["messages"][0];
+    EXPECT_FALSE(message.contains("long_subject"));
+    EXPECT_FALSE(p["areas"][1].contains("flags"));
+    // The stored text as its 0xE3 lines, decoded as UTF-8: the kludge block stays.
+    EXPECT_EQ(message["lines"][0], "To: Everybody reading the local area");
+    EXPECT_EQ(message["lines"][2], "eins\nzwei");
+
+    const ToolRun run = Dump({"--extended", packet.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json d = Json::parse(run.out);
+    EXPECT_EQ(d["qwke"], 1);
+    EXPECT_EQ(d["alias"], "Rawhide");
+    EXPECT_EQ(d["areas"][0]["flags"], "aR");
+    EXPECT_EQ(d["areas"][1]["flags"], "aXw");
+    EXPECT_EQ(d["areas"][2]["flags"], "") << "Personal";
+    const Json& m = d["areas"][1]["messages"][0];
+    EXPECT_EQ(m["long_subject"], "Grüße aus Köln, ausführlich");
+    EXPECT_EQ(m["long_to"], "Everybody reading the local area");
+    EXPECT_EQ(m["long_from"], "SYSOP                    ");
+    EXPECT_EQ(m["utf8"], 1);
+    ASSERT_EQ(m["body"].size(), 3u);
+    EXPECT_EQ(m["body"][0], "eins");
+    EXPECT_EQ(m["body"][1], "zwei");
+    EXPECT_EQ(m["body"][2].get<std::string>().substr(0, 4), "drei");
+    EXPECT_EQ(m["lines"], message["lines"]) << "the other keys stay as they were";
 }
 
 // --- Failures: exit 1 at once, one line, no document ---

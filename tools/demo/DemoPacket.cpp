@@ -11,7 +11,7 @@ namespace demo {
 namespace {
 
 using packetbuilder::JoinLines;
-using packetbuilder::MessageSpec;
+using packetbuilder::MessageLayout;
 
 // CP437 box drawing: double lines and corners, a bullet for the tag lines.
 constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBottomRight = '\xBC';
@@ -149,6 +149,30 @@ packetbuilder::PacketBuilder DemoPacket() {
                                    "that was me working you from the car with the mag-mount.", "",
                                    "Pat, KC1PN"})});
 
+    // A conference carried from a current board over the network: its
+    // messages come with HEADERS.DAT sections (long subjects and senders,
+    // one written in UTF-8) and the QWKE kludge lines of the long fields.
+    packet.Conference(21, "Local Talk");
+    packet.Message({.number = 4101, .to = "ALL", .from = "HANNELORE SCHMIDT-MUELLE",
+                    .subject = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln an al", .date = "03-12-24",
+                    .time = "15:30",
+                    .text = "Hallo zusammen,\n\nviele Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln an alle in Portland! "
+                            "Wir haben\nvon euren Treffen gelesen und w\xC3\xBCrden gern einmal mitmachen.\n\n"
+                            "Hannelore\n",
+                    .headers = {"Utf8 = true", "Format = flowed", "Message-ID: <4101.local@koeln.example>",
+                                "Sender: Hannelore Schmidt-M\xC3\xBCller",
+                                "Subject: Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln an alle in Portland, Maine"}});
+    packet.Message({.number = 4102, .to = "HANNELORE SCHMIDT-MUELLE", .from = "LINDA PARKS",
+                    .subject = "Re: Gruesse aus Koeln an a", .date = "03-13-24", .time = "09:12",
+                    .reference = 4101,
+                    .text = packetbuilder::KludgeLines("Hannelore Schmidt-Mueller", "",
+                                                       "Re: Gruesse aus Koeln an alle in Portland, Maine") +
+                            Lines({"Hannelore,", "",
+                                   "How lovely to hear from Cologne! You are welcome at the picnic on",
+                                   "April 6th, in person or on the board. We will send photos.", "", "Linda"}),
+                    .headers = {"Message-ID: <4102.local@harborlight.example>",
+                                "In-Reply-To: <4101.local@koeln.example>"}});
+
     packet.Conference(12, "Sysop Announcements");
     packet.Message({.number = 88, .to = "ALL", .from = "RALPH BECKER", .subject = "Node 2 is back",
                     .date = "03-08-24", .time = "23:15",
@@ -161,6 +185,10 @@ packetbuilder::PacketBuilder DemoPacket() {
                                    "Thanks for the uploads. I raised your access so you can reach the",
                                    "file echoes and the QWK door from either node.", "", "Ralph"}),
                     .personal = true});
+    // Announcements are the sysop's alone: the board takes no messages there.
+    packet.ToReader({"ALIAS Martin", "AREA 0 aX", "AREA 3 aX", "AREA 7 aX", "AREA 21 aX", "AREA 12 aR"});
+    packet.DoorId({"DOOR = Harbor Light Mail Door", "VERSION = 3.20", "SYSTEM = Harbor Light BBS",
+                   "CONTROLNAME = QMAIL", "CONTROLTYPE = ADD", "CONTROLTYPE = DROP"});
     return packet;
 }
 

@@ -18,7 +18,7 @@ namespace {
 constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
 
-constexpr char kUsage[] = "Usage: zyvqwk-dump [--replies [--repack]] PACKET.QWK\n";
+constexpr char kUsage[] = "Usage: zyvqwk-dump [--extended] [--replies [--repack]] PACKET.QWK\n";
 
 constexpr char kHelp[] =
     "Prints the messages of a QWK mail packet as one JSON document on standard output.\n"
@@ -36,11 +36,16 @@ constexpr char kHelp[] =
     "  --repack    with --replies: then write and pack the replies again as closing\n"
     "              the packet does (needs \"PKZIP\" and \"PKZIP Args\"); fails when\n"
     "              no new reply packet comes of it\n"
+    "  --extended  add what today's packets carry: per message \"long_to\",\n"
+    "              \"long_from\", \"long_subject\" (the fields as the reader shows them,\n"
+    "              from HEADERS.DAT or the kludge lines), \"utf8\" (0 or 1) and \"body\"\n"
+    "              (the shown lines: kludge block removed, split at 0xE3 and at LF);\n"
+    "              per area \"flags\" (TOREADER.EXT); per packet \"qwke\" and \"alias\"\n"
     "  --help      show this text\n"
     "  --version   show the version\n"
     "\n"
-    "Texts are decoded from code page 437 with their padding kept; a message text is\n"
-    "given as its lines.\n"
+    "Texts are decoded from code page 437 with their padding kept (a message that\n"
+    "HEADERS.DAT marks UTF-8 from UTF-8); a message text is given whole as its lines.\n"
     "\n"
     "Exit status: 0 when the document was printed; 1 when the archivers are not\n"
     "configured, the packet or its reply packet could not be opened or read, or\n"
@@ -51,6 +56,7 @@ struct Options {
     std::string packet;
     bool replies = false;
     bool repack = false;
+    bool extended = false;
 };
 
 // Control characters (a line break in a path) would split the message.
@@ -90,7 +96,7 @@ int Run(const Options& options) {
         const platform::Status saved = dump::SaveReplies(model, dump::Clock::now() + dump::kArchiverLimit);
         if (!saved) return Fail("the replies could not be packed: " + saved.message());
     }
-    if (!dump::WritePacketDocument(model, stdout) || std::fflush(stdout) != 0)
+    if (!dump::WritePacketDocument(model, stdout, options.extended) || std::fflush(stdout) != 0)
         return Fail("cannot write the document to standard output");
     return 0;
 }
@@ -110,6 +116,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (!optionsEnded && arg == "--replies") {
             options.replies = true;
+        } else if (!optionsEnded && arg == "--extended") {
+            options.extended = true;
         } else if (!optionsEnded && arg == "--repack") {
             options.repack = true;
         } else if (!optionsEnded && arg == "--version") {

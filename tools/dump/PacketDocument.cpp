@@ -1,5 +1,6 @@
 #include "tools/dump/PacketDocument.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "packet/QwkFormat.h"
@@ -15,7 +16,8 @@ using platform::DecodeCp437;
 
 std::string Char(char c) { return DecodeCp437(std::string_view(&c, 1)); }
 
-void WriteMessage(JsonWriter& out, const packet::MessageData& model, const packet::MessageHeader& r) {
+void WriteMessage(JsonWriter& out, const packet::MessageData& model, const packet::MessageHeader& r,
+                  bool extended) {
     out.BeginObject();
     out.Key("position").Number(r.Position);
     out.Key("number").Number(r.Number);
@@ -36,12 +38,25 @@ void WriteMessage(JsonWriter& out, const packet::MessageData& model, const packe
     out.Key("lines").BeginArray();
     // Read for this record alone, not kept: the memory held stays that of one text.
     const std::string text = model.PeekText(&r);
-    for (std::string_view line : packet::qwk::SplitLines(text)) out.String(DecodeCp437(line));
+    for (std::string_view line : packet::qwk::SplitLines(text)) out.String(model.Decode(&r, line));
     out.EndArray();
+    if (extended) {
+        out.Key("long_to").String(model.ShownTo(&r));
+        out.Key("long_from").String(model.ShownFrom(&r));
+        out.Key("long_subject").String(model.ShownSubject(&r));
+        out.Key("utf8").Number(model.IsUtf8(&r) ? 1 : 0);
+        out.Key("body").BeginArray();
+        const std::string_view body =
+            std::string_view(text).substr(std::min<std::size_t>(model.Extras(&r).KludgeLength(), text.size()));
+        for (std::string_view line : packet::qwk::ShownLines(body, model.IsUtf8(&r))) {
+            out.String(model.Decode(&r, line));
+        }
+        out.EndArray();
+    }
     out.EndObject();
 }
 
-void WriteArea(JsonWriter& out, const packet::MessageData& model, int index) {
+void WriteArea(JsonWriter& out, const packet::MessageData& model, int index, bool extended) {
     const packet::AreaRecord& area = *model.GetArea(index);
     out.BeginObject();
     out.Key("index").Number(index);
@@ -50,23 +65,28 @@ void WriteArea(JsonWriter& out, const packet::MessageData& model, int index) {
     out.Key("count").Number(area.MessageCount);
     out.Key("messages").BeginArray();
     for (const packet::MessageHeader* r = area.First; r != nullptr && out.Flush(); r = r->Next) {
-        WriteMessage(out, model, *r);
+        WriteMessage(out, model, *r, extended);
     }
     out.EndArray();
+    if (extended) out.Key("flags").String(DecodeCp437(area.FlagLetters));
     out.EndObject();
 }
 
 }  // namespace
 
-platform::Status WritePacketDocument(const packet::MessageData& model, std::FILE* out) {
+platform::Status WritePacketDocument(const packet::MessageData& model, std::FILE* out, bool extended) {
     JsonWriter writer(out);
     writer.BeginObject();
     writer.Key("bbsid").String(DecodeCp437(model.GetBbsId()));
     writer.Key("user").String(DecodeCp437(model.CopyUserName()));
     writer.Key("packet_date").String(DecodeCp437(model.GetPacketDate()));
     writer.Key("packet_time").String(DecodeCp437(model.GetPacketTime()));
+    if (extended) {
+        writer.Key("qwke").Number(model.IsQwke() ? 1 : 0);
+        writer.Key("alias").String(DecodeCp437(model.GetAlias()));
+    }
     writer.Key("areas").BeginArray();
-    for (int i = 0; i < model.GetAreaCount(); ++i) WriteArea(writer, model, i);
+    for (int i = 0; i < model.GetAreaCount(); ++i) WriteArea(writer, model, i, extended);
     writer.EndArray();
     writer.EndObject();
     writer.LineEnd();

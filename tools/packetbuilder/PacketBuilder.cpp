@@ -49,7 +49,7 @@ std::string IndexEntry(std::uint32_t block, std::int16_t conference) {
     return entry;
 }
 
-std::size_t TextBlocks(const MessageSpec& m) { return (m.text.size() + qwk::kBlockSize - 1) / qwk::kBlockSize; }
+std::size_t TextBlocks(const MessageLayout& m) { return (m.text.size() + qwk::kBlockSize - 1) / qwk::kBlockSize; }
 
 std::filesystem::path FindProgram(std::string_view name) {
     const char* path = ::getenv("PATH");
@@ -91,7 +91,7 @@ void AppendTextBlock(std::string& bytes, std::string_view text) {
     bytes.append(block.data(), block.size());
 }
 
-void AppendMessage(std::string& bytes, const MessageSpec& m, std::string_view number, std::uint16_t conference) {
+void AppendMessage(std::string& bytes, const MessageLayout& m, std::string_view number, std::uint16_t conference) {
     qwk::Block block;
     block.fill(' ');
     block[Layout::Status.offset] = m.status;
@@ -132,7 +132,7 @@ PacketBuilder& PacketBuilder::Conference(std::int16_t number, std::string name) 
     return *this;
 }
 
-PacketBuilder& PacketBuilder::Message(MessageSpec message) {
+PacketBuilder& PacketBuilder::Message(MessageLayout message) {
     if (conferences_.empty()) throw std::logic_error("PacketBuilder: a message needs a conference first");
     if (!message.number) message.number = static_cast<std::int32_t>(messages_.size() + 1);
     messages_.push_back({std::move(message), conferences_.back().number});

@@ -32,7 +32,7 @@ std::array<std::uint8_t, 4> LongToMbf(std::uint32_t value);
 
 using packet::qwk::JoinLines;
 
-struct MessageSpec {
+struct MessageLayout {
     std::optional<std::int32_t> number;  // none: numbered 1, 2, 3 ... in the order added
     std::string to = "ALL";
     std::string from = "SYSOP";
@@ -63,7 +63,7 @@ std::string KludgeLines(std::string_view to, std::string_view from, std::string_
 void AppendTextBlock(std::string& bytes, std::string_view text);
 // A message's header block, with `number` in bytes 1 to 7 and `conference`
 // in bytes 123 and 124, and its text padded with blanks to whole blocks.
-void AppendMessage(std::string& bytes, const MessageSpec& message, std::string_view number,
+void AppendMessage(std::string& bytes, const MessageLayout& message, std::string_view number,
                    std::uint16_t conference);
 
 class PacketBuilder {
@@ -74,7 +74,7 @@ public:
     PacketBuilder& Created(std::string date, std::string time);
     PacketBuilder& Conference(std::int16_t number, std::string name);
     // A message of the conference added last.
-    PacketBuilder& Message(MessageSpec message);
+    PacketBuilder& Message(MessageLayout message);
     PacketBuilder& Attachment(std::string fileName, std::string bytes);
     // TOREADER.EXT with these lines ("ALIAS Rawhide", "AREA 1 aR", "ATTACH F.ZIP 1 2").
     PacketBuilder& ToReader(std::vector<std::string> lines);
@@ -109,7 +109,7 @@ private:
         std::string name;
     };
     struct Msg {
-        MessageSpec layout;
+        MessageLayout layout;
         std::int16_t conference;
     };
     std::string Name(std::string_view upper) const;

@@ -4,7 +4,7 @@ namespace packetbuilder {
 
 ReplyPacketBuilder::ReplyPacketBuilder(std::string bbsId) : bbsId_(std::move(bbsId)) {}
 
-ReplyPacketBuilder& ReplyPacketBuilder::Reply(std::uint16_t conference, MessageSpec reply) {
+ReplyPacketBuilder& ReplyPacketBuilder::Reply(std::uint16_t conference, MessageLayout reply) {
     replies_.push_back({conference, std::move(reply)});
     return *this;
 }

@@ -23,8 +23,8 @@ public:
 
     // A reply written in `conference`, which the reply format carries in the
     // message number field (bytes 1 to 7) and in bytes 123 and 124. Of the
-    // MessageSpec, `number`, `personal` and `indexed` are not used.
-    ReplyPacketBuilder& Reply(std::uint16_t conference, MessageSpec reply);
+    // MessageLayout, `number`, `personal` and `indexed` are not used.
+    ReplyPacketBuilder& Reply(std::uint16_t conference, MessageLayout reply);
 
     // The identifier in upper case with ".MSG", as the archive holds it.
     std::string MessageFileName() const;
@@ -36,7 +36,7 @@ public:
 private:
     struct Entry {
         std::uint16_t conference;
-        MessageSpec layout;
+        MessageLayout layout;
     };
     std::string bbsId_;
     std::vector<Entry> replies_;

@@ -33,7 +33,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using packetbuilder::MessageSpec;
+using packetbuilder::MessageLayout;
 
 std::string LongText() {
     std::string text;

@@ -1,0 +1,201 @@
+#include "browse/FindCommands.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <unordered_set>
+
+#include "app/Commands.h"
+#include "app/MainFrame.h"
+#include "app/TQWKApp.h"
+#include "browse/ChildPlacement.h"
+#include "browse/FindDlg.h"
+#include "browse/SearchResultsWindow.h"
+#include "browse/TMessagesWindow.h"
+#include "browse/TMsgAreaWindow.h"
+#include "browse/TReadWindow.h"
+#include "browse/AreaLineList.h"
+#include "browse/MessageListBox.h"
+#include "browse/WindowRefs.h"
+#include "packet/MessageData.h"
+#include "platform/Settings.h"
+#include "platform/ui/Cp437Text.h"
+#include "platform/ui/Dialogs.h"
+#include "resources/Pictures.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr int kNothingFoundString = 1810;
+constexpr int kNothingFoundCaption = 1811;
+constexpr int kSearchingString = 1814;
+constexpr int kResultsIcon = 3;
+// How often the windows get their events while a search runs.
+constexpr qint64 kEventsEveryMs = 40;
+
+QString WithText(int string, const std::string& text) {
+    QString message = resources::LoadString(string);
+    message.replace(QLatin1String("%s"), QString::fromStdString(text));
+    return message;
+}
+
+}  // namespace
+
+SearchProgressRun::~SearchProgressRun() = default;
+
+bool SearchProgressRun::Step(std::size_t done, std::size_t total, qint64 elapsedMs) {
+    if (elapsedMs >= kShowAfterMs && window_ == nullptr) {
+        window_ = std::make_unique<QProgressDialog>(label_, QStringLiteral("Cancel"), 0, 1000, owner_);
+        window_->setWindowTitle(QStringLiteral("Find Messages"));
+        window_->setWindowModality(Qt::ApplicationModal);
+        window_->setMinimumDuration(0);
+        window_->setAutoClose(false);
+        window_->setAutoReset(false);
+        window_->show();
+    }
+    if (window_ != nullptr) {
+        window_->setValue(total == 0 ? 0 : static_cast<int>(done * 1000 / total));
+    }
+    if (elapsedMs - lastEventsMs_ >= kEventsEveryMs) {
+        lastEventsMs_ = elapsedMs;
+        // Before the window shows, only painting and timers: a click must not
+        // reach a window (or close the packet) in the middle of the search.
+        QApplication::processEvents(window_ != nullptr ? QEventLoop::AllEvents
+                                                       : QEventLoop::ExcludeUserInputEvents);
+    }
+    return window_ == nullptr || !window_->wasCanceled();
+}
+
+FindCommands::FindCommands(QMdiArea* mdiClient, packet::MessageData* packet, const QFont& listFont)
+    : mdiClient_(mdiClient), packet_(packet), listFont_(listFont) {}
+
+FindCommands::~FindCommands() {
+    for (QPointer<QMdiSubWindow>& frame : results_) {
+        if (frame != nullptr) {
+            frame->close();
+            delete frame.data();
+        }
+    }
+}
+
+bool FindCommands::HasCommand(int command) const {
+    return command == cm::Find || command == cm::MarkAreaRead || command == cm::ShowThreads;
+}
+
+bool FindCommands::IsCommandEnabled(int command) const {
+    if (command == cm::MarkAreaRead) return ActiveArea() >= 0;
+    return HasCommand(command);
+}
+
+void FindCommands::Handle(int command) {
+    switch (command) {
+        case cm::Find: CmFind(); break;
+        case cm::MarkAreaRead: CmMarkAreaRead(); break;
+        case cm::ShowThreads: CmShowThreads(); break;
+        default: break;
+    }
+}
+
+int FindCommands::ActiveArea() const {
+    if (mdiClient_ == nullptr || packet_ == nullptr) return -1;
+    const QMdiSubWindow* active = mdiClient_->activeSubWindow();
+    QWidget* window = active != nullptr ? active->widget() : nullptr;
+    int area = -1;
+    if (auto* list = qobject_cast<TMessagesWindow*>(window)) area = list->AreaIndex();
+    if (auto* read = qobject_cast<TReadWindow*>(window)) area = read->AreaIndex();
+    if (auto* areas = qobject_cast<TMsgAreaWindow*>(window)) area = areas->SelectedArea();
+    return area >= 0 && area < packet_->GetAreaCount() ? area : -1;
+}
+
+void FindCommands::CmFind() {
+    if (packet_ == nullptr) return;
+    const int area = ActiveArea();
+    QString areaName;
+    if (area >= 0) areaName = ui::FromCp437(packet_->GetArea(area)->Name);
+    FindDlg dialog(mdiClient_ != nullptr ? mdiClient_->window() : nullptr, last_, area, areaName);
+    if (ui::RunDialog(dialog) != TCDialog::kOk) return;
+    last_ = dialog.Query();
+    RunSearch(last_);
+}
+
+bool FindCommands::RunSearch(const find::SearchQuery& query) {
+    if (packet_ == nullptr) return false;
+    QWidget* owner = mdiClient_ != nullptr ? mdiClient_->window() : nullptr;
+    find::SearchResult result;
+    {
+        SearchProgressRun progress(owner, WithText(kSearchingString, query.text));
+        QElapsedTimer clock;
+        clock.start();
+        result = find::Search(*packet_, query, [&](std::size_t done, std::size_t total) {
+            return progress.Step(done, total, clock.elapsed());
+        });
+    }
+    if (result.cancelled) return false;
+    if (result.hits.empty()) {
+        ui::MessageBox(owner, WithText(kNothingFoundString, query.text), resources::LoadString(kNothingFoundCaption),
+                       ui::Icon::Information, ui::Buttons::Ok);
+        return false;
+    }
+    if (mdiClient_ == nullptr) return false;
+    auto* window = new SearchResultsWindow(listFont_, mdiClient_, packet_, query, result);
+    QMdiSubWindow* frame = mdiClient_->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->resize(DefaultChildSize(*mdiClient_));
+    frame->setWindowTitle(SearchResultsWindow::Caption(window->Hits()));
+    frame->setWindowIcon(resources::Icon(kResultsIcon));
+    frame->show();
+    results_.push_back(frame);
+    return true;
+}
+
+void FindCommands::CmMarkAreaRead() {
+    const int area = ActiveArea();
+    if (area >= 0) MarkAreaRead(area);
+}
+
+void FindCommands::MarkAreaRead(int area) {
+    const packet::AreaRecord* entry = packet_ != nullptr ? packet_->GetArea(area) : nullptr;
+    if (entry == nullptr) return;
+    auto key = [](const packet::MessageHeader& r) {
+        return (static_cast<std::uint64_t>(r.Conference) << 32) | static_cast<std::uint32_t>(r.Number);
+    };
+    std::unordered_set<std::uint64_t> marked;
+    for (packet::MessageHeader* r = entry->First; r != nullptr; r = r->Next) {
+        r->Read = 1;
+        marked.insert(key(*r));
+    }
+    // The same messages elsewhere ("Personal" and their conferences), not the replies.
+    const int replies = packet_->GetAreaCount() - 1;
+    for (int other = 0; other < replies; ++other) {
+        if (other == area) continue;
+        for (packet::MessageHeader* r = packet_->GetArea(other)->First; r != nullptr; r = r->Next) {
+            if (marked.count(key(*r)) != 0) r->Read = 1;
+        }
+    }
+    RefillLists();
+}
+
+void FindCommands::CmShowThreads() {
+    const bool on = settings::Read(settings::ShowThreads) != 1;
+    settings::Write(settings::ShowThreads, on ? 1 : 0);
+    if (TQWKApp* app = TQWKApp::Instance(); app != nullptr && app->MainWindow() != nullptr) {
+        if (QAction* action = app->MainWindow()->CommandAction(cm::ShowThreads)) action->setChecked(on);
+    }
+    RefillLists();
+}
+
+void FindCommands::ApplyListOrder() {
+    if (packet_ == nullptr) return;
+    packet_->SetListOrder(packet::ListOrder::FromSettings());
+    RefillLists();
+}
+
+void FindCommands::RefillLists() {
+    for (const QPointer<QMdiSubWindow>& frame : MessageListFrames) {
+        if (frame == nullptr) continue;
+        if (auto* list = qobject_cast<TMessagesWindow*>(frame->widget())) list->Refill();
+    }
+    if (CurrentReadWindow != nullptr) CurrentReadWindow->update();
+    if (AreaListBox != nullptr) AreaListBox->viewport()->update();
+}

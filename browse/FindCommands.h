@@ -1,0 +1,79 @@
+#pragma once
+// FindCommands: the open packet's commands that belong to no one window.
+//   Find... (the Find dialog, the search with its progress, the results
+//   window or a box saying nothing was found), Mark Area Read, Show Threads,
+//   and the list order applied to the open lists.
+// The session makes one per packet and installs it on the application; it
+// closes the results windows when it goes.
+#include <QFont>
+#include <QPointer>
+#include <QProgressDialog>
+#include <memory>
+#include <vector>
+
+#include "app/PacketCommands.h"
+#include "find/Search.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class QProgressDialog;
+
+namespace packet {
+class MessageData;
+}
+
+// The progress of one search: nothing for its first half second, then a
+// progress window whose Cancel (or Escape) stops it; the program's windows
+// keep repainting meanwhile.
+class SearchProgressRun {
+public:
+    static constexpr int kShowAfterMs = 500;
+
+    SearchProgressRun(QWidget* owner, const QString& label) : owner_(owner), label_(label) {}
+    ~SearchProgressRun();
+
+    // The search's progress callback at `elapsedMs` into it; false stops the search.
+    bool Step(std::size_t done, std::size_t total, qint64 elapsedMs);
+    QProgressDialog* Window() const { return window_.get(); }
+
+private:
+    QWidget* owner_;
+    QString label_;
+    std::unique_ptr<QProgressDialog> window_;
+    qint64 lastEventsMs_ = 0;
+};
+
+class FindCommands : public PacketCommands {
+public:
+    FindCommands(QMdiArea* mdiClient, packet::MessageData* packet, const QFont& listFont);
+    ~FindCommands() override;
+
+    bool HasCommand(int command) const override;
+    bool IsCommandEnabled(int command) const override;
+    void Handle(int command) override;
+    void ApplyListOrder() override;
+
+    void CmFind();
+    // Runs the search as the dialog would, with its progress; shows the
+    // results (true) or says nothing was found. A cancelled search shows nothing.
+    bool RunSearch(const find::SearchQuery& query);
+    void CmMarkAreaRead();
+    void CmShowThreads();
+
+    // The area of the active window: a message list's or read window's, the
+    // area list's selected one; -1 for none.
+    int ActiveArea() const;
+    // Every message of `area` (and the same messages in other areas) read.
+    void MarkAreaRead(int area);
+
+    const std::vector<QPointer<QMdiSubWindow>>& ResultFrames() const { return results_; }
+
+private:
+    void RefillLists();
+
+    QPointer<QMdiArea> mdiClient_;
+    packet::MessageData* packet_;
+    QFont listFont_;
+    find::SearchQuery last_;
+    std::vector<QPointer<QMdiSubWindow>> results_;
+};

@@ -1,0 +1,259 @@
+// Finding mail in the windows: the Find dialog and its results window, the
+// read window stepping through hits and threads, threads in the message
+// list, sorting by the column headings, Mark Area Read and the "New" column.
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QRadioButton>
+
+#include "app/Commands.h"
+#include "app/MainFrame.h"
+#include "app/MdiClientWindow.h"
+#include "app/TQWKApp.h"
+#include "browse/BrowseFixture.h"
+#include "browse/FindCommands.h"
+#include "browse/FindDlg.h"
+#include "browse/SearchHits.h"
+#include "browse/SearchResultsWindow.h"
+#include "browse/TMsgAreaWindow.h"
+
+namespace {
+
+using browse_testing::BrowseTest;
+using browse_testing::JoinLines;
+using browse_testing::PacketBuilder;
+
+class FindingTest : public BrowseTest {
+protected:
+    void SetUp() override {
+        BrowseTest::SetUp();
+        app_ = std::make_unique<TQWKApp>();
+        app_->InitMainWindow();
+        app_->MainWindow()->show();
+        client_ = app_->MdiClient;
+        // "Main" 1..6: 1 starts a thread that 2 and 4 answer, 3 answers 2,
+        // 5 answers a message not in the packet; "Chat" 7 says "fox" too.
+        Load(PacketBuilder("MYBBS")
+                 .User("JOHN DOE")
+                 .Conference(1, "Main")
+                 .Message({.number = 1, .from = "ALICE", .subject = "Foxes", .date = "01-01-24",
+                           .text = JoinLines({"The quick brown fox", "jumps. Another fox."})})
+                 .Message({.number = 2, .subject = "Re: Foxes", .date = "01-02-24", .reference = 1, .text = "Hi"})
+                 .Message({.number = 3, .subject = "Re: Foxes", .date = "01-03-24", .reference = 2, .text = "fox"})
+                 .Message({.number = 4, .from = "BOB", .subject = "Re: Foxes", .date = "01-01-24", .reference = 1,
+                           .text = "hello"})
+                 .Message({.number = 5, .subject = "Old", .date = "12-30-23", .reference = 99, .text = "late"})
+                 .Message({.number = 6, .subject = "Other", .date = "01-05-24", .text = "nothing"})
+                 .Conference(2, "Chat")
+                 .Message({.number = 7, .subject = "Chat", .text = "a FOX here"}));
+        commands_ = std::make_unique<FindCommands>(client_, model_.get(), listFont_);
+        app_->SetPacketCommands(commands_.get());
+    }
+    void TearDown() override {
+        app_->SetPacketCommands(nullptr);
+        commands_.reset();
+        BrowseTest::TearDown();
+        app_.reset();
+    }
+
+    SearchResultsWindow* LastResults() const {
+        if (commands_->ResultFrames().empty() || commands_->ResultFrames().back() == nullptr) return nullptr;
+        return qobject_cast<SearchResultsWindow*>(commands_->ResultFrames().back()->widget());
+    }
+    static QStringList Lines(const MessageListBox* list) {
+        QStringList lines;
+        for (int row = 0; row < list->Count(); ++row) lines << list->LineText(row);
+        return lines;
+    }
+    static std::vector<std::int32_t> Numbers(const MessageListBox* list) {
+        std::vector<std::int32_t> numbers;
+        for (int row = 0; row < list->Count(); ++row) {
+            numbers.push_back(MessageListBox::LineNumber(list->LineText(row).section(u'\t', -6)).value_or(-1));
+        }
+        return numbers;
+    }
+
+    std::unique_ptr<TQWKApp> app_;
+    std::unique_ptr<FindCommands> commands_;
+};
+
+TEST_F(FindingTest, FindOpensTheResultsAndTheReadWindowStepsThroughThem) {
+    dialogs_.dialogs.push_back([](QDialog& shown) {
+        auto& dialog = dynamic_cast<FindDlg&>(shown);
+        EXPECT_TRUE(dialog.FromBox()->isChecked() && dialog.MessageTextBox()->isChecked());
+        EXPECT_TRUE(dialog.AllAreasButton()->isChecked());
+        EXPECT_FALSE(dialog.MatchCaseBox()->isChecked());
+        dialog.TextEdit()->setText(QStringLiteral("fox"));
+        dialog.SubjectBox()->setChecked(false);
+        dialog.accept();
+    });
+    ASSERT_TRUE(app_->MainWindow()->Router().Send(cm::Find));
+    SearchResultsWindow* results = LastResults();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->parentWidget()->windowTitle(), QStringLiteral("Find \"fox\": 3 found"));
+    const QStringList lines = Lines(results->Results());
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Main\t \t1\t01-01-24\tALICE")));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Chat\t \t7\t")));
+
+    results->Results()->SelectRow(0);
+    results->ReadButton()->click();
+    TReadWindow* read = CurrentReadWindow;
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->MessageNumber(), 1);
+    EXPECT_EQ(read->TextBox()->textCursor().selectedText(), QStringLiteral("fox"));
+    const int first = read->TextBox()->textCursor().selectionStart();
+    EXPECT_TRUE(results->Results()->IsSeen(0));
+
+    // F3: the second place in the same text, then the next hit.
+    read->CmFindNext();
+    EXPECT_EQ(read->MessageNumber(), 1);
+    EXPECT_GT(read->TextBox()->textCursor().selectionStart(), first);
+    read->CmFindNext();
+    EXPECT_EQ(read->MessageNumber(), 3);
+    EXPECT_EQ(read->TextBox()->textCursor().selectedText(), QStringLiteral("fox"));
+
+    // Next and Previous follow the hits across areas, and stop at the ends.
+    read->CmNextMessage();
+    EXPECT_EQ(read->MessageNumber(), 7);
+    EXPECT_EQ(read->AreaIndex(), Area("Chat"));
+    EXPECT_EQ(read->TextBox()->textCursor().selectedText(), QStringLiteral("FOX"));
+    read->CmNextMessage();
+    EXPECT_EQ(read->MessageNumber(), 7);
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::Beep).size(), 1u);
+    read->CmPreviousMessage();
+    read->CmPreviousMessage();
+    EXPECT_EQ(read->MessageNumber(), 1);
+
+    // A message read from a list leaves the hits.
+    TMessagesWindow* list = OpenList(Area("Main"));
+    Read(list, 4);
+    EXPECT_FALSE(read->HasHits());
+    EXPECT_FALSE(app_->MainWindow()->Router().IsEnabled(cm::FindNext));
+}
+
+TEST_F(FindingTest, NoHitSaysSoAndOpensNothing) {
+    EXPECT_FALSE(commands_->RunSearch({.text = "zebra"}));
+    const auto boxes = dialogs_.Of(ui::Request::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("No message contains \"zebra\""));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Nothing Found"));
+    EXPECT_TRUE(commands_->ResultFrames().empty());
+
+    // An empty text and no field are refused by the dialog.
+    FindDlg dialog(nullptr, {}, -1, {});
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), 0);
+    dialog.TextEdit()->setText(QStringLiteral("x"));
+    for (QCheckBox* box : {dialog.FromBox(), dialog.ToBox(), dialog.SubjectBox(), dialog.MessageTextBox()}) {
+        box->setChecked(false);
+    }
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), 3u);
+    EXPECT_FALSE(dialog.SelectedAreaButton()->isEnabled()) << "no area is selected";
+}
+
+TEST_F(FindingTest, ProgressShowsAfterHalfASecondAndCancels) {
+    SearchProgressRun run(app_->MainWindow(), QStringLiteral("Searching"));
+    EXPECT_TRUE(run.Step(10, 100, 100));
+    EXPECT_EQ(run.Window(), nullptr) << "a quick search shows nothing";
+    EXPECT_TRUE(run.Step(20, 100, SearchProgressRun::kShowAfterMs));
+    ASSERT_NE(run.Window(), nullptr);
+    EXPECT_TRUE(run.Window()->isVisible());
+    EXPECT_EQ(run.Window()->value(), 200);
+    QTest::keyClick(run.Window(), Qt::Key_Escape);
+    EXPECT_FALSE(run.Step(30, 100, 700));
+}
+
+TEST_F(FindingTest, OriginalAndThreadSteps) {
+    TReadWindow* read = ReadMessage(Area("Main"), 3);
+    ASSERT_NE(read, nullptr);
+    // The link in the header band leads to the original.
+    const QRect link = read->OriginalLinkRect();
+    ASSERT_FALSE(link.isEmpty());
+    QTest::mouseClick(read, Qt::LeftButton, {}, link.center());
+    EXPECT_EQ(read->MessageNumber(), 2);
+    read->CmOriginalMessage();
+    EXPECT_EQ(read->MessageNumber(), 1);
+    EXPECT_TRUE(read->OriginalLinkRect().isEmpty()) << "1 answers nothing";
+
+    // The thread: 1, its replies by date (4 before 2), 2's reply 3.
+    std::vector<std::int32_t> walked{read->MessageNumber()};
+    for (int i = 0; i < 4; ++i) {
+        read->CmNextInThread();
+        walked.push_back(read->MessageNumber());
+    }
+    EXPECT_EQ(walked, (std::vector<std::int32_t>{1, 4, 2, 3, 3}));
+    read->CmPreviousInThread();
+    EXPECT_EQ(read->MessageNumber(), 2);
+
+    // 5 answers a message the packet does not hold.
+    read->SwitchToMessage(Area("Main"), 5, nullptr);
+    read->CmOriginalMessage();
+    EXPECT_EQ(read->MessageNumber(), 5);
+    const auto boxes = dialogs_.Of(ui::Request::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("The original of this message is not in this packet"));
+}
+
+TEST_F(FindingTest, ShowThreadsSortingAndReadMarksInTheOpenLists) {
+    model_->GetArea(Area("Main"))->First->Read = 1;  // without making it the current message
+    TMessagesWindow* list = OpenList(Area("Main"));
+    EXPECT_EQ(list->MessageList()->SelectedRow(), 1) << "the first unread message";
+    EXPECT_EQ(Numbers(list->MessageList()), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+
+    ASSERT_TRUE(app_->MainWindow()->Router().Send(cm::ShowThreads));
+    EXPECT_TRUE(app_->MainWindow()->CommandAction(cm::ShowThreads)->isChecked());
+    EXPECT_EQ(settings::Read(settings::ShowThreads), 1);
+    EXPECT_EQ(Numbers(list->MessageList()), (std::vector<std::int32_t>{1, 4, 2, 3, 5, 6}));
+    EXPECT_TRUE(list->MessageList()->LineText(3).contains(QStringLiteral("\t    Re: Foxes"))) << "3 is two deep";
+
+    // The date heading sorts the threads by date; a second click reverses.
+    const QPoint dateHeading(qRound(list->MessageList()->TabStopPixels()[1]) + 4, 10);
+    ASSERT_EQ(list->ColumnAt(dateHeading.x()), TMessagesWindow::Column::Date);
+    ASSERT_EQ(list->ColumnAt(4), TMessagesWindow::Column::Number);
+    QTest::mouseClick(list, Qt::LeftButton, {}, dateHeading);
+    EXPECT_EQ(settings::Read(settings::ListOrderKey), "date");
+    EXPECT_EQ(Numbers(list->MessageList()), (std::vector<std::int32_t>{5, 1, 4, 2, 3, 6}));
+    EXPECT_TRUE(app_->MainWindow()->CommandAction(cm::SortByDate)->isChecked());
+    QTest::mouseClick(list, Qt::LeftButton, {}, dateHeading);
+    EXPECT_EQ(settings::Read(settings::ListOrderKey), "-date");
+
+    ASSERT_TRUE(app_->MainWindow()->Router().Send(cm::ShowThreads));
+    EXPECT_EQ(Numbers(list->MessageList()), (std::vector<std::int32_t>{6, 3, 2, 1, 4, 5}))
+        << "newest first; 1 and 4 share a day and keep their order";
+    // A plain column is a "Sort By" value again, and no box says "later".
+    ASSERT_TRUE(app_->MainWindow()->Router().Send(cm::SortByNumber));
+    EXPECT_EQ(settings::Read(settings::SortBy), 0);
+    EXPECT_EQ(settings::Read(settings::ListOrderKey), "");
+    EXPECT_EQ(Numbers(list->MessageList()), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(dialogs_.Of(ui::Request::Kind::MessageBox).empty());
+
+    // Mark Area Read marks the list's lines.
+    client_->setActiveSubWindow(MessageListFrames[static_cast<std::size_t>(Area("Main"))]);
+    ASSERT_EQ(commands_->ActiveArea(), Area("Main"));
+    ASSERT_TRUE(app_->MainWindow()->Router().Send(cm::MarkAreaRead));
+    for (int row = 0; row < list->MessageList()->Count(); ++row) EXPECT_TRUE(list->MessageList()->IsSeen(row));
+}
+
+TEST_F(FindingTest, AreaListCountsTheUnreadMessages) {
+    TMsgAreaWindow window(nullptr, QString(), listFont_, client_, model_.get());
+    auto shown = [&] {
+        QStringList lines;
+        for (int row = 0; row < window.AreaList->count(); ++row) lines << window.AreaList->ShownText(row);
+        return lines;
+    };
+    EXPECT_EQ(shown(), (QStringList{"Chat\t1\t1", "Main\t6\t6"}));
+    TReadWindow* read = ReadMessage(Area("Main"), 2);
+    ASSERT_NE(read, nullptr);
+    read->CmNextMessage();
+    EXPECT_EQ(shown(), (QStringList{"Chat\t1\t1", "Main\t6\t4"}));
+    commands_->MarkAreaRead(Area("Chat"));
+    EXPECT_EQ(shown(), (QStringList{"Chat\t1\t0", "Main\t6\t4"}));
+    EXPECT_EQ(window.AreaList->item(0)->text(), QStringLiteral("Chat\t1")) << "the line itself is unchanged";
+}
+
+}  // namespace
