@@ -26,10 +26,11 @@ platform::Status CopyAttachmentFile(const std::filesystem::path& source, const s
     return platform::WriteFileAtomically(destination, bytes);
 }
 
-void SaveAttachment(QWidget* owner, const packet::MessageData& packet, const packet::MessageHeader& record) {
+void SaveAttachment(QWidget* owner, const packet::MessageData& packet, std::int32_t number,
+                    const packet::MessageHeader* record) {
     // The attachment's name is matched without regard to case, as the packet search found it.
-    const std::filesystem::path source = packet.AttachmentPath(record).value_or(
-        packet.CopyTempDir() / (std::to_string(record.Number) + ".ATT"));
+    const std::filesystem::path source = (record != nullptr ? packet.AttachmentPath(*record) : packet.AttachmentPath(number)).value_or(
+        packet.CopyTempDir() / (std::to_string(number) + ".ATT"));
     ui::FileRequest request;
     request.kind = ui::FileRequest::Kind::Save;
     request.title = resources::LoadString(kSaveAttachmentTitleString).left(kTitleLength);
