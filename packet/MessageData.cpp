@@ -175,7 +175,7 @@ std::int32_t MessageData::NextReplyNumber() const {
 
 bool MessageData::AddReply(int area, int privateFlag, std::int32_t reference, std::string_view from,
                            std::string_view to, std::string_view subject, std::string_view text) {
-    if (!ValidArea(area)) return false;
+    if (!ValidArea(area) || readOnly_) return false;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

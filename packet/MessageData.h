@@ -93,8 +93,9 @@ public:
     // status counts) and CONTROL.DAT and MESSAGES.DAT are there; the reason
     // otherwise. A packet that failed is never read.
     platform::Status UnpackStatus() const;
-    // Removes the temporary directory with all the unpacker left there at
-    // once, rather than with the model.
+    // Drops what was read (the area table is empty afterwards) and removes
+    // the temporary directory with all the unpacker left there at once,
+    // rather than with the model.
     void DiscardUnpacked();
 
     // --- Reading the packet ---
@@ -148,6 +149,10 @@ public:
     // A packet with TOREADER.EXT or HEADERS.DAT: replies may carry long To
     // and Subject as kludge lines.
     bool IsQwke() const { return qwke_; }
+    // A packet open read-only (its board is open elsewhere): AddReply
+    // refuses, and nothing is written or packed.
+    bool IsReadOnly() const { return readOnly_; }
+    void SetReadOnly() { readOnly_ = true; }
     // TOREADER.EXT's ALIAS; empty without one.
     const std::string& GetAlias() const { return toReader_.alias; }
     // The AreaFlag bits of the area (0 without any, or for a bad index).
@@ -360,6 +365,7 @@ private:
     std::string oldRepliesCommandLine_;
     std::unique_ptr<platform::ChildProcess> oldRepliesUnpacker_;
     std::filesystem::path oldRepliesDir_;
+    bool readOnly_ = false;
     bool oldRepliesWanted_ = false;
     bool oldRepliesRead_ = false;
 };

@@ -187,7 +187,7 @@ std::string MessageData::ReplyText(const MessageHeader* reply) const {
 
 WriteReplyResult MessageData::WriteReplyFile() {
     WriteReplyResult result;
-    if (AreaCount == 0 || Areas[AreaCount - 1].First == nullptr) return result;
+    if (readOnly_ || AreaCount == 0 || Areas[AreaCount - 1].First == nullptr) return result;
     const std::filesystem::path file = ReplyMessagePath();
 
     std::size_t size = kBlockSize;

@@ -83,6 +83,7 @@ platform::Status MessageData::UnpackStatus() const {
 }
 
 void MessageData::DiscardUnpacked() {
+    FreeRecords();
     messages_.Close();
     RemoveTempDir();
 }

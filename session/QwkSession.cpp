@@ -76,6 +76,7 @@ void QwkSession::OpenPacket(const std::string& path) {
     CloseWindows();
     KeepReadMarks();
     app_.Packet.reset();
+    lock_.reset();
 
     app_.Packet = std::make_unique<packet::MessageData>(path);
     const std::filesystem::path tempDir = app_.Packet->CopyTempDir();
@@ -84,12 +85,15 @@ void QwkSession::OpenPacket(const std::string& path) {
         WaitDlg loading(frame, tempDir, path, app_.Packet.get());
         ui::RunDialog(loading);  // loading or not, the area list opens
         failed = loading.PacketFailed();
+        lock_ = loading.TakeLock();
     }
     find::RestoreReadMarks(*app_.Packet);
     ShowAreaWindow();
     // A packet that could not be opened does not name the window.
-    frame->setWindowTitle(failed ? QString(MainFrame::kCaption)
-                                 : QStringLiteral("%1 - %2").arg(MainFrame::kCaption, FileNamePart(path)));
+    QString caption = failed ? QString(MainFrame::kCaption)
+                             : QStringLiteral("%1 - %2").arg(MainFrame::kCaption, FileNamePart(path));
+    if (!failed && app_.Packet->IsReadOnly()) caption += QStringLiteral(" [read-only]");
+    frame->setWindowTitle(caption);
 }
 
 void QwkSession::AllowAreaWindowClose() {
@@ -106,6 +110,7 @@ bool QwkSession::SaveRepliesAndClosePacket() {
     CloseWindows();
     KeepReadMarks();
     app_.Packet.reset();
+    lock_.reset();
     return true;
 }
 

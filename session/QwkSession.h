@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/PacketSession.h"
+#include "session/BoardLock.h"
 
 class FindCommands;
 class TQWKApp;
@@ -50,5 +51,7 @@ private:
     void KeepReadMarks();
 
     TQWKApp& app_;
+    // The open packet's board, locked while it is open.
+    std::unique_ptr<BoardLock> lock_;
     std::unique_ptr<FindCommands> findCommands_;
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "packet/MessageData.h"
+#include "packet/ReplyPacket.h"
 #include "platform/Files.h"
 #include "platform/Status.h"
 #include "platform/ui/Dialogs.h"
@@ -95,6 +96,7 @@ bool WaitDlg::AwaitPacket() {
     Packet->FindAttachments();
     MsgPath_ = TempDir / Packet->OldReplyMessageName();
     RepPath_ = Packet->ReplyPacketPath();
+    if (!LockBoard()) return false;
     // A save that did not end (the program was killed, or the packer
     // failed) leaves its reply message file in the reply directory. It holds
     // the latest replies, newer than any reply packet there, so it is
@@ -123,6 +125,30 @@ bool WaitDlg::AwaitPacket() {
     }
     TickWhenEnded(Packet->OldRepliesUnpacker());
     return true;
+}
+
+bool WaitDlg::LockBoard() {
+    Lock_ = BoardLock::Take(Packet->ReplyDirectory(), packet::ReplyFileStem(Packet->GetBbsId()));
+    if (Lock_->Outcome() != BoardLock::Result::HeldElsewhere) return true;
+    const QString holder = Lock_->Holder().empty() ? QString() : QStringLiteral(" (%1)").arg(
+                                                                    QString::fromStdString(Lock_->Holder()));
+    const QString text =
+        QStringLiteral(
+            "The board %1 is open in another window of the program%2, which saves its replies when it closes.\n\n"
+            "Open this packet read-only? You can read it, but not write or save replies.")
+            .arg(QString::fromStdString(std::string(Packet->GetBbsId())), holder);
+    Lock_.reset();
+    if (ui::MessageBox(this, text, QStringLiteral("Board Already Open"), ui::Icon::Question, ui::Buttons::YesNo) ==
+        ui::Answer::Yes) {
+        Packet->SetReadOnly();
+        done(kCancel);
+        return false;
+    }
+    // Not opened after all: nothing of it is shown.
+    failed_ = true;
+    Packet->DiscardUnpacked();
+    done(kCancel);
+    return false;
 }
 
 bool WaitDlg::AskForOldReplies() {

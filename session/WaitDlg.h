@@ -11,7 +11,10 @@
 // between two ticks, at the step it has reached. It always ends with the
 // cancel result.
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "session/BoardLock.h"
 
 #include "session/PleaseWaitDlg.h"
 
@@ -36,6 +39,10 @@ public:
     bool OldReplyMode() const { return OldReplyMode_; }
     // True when the packet could not be unpacked: nothing of it was read.
     bool PacketFailed() const { return failed_; }
+    // The lock of the packet's board, taken once the control file named the
+    // board, for the session to keep while the packet is open; null when
+    // none was taken (held elsewhere: the packet is then read-only).
+    std::unique_ptr<BoardLock> TakeLock() { return std::move(Lock_); }
     // The reply packet of this board, where the next save will put it.
     const std::filesystem::path& RepPath() const { return RepPath_; }
     // Where the old reply message file appears when that packet is unpacked.
@@ -49,6 +56,9 @@ private:
     // reason), any child still running ended; the dialog ends.
     void Fail(const platform::Status& reason);
     void CancelChild() override;
+    // Locks the board; when it is open elsewhere, asks whether to open the
+    // packet read-only. False when the dialog has ended.
+    bool LockBoard();
     // One tick while the packet's files are awaited; true when it must wait on.
     bool AwaitPacket();
     bool AwaitOldReplies();
@@ -60,6 +70,7 @@ private:
     packet::MessageData* Packet;
     bool OldReplyMode_ = false;
     bool failed_ = false;
+    std::unique_ptr<BoardLock> Lock_;
     int Tries_ = 0;
     std::filesystem::path RepPath_;
     std::filesystem::path MsgPath_;

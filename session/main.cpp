@@ -7,6 +7,8 @@
 #include "app/TQWKApp.h"
 #include "session/CommandLine.h"
 #include "session/QwkSession.h"
+#include "session/SingleInstance.h"
+#include "app/MainFrame.h"
 
 namespace {
 
@@ -40,8 +42,19 @@ int main(int argc, char** argv) {
                      Usage(ProgramName(argv[0])).c_str());
         return 2;
     }
+    // A packet opened while the program runs goes to the running one.
+    if (!line.packet.empty() && SingleInstance::HandOver(QString::fromStdString(line.packet))) return 0;
     TQWKApp app;
     app.SetSession(std::make_unique<QwkSession>(app));
     app.CommandLinePacket = line.packet;
+    SingleInstance instance([&app](const QString& packet) {
+        if (MainFrame* frame = app.MainWindow()) {
+            frame->showNormal();
+            frame->raise();
+            frame->activateWindow();
+        }
+        app.OpenPacket(packet.toStdString());
+    });
+    instance.Listen();
     return app.Run();
 }

@@ -109,8 +109,8 @@ TEST_P(ReplyDirectoryFaultTest, TheUserIsToldAndKeepingThePacketOpenLosesNothing
             fs::create_directories(replies_);
             break;
         case Fault::Full:
-            // Neither a piece of the new file nor the loss of the earlier packet.
-            EXPECT_EQ(Names(replies_), std::vector<std::string>{"MYBBS.REP"});
+            // Neither a piece of the new file nor the loss of the earlier packet; the board stays locked.
+            EXPECT_EQ(Names(replies_), (std::vector<std::string>{".MYBBS.lock", "MYBBS.REP"}));
             EXPECT_EQ(ReadFile(replies_ / "MYBBS.REP"), "earlier");
             break;
     }
