@@ -24,6 +24,7 @@
 
 #include "bench/BenchSupport.h"
 #include "browse/MessageListBox.h"
+#include "browse/MessageTextBox.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"
