@@ -31,7 +31,10 @@ void AppendQuoted(std::string_view line, const std::string& mark, std::vector<st
         out.push_back(mark + std::string(line));
         return;
     }
-    const std::string_view earlier = QuotePrefix(line);
+    std::string_view earlier = QuotePrefix(line);
+    // Marks that are the whole line, or leave no room for words, are words
+    // themselves: repeated on every row they would swallow the line.
+    if (earlier.size() == line.size() || mark.size() + earlier.size() + 1 >= kQuoteWidth) earlier = {};
     std::string prefix = mark + std::string(earlier.substr(earlier.starts_with(' ') ? 1 : 0));
     if (!prefix.ends_with(' ')) prefix += ' ';
     const std::size_t width = prefix.size() < kQuoteWidth ? kQuoteWidth - prefix.size() : 1;
