@@ -28,6 +28,9 @@ platform::Status CopyAttachmentFile(const std::filesystem::path& source, const s
 
 void SaveAttachment(QWidget* owner, const packet::MessageData& packet, std::int32_t number,
                     const packet::MessageHeader* record) {
+    // The attachment's name is matched without regard to case, as the packet search found it.
+    const std::filesystem::path source = (record != nullptr ? packet.AttachmentPath(*record) : packet.AttachmentPath(number)).value_or(
+        packet.CopyTempDir() / (std::to_string(number) + ".ATT"));
     ui::FileRequest request;
     request.kind = ui::FileRequest::Kind::Save;
     request.title = resources::LoadString(kSaveAttachmentTitleString).left(kTitleLength);
@@ -36,12 +39,10 @@ void SaveAttachment(QWidget* owner, const packet::MessageData& packet, std::int3
     request.initialDirectory = QString::fromStdString(settings::Read(settings::QwkPackets));
     request.hideReadOnly = true;
     request.overwritePrompt = true;
+    request.fileName = QString::fromStdString(source.filename().string());  // the file's own name
     const std::optional<QString> chosen = ui::GetFileName(owner, request);
     if (!chosen) return;
 
-    // The attachment's name is matched without regard to case, as the packet search found it.
-    const std::filesystem::path source = (record != nullptr ? packet.AttachmentPath(*record) : packet.AttachmentPath(number)).value_or(
-        packet.CopyTempDir() / (std::to_string(number) + ".ATT"));
     const platform::Status copied = CopyAttachmentFile(source, chosen->toStdString());
     if (!copied) {
         ui::MessageBox(owner, QStringLiteral("The attachment could not be saved:\n%1").arg(QString::fromStdString(copied.message())),
