@@ -11,6 +11,7 @@
 //
 // The board's read marks come back when its packet has been read, and are
 // kept when it closes (see find/ReadMarks.h).
+#include <QPointer>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ public:
     bool SaveRepliesAndClosePacket() override;
     bool SaveRepliesKeepingPacket() override;
     void RepliesSent() override;
+    // The bulletins window of the open packet, brought to the top when it is
+    // open already; a packet without any says so.
+    void ShowBulletins() override;
 
 private:
     // The reply saving sequence for the open packet and what it tells the
@@ -51,4 +55,5 @@ private:
 
     TQWKApp& app_;
     std::unique_ptr<FindCommands> findCommands_;
+    QPointer<QMdiSubWindow> bulletinsFrame_;
 };
