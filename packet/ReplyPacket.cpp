@@ -348,6 +348,12 @@ platform::Status MessageData::UnpackOldReplies(const std::filesystem::path& repl
 
 bool MessageData::OldRepliesUnpackerEnded() { return !oldRepliesUnpacker_ || oldRepliesUnpacker_->HasEnded(); }
 
+void MessageData::DiscardOldReplies() {
+    if (oldRepliesUnpacker_) oldRepliesUnpacker_->Kill();
+    if (!oldRepliesDir_.empty()) platform::RemoveTree(oldRepliesDir_);
+    oldRepliesDir_.clear();
+}
+
 platform::Status MessageData::OldRepliesStatus() const {
     if (platform::Status ended = UnpackerOutcome(oldRepliesUnpacker_.get(), oldRepliesCommandLine_, oldRepliesDir_);
         !ended) {
