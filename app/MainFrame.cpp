@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kButtonSize = 40;
 constexpr int kSeparatorWidth = 10;
+constexpr int kFrameIcon = 1;
 
 // The frame's bars: a separator in the menu bar sends the menus after it to
 // the right end; the control bar's separators are 10 pixels wide.
@@ -75,7 +76,7 @@ MainFrame::MainFrame(TQWKApp& app) : app_(app) {
 
     status_ = new StatusBar(this);
     setStatusBar(status_);
-    setWindowIcon(resources::Icon(1));
+    setWindowIcon(resources::Icon(kFrameIcon));
     router_->UpdateActions();
 }
 

@@ -26,7 +26,8 @@ platform::Status CopyAttachmentFile(const std::filesystem::path& source, const s
     return platform::WriteFileAtomically(destination, bytes);
 }
 
-void SaveAttachment(QWidget* owner, const packet::MessageData& packet, std::int32_t number) {
+void SaveAttachment(QWidget* owner, const packet::MessageData& packet, std::int32_t number,
+                    const packet::MessageHeader* record) {
     ui::FileRequest request;
     request.kind = ui::FileRequest::Kind::Save;
     request.title = resources::LoadString(kSaveAttachmentTitleString).left(kTitleLength);
@@ -39,7 +40,8 @@ void SaveAttachment(QWidget* owner, const packet::MessageData& packet, std::int3
     if (!chosen) return;
 
     // The attachment's name is matched without regard to case, as the packet search found it.
-    const std::optional<std::filesystem::path> source = packet.AttachmentPath(number);
+    const std::optional<std::filesystem::path> source =
+        record != nullptr ? packet.AttachmentPath(*record) : packet.AttachmentPath(number);
     const platform::Status copied =
         source ? CopyAttachmentFile(*source, chosen->toStdString())
                : platform::Status::Error("the packet holds no attachment file " + std::to_string(number) + ".ATT");

@@ -11,6 +11,7 @@
 
 namespace packet {
 class MessageData;
+struct MessageHeader;
 }
 class QWidget;
 
@@ -18,8 +19,10 @@ inline constexpr int kSaveAttachmentTitleString = 208;
 inline constexpr char kSaveAttachmentFilter[] = "All Files (*.*)|*.*|";
 
 // Runs the save dialog owned by `owner` and copies the attachment of message
-// `number` to the chosen file.
-void SaveAttachment(QWidget* owner, const packet::MessageData& packet, std::int32_t number);
+// `number` to the chosen file; with the message's record, the file a
+// TOREADER.EXT ATTACH line names for it counts too.
+void SaveAttachment(QWidget* owner, const packet::MessageData& packet, std::int32_t number,
+                    const packet::MessageHeader* record = nullptr);
 
 // Copies `source` to `destination` through a temporary file beside it.
 platform::Status CopyAttachmentFile(const std::filesystem::path& source, const std::filesystem::path& destination);

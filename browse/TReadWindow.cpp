@@ -39,6 +39,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LogFont.h"
 #include "resources/StringTable.h"
+#include "text/ColourText.h"
 
 namespace {
 
@@ -476,7 +477,7 @@ void TReadWindow::CopySelection() {
 }
 
 void TReadWindow::SaveAttachment() {
-    if (Packet_ != nullptr) ::SaveAttachment(this, *Packet_, MessageNumber_);
+    if (Packet_ != nullptr) ::SaveAttachment(this, *Packet_, MessageNumber_, Header_);
 }
 
 void TReadWindow::CmPrint() {
@@ -486,7 +487,10 @@ void TReadWindow::CmPrint() {
     PrintWithDialog(this, *app->Printer, printout);
 }
 
-QString TReadWindow::ShownText() const { return TextBox_->toPlainText(); }
+QString TReadWindow::ShownText() const {
+    // Colour codes are for the screen; a saved file gets the text they leave.
+    return QString::fromStdString(text::StrippedText(TextBox_->toPlainText().toStdString()));
+}
 
 void TReadWindow::CmSaveMessageAs() {
     if (Header_ == nullptr || Packet_ == nullptr) return;

@@ -87,7 +87,7 @@ public:
     void CmChooseFont();
     // File > Save Message As: the header fields and the shown text as a UTF-8 file.
     void CmSaveMessageAs();
-    // The text as the box shows it.
+    // The text as the box shows it, without colour codes.
     QString ShownText() const;
     // Command 111: a reply to the shown message in the compose dialog.
     void CmReply();

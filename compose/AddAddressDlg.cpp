@@ -11,6 +11,10 @@
 
 namespace {
 
+constexpr int kLastNameEditId = 301;
+constexpr int kFirstNameEditId = 302;
+constexpr int kEMailEditId = 303;
+
 QLineEdit* MakeEdit(QWidget* parent, int id, std::size_t maxLength) {
     auto* edit = new QLineEdit(parent);
     edit->setMaxLength(static_cast<int>(maxLength));
@@ -25,9 +29,9 @@ AddAddressDlg::AddAddressDlg(QWidget* parent, std::string* lastName, std::string
     : TCDialog(parent), LastName(lastName), FirstName(firstName), EMail(eMail) {
     setWindowTitle(QStringLiteral("Add E-Mail Address"));
     auto* group = new QGroupBox(QStringLiteral("Information"), this);
-    LastNameEdit = MakeEdit(group, 301, compose::kLastNameLength);
-    FirstNameEdit = MakeEdit(group, 302, compose::kFirstNameLength);
-    EMailEdit = MakeEdit(group, 303, compose::kEMailLength);
+    LastNameEdit = MakeEdit(group, kLastNameEditId, compose::kLastNameLength);
+    FirstNameEdit = MakeEdit(group, kFirstNameEditId, compose::kFirstNameLength);
+    EMailEdit = MakeEdit(group, kEMailEditId, compose::kEMailLength);
     auto* form = new QFormLayout(group);
     form->addRow(QStringLiteral("Last Name"), LastNameEdit);
     form->addRow(QStringLiteral("First Name"), FirstNameEdit);

@@ -25,6 +25,9 @@ constexpr int kDeleteQuestionString = 302;
 constexpr int kDeleteCaptionString = 303;
 constexpr int kLimitString = 324;
 constexpr int kLimitCaptionString = 325;
+constexpr int kAddButtonId = 307;
+constexpr int kDeleteButtonId = 308;
+constexpr int kAddressListId = 320;
 constexpr int kLineLength = 199;
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -49,7 +52,7 @@ AddressBookDlg::AddressBookDlg(QWidget* parent) : TCDialog(parent) {
     AddressList->setSelectionMode(QAbstractItemView::SingleSelection);
     AddressList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AddressList->setItemDelegate(new ui::TabbedLineDelegate(TabStops(), AddressList));
-    ui::SetControlId(AddressList, 320);
+    ui::SetControlId(AddressList, kAddressListId);
     const int nameColumn = qRound(ui::DialogUnitsToPixels(TabStops().front()));
     AddressList->setMinimumSize(nameColumn * 2 + 24, 220);
 
@@ -65,8 +68,8 @@ AddressBookDlg::AddressBookDlg(QWidget* parent) : TCDialog(parent) {
     headings->addWidget(name);
     headings->addWidget(eMail, 1);
 
-    DeleteButton = ui::MakeButton(this, QStringLiteral("Delete"), 308);
-    QPushButton* add = ui::MakeButton(this, QStringLiteral("Add"), 307);
+    DeleteButton = ui::MakeButton(this, QStringLiteral("Delete"), kDeleteButtonId);
+    QPushButton* add = ui::MakeButton(this, QStringLiteral("Add"), kAddButtonId);
     QPushButton* close = ui::MakeButton(this, QStringLiteral("Close"), kOk);
     close->setDefault(true);
     // The focus starts on Close, so that no line of the list looks chosen before the user chooses one.

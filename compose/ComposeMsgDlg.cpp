@@ -58,6 +58,18 @@ constexpr int kEmptyMessageString = 1622;
 constexpr int kEmptyCaptionString = 1623;
 constexpr int kNameLimitString = 1630;
 constexpr int kReadOnlyAreaString = 1300;
+// Controls.
+constexpr int kMessageEditId = 311;
+constexpr int kSubjectEditId = 312;
+constexpr int kPrivateCheckId = 313;
+constexpr int kTagComboId = 314;
+constexpr int kToComboId = 315;
+constexpr int kFromTextId = 316;
+constexpr int kToAddressTextId = 317;
+constexpr int kAreaComboId = 324;
+constexpr int kAttachCheckId = 326;
+constexpr int kAddressBookButtonId = 307;
+constexpr int kSaveButtonId = 308;
 constexpr const char kDefaultTag[] = "Zyv QWK Mail Reader";
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -113,9 +125,9 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     FromText = new QLabel(QStringLiteral("From Address"), this);
     FromText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     FromText->setTextFormat(Qt::PlainText);
-    ui::SetControlId(FromText, 316);
+    ui::SetControlId(FromText, kFromTextId);
     auto* toLabel = new QLabel(QStringLiteral("&To:"), this);
-    ToCombo = MakeList(this, 315);
+    ToCombo = MakeList(this, kToComboId);
     // A name can be typed as well as chosen from the address book.
     ToCombo->setEditable(true);
     ToCombo->setInsertPolicy(QComboBox::NoInsert);
@@ -127,21 +139,21 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     ToAddressText = new QLabel(QStringLiteral("To E-Mail Addr"), addressGroup);
     ToAddressText->setTextFormat(Qt::PlainText);
     ToAddressText->setMinimumWidth(ToAddressText->fontMetrics().horizontalAdvance(QString(kFieldLength, 'n')));
-    ui::SetControlId(ToAddressText, 317);
+    ui::SetControlId(ToAddressText, kToAddressTextId);
     (new QVBoxLayout(addressGroup))->addWidget(ToAddressText);
 
     auto* subjectLabel = new QLabel(QStringLiteral("&Subject:"), this);
     SubjectEdit = new QLineEdit(this);
     SubjectEdit->setMaxLength(static_cast<int>(compose::SubjectLength(IsQwke())));
-    ui::SetControlId(SubjectEdit, 312);
+    ui::SetControlId(SubjectEdit, kSubjectEditId);
     subjectLabel->setBuddy(SubjectEdit);
     auto* areaLabel = new QLabel(QStringLiteral("&Area"), this);
-    AreaCombo = MakeList(this, 324);
+    AreaCombo = MakeList(this, kAreaComboId);
     areaLabel->setBuddy(AreaCombo);
     PrivateCheck = new QCheckBox(QStringLiteral("&Private"), this);
-    ui::SetControlId(PrivateCheck, 313);
+    ui::SetControlId(PrivateCheck, kPrivateCheckId);
 
-    MessageEdit = new TDEdit(this, 311, kTextLength);
+    MessageEdit = new TDEdit(this, kMessageEditId, kTextLength);
     // Sized now for the font it gets at set-up, so that the dialog is centred at its final size.
     SizeEditor(MessageEdit, MessageFont());
 
@@ -152,18 +164,18 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     TagCombo->lineEdit()->setMaxLength(kTagLength);
     TagCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     TagCombo->setMinimumContentsLength(40);
-    ui::SetControlId(TagCombo, 314);
+    ui::SetControlId(TagCombo, kTagComboId);
     AttachCheck = new QCheckBox(QStringLiteral("Attac&h"), tagGroup);
-    ui::SetControlId(AttachCheck, 326);
+    ui::SetControlId(AttachCheck, kAttachCheckId);
     auto* tagLayout = new QHBoxLayout(tagGroup);
     tagLayout->addWidget(TagCombo, 1);
     tagLayout->addWidget(AttachCheck);
 
-    SaveButton = ui::MakeButton(this, QStringLiteral("Save"), 308);
+    SaveButton = ui::MakeButton(this, QStringLiteral("Save"), kSaveButtonId);
     SaveButton->setDefault(true);
     QPushButton* cancel = ui::MakeButton(this, QStringLiteral("Cancel"), kOk);  // Cancel sends the OK command
     QPushButton* help = ui::MakeButton(this, QStringLiteral("Help"), kHelpId);
-    QPushButton* addressBook = ui::MakeButton(this, QStringLiteral("Address &Book"), 307);
+    QPushButton* addressBook = ui::MakeButton(this, QStringLiteral("Address &Book"), kAddressBookButtonId);
     EditorButton = ui::MakeButton(this, QStringLiteral("Edit in &Editor"), kEditorButtonId);
 
     auto* header = new QGridLayout;

@@ -26,6 +26,16 @@ constexpr int kTagLength = static_cast<int>(compose::kTagLineLength);
 constexpr int kDeleteQuestionString = 319;
 constexpr int kNoSelectionString = 320;
 constexpr int kDefaultSetString = 321;
+// Controls.
+constexpr int kNewTagEditId = 301;
+constexpr int kAddButtonId = 307;
+constexpr int kDeleteButtonId = 308;
+constexpr int kSetDefaultButtonId = 309;
+constexpr int kDefaultTagTextId = 314;
+constexpr int kTagListId = 320;
+constexpr int kChoiceGroupId = 321;
+constexpr int kUseDefaultRadioId = 322;
+constexpr int kRandomRadioId = 323;
 
 }  // namespace
 
@@ -37,8 +47,8 @@ TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
     TagList->setSelectionMode(QAbstractItemView::SingleSelection);
     TagList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TagList->setMinimumSize(460, 160);
-    ui::SetControlId(TagList, 320);
-    DeleteButton = ui::MakeButton(existing, QStringLiteral("Delete"), 308);
+    ui::SetControlId(TagList, kTagListId);
+    DeleteButton = ui::MakeButton(existing, QStringLiteral("Delete"), kDeleteButtonId);
     auto* existingLayout = new QVBoxLayout(existing);
     existingLayout->addWidget(TagList, 1);
     existingLayout->addWidget(DeleteButton, 0, Qt::AlignLeft);
@@ -48,25 +58,25 @@ TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
     DefaultTagText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     DefaultTagText->setTextFormat(Qt::PlainText);
     DefaultTagText->setMinimumHeight(DefaultTagText->fontMetrics().height() + 6);
-    ui::SetControlId(DefaultTagText, 314);
+    ui::SetControlId(DefaultTagText, kDefaultTagTextId);
     (new QVBoxLayout(defaultGroup))->addWidget(DefaultTagText);
 
     auto* newGroup = new QGroupBox(QStringLiteral("New Tag Line"), this);
     NewTagEdit = new QLineEdit(newGroup);
     NewTagEdit->setMaxLength(kTagLength);
-    ui::SetControlId(NewTagEdit, 301);
-    AddButton = ui::MakeButton(newGroup, QStringLiteral("Add"), 307);
+    ui::SetControlId(NewTagEdit, kNewTagEditId);
+    AddButton = ui::MakeButton(newGroup, QStringLiteral("Add"), kAddButtonId);
     auto* newLayout = new QHBoxLayout(newGroup);
     newLayout->addWidget(NewTagEdit, 1);
     newLayout->addWidget(AddButton);
 
     ChoiceGroup = new QGroupBox(this);
-    ui::SetControlId(ChoiceGroup, 321);
+    ui::SetControlId(ChoiceGroup, kChoiceGroupId);
     UseDefaultRadio = new QRadioButton(QStringLiteral("Use a Default Tag Line"), ChoiceGroup);
-    ui::SetControlId(UseDefaultRadio, 322);
+    ui::SetControlId(UseDefaultRadio, kUseDefaultRadioId);
     RandomRadio = new QRadioButton(QStringLiteral("Randomly Select a tag Line"), ChoiceGroup);
-    ui::SetControlId(RandomRadio, 323);
-    SetDefaultButton = ui::MakeButton(ChoiceGroup, QStringLiteral("Set Default"), 309);
+    ui::SetControlId(RandomRadio, kRandomRadioId);
+    SetDefaultButton = ui::MakeButton(ChoiceGroup, QStringLiteral("Set Default"), kSetDefaultButtonId);
     auto* choiceLayout = new QHBoxLayout(ChoiceGroup);
     auto* radios = new QVBoxLayout;
     radios->addWidget(UseDefaultRadio);

@@ -103,6 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckList(model, area, messagesSize);
     }
     model.AddReply(0, 1, 0, "me", "you", "subject", "text");
-    CheckList(model, model.GetAreaCount() - 1, messagesSize);
+    CheckList(model, model.GetAreaCount() - 1, SIZE_MAX);  // replies hold their own texts
     return 0;
 }

@@ -54,7 +54,7 @@ public:
         std::uint16_t end = 0;
         for (int f = 0; f < kFieldCount; ++f) {
             const std::string_view v = values[f].size() <= kMostField ? values[f] : std::string_view();
-            std::memcpy(Bytes() + end, v.data(), v.size());
+            if (!v.empty()) std::memcpy(Bytes() + end, v.data(), v.size());
             end = static_cast<std::uint16_t>(end + v.size());
             std::memcpy(data_.get() + f * sizeof end, &end, sizeof end);
         }

@@ -388,13 +388,17 @@ platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) 
             std::min(qwk::TextBlockCount(record->BlockCount.view()) * kBlockSize, bytes.size() - at);
         std::string text = qwk::TextFromBlocks(bytes.substr(at, length));
         if (qwke_) {
-            // The kludge lines our writer put there become the long fields again.
+            // The kludge lines our writer put there become the long fields
+            // again; only exactly those, so that text the user wrote stays.
             const KludgeBlock block = ParseKludgeBlock(text);
-            if (block.length > 0 && (!block.to.empty() || !block.subject.empty() || !block.from.empty())) {
+            const bool longTo = block.to.size() > qwk::HeaderLayout::To.width;
+            const bool longSubject = block.subject.size() > qwk::HeaderLayout::Subject.width;
+            if (block.length > 0 && (longTo || longSubject) &&
+                std::string_view(text).substr(0, block.length) ==
+                    MakeKludgeBlock(longTo ? block.to : "", longSubject ? block.subject : "")) {
                 MessageExtras extras;
-                if (!block.to.empty()) extras.Set(MessageExtras::kTo, block.to);
-                if (!block.from.empty()) extras.Set(MessageExtras::kFrom, block.from);
-                if (!block.subject.empty()) extras.Set(MessageExtras::kSubject, block.subject);
+                if (longTo) extras.Set(MessageExtras::kTo, block.to);
+                if (longSubject) extras.Set(MessageExtras::kSubject, block.subject);
                 record->SetExtras(std::move(extras));
                 text.erase(0, block.length);
             }

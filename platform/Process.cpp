@@ -106,7 +106,9 @@ public:
         if (!status_) status_ = Reap(pid_, true);
     }
     void Terminate() override {
-        if (!HasEnded()) ::kill(pid_, SIGTERM);
+        if (HasEnded()) return;
+        ::kill(-pid_, SIGTERM);  // what it started too
+        ::kill(pid_, SIGTERM);
     }
     void Kill() override {
         if (HasEnded()) return;

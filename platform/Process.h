@@ -43,7 +43,8 @@ public:
     virtual int EndDescriptor() const { return -1; }
     // Blocks until the child has ended.
     virtual void WaitForEnd() = 0;
-    // Asks a child still running to end (SIGTERM); nothing once it has ended.
+    // Asks a child still running to end (SIGTERM to it and its process
+    // group); nothing once it has ended.
     virtual void Terminate() = 0;
     // Ends the child at once (a process with its whole process group) and
     // waits for it; its status is then that of the signal. Nothing when it

@@ -77,6 +77,26 @@ TEST_F(AttachmentSavingTest, TheSaveDialogAsksForTheNameAndTheFileIsCopiedByteFo
     EXPECT_EQ(Entries(packets()), std::vector<std::string>({"MYBBS.QWK", "chosen.name.txt"}));
 }
 
+// A QWKE packet names a message's file in TOREADER.EXT (ATTACH file conference number).
+using AttachLineTest = BrowseTest;
+TEST_F(AttachLineTest, TheFileAnAttachLineNamesIsSaved) {
+    PacketBuilder builder("MYBBS");
+    builder.Conference(1, "Files").Message({.number = 782, .subject = "Schematics"});
+    builder.Conference(2, "Other").Message({.number = 782, .subject = "Same number"});
+    builder.ToReader({"ATTACH SCHEMA.ZIP 1 782"}).Attachment("schema.zip", "zip bytes");
+    Load(builder);
+    TReadWindow* window = ReadMessage(Area("Other"), 782);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->AttachButton()->isEnabled()) << "the line names conference 1 only";
+    window->SwitchToMessage(Area("Files"), 782, nullptr);
+    ASSERT_TRUE(window->AttachButton()->isEnabled());
+    const fs::path destination = packets() / "schema.zip";
+    dialogs_.files.push_back({ui::FileResult::Outcome::Ok, QString::fromStdString(destination.string()), 0});
+    window->SaveAttachment();
+    EXPECT_EQ(ReadFile(destination), "zip bytes");
+    EXPECT_TRUE(dialogs_.Of(ui::Request::Kind::MessageBox).empty());
+}
+
 TEST_F(AttachmentSavingTest, AnExistingFileIsReplacedWhole) {
     const fs::path destination = home_.Write("packets/old.bin", std::string(100000, 'o'));
     Choose(destination);

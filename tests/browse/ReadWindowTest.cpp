@@ -295,6 +295,7 @@ TEST_F(ReadWindowTest, SaveMessageAsWritesTheHeaderAndTheShownTextAsUtf8) {
     builder.Conference(3, "Main Board/Caf\x82");
     builder.Message({.number = 815, .to = "John Doe", .from = "Ren\x82 Roe", .subject = "Caf\x82 \xC9\xCD\xBB",
                      .reference = 7, .status = '*', .text = JoinLines({"Bonjour \x82t\x82", "", "\xC9\xCD\xBB"})});
+    builder.Message({.number = 816, .text = JoinLines({"\x1B[1;31mRed\x1B[0m alert", "plain"})});
     Load(builder);
     TReadWindow* window = ReadMessage(0, 815);
     const QString path = QString::fromStdString((home_ / "saved.txt").string());
@@ -312,6 +313,14 @@ TEST_F(ReadWindowTest, SaveMessageAsWritesTheHeaderAndTheShownTextAsUtf8) {
               "From: Ren\xC3\xA9 Roe\nTo: John Doe\nSubject: Caf\xC3\xA9 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n"
               "Area: Main Board/Caf\xC3\xA9\nDate/Time: 01-15-24  12:00\nRE Message#: 7\nPrivate\n\n"
               "Bonjour \xC3\xA9t\xC3\xA9\n\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n");
+
+    // Colour codes are left out: the file holds what the reader sees.
+    window->CmNextMessage();
+    ASSERT_EQ(window->MessageNumber(), 816);
+    dialogs_.files = {ui::FileResult{ui::FileResult::Outcome::Ok, path, 0}};
+    window->CmSaveMessageAs();
+    const std::string colours = testing_support::ReadFile(home_ / "saved.txt");
+    EXPECT_EQ(colours.substr(colours.find("\n\n") + 2), "Red alert\nplain\n");
 
     // A file that cannot be written is said, with the reason.
     dialogs_.files = {ui::FileResult{ui::FileResult::Outcome::Ok, QString::fromStdString((home_ / "none" / "x.txt").string()), 0}};

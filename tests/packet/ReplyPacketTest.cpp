@@ -336,6 +336,25 @@ TEST_F(ReplyPacketTest, LongFieldsTravelAsKludgeLinesInQwkePacketsOnly) {
     EXPECT_EQ(ReadFile(again.path).substr(256), qwke.substr(256)) << "the round trip keeps the long fields once";
 }
 
+// Lines the user wrote that look like kludges stay text through a round trip.
+TEST_F(ReplyPacketTest, AUsersOwnToLineIsNeverTakenForAKludge) {
+    const std::string text = packetbuilder::JoinLines({"To: Bob", "", "Hello Bob"});
+    {
+        auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").ToReader({"AREA 1 aX"}));
+        ASSERT_TRUE(model->AddReply(0, 0, 0, "Jane Roe", "Bob", "Short", text));
+        ASSERT_EQ(model->WriteReplyFile().written, 1);
+        ASSERT_TRUE(model->PackReplies().ok());
+        FinishPacking(*model);
+        ASSERT_TRUE(model->PackSucceeded()) << model->PackStatus().message();
+    }
+    auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").ToReader({"AREA 1 aX"}));
+    ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
+    model->OldRepliesUnpacker()->WaitForEnd();
+    ASSERT_TRUE(model->FindOldReplyMessage().has_value());
+    ASSERT_TRUE(model->ReadOldReplies(*model->FindOldReplyMessage()).ok());
+    EXPECT_EQ(model->MessageText(List(*model, Replies(*model)).at(0)), BlockPadded(text));
+}
+
 TEST_F(ReplyPacketTest, HostileIdentifierStaysInsideTheDirectories) {
     // Two levels below the test's own directory, so that an escape would land in it.
     const fs::path directory = home_ / "one" / "two";

@@ -1,6 +1,8 @@
 // Shows the composing dialogs with sample data and saves a picture of each:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tools/screenshots/compose_dialog_screenshots OUTDIR
-// writes OUTDIR/compose.png, taglines.png, addressbook.png and addaddress.png.
+// writes OUTDIR/compose.png, reply-long-line.png (a reply to a message with
+// a 679-character line), new-to-all.png, taglines.png, addressbook.png and
+// addaddress.png.
 // Settings and data live in a scratch home; unzip must be installed.
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include "compose/AddAddressDlg.h"
 #include "compose/AddressBookDlg.h"
 #include "compose/ComposeMsgDlg.h"
+#include "compose/ReplyText.h"
 #include "compose/TagLinesDlg.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
@@ -75,7 +78,12 @@ int main(int argc, char** argv) {
     settings::Write(settings::DefaultTag, "Ad astra");
 
     packetbuilder::PacketBuilder builder("MYBBS");
+    std::string longLine;
+    while (longLine.size() < 679) longLine += "Welcome to the board, enjoy your stay and mind the rules. ";
+    longLine.resize(679);
     builder.User("JOHN DOE").Conference(0, "Main Board").Conference(1, "Programming").Conference(2, "For Sale");
+    builder.Message({.number = 7, .to = "John Doe", .from = "Maria Pe\xA4" "a", .subject = "Re: netmail",
+                     .text = packetbuilder::JoinLines({"B> " + longLine, "", longLine, "S> Enjoy your stay." + std::string(100, ' ')})});
     const std::string packetPath = (home.path() / "MYBBS.QWK").string();
     if (!builder.WriteQwk(packetPath).ok()) return 1;
     packet::MessageData packet(packetPath);
@@ -93,6 +101,14 @@ int main(int argc, char** argv) {
             "and tell Bob that the old modem still works fine for me, thank you very much.";
         ComposeMsgDlg dialog(nullptr, packet.CopyUserName(), "RE: Friday meeting", quoted, from, 0, 1, 42, &packet);
         ok &= Shoot(dialog, out + "/compose.png");
+    }
+    if (const packet::MessageHeader* answered = packet.FindMessage(2, 7)) {
+        ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(nullptr, compose::MakeReplyDraft(packet, *answered), &packet);
+        ok &= Shoot(dialog, out + "/reply-long-line.png");
+    }
+    {
+        ComposeMsgDlg dialog = ComposeMsgDlg::ForNewMessage(nullptr, 1, &packet);
+        ok &= Shoot(dialog, out + "/new-to-all.png");
     }
     {
         TagLinesDlg dialog(nullptr);

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Get Mail and Send Replies in the real program under Xvfb, against a local
+# FTP server (the tests' board_server.py, slowed down so that the progress
+# dialog can be seen): the demo packet is fetched, opened, answered and the
+# reply packet sent back. Screenshots go to DIR (default docs/screenshots):
+# mail-progress.png (the download), mail-open.png (the packet opened) and
+# mail-sent.png (after Send Replies). Needs a build and xdotool.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build="$root/${BUILD_DIR:-build}"
+out="${1:-$root/docs/screenshots}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/config/zyvqwk" "$work/data" "$work/tmp" "$work/board" "$work/home" "$out"
+cp "$build/demo/DEMO.QWK" "$work/board/DEMO.QWK"
+printf 'machine 127.0.0.1 login sysop password secret\n' >"$work/home/.netrc"
+chmod 600 "$work/home/.netrc"
+coproc server { exec /usr/bin/python3 "$root/tests/transfer/board_server.py" ftp "$work/board" \
+  --user sysop --password secret --throttle 1500 --lifetime 120; }
+read -r port <&"${server[0]}"
+cat >"$work/config/zyvqwk/zyvqwk.ini" <<INI
+[Main Window]
+X=0
+Y=0
+W=1000
+H=740
+[Message Area]
+X=1
+Y=1
+W=230
+H=420
+[Directories]
+tmp=$work/tmp
+QWKPackets=$work/mail
+[Packers]
+PKUNZIP=/usr/bin/unzip
+PKUNZIP Args=-o
+PKZIP=/usr/bin/zip
+PKZIP Args=-j
+INI
+cat >"$work/config/zyvqwk/boards.ini" <<INI
+[Board Demo Board]
+BBSID=DEMO
+Packet URL=ftp://127.0.0.1:$port/DEMO.QWK
+Reply URL=ftp://127.0.0.1:$port/DEMO.REP
+User=sysop
+Remember Password=0
+INI
+
+xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
+  export XDG_CONFIG_HOME="$1/config" XDG_DATA_HOME="$1/data" HOME="$1/home"
+  unset DBUS_SESSION_BUS_ADDRESS
+  "$2" &
+  pid=$!
+  sleep 2
+  xdotool key alt+f g          # File > Get Mail...
+  sleep 1
+  xdotool key Return           # the board offered
+  sleep 2
+  import -window root -crop 1000x740+0+0 "$3/mail-progress.png"
+  sleep 5
+  xdotool mousemove 30 146 click --repeat 2 --delay 80 1     # Go To "Main Board"
+  sleep 1.5
+  xdotool mousemove 300 146 click --repeat 2 --delay 80 1    # read its second message
+  sleep 1.5
+  import -window root -crop 1000x740+0+0 "$3/mail-open.png"
+  xdotool mousemove 405 45 click 1                           # Reply
+  sleep 1.5
+  xdotool mousemove 500 470 click 1 key ctrl+End Return    # the end of the text
+  xdotool type --delay 20 "Thanks, fetched and answered over FTP."
+  sleep 0.5
+  xdotool mousemove 658 558 click 1                          # Save
+  sleep 1.5
+  xdotool mousemove 20 8 click 1                             # File
+  sleep 0.5
+  xdotool key d                                              # Send Replies...
+  sleep 6
+  import -window root -crop 1000x740+0+0 "$3/mail-sent.png"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+' mail-demo "$work" "$build/session/zyvqwk" "$out"
+kill "$server_PID" 2>/dev/null || true
+echo "On the board: $(ls "$work/board")"
+echo "Sent: $(ls "$work/mail/sent" 2>/dev/null || echo nothing)"
+echo "Screenshots saved in $out"

@@ -1,0 +1,92 @@
+// Options > Boards...: the list edited in the dialog and written to
+// boards.ini only with OK, once every board passes its check.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "AppFixture.h"
+#include "app/BoardsDlg.h"
+#include "app/Commands.h"
+#include "transfer/Boards.h"
+
+namespace {
+
+using Kind = ui::Request::Kind;
+
+template <typename T>
+T* Control(QDialog& dialog, int id) {
+    T* control = dialog.findChild<T*>(QString::number(id));
+    EXPECT_NE(control, nullptr) << id;
+    return control;
+}
+
+void Type(QDialog& dialog, int id, const QString& text) {
+    QLineEdit* edit = Control<QLineEdit>(dialog, id);
+    edit->setText(text);
+    emit edit->textEdited(text);
+}
+
+class BoardsDlgTest : public AppFixture {
+protected:
+    void Send(int command) { ASSERT_TRUE(Frame()->Router().Send(command)) << command; }
+};
+
+TEST_F(BoardsDlgTest, ABoardAddedAndCheckedIsWrittenWithOk) {
+    ASSERT_TRUE(transfer::SaveBoards({{"Dove", "DOVE", "https://dove.example/DOVE.QWK", "", "", false}}).ok());
+    dialogs_.dialogs.push_back([](QDialog& dialog) {
+        auto* list = Control<QListWidget>(dialog, BoardsDlg::kListId);
+        ASSERT_EQ(list->count(), 1);
+        QLabel* clearText = Control<QLabel>(dialog, BoardsDlg::kClearTextId);
+        EXPECT_FALSE(clearText->isVisibleTo(&dialog)) << "https:// is encrypted";
+
+        Control<QPushButton>(dialog, BoardsDlg::kAddId)->click();
+        EXPECT_EQ(list->count(), 2);
+        Type(dialog, BoardsDlg::kNameId, "Vert");
+        EXPECT_EQ(list->item(1)->text(), "Vert");
+        Type(dialog, BoardsDlg::kBbsIdId, "VERT");
+        Type(dialog, BoardsDlg::kPacketUrlId, "ftp://bbs.example.org/VERT.QWK");
+        EXPECT_TRUE(clearText->isVisibleTo(&dialog)) << "ftp:// sends the password in the clear";
+        Type(dialog, BoardsDlg::kUserId, "joe");
+        Control<QCheckBox>(dialog, BoardsDlg::kRememberId)->setChecked(true);
+        // Back to the first board and again: the edits of each are kept.
+        list->setCurrentRow(0);
+        EXPECT_EQ(Control<QLineEdit>(dialog, BoardsDlg::kNameId)->text(), "Dove");
+        list->setCurrentRow(1);
+        EXPECT_EQ(Control<QLineEdit>(dialog, BoardsDlg::kUserId)->text(), "joe");
+        dialog.findChild<QPushButton*>(QString::number(TCDialog::kOk))->click();
+    });
+    Send(cm::Boards);
+    EXPECT_TRUE(dialogs_.Of(Kind::MessageBox).empty());
+    EXPECT_EQ(transfer::LoadBoards(),
+              (std::vector<transfer::Board>{{"Dove", "DOVE", "https://dove.example/DOVE.QWK", "", "", false},
+                                            {"Vert", "VERT", "ftp://bbs.example.org/VERT.QWK", "", "joe", true}}));
+}
+
+TEST_F(BoardsDlgTest, AnInvalidBoardKeepsTheDialogOpenAndCancelWritesNothing) {
+    ASSERT_TRUE(transfer::SaveBoards({{"Dove", "DOVE", "https://dove.example/DOVE.QWK", "", "", false}}).ok());
+    dialogs_.answers = {ui::Answer::Ok, ui::Answer::Ok};
+    dialogs_.dialogs.push_back([this](QDialog& dialog) {
+        Control<QPushButton>(dialog, BoardsDlg::kAddId)->click();
+        Type(dialog, BoardsDlg::kNameId, "dove");
+        Type(dialog, BoardsDlg::kBbsIdId, "DOVE2");
+        Type(dialog, BoardsDlg::kPacketUrlId, "ftp://joe:hunter2@h/DOVE.QWK");
+        auto* ok = dialog.findChild<QPushButton*>(QString::number(TCDialog::kOk));
+        ok->click();
+        ASSERT_TRUE(dialog.isVisible());
+        ASSERT_EQ(dialogs_.Of(Kind::MessageBox).size(), 1u);
+        EXPECT_TRUE(dialogs_.Of(Kind::MessageBox)[0].text.contains("holds a password"));
+        EXPECT_FALSE(dialogs_.Of(Kind::MessageBox)[0].text.contains("hunter2"));
+        Type(dialog, BoardsDlg::kPacketUrlId, "ftp://h/DOVE.QWK");
+        ok->click();
+        ASSERT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialogs_.Of(Kind::MessageBox)[1].text.contains("Two boards are named dove"));
+        dialog.reject();
+    });
+    Send(cm::Boards);
+    EXPECT_EQ(transfer::LoadBoards().size(), 1u);
+}
+
+}  // namespace
