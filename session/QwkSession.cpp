@@ -65,6 +65,11 @@ void QwkSession::KeepReadMarks() {
 void QwkSession::OpenPacket(const std::string& path) {
     MainFrame* frame = app_.MainWindow();
     if (!settings::IsConfigured()) {
+        // A settings file that cannot be read looks like one never filled in: say which it is.
+        if (const platform::Status readable = settings::ReadStatus(); !readable) {
+            ui::MessageBox(frame, QString::fromStdString(readable.message()), QStringLiteral("Settings File"),
+                           ui::Icon::Exclamation, ui::Buttons::Ok);
+        }
         ui::MessageBox(frame, resources::LoadString(kNotConfigured).left(127),
                        QStringLiteral("System Not Fully Configured"), ui::Icon::Exclamation, ui::Buttons::Ok);
         app_.CmFileLocations();
