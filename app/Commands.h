@@ -32,6 +32,10 @@ inline constexpr int SaveMessageAs = 1601;  // File > Save Message As... (the re
 inline constexpr int Boards = 2000;         // Options > Boards...
 inline constexpr int GetMail = 2001;        // File > Get Mail... (and its button)
 inline constexpr int SendReplies = 2002;    // File > Send Replies...
+// How message texts show, and the packet's bulletins.
+inline constexpr int ShowColourCodes = 1700;
+inline constexpr int WrapLongLines = 1701;
+inline constexpr int Bulletins = 1702;
 
 // Finding mail.
 inline constexpr int Find = 1800;

@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
+#include <tuple>
 
 #include "app/Commands.h"
 #include "app/MdiClientWindow.h"
@@ -101,6 +102,7 @@ void MainFrame::BuildMenu() {
     AddCommand(file, "&Open...", cm::Open);
     AddCommand(file, "&Get Mail...", cm::GetMail);
     AddCommand(file, "Sen&d Replies...", cm::SendReplies);
+    AddCommand(file, "&Bulletins...", cm::Bulletins);
     file->addSeparator();
     AddCommand(file, "Save Message &As...", cm::SaveMessageAs);
     AddCommand(file, "&Print...", cm::Print);
@@ -137,6 +139,13 @@ void MainFrame::BuildMenu() {
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     AddCommand(options, "Font...", cm::Font);
+    // The check marks follow the settings; the commands move them.
+    for (auto [text, command, key] : {std::tuple{"Show &Colour Codes", cm::ShowColourCodes, settings::ShowColourCodes},
+                                      std::tuple{"&Wrap Long Lines", cm::WrapLongLines, settings::WrapLongLines}}) {
+        QAction* item = AddCommand(options, text, command);
+        item->setCheckable(true);
+        item->setChecked(settings::Read(key) != 0);
+    }
     options->addSeparator();
     AddCommand(options, "E-Mail &Addresses...", cm::EmailAddresses);
     AddCommand(options, "Tag Lines...", cm::TagLines);

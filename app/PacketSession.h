@@ -22,4 +22,6 @@ public:
     virtual bool SaveRepliesKeepingPacket() = 0;
     // The reply packet has been sent: the open packet's "Replies" is emptied.
     virtual void RepliesSent() = 0;
+    // File > Bulletins: the open packet's bulletins and news files.
+    virtual void ShowBulletins() {}
 };

@@ -1,8 +1,11 @@
 #include "app/TQWKApp.h"
 
+#include <QPlainTextEdit>
+
 #include <QApplication>
 #include <QDebug>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QToolBar>
 
@@ -76,6 +79,9 @@ const ui::ResponseTable<TQWKApp>& TQWKApp::Responses() {
         {cm::Boards, &TQWKApp::CmBoards},
         {cm::GetMail, &TQWKApp::CmGetMail},
         {cm::SendReplies, &TQWKApp::CmSendReplies},
+        {cm::ShowColourCodes, &TQWKApp::CmShowColourCodes},
+        {cm::WrapLongLines, &TQWKApp::CmWrapLongLines},
+        {cm::Bulletins, &TQWKApp::CmBulletins},
     };
     return table;
 }
@@ -220,6 +226,24 @@ void TQWKApp::CmFileLocations() {
 
 bool TQWKApp::HasCommand(int command) const {
     return Responder<TQWKApp>::HasCommand(command) || (packetCommands_ != nullptr && packetCommands_->HasCommand(command));
+}
+
+void TQWKApp::ToggleDisplaySetting(int command, const settings::IntKey& key) {
+    const bool on = settings::Read(key) == 0;
+    settings::Write(key, on ? 1 : 0);
+    if (frame_ == nullptr) return;
+    if (QAction* action = frame_->CommandAction(command)) action->setChecked(on);
+    // The text boxes of the read and bulletin windows answer "Refresh".
+    for (QPlainTextEdit* box : frame_->findChildren<QPlainTextEdit*>()) {
+        if (box->metaObject()->indexOfMethod("Refresh()") >= 0) QMetaObject::invokeMethod(box, "Refresh");
+    }
+}
+
+void TQWKApp::CmShowColourCodes() { ToggleDisplaySetting(cm::ShowColourCodes, settings::ShowColourCodes); }
+void TQWKApp::CmWrapLongLines() { ToggleDisplaySetting(cm::WrapLongLines, settings::WrapLongLines); }
+
+void TQWKApp::CmBulletins() {
+    if (session_ != nullptr && Packet != nullptr) session_->ShowBulletins();
 }
 
 bool TQWKApp::IsCommandEnabled(int command) const {

@@ -17,6 +17,9 @@ class MessageData;
 struct ListOrder;
 }
 class MailCommands;
+namespace settings {
+struct IntKey;
+}
 class MainFrame;
 class MdiClientWindow;
 class PacketCommands;
@@ -93,6 +96,11 @@ public:
     MailCommands& Mail() { return *mail_; }
     void CmEmailAddresses();
     void CmTagLines();
+    // Options > Show Colour Codes and Wrap Long Lines: the setting flips, its
+    // check mark follows, and every message text shown is shown again so.
+    void CmShowColourCodes();
+    void CmWrapLongLines();
+    void CmBulletins();
 
     // The packet named on the command line; empty when none.
     std::string CommandLinePacket;
@@ -111,6 +119,7 @@ public:
 
 private:
     void SortBy(int order);
+    void ToggleDisplaySetting(int command, const settings::IntKey& key);
 
     std::unique_ptr<MainFrame> frame_;
     std::unique_ptr<PacketSession> session_;

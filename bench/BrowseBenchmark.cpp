@@ -24,6 +24,7 @@
 
 #include "bench/BenchSupport.h"
 #include "browse/MessageListBox.h"
+#include "browse/MessageTextBox.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"
@@ -70,6 +71,8 @@ packetbuilder::PacketBuilder Generate() {
         builder.Message({.number = i,
                          .from = "Sender " + std::to_string(i % 500),
                          .subject = "Subject " + std::to_string(i % 2000),
+                         // A third answer a message shortly before them, for the threads.
+                         .reference = i % 3 == 0 ? i - 1 - (i / 3) % 7 : 0,
                          .text = "A short message."});
     }
     builder.Conference(2, "Long Area");
@@ -177,8 +180,8 @@ int Run(const fs::path& work) {
     QApplication::processEvents();
     const QFont listFont(QStringLiteral("Liberation Sans"), 8);
 
-    Figures openList, readLast;
-    for (int run = 0; run < kRuns; ++run) {
+    // The big area's list made, shown and painted, timed into `figures`.
+    auto openBig = [&](Figures& figures) {
         const auto start = Clock::now();
         auto* window = new TMessagesWindow(nullptr, listFont, &mdi, &model, big);
         QMdiSubWindow* frame = mdi.addSubWindow(window);
@@ -188,7 +191,12 @@ int Run(const fs::path& work) {
         model.SetListOpen(big);
         frame->show();
         Paint(frame);
-        openList.runs.push_back(Milliseconds(Clock::now() - start));
+        figures.runs.push_back(Milliseconds(Clock::now() - start));
+        return window;
+    };
+    Figures openList, readLast;
+    for (int run = 0; run < kRuns; ++run) {
+        TMessagesWindow* window = openBig(openList);
         if (window->MessageList()->Count() != kListMessages) {
             std::fprintf(stderr, "the list holds %d lines\n", window->MessageList()->Count());
             return 1;
@@ -204,6 +212,16 @@ int Run(const fs::path& work) {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The same list with its threads shown.
+    Figures openThreads;
+    settings::Write(settings::ShowThreads, 1);
+    for (int run = 0; run < kRuns; ++run) {
+        model.ResetCurrent(big);
+        openBig(openThreads)->CloseWindow();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    settings::Write(settings::ShowThreads, 0);
+
     auto [readLong, switchLong] = TimeLongMessage(mdi, listFont, model, longArea);
     const int replies = model.GetAreaCount() - 1;
     model.AddReply(longArea, 0, 0, "JOHN DOE", "SYSOP", "A long reply",
@@ -213,6 +231,7 @@ int Run(const fs::path& work) {
 
     std::printf("%d runs each\n", kRuns);
     openList.Print("message list of 50,000 messages opens");
+    openThreads.Print("the same list opens with its threads shown");
     readLast.Print("read window made from its last line");
     readLong.Print("read window made on a message of 5,000 lines");
     switchLong.Print("read window moves to the message of 5,000 lines");
@@ -229,7 +248,7 @@ constexpr char kUsage[] =
     "\n"
     "Drives the real browsing windows offscreen on a generated packet and prints the\n"
     "median times of: a message list of 50,000 messages opening (made, shown and\n"
-    "painted), a read window made from the list's last line, a message and a reply of\n"
+    "painted), the same with its threads shown, a read window made from the list's last line, a message and a reply of\n"
     "5,000 lines shown (made, and switched to from another message), and the colour\n"
     "code interpreter on a message of 5,000 coded lines.\n"
     "\n"

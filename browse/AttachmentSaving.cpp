@@ -28,6 +28,9 @@ platform::Status CopyAttachmentFile(const std::filesystem::path& source, const s
 
 void SaveAttachment(QWidget* owner, const packet::MessageData& packet, std::int32_t number,
                     const packet::MessageHeader* record) {
+    // The attachment's name is matched without regard to case, as the packet search found it.
+    const std::optional<std::filesystem::path> source =
+        record != nullptr ? packet.AttachmentPath(*record) : packet.AttachmentPath(number);
     ui::FileRequest request;
     request.kind = ui::FileRequest::Kind::Save;
     request.title = resources::LoadString(kSaveAttachmentTitleString).left(kTitleLength);
@@ -36,12 +39,11 @@ void SaveAttachment(QWidget* owner, const packet::MessageData& packet, std::int3
     request.initialDirectory = QString::fromStdString(settings::Read(settings::QwkPackets));
     request.hideReadOnly = true;
     request.overwritePrompt = true;
+    // The file's own name.
+    request.fileName = QString::fromStdString(source ? source->filename().string() : std::to_string(number) + ".ATT");
     const std::optional<QString> chosen = ui::GetFileName(owner, request);
     if (!chosen) return;
 
-    // The attachment's name is matched without regard to case, as the packet search found it.
-    const std::optional<std::filesystem::path> source =
-        record != nullptr ? packet.AttachmentPath(*record) : packet.AttachmentPath(number);
     const platform::Status copied =
         source ? CopyAttachmentFile(*source, chosen->toStdString())
                : platform::Status::Error("the packet holds no attachment file " + std::to_string(number) + ".ATT");

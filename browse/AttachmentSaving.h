@@ -1,7 +1,8 @@
 #pragma once
-// Saving a message's attachment: the file NUMBER.ATT of the packet's
-// temporary directory, copied byte for byte to a file the user chooses in
-// the save dialog. A copy that fails is reported; it never leaves a partial
+// Saving a message's attachment: the file a TOREADER.EXT ATTACH line names
+// for it, else NUMBER.ATT of the packet's temporary directory, copied byte
+// for byte to a file the user chooses in the save dialog, which offers the
+// file's own name. A copy that fails is reported; it never leaves a partial
 // or empty file behind, and an existing file it was to replace stays as it was.
 #include <QString>
 #include <cstdint>

@@ -8,7 +8,9 @@
 #include <algorithm>
 
 #include "browse/MessageFields.h"
+#include "compose/ReplyText.h"
 #include "packet/MessageData.h"
+#include "platform/ui/Cp437Text.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/StringTable.h"
 
@@ -44,6 +46,48 @@ void ReportPrintError(QWidget* owner, const QString& title) {
 }
 
 }  // namespace
+
+QStringList WrapPrintLine(const QString& line, int columns) {
+    columns = std::max(1, columns);
+    if (line.size() <= columns) return {line};
+    const std::string bytes = line.toStdString();
+    qsizetype indent = static_cast<qsizetype>(compose::QuotePrefix(bytes).size());
+    if (indent * 2 > columns) indent = 0;  // marks that wide leave too little room for the text
+    const QString margin(indent, u' ');
+    QStringList pieces;
+    QString rest = line;
+    while (true) {
+        const qsizetype width = pieces.isEmpty() ? columns : columns - indent;
+        if (rest.size() <= width) break;
+        // The last blank that leaves the piece within the width (past the quote marks), else a cut at the width.
+        qsizetype blank = rest.lastIndexOf(u' ', width);
+        if (pieces.isEmpty() && blank < indent) blank = -1;
+        const qsizetype cut = blank > 0 ? blank : width;
+        pieces << (pieces.isEmpty() ? QString() : margin) + rest.left(cut);
+        rest = rest.mid(blank > 0 ? cut + 1 : cut);
+    }
+    pieces << (pieces.isEmpty() ? QString() : margin) + rest;
+    return pieces;
+}
+
+QString PdfFileName(const std::string& bbsId, const std::string& areaName, std::int32_t number) {
+    // Only letters, digits, "-" and "_" stand in a file name; other runs become one "_".
+    const auto plain = [](const QString& text) {
+        QString name;
+        for (const QChar c : text) {
+            const bool keep = c.isLetterOrNumber() || c == u'-' || c == u'_';
+            if (keep)
+                name += c;
+            else if (!name.isEmpty() && !name.endsWith(u'_'))
+                name += u'_';
+        }
+        while (name.endsWith(u'_')) name.chop(1);
+        return name.isEmpty() ? QStringLiteral("_") : name;
+    };
+    return QStringLiteral("%1-%2-%3.pdf")
+        .arg(plain(ui::FromCp437(bbsId)), plain(ui::FromCp437(areaName)))
+        .arg(number);
+}
 
 int PrintPageCount(int lineCount, int firstPageLines, int otherPageLines) {
     if (lineCount <= firstPageLines) return 1;
@@ -117,7 +161,14 @@ void MsgPrint::BeginDocument(QPainter& painter) {
     valueFont_ = MakeFont(QStringLiteral("Arial"), kLabelPoints, 400, dpiY);
     bodyFont_ = MakeFont(QStringLiteral("Courier New"), kBodyPoints, 400, dpiY);
     footerFont_ = MakeFont(QStringLiteral("Arial"), kFooterPoints, 400, dpiY);
-    const int lineCount = textBox_ != nullptr ? textBox_->document()->blockCount() : 0;
+    // Lines longer than the page is wide go on in the lines below it.
+    lines_.clear();
+    const int columns = (device_->width() - dpiX) / std::max(1, QFontMetrics(bodyFont_, device_).horizontalAdvance(u'M'));
+    if (textBox_ != nullptr) {
+        for (QTextBlock block = textBox_->document()->begin(); block.isValid(); block = block.next())
+            lines_ << WrapPrintLine(block.text(), columns);
+    }
+    const int lineCount = static_cast<int>(lines_.size());
     auto lineHeight = [this](const QFont& font) { return QFontMetrics(font, device_).lineSpacing(); };
     layout_ = ComputePrintLayout(dpiX, dpiY, device_->width(), device_->height(), lineHeight(footerFont_),
                                  lineHeight(labelFont_), lineHeight(bodyFont_), lineCount);
@@ -128,7 +179,14 @@ void MsgPrint::EndDocument() {
     device_ = nullptr;
 }
 
-QString MsgPrint::BodyLine(int line) const { return textBox_->document()->findBlockByNumber(line).text(); }
+QString MsgPrint::BodyLine(int line) const { return lines_.value(line); }
+
+QString MsgPrint::SuggestedFileName() const {
+    if (header_ == nullptr || packet_ == nullptr) return title_ + QStringLiteral(".pdf");
+    const int area = packet_->FindAreaByNumber(static_cast<std::int16_t>(header_->Conference));
+    const packet::AreaRecord* record = packet_->GetArea(area);
+    return PdfFileName(std::string(packet_->GetBbsId()), record != nullptr ? record->Name : std::string(), header_->Number);
+}
 
 std::vector<MsgPrint::PlacedText> MsgPrint::HeaderBlockTexts() const {
     std::vector<PlacedText> texts;
@@ -184,7 +242,7 @@ std::vector<MsgPrint::PlacedText> MsgPrint::PageTexts(int page) const {
         lines = l.OtherPageLines;
         top = l.BodyTop;
     }
-    // Every line is printed whole, however long; the page ends with the text.
+    // The page ends with the text.
     for (int i = 0; i < lines && first + i < l.LineCount; ++i) {
         texts.push_back({BodyLine(first + i), {l.LeftEdge, top + i * l.BodyLineHeight}, FontKind::Body});
     }
@@ -209,11 +267,14 @@ void MsgPrint::PrintPage(QPainter& painter, int page) {
 }
 
 bool PrintWithDialog(QWidget* owner, QPrinter& printer, MsgPrint& printout) {
-    printer.setDocName(printout.Title());
+    // The print dialog names a PDF after the printer's document name; the job keeps the title.
+    printer.setDocName(printout.SuggestedFileName());
     // The whole message, always: no page range or selection is offered.
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);
-    if (!ui::PrintDialog(owner, printer)) return false;
+    const bool chosen = ui::PrintDialog(owner, printer);
+    printer.setDocName(printout.Title());
+    if (!chosen) return false;
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);
 

@@ -2,7 +2,9 @@
 // MsgPrint: the printout of the message shown in the read window. Page 1
 // carries a block of the header fields under a heavy rule, then the text in
 // a fixed-pitch font; the text goes on over as many pages as it needs, one
-// printed line per line of the read window's text box, never wrapped. Every
+// printed line per line of the read window's text box, a line wider than the
+// page going on in the lines below it (black on white, whatever the box's
+// colours: the box holds the text without colour codes). Every
 // page has a thin rule near its top and its bottom and "Page N of M" at its
 // foot. Lengths are in the printer's device units.
 //
@@ -12,6 +14,9 @@
 #include <QFont>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace packet {
@@ -54,6 +59,13 @@ PrintLayout ComputePrintLayout(int pixelsPerInchX, int pixelsPerInchY, int pageW
 // 1, and one page more for every OtherPageLines lines (or part) after page 1's.
 int PrintPageCount(int lineCount, int firstPageLines, int otherPageLines);
 
+// A text line as printed on a page `columns` characters wide: cut at blanks
+// (or at the width where a word is longer), the lines after the first
+// indented by the width of the line's quote marks ("J> ").
+QStringList WrapPrintLine(const QString& line, int columns);
+// "BBSID-AREA-NUMBER.pdf", each part reduced to letters, digits, "-" and "_".
+QString PdfFileName(const std::string& bbsId, const std::string& areaName, std::int32_t number);
+
 class MsgPrint {
 public:
     static const QString kTitle;  // "Zyvqwk Message"
@@ -73,6 +85,8 @@ public:
     MsgPrint& operator=(const MsgPrint&) = delete;
 
     const QString& Title() const { return title_; }
+    // The name the print dialog offers for a PDF: PdfFileName of the message.
+    QString SuggestedFileName() const;
     // A font of `points` points for a device of `pixelsPerInchY`: its height
     // in device units is points * pixelsPerInchY / 72, truncated.
     static QFont MakeFont(const QString& face, int points, int weight, int pixelsPerInchY);
@@ -104,6 +118,7 @@ private:
     QFont bodyFont_;
     QFont footerFont_;
     PrintLayout layout_;
+    QStringList lines_;  // the text as printed, long lines wrapped
 };
 
 // Runs the print dialog owned by `owner` and, on OK, prints the whole

@@ -1,7 +1,10 @@
 #include "browse/SearchResultsWindow.h"
 
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 #include <QPainter>
+#include <QTimer>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
 #include <array>
@@ -48,7 +51,8 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     Results_->SetTabStops(stops);
     CloseButton_->setGeometry(10, 130, 87, 25);
     ReadButton_->setGeometry(102, 130, 87, 25);
-    connect(Results_, &QAbstractItemView::doubleClicked, this, &SearchResultsWindow::ReadSelectedHit);
+    // A double-click, or Enter on the selected line.
+    connect(Results_, &QAbstractItemView::activated, this, &SearchResultsWindow::ReadSelectedHit);
     connect(ReadButton_, &QPushButton::clicked, this, &SearchResultsWindow::ReadSelectedHit);
     connect(CloseButton_, &QPushButton::clicked, this, [this] { CloseWithFrame(*this); });
 
@@ -83,6 +87,12 @@ void SearchResultsWindow::ReadSelectedHit() {
     const SearchHits::Hit& hit = Hits_->hits[static_cast<std::size_t>(row)];
     if (TReadWindow* window = TReadWindow::Open(this, MdiClient_, Packet_, hit.area, hit.number, Results_)) {
         window->FollowHits(Hits_, row);
+        // The read window takes the keys: Next, Previous and F3 step through
+        // the hits. Once the frame's activation has run.
+        QTimer::singleShot(0, window->TextBox(), [box = window->TextBox()] {
+            if (QMdiSubWindow* frame = ChildFrame(*box->parentWidget())) frame->mdiArea()->setActiveSubWindow(frame);
+            box->setFocus();
+        });
     }
 }
 

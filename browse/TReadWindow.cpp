@@ -22,6 +22,7 @@
 #include "browse/ChildFrame.h"
 #include "browse/MessageFields.h"
 #include "browse/MessageListBox.h"
+#include "browse/MessageTextBox.h"
 #include "browse/MsgPrint.h"
 #include "browse/WindowRefs.h"
 #include "browse/ChildPlacement.h"
@@ -32,6 +33,7 @@
 #include "compose/DialogTexts.h"
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
+#include "platform/Cp437.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/Cp437Text.h"
 #include "platform/Files.h"
@@ -72,7 +74,7 @@ void DrawTopLeft(QPainter& painter, int x, int y, const QString& text) {
 TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area, std::int32_t number,
                          MessageListBox* sourceList)
     : QWidget(parent),
-      TextBox_(new QPlainTextEdit(this)),
+      TextBox_(new MessageTextBox(this)),
       CopyButton_(new QPushButton(QStringLiteral("Copy"), this)),
       CloseButton_(new QPushButton(QStringLiteral("Close"), this)),
       AttachButton_(new QPushButton(QStringLiteral("Attach"), this)),
@@ -93,18 +95,6 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
     ui::SetControlId(EditButton_, kEditButtonId);
 
     setMouseTracking(true);  // the "RE Message#" link's hand cursor
-    TextBox_->setReadOnly(true);
-    TextBox_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    TextBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    TextBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    TextBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    TextBox_->setFrameShape(QFrame::Box);
-    // The selection stays visible while the box has no focus.
-    QPalette palette = TextBox_->palette();
-    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    }
-    TextBox_->setPalette(palette);
 
     connect(AreaSelector_, &QComboBox::activated, this, &TReadWindow::SelectArea);
     connect(CloseButton_, &QPushButton::clicked, this, &TReadWindow::CloseWindow);
@@ -154,11 +144,7 @@ const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
     return table;
 }
 
-void TReadWindow::ApplyMessageFont(const ui::LogFont& font) {
-    TextBox_->setFont(ui::FontFromLogFont(font));
-    // Tabs every eight average characters.
-    TextBox_->setTabStopDistance(8 * QFontMetrics(TextBox_->font()).averageCharWidth());
-}
+void TReadWindow::ApplyMessageFont(const ui::LogFont& font) { TextBox_->SetMessageFont(ui::FontFromLogFont(font)); }
 
 bool TReadWindow::InRepliesArea() const {
     return Packet_ != nullptr && AreaIndex_ == Packet_->GetAreaCount() - 1;
@@ -173,14 +159,14 @@ void TReadWindow::ShowMessage(std::int32_t number) {
         AttachButton_->setEnabled(Header_->HasAttachment != 0);
         if (SourceList_ != nullptr) SourceList_->MarkSeen(number);
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
-        TextBox_->setPlainText(QString::fromStdString(Packet_->ShownText(Header_)));
+        TextBox_->SetShownText(Packet_->ShownText(Header_));
         std::string name;
         Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, AreaMessageCount_);
         if (QMdiSubWindow* frame = ChildFrame(*this)) frame->setWindowTitle(Caption(ui::FromCp437(name), number));
         DeleteButton_->setEnabled(InRepliesArea());
         EditButton_->setEnabled(InRepliesArea());
     } else {
-        TextBox_->clear();
+        TextBox_->ClearText();
     }
     update(0, 0, width(), kHeaderHeight);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "compose/ReplyText.h"
+#include "browse/MessageTextBox.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/Dialogs.h"
 
@@ -125,7 +126,7 @@ public:
     std::int32_t MessageNumber() const { return MessageNumber_; }
     int AreaIndex() const { return AreaIndex_; }
     int AreaMessageCount() const { return AreaMessageCount_; }
-    QPlainTextEdit* TextBox() const { return TextBox_; }
+    MessageTextBox* TextBox() const { return TextBox_; }
     AreaSelector* Selector() const { return AreaSelector_; }
     QPushButton* CopyButton() const { return CopyButton_; }
     QPushButton* CloseButton() const { return CloseButton_; }
@@ -154,7 +155,7 @@ private:
     // Steps through the shown message's thread; false when there is no further message.
     bool StepInThread(int step);
 
-    QPlainTextEdit* TextBox_;
+    MessageTextBox* TextBox_;
     QPushButton* CopyButton_;
     QPushButton* CloseButton_;
     QPushButton* AttachButton_;

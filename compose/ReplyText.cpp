@@ -7,6 +7,7 @@
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
+#include "text/ColourText.h"
 
 namespace compose {
 
@@ -31,7 +32,10 @@ void AppendQuoted(std::string_view line, const std::string& mark, std::vector<st
         out.push_back(mark + std::string(line));
         return;
     }
-    const std::string_view earlier = QuotePrefix(line);
+    std::string_view earlier = QuotePrefix(line);
+    // Marks that are the whole line, or leave no room for words, are words
+    // themselves: repeated on every row they would swallow the line.
+    if (earlier.size() == line.size() || mark.size() + earlier.size() + 1 >= kQuoteWidth) earlier = {};
     std::string prefix = mark + std::string(earlier.substr(earlier.starts_with(' ') ? 1 : 0));
     if (!prefix.ends_with(' ')) prefix += ' ';
     const std::size_t width = prefix.size() < kQuoteWidth ? kQuoteWidth - prefix.size() : 1;
@@ -119,17 +123,36 @@ std::string AsCp437(const packet::MessageData& packet, const packet::MessageHead
 
 }  // namespace
 
+namespace {
+
+// The answered text's lines in CP437. A text with colour codes is quoted as
+// the reader sees it: its stripped text.
+std::vector<std::string> QuotedLines(const packet::MessageData& packet, const packet::MessageHeader& answered) {
+    std::vector<std::string> lines;
+    if (const std::string shown = packet.ShownText(&answered); text::HasColourCodes(shown)) {
+        const std::string stripped = text::StrippedText(shown);
+        for (std::size_t from = 0; from <= stripped.size();) {
+            const std::size_t end = std::min(stripped.find('\n', from), stripped.size());
+            lines.push_back(platform::EncodeCp437(std::string_view(stripped).substr(from, end - from)));
+            from = end + 1;
+        }
+        return lines;
+    }
+    for (std::string_view line : packet::qwk::ShownLines(packet.BodyText(&answered), packet.IsUtf8(&answered))) {
+        lines.push_back(AsCp437(packet, answered, line));
+    }
+    return lines;
+}
+
+}  // namespace
+
 ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const packet::MessageHeader& answered) {
     ReplyDraft draft;
     draft.sender = packet.CopyUserName();
     draft.subject = ReplySubject(AsCp437(packet, answered, packet.LongSubject(&answered)),
                                  SubjectLength(packet.IsQwke()));
     const std::string from = AsCp437(packet, answered, packet.LongFrom(&answered));
-    std::vector<std::string> lines;
-    for (std::string_view line : packet::qwk::ShownLines(packet.BodyText(&answered), packet.IsUtf8(&answered))) {
-        lines.push_back(AsCp437(packet, answered, line));
-    }
-    draft.text = QuoteText(packet::qwk::JoinLines(lines), from);
+    draft.text = QuoteText(packet::qwk::JoinLines(QuotedLines(packet, answered)), from);
     draft.addressee = from;
     draft.isPrivate = answered.IsPrivate();
     draft.area = packet.FindAreaByNumber(static_cast<std::int16_t>(answered.Conference));

@@ -58,13 +58,37 @@ void CheckReplyText(std::string_view text) {
     const std::string mark = compose::QuoteMark(sender);
     const std::vector<std::string_view> lines = packet::qwk::SplitLines(text);
     const std::string quoted = compose::QuoteText(text, sender);
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string expected = (i > 0 ? "\r\n" : "") + mark + std::string(lines[i]);
-        Check(quoted.compare(at, expected.size(), expected) == 0, "every line is quoted whole");
-        at += expected.size();
+    // Every quoted line carries the new mark and, unless it is one word too
+    // long to break, fits the quote's width; its words keep their order.
+    std::string_view rest = quoted;
+    std::string wordBytes;
+    // A line of the text that holds CR LF itself breaks where the quote's line ends do.
+    const bool ownLineEnds = text.find_first_of("\r\n") != std::string_view::npos;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find("\r\n");
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
+        Check(ownLineEnds || line.starts_with(std::string_view(mark).substr(0, mark.size() - 1)),
+              "every quoted line has the mark");
+        const std::string_view body = !ownLineEnds && line.starts_with(mark) ? line.substr(mark.size()) : line;
+        const std::string_view words = body.substr(compose::QuotePrefix(body).size());
+        Check(ownLineEnds || line.size() <= compose::kQuoteWidth || words.find(' ') == std::string_view::npos,
+              "a quoted line fits the width unless one word is longer");
+        for (const char c : body) {
+            if (c != ' ') wordBytes += c;
+        }
     }
-    Check(at == quoted.size(), "the quote holds nothing else");
+    // Nothing of the text is lost or moved: its non-blank bytes are, in
+    // order, a part of the quote's (which only adds marks).
+    std::size_t found = 0;
+    for (const std::string_view line : lines) {
+        for (const char c : line) {
+            if (c == ' ' || c == '\r' || c == '\n') continue;
+            found = wordBytes.find(c, found);
+            Check(found != std::string::npos, "every character of the text is in the quote, in order");
+            ++found;
+        }
+    }
 
     const std::vector<std::string> owned(lines.begin(), lines.end());
     Check(compose::MessageText(owned, false, {}) == text, "the lines join back into the text");

@@ -38,7 +38,7 @@ std::string ReadAndWrite(std::string_view replies, std::size_t* count) {
     fuzzing::WriteFile(dir / "CONTROL.DAT", kControl);
     Check(model.ReadControlFile().ok() && model.GetAreaCount() == 4, "the fixed control file is read");
     fuzzing::WriteFile(dir / model.OldReplyMessageName(), replies);
-    Check(model.ReadOldReplies(*model.FindOldReplyMessage()).ok(), "the old reply message file is read");
+    Check(model.ReadOldReplies(dir / model.OldReplyMessageName()).ok(), "the old reply message file is read");
 
     const int area = model.GetAreaCount() - 1;
     *count = static_cast<std::size_t>(model.GetMessageCount(area));

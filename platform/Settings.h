@@ -76,6 +76,12 @@ inline constexpr TextKey DefaultTag{"Tag Lines", "Default Tag", "", 71};  // "Zy
 inline constexpr TextKey LastBoard{"Boards", "Last Board", "", 256};
 // The external editor of the compose dialog: a program and its arguments; empty: none.
 inline constexpr TextKey EditorCommand{"Editor", "Command", "", 256};
+// How message texts and bulletins show: colour codes rendered (else
+// stripped), long lines wrapped at the window's width, the bulletins list
+// shown when a packet with new bulletins opens.
+inline constexpr IntKey ShowColourCodes{"Display", "Show Colour Codes", 1};
+inline constexpr IntKey WrapLongLines{"Display", "Wrap Long Lines", 0};
+inline constexpr IntKey ShowNewBulletins{"Display", "Show New Bulletins", 1};
 
 // The home of the address and tag-line files: $XDG_DATA_HOME/zyvqwk
 // (default ~/.local/share/zyvqwk). Not created here.

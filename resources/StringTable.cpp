@@ -103,6 +103,10 @@ constexpr Entry kStrings[] = {
     {1628, "Waiting for the editor to end..."},
     {1629, "The message could not be saved:\n%s"},
     {1630, "A name has at most %s characters."},
+    // Hints of the display and bulletin commands.
+    {1700, "Show colour codes as the writer drew them, or the plain text"},
+    {1701, "Wrap long lines at the window's width"},
+    {1702, "List the packet's bulletins and news files"},
     // Finding mail: the hints of its commands, then its boxes and captions.
     {1800, "Find messages by their text, sender, addressee or subject"},
     {1801, "Show the next place the text was found"},

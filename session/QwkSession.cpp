@@ -9,6 +9,8 @@
 #include "app/MailCommands.h"
 #include "app/MainFrame.h"
 #include "browse/AreaLineList.h"
+#include "browse/MessageListBox.h"
+#include "browse/TReadWindow.h"
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
 #include "browse/FindCommands.h"
@@ -153,6 +155,10 @@ void QwkSession::RepliesSent() {
     if (app_.Packet == nullptr) return;
     packet::MessageData& model = *app_.Packet;
     const int replies = model.GetAreaCount() - 1;
+    // The windows that show the replies go before the replies do.
+    if (CurrentReadWindow != nullptr && CurrentReadWindow->AreaIndex() == replies) CloseFrame(CurrentReadFrame);
+    if (replies >= 0 && replies < kMessageListSlots) CloseFrame(MessageListFrames[replies]);
+    model.ClearListOpen(replies);
     if (const packet::AreaRecord* area = model.GetArea(replies))
         while (area->First != nullptr) model.DeleteMessage(replies, area->First->Number);
     std::string name;
@@ -161,8 +167,6 @@ void QwkSession::RepliesSent() {
         AreaListBox->RemoveAreaLine(name);
         AreaListBox->AddAreaLine(name, count);
     }
-    if (replies >= 0 && replies < kMessageListSlots) CloseFrame(MessageListFrames[replies]);
-    model.ClearListOpen(replies);
 }
 
 bool QwkSession::SaveReplies() {

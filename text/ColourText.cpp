@@ -1,5 +1,6 @@
 #include "text/ColourText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -78,24 +79,25 @@ Page Render(std::string_view text) {
 
 std::string PageText(const Page& page) {
     const std::vector<Row>& rows = page.Rows();
-    std::size_t end = rows.size();
-    const auto blank = [](const Row& row) {
-        for (const Cell& cell : row.cells)
-            if (cell.character != U' ') return false;
-        return true;
-    };
-    while (end > 0 && blank(rows[end - 1]) && !rows[end - 1].continued) --end;
     std::string out;
-    for (std::size_t r = 0; r < end; ++r) {
-        if (r > 0 && !rows[r].continued) out += '\n';
+    // A line is a row and the rows it ran on into; its blanks at the end go.
+    const auto endLine = [&out] {
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (r > 0 && !rows[r].continued) {
+            endLine();
+            out += '\n';
+        }
         const std::vector<Cell>& cells = rows[r].cells;
-        std::size_t width = cells.size();
-        const bool runsOn = r + 1 < end && rows[r + 1].continued;
-        if (!runsOn)
-            while (width > 0 && cells[width - 1].character == U' ') --width;
-        for (std::size_t c = 0; c < width; ++c) platform::AppendCharacter(out, cells[c].character);
-        if (runsOn)  // the row was filled to column 80
-            for (std::size_t c = width; c < static_cast<std::size_t>(Page::kWidth); ++c) out += ' ';
+        for (const Cell& cell : cells) platform::AppendCharacter(out, cell.character);
+        if (r + 1 < rows.size() && rows[r + 1].continued)  // the row was filled to column 80
+            out.append(static_cast<std::size_t>(Page::kWidth) - std::min<std::size_t>(cells.size(), Page::kWidth), ' ');
+    }
+    endLine();
+    while (!out.empty() && out.back() == '\n') {
+        out.pop_back();
+        endLine();
     }
     return out;
 }

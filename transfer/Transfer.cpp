@@ -35,6 +35,7 @@ struct Job {
     // Upload: the reply packet and the first read error.
     int readError = 0;
     std::uint64_t bytes = 0;
+    std::string knownHosts;  // ~/.ssh/known_hosts of this transfer's $HOME
 };
 
 Progress ProgressOf(const Job& job, curl_off_t now, curl_off_t total) {
@@ -132,8 +133,8 @@ void SetCommon(CurlEasy& easy, Job& job, const Board& board, const std::string& 
     easy.Set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
     easy.Set(CURLOPT_XFERINFODATA, &job);
     if (!options.caFile.empty()) easy.Set(CURLOPT_CAINFO, options.caFile.c_str());
-    static const std::string knownHosts = HomeFile(".ssh/known_hosts").string();
-    if (!knownHosts.empty()) easy.Set(CURLOPT_SSH_KNOWNHOSTS, knownHosts.c_str());
+    job.knownHosts = HomeFile(".ssh/known_hosts").string();
+    if (!job.knownHosts.empty()) easy.Set(CURLOPT_SSH_KNOWNHOSTS, job.knownHosts.c_str());
     easy.Set(CURLOPT_SSH_KEYFUNCTION, &OnHostKey);
     easy.Set(CURLOPT_SSH_KEYDATA, &job);
 }

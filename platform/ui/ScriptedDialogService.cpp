@@ -1,5 +1,7 @@
 #include "platform/ui/ScriptedDialogService.h"
 
+#include <QPrinter>
+
 #include <QApplication>
 
 namespace ui {
@@ -76,8 +78,9 @@ bool ScriptedDialogService::ChooseFont(QWidget* owner, LogFont& font) {
     return true;
 }
 
-bool ScriptedDialogService::PrintDialog(QWidget* owner, QPrinter&) {
+bool ScriptedDialogService::PrintDialog(QWidget* owner, QPrinter& printer) {
     requests.push_back({Request::Kind::PrintDialog, owner});
+    requests.back().documentName = printer.docName();
     return Pop(printAnswers).value_or(false);
 }
 

@@ -29,6 +29,7 @@ struct Request {
     HelpCommand help = HelpCommand::Contents;
     int context = 0;
     QString dialogTitle;  // RunDialog: the dialog's window title
+    QString documentName;  // print dialog: the printer's document name while it runs
 };
 
 class ScriptedDialogService : public DialogService {

@@ -71,6 +71,8 @@ TEST_F(AttachmentSavingTest, TheSaveDialogAsksForTheNameAndTheFileIsCopiedByteFo
     EXPECT_EQ(request.initialDirectory, QStringLiteral("/home/user/qwk"));
     EXPECT_TRUE(request.overwritePrompt);
     EXPECT_TRUE(request.hideReadOnly);
+    // The file's own name, as unpacked.
+    EXPECT_EQ(request.fileName.compare(QStringLiteral("1234.att"), Qt::CaseInsensitive), 0) << request.fileName.toStdString();
 
     EXPECT_TRUE(ReadFile(destination) == Binary());
     EXPECT_TRUE(Boxes().empty());
@@ -95,6 +97,9 @@ TEST_F(AttachLineTest, TheFileAnAttachLineNamesIsSaved) {
     window->SaveAttachment();
     EXPECT_EQ(ReadFile(destination), "zip bytes");
     EXPECT_TRUE(dialogs_.Of(ui::Request::Kind::MessageBox).empty());
+    // The dialog offers the name the line gives.
+    ASSERT_EQ(dialogs_.Of(ui::Request::Kind::FileDialog).size(), 1u);
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::FileDialog)[0].file.fileName.toUpper(), QStringLiteral("SCHEMA.ZIP"));
 }
 
 TEST_F(AttachmentSavingTest, AnExistingFileIsReplacedWhole) {

@@ -134,6 +134,24 @@ TEST_F(FindingTest, FindOpensTheResultsAndTheReadWindowStepsThroughThem) {
     EXPECT_FALSE(app_->MainWindow()->Router().IsEnabled(cm::FindNext));
 }
 
+TEST_F(FindingTest, EnterOnAHitReadsItAndTheReadWindowTakesTheKeys) {
+    app_->MainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app_->MainWindow()));
+    ASSERT_TRUE(commands_->RunSearch({.text = "fox", .inSubject = false}));
+    SearchResultsWindow* results = LastResults();
+    ASSERT_NE(results, nullptr);
+    results->Results()->setFocus();
+    QTest::keyClick(results->Results(), Qt::Key_Return);
+    ASSERT_NE(CurrentReadWindow, nullptr);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(CurrentReadWindow->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(app_->MainWindow()->Router().IsEnabled(cm::FindNext));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    EXPECT_EQ(CurrentReadWindow->MessageNumber(), 3);
+}
+
 TEST_F(FindingTest, NoHitSaysSoAndOpensNothing) {
     EXPECT_FALSE(commands_->RunSearch({.text = "zebra"}));
     const auto boxes = dialogs_.Of(ui::Request::Kind::MessageBox);

@@ -221,16 +221,64 @@ TEST_F(MsgPrintTest, LaterPagesStartWithTheNextLineAtTheBodyTopAndEveryPageIsNum
     EXPECT_EQ(At(printout.PageTexts(1), {l.LeftEdge, l.FirstBodyTop})->text, QStringLiteral("Body line 0"));
 }
 
-TEST_F(MsgPrintTest, ALongLineIsPrintedWholeAndTheLinesAfterItToo) {
-    QPlainTextEdit box(QStringLiteral("short\n") + QString(600, u'w') + QStringLiteral("\nafter"));
+TEST(PrintWrapTest, LongLinesAreCutAtBlanksAndQuotedOnesKeepTheirIndent) {
+    struct Case {
+        QString line;
+        int columns;
+        QStringList printed;
+    };
+    const std::vector<Case> cases = {
+        {"short", 10, {"short"}},
+        {"exactly 10", 10, {"exactly 10"}},
+        {"one two three four", 10, {"one two", "three four"}},
+        {"abcdefghijklmno", 10, {"abcdefghij", "klmno"}},  // a word longer than the line is cut
+        {"J> one two three four five", 12, {"J> one two", "   three", "   four five"}},
+        {" AB> C> alpha beta gamma", 16, {" AB> C> alpha", "        beta", "        gamma"}},
+        {"J> " + QString(20, u'x'), 10, {"J> xxxxxxx", "   xxxxxxx", "   xxxxxx"}},
+        {"", 10, {""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WrapPrintLine(c.line, c.columns), c.printed) << c.line.toStdString();
+}
+
+TEST(PrintWrapTest, PdfNamesAreTheBoardTheAreaAndTheNumber) {
+    EXPECT_EQ(PdfFileName("MYBBS", "Main Board", 1234), QStringLiteral("MYBBS-Main_Board-1234.pdf"));
+    EXPECT_EQ(PdfFileName("A/B", "../C++ & you!", 7), QStringLiteral("A_B-C_you-7.pdf"));
+    EXPECT_EQ(PdfFileName("", "", 0), QStringLiteral("_-_-0.pdf"));
+}
+
+TEST_F(MsgPrintTest, ALongLineIsWrappedAtThePageWidthAndNothingIsLost) {
+    const QString quoted = QStringLiteral("J> ") + QStringList(QList<QString>(60, QStringLiteral("word"))).join(u' ');
+    QPlainTextEdit box(QStringLiteral("short\n") + QString(679, u'w') + QStringLiteral("\n") + quoted +
+                       QStringLiteral("\nafter"));
     QImage page = Page300();
     QPainter painter(&page);
     MsgPrint printout(MsgPrint::kTitle, header_, &box, model_.get());
     printout.BeginDocument(painter);
     const PrintLayout& l = printout.Layout();
-    const auto texts = printout.PageTexts(1);
-    EXPECT_EQ(At(texts, {l.LeftEdge, l.FirstBodyTop + l.BodyLineHeight})->text.size(), 600);
-    EXPECT_EQ(At(texts, {l.LeftEdge, l.FirstBodyTop + 2 * l.BodyLineHeight})->text, QStringLiteral("after"));
+    QStringList body;
+    for (int p = 1; p <= l.PageCount; ++p)
+        for (const auto& text : printout.PageTexts(p))
+            if (text.font == FontKind::Body) body << text.text;
+    // 7.5 inches of 10-point Courier hold 90 columns.
+    ASSERT_GE(body.size(), 12);
+    EXPECT_EQ(body[0], QStringLiteral("short"));
+    QString joined;
+    int i = 1;
+    for (; body[i].startsWith(u'w'); ++i) {
+        EXPECT_LE(body[i].size(), 90);
+        joined += body[i];
+    }
+    EXPECT_EQ(joined, QString(679, u'w'));
+    EXPECT_TRUE(body[i].startsWith(QStringLiteral("J> word")));
+    QString words = body[i].mid(3);
+    for (++i; body[i].startsWith(QStringLiteral("   ")); ++i) {
+        EXPECT_LE(body[i].size(), 90);
+        EXPECT_NE(body[i][3], u' ');
+        words += u' ' + body[i].mid(3);
+    }
+    EXPECT_EQ(words, quoted.mid(3));
+    EXPECT_EQ(body[i], QStringLiteral("after"));
+    EXPECT_EQ(i + 1, body.size());
 }
 
 TEST_F(MsgPrintTest, APrintedPdfHasThePagesTheTitleAndTheTexts) {
@@ -242,6 +290,11 @@ TEST_F(MsgPrintTest, APrintedPdfHasThePagesTheTitleAndTheTexts) {
     ASSERT_TRUE(PrintWithDialog(nullptr, *printer, printout));
     const PrintLayout& l = printout.Layout();
     ASSERT_GE(l.PageCount, 2);
+    // The dialog offers a PDF named after the message; the job keeps the title.
+    ASSERT_EQ(dialogs_.Of(ui::Request::Kind::PrintDialog).size(), 1u);
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::PrintDialog)[0].documentName,
+              QStringLiteral("MYBBS-Printing_Area-4711.pdf"));
+    EXPECT_EQ(printer->docName(), QStringLiteral("Zyvqwk Message"));
 
     EXPECT_EQ(PdfPages(pdf), l.PageCount);
     EXPECT_TRUE(Run("pdfinfo", {pdf}).contains(QRegularExpression(QStringLiteral("Title:\\s+Zyvqwk Message\n"))));

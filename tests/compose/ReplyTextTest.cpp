@@ -118,6 +118,9 @@ TEST(ReplyText, LongLinesAreRewrappedAt76ColumnsWithEveryMarkOnEveryLine) {
     EXPECT_EQ(QuoteText(fits, "Ann"), "A> " + fits);
     const std::string word(90, 'W');
     EXPECT_EQ(QuoteText("short " + word + " end", "Ann"), "A> short\r\nA> " + word + "\r\nA> end");
+    // A long line of marks alone is a word, not an empty quote.
+    const std::string marks(90, '>');
+    EXPECT_EQ(QuoteText(marks, "Ann"), "A> " + marks);
 }
 
 TEST(ReplyText, OwnTextIsALineThatIsNeitherBlankNorAQuote) {

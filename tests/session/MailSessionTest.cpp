@@ -105,6 +105,11 @@ TEST_F(MailSessionTest, APacketIsFetchedOpenedAnsweredAndItsRepliesSentBack) {
     EXPECT_EQ(settings::Read(settings::LastBoard), "Vert");
 
     AddReplies(2);
+    const int replies = app_->Packet->GetAreaCount() - 1;
+    CurrentAreaWindow->FillAreaList();
+    SelectAreaLine(QStringLiteral("Replies\t2"));
+    CurrentAreaWindow->OpenSelectedArea();
+    ASSERT_NE(MessageListFrames[replies], nullptr);
     // The open packet's board is known: no chooser, the password is the one typed.
     dialogs_.dialogs = {Drive(), Transfer()};
     Trigger(cm::SendReplies);
@@ -115,7 +120,9 @@ TEST_F(MailSessionTest, APacketIsFetchedOpenedAnsweredAndItsRepliesSentBack) {
     for (const auto& entry : fs::directory_iterator(mail() / "sent")) sent.push_back(entry.path().filename().string());
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(std::regex_match(sent[0], std::regex(R"(MYBBS-\d{8}-\d{6}\.REP)"))) << sent[0];
-    EXPECT_EQ(app_->Packet->GetMessageCount(app_->Packet->GetAreaCount() - 1), 0);
+    EXPECT_EQ(app_->Packet->GetMessageCount(replies), 0);
+    EXPECT_EQ(MessageListFrames[replies], nullptr) << "the list of the replies sent is closed";
+    EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t0"))) << AreaLines().join("|").toStdString();
     EXPECT_EQ(RunDialogTitles().count(QStringLiteral("Password")), 1);
 
     // Nothing is left to pack when the program closes.

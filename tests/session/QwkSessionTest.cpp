@@ -257,6 +257,29 @@ TEST_F(QwkSessionTest, AFailedPackSaysWhereTheRepliesWereKeptAndTheMessageFileSt
 
 namespace {
 
+using namespace session_testing;
+
+TEST_F(QwkSessionTest, ReadMarksLastFromOnePacketOfABoardToTheNext) {
+    Start();
+    Open(WritePacket(Board(), "MYBBS.QWK"));
+    ASSERT_NE(app_->Packet, nullptr);
+    app_->Packet->FindMessage(0, 1)->Read = 1;  // "Welcome", read
+    Open(WritePacket(Board("OTHER"), "OTHER.QWK"), 2);  // MYBBS's replies (none), then the loading
+    const fs::path marks = home_ / "data" / "zyvqwk" / "read" / "MYBBS.ini";
+    EXPECT_EQ(testing_support::ReadFile(marks), "; Zyvqwk read marks\n[0]\nRead=1\n");
+    EXPECT_FALSE(fs::exists(marks.parent_path() / "OTHER.ini")) << "nothing read there";
+
+    Open(packets() / "MYBBS.QWK", 2);
+    ASSERT_EQ(app_->Packet->GetBbsId(), "MYBBS");
+    EXPECT_EQ(app_->Packet->FindMessage(0, 1)->Read, 1);
+    EXPECT_EQ(app_->Packet->FindMessage(0, 2)->Read, 0);
+    QStringList shown;
+    for (int row = 0; row < CurrentAreaWindow->AreaList->count(); ++row) {
+        shown << CurrentAreaWindow->AreaList->ShownText(row);
+    }
+    EXPECT_EQ(shown, (QStringList{"Main Board\t2\t1", "Personal\t1\t1", "Retro Computing\t1\t1"}));
+}
+
 TEST_F(QwkSessionTest, ASettingsFileThatCannotBeReadIsToldAndSettingsNotKeptAreToldOnce) {
     Start();
     const fs::path packet = WritePacket(Board(), "MYBBS.QWK");
