@@ -32,13 +32,13 @@ xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
   "$2" "$1/DEMO.QWK" &
   pid=$!
   sleep 3
-  xdotool mousemove 30 146 click --repeat 2 --delay 80 1     # Go To "Main Board"
+  xdotool mousemove 30 157 click --repeat 2 --delay 80 1     # Go To "Main Board"
   sleep 1.5
   import -window root -crop 1000x740+0+0 "$3/main-window.png"
   xdotool mousemove 300 146 click --repeat 2 --delay 80 1    # read its second message
   sleep 1.5
   import -window root -crop 1000x740+0+0 "$3/read-window.png"
-  xdotool mousemove 355 45 click 1                           # Reply
+  xdotool mousemove 405 45 click 1                           # Reply
   sleep 1.5
   import -window root -crop 1000x740+0+0 "$3/compose.png"
   kill "$pid" 2>/dev/null || true
