@@ -265,6 +265,9 @@ bool MessageData::PackerEnded() {
     if (packState_ == PackState::Packing) {
         if (!packer_->HasEnded()) return false;
         CheckPackedFile();
+        // The check just started is awaited as the packer was: its end is
+        // for a later call, so every save takes the same steps.
+        if (packState_ == PackState::Checking) return false;
     }
     if (packState_ == PackState::Checking) {
         if (!checker_->HasEnded()) return false;

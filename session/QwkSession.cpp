@@ -53,7 +53,7 @@ QString FileNamePart(const std::string& path) {
 QwkSession::QwkSession(TQWKApp& app) : app_(app) {}
 
 QwkSession::~QwkSession() {
-    if (app_.GetPacketCommands() == findCommands_.get()) app_.SetPacketCommands(nullptr);
+    if (findCommands_ != nullptr && app_.GetPacketCommands() == findCommands_.get()) app_.SetPacketCommands(nullptr);
 }
 
 void QwkSession::KeepReadMarks() {
