@@ -81,6 +81,8 @@ public:
     void CmFileLocations();
     // The File Locations command; true when it ended with OK.
     bool RunFileLocations();
+    // Tells the user, once, that a setting the command wrote was not kept.
+    void TellSettingsNotKept();
     void CmSortByNumber();
     void CmSortByFrom();
     void CmSortByTo();
