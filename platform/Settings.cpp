@@ -96,12 +96,14 @@ fs::path DataDirectory() {
     return platform::XdgBaseDirectory("XDG_DATA_HOME", ".local/share") / "zyvqwk";
 }
 
-bool UsesBuiltinArchiver() { return Read(Pkzip).empty() && Read(Pkunzip).empty(); }
+// A settings file that cannot be read names no archiver either, yet the
+// user may have chosen some: only a file that was read can leave both empty.
+bool UsesBuiltinArchiver() { return Read(Pkzip).empty() && Read(Pkunzip).empty() && ReadStatus().ok(); }
 
 bool IsConfigured() {
     const std::string pkzip = Read(Pkzip);
     const std::string pkunzip = Read(Pkunzip);
-    if (pkzip.empty() && pkunzip.empty()) return true;
+    if (pkzip.empty() && pkunzip.empty()) return UsesBuiltinArchiver();
     for (Check check : {Check::Length, Check::Exists, Check::Executable})
         if (!Passes(pkzip, check) || !Passes(pkunzip, check)) return false;
     return true;

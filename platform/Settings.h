@@ -87,7 +87,8 @@ inline constexpr IntKey ShowNewBulletins{"Display", "Show New Bulletins", 1};
 // (default ~/.local/share/zyvqwk). Not created here.
 std::filesystem::path DataDirectory();
 
-// Both "PKZIP" and "PKUNZIP" empty: the built-in archiver unpacks and packs.
+// Both "PKZIP" and "PKUNZIP" empty in a settings file that could be read
+// (or is missing): the built-in archiver unpacks and packs.
 bool UsesBuiltinArchiver();
 
 // The archivers' configuration test: both programs empty (the built-in
