@@ -313,6 +313,9 @@ public:
     // ReadOldReplies of a file) and none was read: saving must not replace
     // the reply packet that holds them without the user's word.
     bool OldRepliesMissing() const { return oldRepliesWanted_ && !oldRepliesRead_; }
+    // Removes what an old reply packet's unpacker left (after a failure, so
+    // that it takes no room the saving needs).
+    void DiscardOldReplies();
     void MarkOldRepliesWanted() { oldRepliesWanted_ = true; }
     // Adds the replies of an old reply message file to "Replies", fields as
     // the message reader takes them but numbered as new replies; each keeps

@@ -90,28 +90,29 @@ HeaderSection ParseHeaderSection(std::string_view lines) {
     return section;
 }
 
-void HeadersIndex::Add(std::string_view text, std::uint64_t base) {
+void HeadersIndex::Close(Scan& scan, std::uint64_t end) {
+    if (scan.current && *scan.current <= UINT32_MAX && end <= UINT32_MAX && end >= scan.begin) {
+        const std::uint64_t length = std::min<std::uint64_t>(end - scan.begin, kMostSection);
+        entries_.push_back({static_cast<std::uint32_t>(*scan.current), static_cast<std::uint32_t>(scan.begin),
+                            static_cast<std::uint32_t>(length)});
+    }
+    scan.current.reset();
+}
+
+void HeadersIndex::Add(std::string_view text, std::uint64_t base, Scan& scan) {
     // Section heads and where each section's lines begin and end.
-    std::optional<std::uint64_t> current;
-    std::uint64_t begin = 0;
-    auto close = [&](std::uint64_t end) {
-        if (current && *current <= UINT32_MAX && base + end <= UINT32_MAX) {
-            const std::uint64_t length = std::min<std::uint64_t>(end - begin, kMostSection);
-            entries_.push_back({static_cast<std::uint32_t>(*current), static_cast<std::uint32_t>(base + begin),
-                                static_cast<std::uint32_t>(length)});
-        }
-        current.reset();
-    };
     ForEachLine(text, [&](std::string_view line, std::size_t at) {
         if (!line.empty() && line[0] == '[') {
-            close(at);
+            Close(scan, base + at);
             const std::size_t end = line.find(']');
-            if (end != std::string_view::npos) current = HexValue(line.substr(1, end - 1));
-            begin = std::min(at + line.size() + 1, text.size());
+            if (end != std::string_view::npos) scan.current = HexValue(line.substr(1, end - 1));
+            scan.begin = base + std::min(at + line.size() + 1, text.size());
         }
         return true;
     });
-    close(text.size());
+}
+
+void HeadersIndex::Sort() {
     std::stable_sort(entries_.begin(), entries_.end(),
                      [](const Entry& a, const Entry& b) { return a.offset < b.offset; });
 }
@@ -120,8 +121,29 @@ platform::Status HeadersIndex::Open(const std::filesystem::path& path) {
     entries_.clear();
     memory_ = {};
     if (platform::Status status = file_.Open(path); !status) return status;
-    const FileView view(file_);
-    Add(view.bytes(), 0);
+    // In pieces of whole lines, so that a large file is never held at once.
+    constexpr std::size_t kPiece = 1 << 20;
+    Scan scan;
+    std::string piece;
+    std::uint64_t base = 0;  // file offset of piece[0]
+    for (std::uint64_t at = 0;;) {
+        const std::size_t kept = piece.size();
+        piece.resize(kept + kPiece);
+        const std::size_t got = file_.ReadAt(at, piece.data() + kept, kPiece);
+        piece.resize(kept + got);
+        at += got;
+        if (got == 0) {
+            Add(piece, base, scan);
+            Close(scan, base + piece.size());
+            break;
+        }
+        const std::size_t lastLine = piece.rfind('\n');
+        if (lastLine == std::string::npos) continue;
+        Add(std::string_view(piece).substr(0, lastLine + 1), base, scan);
+        piece.erase(0, lastLine + 1);
+        base += lastLine + 1;
+    }
+    Sort();
     return platform::Status::Ok();
 }
 
@@ -129,7 +151,10 @@ void HeadersIndex::Index(std::string_view text) {
     entries_.clear();
     file_.Close();
     memory_ = text;
-    Add(text, 0);
+    Scan scan;
+    Add(text, 0, scan);
+    Close(scan, text.size());
+    Sort();
 }
 
 std::optional<HeaderSection> HeadersIndex::Find(std::uint64_t offset) const {

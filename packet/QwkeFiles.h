@@ -63,7 +63,14 @@ private:
         std::uint32_t begin;   // of the section's lines in the file
         std::uint32_t length;
     };
-    void Add(std::string_view text, std::uint64_t base);
+    struct Scan {
+        std::optional<std::uint64_t> current;  // the section being read, by its header offset
+        std::uint64_t begin = 0;               // file offset of its lines
+    };
+    // Whole lines of the file from offset `base`.
+    void Add(std::string_view text, std::uint64_t base, Scan& scan);
+    void Close(Scan& scan, std::uint64_t end);
+    void Sort();
     std::vector<Entry> entries_;
     ReadOnlyFile file_;
     std::string_view memory_;

@@ -55,7 +55,7 @@ QString FileNamePart(const std::string& path) {
 QwkSession::QwkSession(TQWKApp& app) : app_(app) {}
 
 QwkSession::~QwkSession() {
-    if (app_.GetPacketCommands() == findCommands_.get()) app_.SetPacketCommands(nullptr);
+    if (findCommands_ != nullptr && app_.GetPacketCommands() == findCommands_.get()) app_.SetPacketCommands(nullptr);
 }
 
 void QwkSession::KeepReadMarks() {
@@ -69,6 +69,11 @@ void QwkSession::KeepReadMarks() {
 void QwkSession::OpenPacket(const std::string& path) {
     MainFrame* frame = app_.MainWindow();
     if (!settings::IsConfigured()) {
+        // A settings file that cannot be read looks like one never filled in: say which it is.
+        if (const platform::Status readable = settings::ReadStatus(); !readable) {
+            ui::MessageBox(frame, QString::fromStdString(readable.message()), QStringLiteral("Settings File"),
+                           ui::Icon::Exclamation, ui::Buttons::Ok);
+        }
         ui::MessageBox(frame, resources::LoadString(kNotConfigured).left(127),
                        QStringLiteral("System Not Fully Configured"), ui::Icon::Exclamation, ui::Buttons::Ok);
         app_.CmFileLocations();

@@ -70,6 +70,33 @@ TEST(HeaderSectionTest, LinesOfBothFormsWithContinuationsAndLimits) {
     for (const auto& [value, on] : flags) EXPECT_EQ(packet::HeaderFlag(value), on) << value;
 }
 
+// A HEADERS.DAT larger than the pieces it is read in: every section is
+// found whole, also those that a piece's end cuts.
+TEST(HeadersIndexTest, AFileReadInPiecesFindsEverySection) {
+    testing_support::TestDirectory dir;
+    std::string text;
+    constexpr int kSections = 6000;
+    for (int i = 0; i < kSections; ++i) {
+        char head[32];
+        std::snprintf(head, sizeof head, "[%x]\r\n", (i + 1) * 128);
+        text += head;
+        text += "Subject: Section number " + std::to_string(i) + " " + std::string(200 + i % 50, 's') + "\r\n";
+        text += "Utf8 = " + std::string(i % 2 ? "true" : "false") + "\r\n\r\n";
+    }
+    ASSERT_GT(text.size(), 1u << 20);
+    const std::filesystem::path file = dir.Write("HEADERS.DAT", text);
+    packet::HeadersIndex index;
+    ASSERT_TRUE(index.Open(file).ok());
+    EXPECT_EQ(index.size(), static_cast<std::size_t>(kSections));
+    for (int i = 0; i < kSections; ++i) {
+        const std::optional<packet::HeaderSection> section = index.Find(static_cast<std::uint64_t>(i + 1) * 128);
+        ASSERT_TRUE(section.has_value()) << i;
+        EXPECT_EQ(section->subject, "Section number " + std::to_string(i) + " " + std::string(200 + i % 50, 's'));
+        EXPECT_EQ(section->utf8, i % 2 == 1);
+    }
+    EXPECT_FALSE(index.Find(64).has_value());
+}
+
 TEST(ToReaderTest, AliasAreaFlagsAndAttachments) {
     const packet::ToReaderFile f = packet::ParseToReader(
         "ALIAS Rawhide\r\nAREA 23 awOU\r\nAREA 31 aFPLA\r\narea 44 pkR\r\nAREA 50 xX\r\nAREA 7\r\nAREA x P\r\n"
