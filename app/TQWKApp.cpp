@@ -195,6 +195,15 @@ void TQWKApp::CmDirectories() {
     settings::Write(settings::QwkPackets, qwkPackets);
     settings::Write(settings::ReplyPackets, replyPackets);
     settings::Write(settings::Tmp, tmp);
+    TellSettingsNotKept();
+}
+
+void TQWKApp::TellSettingsNotKept() {
+    // Once for the whole command, however many keys it wrote.
+    if (const platform::Status failed = settings::TakeWriteFailure(); !failed) {
+        ui::MessageBox(frame_.get(), QString::fromStdString(failed.message()), QStringLiteral("Settings Not Kept"),
+                       ui::Icon::Exclamation, ui::Buttons::Ok);
+    }
 }
 
 void TQWKApp::CmFileLocations() {
@@ -212,6 +221,7 @@ void TQWKApp::CmFileLocations() {
     settings::Write(settings::PkzipArgs, pkzipArgs);
     settings::Write(settings::AddressFile, addressFile);
     settings::Write(settings::TagFile, tagFile);
+    TellSettingsNotKept();
 }
 
 bool TQWKApp::HasCommand(int command) const {

@@ -79,6 +79,8 @@ public:
     void CmPrinterSetup();
     void CmDirectories();
     void CmFileLocations();
+    // Tells the user, once, that a setting the command wrote was not kept.
+    void TellSettingsNotKept();
     void CmSortByNumber();
     void CmSortByFrom();
     void CmSortByTo();

@@ -1,5 +1,7 @@
 // Attachment files: NUMBER.ATT in the temporary directory, any case.
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -22,6 +24,21 @@ bool IsAttachmentName(std::string_view name) {
 bool IsPlainFile(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::regular;
+}
+
+// The plain file of `directory` named `name` without regard to case (an
+// exact match first): every variant goes through the same test, so a link
+// beside a plain file of the same name in other case is never taken.
+std::optional<std::filesystem::path> FindPlainFile(const std::filesystem::path& directory, std::string_view name) {
+    std::optional<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        const std::string entryName = entry.path().filename().string();
+        if (!platform::EqualNoCase(entryName, name) || !IsPlainFile(entry.path())) continue;
+        if (entryName == name) return entry.path();
+        if (!found || entryName < found->filename().string()) found = entry.path();
+    }
+    return found;
 }
 
 }  // namespace
@@ -51,8 +68,7 @@ std::optional<std::filesystem::path> MessageData::AttachedFile(const MessageHead
         if (attach.conference != record.Conference || attach.message != record.Number) continue;
         // A name, never a path: the file must lie in the packet's own directory.
         if (attach.file.find('/') != std::string::npos || attach.file == "." || attach.file == "..") continue;
-        auto path = platform::FindNoCase(TempDir, attach.file);
-        if (path && IsPlainFile(*path)) return path;
+        if (auto path = FindPlainFile(TempDir, attach.file)) return path;
     }
     return std::nullopt;
 }
@@ -65,9 +81,7 @@ std::optional<std::filesystem::path> MessageData::AttachmentPath(const MessageHe
 
 std::optional<std::filesystem::path> MessageData::AttachmentPath(std::int32_t number) const {
     if (TempDir.empty()) return std::nullopt;
-    auto path = platform::FindNoCase(TempDir, std::to_string(number) + ".ATT");
-    if (path && !IsPlainFile(*path)) return std::nullopt;
-    return path;
+    return FindPlainFile(TempDir, std::to_string(number) + ".ATT");
 }
 
 }  // namespace packet

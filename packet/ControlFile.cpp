@@ -54,6 +54,22 @@ private:
     std::size_t end_ = 0;
 };
 
+// The conference number of a line as 16 bits, the way boards count them
+// (0 to 65535, or down to -32768); nullopt when the number written is
+// larger, which would wrap onto another conference.
+std::optional<std::int16_t> ConferenceNumber(std::string_view line) {
+    std::size_t i = line.find_first_not_of(" \t");
+    bool negative = false;
+    if (i != std::string_view::npos && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
+    std::uint32_t value = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        value = value * 10u + static_cast<std::uint32_t>(line[i] - '0');
+        if (value > 65535u) return std::nullopt;
+    }
+    if (negative && value > 32768u) return std::nullopt;
+    return static_cast<std::int16_t>(negative ? -static_cast<std::int32_t>(value) : static_cast<std::int32_t>(value));
+}
+
 bool StartsWithNumber(std::string_view line) {
     std::size_t i = line.find_first_not_of(" \t");
     if (i != std::string_view::npos && (line[i] == '-' || line[i] == '+')) ++i;
@@ -67,6 +83,7 @@ std::int16_t Value16(const std::string& line) { return static_cast<std::int16_t>
 platform::Status MessageData::ReadControlFile() {
     FreeRecords();
     BbsId = "";
+    screenFiles_ = {};
     PacketDate = "";
     PacketTime = "";
     UserName = "";
@@ -113,8 +130,17 @@ platform::Status MessageData::ReadControlFile() {
             if (!number || !StartsWithNumber(*number)) return;
             const std::optional<std::string> name = lines.Next();
             if (!name) return;  // the file ends before the pairs it announced
-            AddArea(*name, Value16(*number));
+            // A number too large for 16 bits is a malformed entry: skipped.
+            const std::optional<std::int16_t> conference = ConferenceNumber(*number);
+            if (!conference) continue;
+            AddArea(*name, *conference);
             if (AreaCount >= kMaxConferences) return;
+        }
+        // Then the names of the welcome, news and goodbye screens.
+        for (std::string& screen : screenFiles_) {
+            const std::optional<std::string> name = lines.Next();
+            if (!name) return;
+            screen = *name;
         }
     };
     if (status) {

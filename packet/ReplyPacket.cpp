@@ -265,6 +265,9 @@ bool MessageData::PackerEnded() {
     if (packState_ == PackState::Packing) {
         if (!packer_->HasEnded()) return false;
         CheckPackedFile();
+        // The check just started is awaited as the packer was: its end is
+        // for a later call, so every save takes the same steps.
+        if (packState_ == PackState::Checking) return false;
     }
     if (packState_ == PackState::Checking) {
         if (!checker_->HasEnded()) return false;
@@ -347,6 +350,12 @@ platform::Status MessageData::UnpackOldReplies(const std::filesystem::path& repl
 }
 
 bool MessageData::OldRepliesUnpackerEnded() { return !oldRepliesUnpacker_ || oldRepliesUnpacker_->HasEnded(); }
+
+void MessageData::DiscardOldReplies() {
+    if (oldRepliesUnpacker_) oldRepliesUnpacker_->Kill();
+    if (!oldRepliesDir_.empty()) platform::RemoveTree(oldRepliesDir_);
+    oldRepliesDir_.clear();
+}
 
 platform::Status MessageData::OldRepliesStatus() const {
     if (platform::Status ended = UnpackerOutcome(oldRepliesUnpacker_.get(), oldRepliesCommandLine_, oldRepliesDir_);

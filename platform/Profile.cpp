@@ -1,5 +1,8 @@
 #include "platform/Profile.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -184,19 +187,37 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view fileName) {
+    return WriteProfileString(section, key, value, fileName).ok();
+}
+
+Status ProfileReadStatus(std::string_view fileName) {
+    const fs::path path = ProfilePath(fileName);
+    auto fail = [&](const char* why) { return Status::Error("Cannot read the settings file " + path.string() + ": " + why); };
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? Status::Ok() : fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail("not a plain file");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(std::strerror(errno));
+    ::close(fd);
+    return Load(path) ? Status::Ok() : fail(std::strerror(EIO));
+}
+
+Status WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
+                          std::string_view fileName) {
     // Names and values that would change the file's structure are refused:
     // a line break in a value would add lines of its own.
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
         section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
         Trim(section).empty() || Trim(key).empty() || Trim(key).front() == '[' || IsComment(key))
-        return false;
+        return Status::Error("a settings name or value holds a line break or a bracket");
 
     fs::path path = ProfilePath(fileName);
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
 
     std::optional<Lines> loaded = Load(path);
-    if (!loaded) return false;
+    // Rewriting a file that cannot be read would drop every other setting.
+    if (!loaded) return ProfileReadStatus(fileName);
     Lines& lines = *loaded;
     Location where = Find(lines, section, key);
     std::string entry = std::string(Trim(key)) + "=" + std::string(value);
@@ -217,7 +238,10 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     }
     std::string all;
     for (const std::string& line : lines) all += line;
-    return WriteFileAtomically(path, all).ok();
+    if (Status written = WriteFileAtomically(path, all); !written) {
+        return Status::Error("Cannot write the settings file " + path.string() + ": " + written.message());
+    }
+    return Status::Ok();
 }
 
 }  // namespace platform

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Status.h"
+
 namespace platform {
 
 std::filesystem::path ProfileDirectory();
@@ -43,5 +45,14 @@ std::vector<std::string> GetPrivateProfileSectionNames(std::string_view fileName
 // "="), which would change the file's structure; most callers never look.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view fileName);
+// The same write, with the reason of a failure for the user
+// ("Cannot write the settings file PATH: Permission denied").
+Status WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
+                          std::string_view fileName);
+
+// Ok when the file is missing or can be read; otherwise why not ("Cannot
+// read the settings file PATH: Permission denied"): every reader then gets
+// its default, and no write can keep what it had.
+Status ProfileReadStatus(std::string_view fileName);
 
 }  // namespace platform

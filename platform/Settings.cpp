@@ -1,5 +1,7 @@
 #include "platform/Settings.h"
 
+#include <utility>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,12 +64,32 @@ std::string Read(const TextKey& key, std::string_view defaultOverride) {
                                              key.bufferSize, kIniFile);
 }
 
-void Write(const IntKey& key, int value) {
-    platform::WritePrivateProfileString(key.section, key.key, std::to_string(value), kIniFile);
+namespace {
+
+// The first write failure not yet told.
+platform::Status& UntoldWriteFailure() {
+    static platform::Status failure;
+    return failure;
 }
 
-void Write(const TextKey& key, std::string_view value) {
-    platform::WritePrivateProfileString(key.section, key.key, value, kIniFile);
+bool Note(platform::Status written) {
+    const bool ok = written.ok();
+    if (!ok && UntoldWriteFailure().ok()) UntoldWriteFailure() = std::move(written);
+    return ok;
+}
+
+}  // namespace
+
+platform::Status TakeWriteFailure() { return std::exchange(UntoldWriteFailure(), platform::Status::Ok()); }
+
+platform::Status ReadStatus() { return platform::ProfileReadStatus(kIniFile); }
+
+bool Write(const IntKey& key, int value) {
+    return Note(platform::WriteProfileString(key.section, key.key, std::to_string(value), kIniFile));
+}
+
+bool Write(const TextKey& key, std::string_view value) {
+    return Note(platform::WriteProfileString(key.section, key.key, value, kIniFile));
 }
 
 fs::path DataDirectory() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Status.h"
+
 namespace settings {
 
 inline constexpr char kIniFile[] = "zyvqwk.ini";
@@ -32,8 +34,15 @@ int Read(const IntKey& key);
 int Read(const IntKey& key, int defaultOverride);
 std::string Read(const TextKey& key);
 std::string Read(const TextKey& key, std::string_view defaultOverride);
-void Write(const IntKey& key, int value);  // "%d"
-void Write(const TextKey& key, std::string_view value);
+// False when the key could not be stored (see WriteStatus).
+bool Write(const IntKey& key, int value);  // "%d"
+bool Write(const TextKey& key, std::string_view value);
+// The reason the last failed Write of this program failed, once: the next
+// call answers ok until another write fails. For the few places that tell
+// the user that settings were not kept.
+platform::Status TakeWriteFailure();
+// Whether zyvqwk.ini can be read (a missing one can); the reason otherwise.
+platform::Status ReadStatus();
 
 inline constexpr IntKey MainWindowX{"Main Window", "X", 20};
 inline constexpr IntKey MainWindowY{"Main Window", "Y", 20};

@@ -12,6 +12,7 @@
 #include "browse/MessageListBox.h"
 #include "browse/TReadWindow.h"
 #include "app/MdiClientWindow.h"
+#include "browse/TBulletinsWindow.h"
 #include "app/TQWKApp.h"
 #include "browse/FindCommands.h"
 #include "browse/TMsgAreaWindow.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int kAreaListCaption = 207;
 constexpr int kNotConfigured = 326;
+constexpr int kNoBulletins = 1710;
 
 QString Native(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
@@ -53,7 +55,7 @@ QString FileNamePart(const std::string& path) {
 QwkSession::QwkSession(TQWKApp& app) : app_(app) {}
 
 QwkSession::~QwkSession() {
-    if (app_.GetPacketCommands() == findCommands_.get()) app_.SetPacketCommands(nullptr);
+    if (findCommands_ != nullptr && app_.GetPacketCommands() == findCommands_.get()) app_.SetPacketCommands(nullptr);
 }
 
 void QwkSession::KeepReadMarks() {
@@ -67,6 +69,11 @@ void QwkSession::KeepReadMarks() {
 void QwkSession::OpenPacket(const std::string& path) {
     MainFrame* frame = app_.MainWindow();
     if (!settings::IsConfigured()) {
+        // A settings file that cannot be read looks like one never filled in: say which it is.
+        if (const platform::Status readable = settings::ReadStatus(); !readable) {
+            ui::MessageBox(frame, QString::fromStdString(readable.message()), QStringLiteral("Settings File"),
+                           ui::Icon::Exclamation, ui::Buttons::Ok);
+        }
         ui::MessageBox(frame, resources::LoadString(kNotConfigured).left(127),
                        QStringLiteral("System Not Fully Configured"), ui::Icon::Exclamation, ui::Buttons::Ok);
         app_.CmFileLocations();
@@ -91,6 +98,8 @@ void QwkSession::OpenPacket(const std::string& path) {
     }
     find::RestoreReadMarks(*app_.Packet);
     ShowAreaWindow();
+    // Bulletins the board sent are shown once, as the packet opens.
+    if (!failed && settings::Read(settings::ShowNewBulletins) != 0 && app_.Packet->HasNewBulletins()) ShowBulletins();
     // A packet that could not be opened does not name the window.
     QString caption = failed ? QString(MainFrame::kCaption)
                              : QStringLiteral("%1 - %2").arg(MainFrame::kCaption, FileNamePart(path));
@@ -217,7 +226,22 @@ void QwkSession::CloseWindows() {
     }
     // Whatever else shows the packet goes with it.
     CloseFrame(CurrentReadFrame);
+    CloseFrame(bulletinsFrame_);
     for (QPointer<QMdiSubWindow>& list : MessageListFrames) CloseFrame(list);
+}
+
+void QwkSession::ShowBulletins() {
+    if (app_.Packet == nullptr || app_.MdiClient == nullptr) return;
+    if (bulletinsFrame_ != nullptr) {
+        app_.MdiClient->setActiveSubWindow(bulletinsFrame_);
+        return;
+    }
+    if (app_.Packet->Bulletins().empty()) {
+        ui::MessageBox(app_.MainWindow(), resources::LoadString(kNoBulletins).left(127), QStringLiteral("Bulletins"),
+                       ui::Icon::Information, ui::Buttons::Ok);
+        return;
+    }
+    bulletinsFrame_ = TBulletinsWindow::Open(app_.MdiClient, *app_.Packet);
 }
 
 void QwkSession::ShowAreaWindow() {

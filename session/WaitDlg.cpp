@@ -69,6 +69,8 @@ void WaitDlg::Fail(const platform::Status& reason) {
         // Never half a packet: what was unpacked goes at once.
         failed_ = true;
         if (Packet != nullptr) Packet->DiscardUnpacked();
+    } else if (Packet != nullptr) {
+        Packet->DiscardOldReplies();
     }
     ui::MessageBox(this, text,
                    resources::LoadString(OldReplyMode_ ? kOldRepliesFailedCaption : kPacketFailedCaption),

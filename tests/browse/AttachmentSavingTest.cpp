@@ -129,9 +129,47 @@ TEST_F(AttachmentSavingTest, AMissingSourceIsReportedAndNoFileIsMade) {
     window_->SaveAttachment();
     EXPECT_FALSE(fs::exists(destination));
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_TRUE(Boxes()[0].text.contains(QString::fromStdString(source.string()))) << Boxes()[0].text.toStdString();
+    EXPECT_TRUE(Boxes()[0].text.contains("1234.ATT", Qt::CaseInsensitive)) << Boxes()[0].text.toStdString();
     EXPECT_EQ(Boxes()[0].icon, ui::Icon::Exclamation);
     EXPECT_EQ(Boxes()[0].owner, window_);
+}
+
+TEST_F(AttachmentSavingTest, ALinkNamedLikeTheAttachmentIsNeverFollowed) {
+    // The plain file in lower case, the link under the name the search asks for.
+    const fs::path plain = model_->AttachmentPath(1234)->parent_path() / "1234.att";
+    fs::rename(*model_->AttachmentPath(1234), plain);
+    const fs::path secret = home_.Write("secret.txt", "a local file");
+    const struct {
+        const char* name;
+        fs::path target;
+        bool plainStays;
+    } cases[] = {
+        {"a link to a device beside the plain file", "/dev/zero", true},
+        {"a link to a local file beside the plain file", secret, true},
+        {"a link to a local file alone", secret, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs_.requests.clear();
+        if (!c.plainStays) fs::remove(plain);
+        const fs::path link = plain.parent_path() / "1234.ATT";
+        fs::remove(link);
+        fs::create_symlink(c.target, link);
+        const fs::path destination = packets() / "copy.bin";
+        fs::remove(destination);
+        Choose(destination);
+        window_->SaveAttachment();
+        if (c.plainStays) {
+            EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text.toStdString();
+            EXPECT_TRUE(ReadFile(destination) == Binary()) << "the plain file is the attachment";
+        } else {
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_FALSE(fs::exists(destination));
+        }
+    }
+    // A plain file copied as opened: whatever it grows to later does not count.
+    EXPECT_EQ(CopyAttachmentFile("/dev/zero", packets() / "zero").ok(), false);
+    EXPECT_FALSE(fs::exists(packets() / "zero"));
 }
 
 TEST_F(AttachmentSavingTest, ADestinationThatCannotBeMadeIsReported) {

@@ -120,6 +120,12 @@ TEST_F(ControlFileTest, LineRules) {
     EXPECT_EQ(Areas(*model), (std::vector<Area>{{"First", 1}, {"Personal", 1}, {"Replies", 2}}));
     EXPECT_EQ(model->GetBbsId(), "X") << "LF line ends";
     EXPECT_EQ(model->CopyUserName(), "U");
+    // A number too large for 16 bits would wrap onto another conference
+    // (65536 onto 0): the entry is skipped, as malformed ones are.
+    model = WithControl(Control("0,X", "d,t", "U",
+                                "0\n4\n65536\nWraps to 0\n0\nMain\n65535\nTop\n4294967296\nWraps twice\n-32769\nLow\n",
+                                "\n"));
+    EXPECT_EQ(Areas(*model), (std::vector<Area>{{"Main", 0}, {"Top", -1}, {"Personal", 2}, {"Replies", 3}}));
 }
 
 TEST_F(ControlFileTest, AFileCutShortKeepsWhatWasRead) {

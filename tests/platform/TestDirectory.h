@@ -5,8 +5,11 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -94,5 +97,46 @@ private:
     rlimit saved_{};
     sighandler_t previous_;
 };
+
+// A small real file system (tmpfs) mounted on `directory` for the test, left
+// with only `free` bytes free by a filler file; unmounted at the end. Needs
+// the right to mount (root, or a user namespace): Mounted() tells whether it
+// could be had, and a test without it skips with a clear message.
+class ScopedTmpfs {
+public:
+    ScopedTmpfs(const std::filesystem::path& directory, std::size_t size, std::size_t free = SIZE_MAX)
+        : directory_(directory) {
+        std::filesystem::create_directories(directory);
+        const std::string options = "size=" + std::to_string(size) + ",mode=0700";
+        mounted_ = ::mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        if (!mounted_ || free >= size) return;
+        // Fill in whole pages until only `free` bytes are left.
+        std::ofstream filler(directory / ".filler", std::ios::binary);
+        const std::string page(4096, 'f');
+        struct statvfs info {};
+        while (::statvfs(directory.c_str(), &info) == 0 && info.f_bavail * info.f_frsize > free + page.size()) {
+            if (!filler.write(page.data(), page.size()) || !filler.flush()) break;
+        }
+    }
+    ~ScopedTmpfs() {
+        if (mounted_) ::umount2(directory_.c_str(), MNT_DETACH);
+    }
+    ScopedTmpfs(const ScopedTmpfs&) = delete;
+    ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    // What the filler left free.
+    std::size_t Free() const {
+        struct statvfs info {};
+        return ::statvfs(directory_.c_str(), &info) == 0 ? info.f_bavail * info.f_frsize : 0;
+    }
+
+private:
+    std::filesystem::path directory_;
+    bool mounted_ = false;
+};
+
+#define ZYVQWK_SKIP_WITHOUT_MOUNT(tmpfs) \
+    if (!(tmpfs).Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): the full-disk case is not run"
 
 }  // namespace testing_support

@@ -106,7 +106,8 @@ TEST_F(InstancesTest, ASecondStartHandsItsPacketToTheRunningProgram) {
         << "the running program opened the packet";
     EXPECT_FALSE(running->HasEnded());
     running->Terminate();
-    EXPECT_TRUE(WaitFor([&] { return running->HasEnded(); }, 20'000));
+    ASSERT_TRUE(WaitFor([&] { return running->HasEnded(); }, 20'000));
+    EXPECT_EQ(running->ExitStatus(), 0);
     EXPECT_FALSE(fs::exists(packets() / ".OTHER.lock")) << "closing lets the board go";
 }
 

@@ -4,11 +4,14 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 #include <fstream>
 
 #include "AppSessionFixture.h"
 #include "app/Commands.h"
+#include "platform/Profile.h"
+#include "platform/ui/ControlId.h"
 #include "app/MainFrame.h"
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
@@ -275,6 +278,34 @@ TEST_F(QwkSessionTest, ReadMarksLastFromOnePacketOfABoardToTheNext) {
         shown << CurrentAreaWindow->AreaList->ShownText(row);
     }
     EXPECT_EQ(shown, (QStringList{"Main Board\t2\t1", "Personal\t1\t1", "Retro Computing\t1\t1"}));
+}
+
+TEST_F(QwkSessionTest, ASettingsFileThatCannotBeReadIsToldAndSettingsNotKeptAreToldOnce) {
+    Start();
+    const fs::path packet = WritePacket(Board(), "MYBBS.QWK");
+    // In place of the settings file, something that cannot be read as one
+    // (root reads a file of mode 000, so a directory stands in for it).
+    const fs::path ini = platform::ProfilePath(settings::kIniFile);
+    fs::remove(ini);
+    fs::create_directory(ini);
+    dialogs_.dialogs.push_back([](QDialog& dialog) {
+        auto* ok = ui::FindControl<QPushButton>(&dialog, 1);
+        ASSERT_NE(ok, nullptr);
+        ok->click();  // File Locations, as offered
+    });
+    app_->OpenPacket(packet.string());
+
+    const auto boxes = dialogs_.Of(Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 3u);
+    const QString reason = QStringLiteral("Cannot read the settings file %1: not a plain file")
+                               .arg(QString::fromStdString(ini.string()));
+    EXPECT_EQ(boxes[0].caption, "Settings File");
+    EXPECT_EQ(boxes[0].text, reason);
+    EXPECT_EQ(boxes[1].caption, "System Not Fully Configured");
+    EXPECT_EQ(boxes[2].caption, "Settings Not Kept") << "once for the six settings";
+    EXPECT_EQ(boxes[2].text, reason);
+    EXPECT_TRUE(fs::is_directory(ini)) << "nothing written over it";
+    EXPECT_EQ(app_->Packet, nullptr);
 }
 
 }  // namespace

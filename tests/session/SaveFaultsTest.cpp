@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <QStatusBar>
+
 #include "AppSessionFixture.h"
 
 namespace {
@@ -248,5 +250,65 @@ std::string StepName(const testing::TestParamInfo<char>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, KilledSaveTest, testing::Values('W', 'P', 'E'), StepName);
+
+// --- Old replies that cannot be unpacked: a nearly full temporary directory ---
+
+TEST_F(SaveFaultsTest, OldRepliesThatDoNotFitAreToldAndTheirPacketIsReplacedOnlyWithTheUsersWord) {
+    Start();
+    const fs::path packet = WritePacket(Board(), "MYBBS.QWK");
+    ReplyPacketBuilder old("MYBBS");
+    for (int i = 0; i < 300; ++i) old.Reply(0, {.subject = "Old " + std::to_string(i), .text = std::string(400, 'o')});
+    const fs::path replyPacket = replies_ / "MYBBS.REP";
+    ASSERT_TRUE(old.WriteRep(replyPacket).ok());
+    const std::string before = ReadFile(replyPacket);
+    testing_support::ScopedTmpfs nearlyFull(home_ / "nearly", 1024 * 1024, 64 * 1024);
+    ZYVQWK_SKIP_WITHOUT_MOUNT(nearlyFull);
+    settings::Write(settings::Tmp, (home_ / "nearly").string());
+
+    for (const ui::Answer replace : {ui::Answer::No, ui::Answer::Yes}) {
+        SCOPED_TRACE(replace == ui::Answer::Yes ? "replaced" : "kept");
+        dialogs_.requests.clear();
+        dialogs_.answers.push_back(ui::Answer::Yes);  // load the old reply packet
+        Open(packet);
+        auto boxes = dialogs_.Of(Kind::MessageBox);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].caption, "Cannot Open Reply Packet");
+        EXPECT_TRUE(boxes[1].text.contains("No space left on device")) << boxes[1].text.toStdString();
+        EXPECT_EQ(app_->Packet->GetMessageCount(RepliesArea()), 0) << "none of them, rather than some";
+        EXPECT_EQ(app_->Packet->GetMessageCount(0), 2) << "the packet itself is there";
+        AddReplies(1);
+
+        dialogs_.requests.clear();
+        dialogs_.answers.push_back(replace);
+        dialogs_.dialogs.push_back(Drive());
+        EXPECT_TRUE(Frame()->close());
+        boxes = dialogs_.Of(Kind::MessageBox);
+        ASSERT_GE(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Old Replies Not Loaded");
+        EXPECT_EQ(boxes[0].icon, ui::Icon::Question);
+        if (replace == ui::Answer::No) {
+            EXPECT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(ReadFile(replyPacket), before) << "the old reply packet stays byte for byte";
+            EXPECT_TRUE(fs::exists(replies_ / "MYBBS.MSG")) << "this session's reply is kept beside it";
+            fs::remove(replies_ / "MYBBS.MSG");
+        } else {
+            EXPECT_EQ(boxes.size(), 1u) << boxes.back().text.toStdString();
+            EXPECT_EQ(ZipNames(replyPacket), "MYBBS.MSG\n");
+            EXPECT_NE(ReadFile(replyPacket), before);
+            const fs::path backups = home_ / "data" / "zyvqwk" / "backup";
+            ASSERT_TRUE(fs::exists(backups));
+            const fs::path kept = fs::directory_iterator(backups)->path();
+            EXPECT_EQ(ReadFile(kept), before) << "the replaced one is kept";
+            EXPECT_EQ(Frame()->statusBar()->currentMessage().toStdString(),
+                      "The previous reply packet was kept as " + kept.string());
+        }
+        EXPECT_EQ(app_->Packet, nullptr);
+        for (const auto& entry : fs::directory_iterator(home_ / "nearly")) {
+            EXPECT_EQ(entry.path().filename(), ".filler") << "every unpack directory is gone";
+        }
+        SetUpApp();
+        Start();
+    }
+}
 
 }  // namespace

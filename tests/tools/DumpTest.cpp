@@ -22,6 +22,9 @@ using packetbuilder::MessageLayout;
 using packetbuilder::PacketBuilder;
 using tool_testing::DumpTest;
 using tool_testing::ToolRun;
+using packetbuilder::ReplyPacketBuilder;
+using testing_support::ReadFile;
+using packet_testing::Which;
 
 // --- The document of a packet ---
 
@@ -410,6 +413,47 @@ TEST_F(DumpTest, AnswersHelpVersionAndWrongCommandLines) {
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find("Usage:"), std::string::npos);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DumpTest, AFullTemporaryDirectoryFailsWithItsReasonAndShowsNothing) {
+    // 2,000 messages that unpack to more than the small file system holds.
+    PacketBuilder big("TESTBBS");
+    big.Conference(1, "Main");
+    for (int i = 0; i < 2000; ++i) big.Message({.subject = "Message " + std::to_string(i), .text = std::string(400, 'x')});
+    const fs::path bigPacket = Write(big, "BIG.QWK");
+    {
+        testing_support::ScopedTmpfs small(home_ / "small", 256 * 1024);
+        ZYVQWK_SKIP_WITHOUT_MOUNT(small);
+        fs::create_directories(home_ / "small" / "tmp");
+        settings::Write(settings::Tmp, (home_ / "small" / "tmp").string());
+        ExpectFailure(Dump({bigPacket.string()}),
+                      "The QWK Mail Packet could not be opened properly: " + Which("unzip") +
+                          " -o " + bigPacket.string() + " ended with exit status 50: No space left on device");
+        EXPECT_TRUE(fs::is_empty(home_ / "small" / "tmp"));
+    }
+
+    // The packet fits; its 300 old replies do not.
+    PacketBuilder board("TESTBBS");
+    board.Conference(1, "Main").Message({.subject = "Hello"});
+    const fs::path packet = Write(board);
+    ReplyPacketBuilder replies("TESTBBS");
+    for (int i = 0; i < 300; ++i) replies.Reply(1, {.subject = "Reply " + std::to_string(i), .text = std::string(400, 'r')});
+    const fs::path replyPacket = packet.parent_path() / "TESTBBS.REP";
+    ASSERT_TRUE(replies.WriteRep(replyPacket).ok());
+    const std::string before = ReadFile(replyPacket);
+    testing_support::ScopedTmpfs nearlyFull(home_ / "nearly", 1024 * 1024, 64 * 1024);
+    ZYVQWK_SKIP_WITHOUT_MOUNT(nearlyFull);
+    fs::create_directories(home_ / "nearly" / "tmp");
+    settings::Write(settings::Tmp, (home_ / "nearly" / "tmp").string());
+    const ToolRun run = Dump({"--replies", "--repack", packet.string()});
+    ExpectFailure(run, "The Old Reply Packet could not be opened properly");
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(replyPacket), before) << "the old reply packet stays byte for byte";
+    EXPECT_TRUE(fs::is_empty(home_ / "nearly" / "tmp"));
 }
 
 }  // namespace
