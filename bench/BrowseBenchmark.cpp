@@ -136,8 +136,10 @@ std::string CodedText() {
 
 void TimeColourCodes() {
     const std::string coded = CodedText();
-    std::vector<double> render, strip;
+    std::vector<double> render, strip, box;
     std::size_t rows = 0, length = 0;
+    MessageTextBox textBox(nullptr);
+    textBox.resize(760, 400);
     for (int run = 0; run < kRuns; ++run) {
         auto start = Clock::now();
         const text::Page page = text::Render(coded);
@@ -146,6 +148,14 @@ void TimeColourCodes() {
         start = Clock::now();
         length = text::StrippedText(coded).size();
         strip.push_back(Milliseconds(Clock::now() - start));
+        textBox.ClearText();
+        start = Clock::now();
+        textBox.SetShownText(coded);  // detected, stripped, interpreted and laid out in colours
+        box.push_back(Milliseconds(Clock::now() - start));
+    }
+    if (!textBox.Rendered() || textBox.document()->blockCount() < kLongLines) {
+        std::fprintf(stderr, "the text box did not draw the coded text\n");
+        std::exit(1);
     }
     if (rows < static_cast<std::size_t>(kLongLines) || length == 0) {
         std::fprintf(stderr, "the coded text made %zu rows\n", rows);
@@ -157,6 +167,9 @@ void TimeColourCodes() {
                 bench::Median(render), renderWorst, renderWorst < 100.0 ? "(under 0.1 s)" : "(OVER 0.1 s)");
     std::printf("%-52s median %7.1f ms   worst %7.1f ms   %s\n", "colour codes: 5,000 coded lines stripped",
                 bench::Median(strip), stripWorst, stripWorst < 10.0 ? "(under 10 ms)" : "(OVER 10 ms)");
+    const double boxWorst = *std::max_element(box.begin(), box.end());
+    std::printf("%-52s median %7.1f ms   worst %7.1f ms   %s\n", "read window's box draws 5,000 coded lines",
+                bench::Median(box), boxWorst, boxWorst < 100.0 ? "(under 0.1 s)" : "(OVER 0.1 s)");
 }
 
 int Run(const fs::path& work) {

@@ -2,6 +2,8 @@
 
 #include <QAbstractListModel>
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QFontMetrics>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,36 @@
 namespace {
 
 constexpr std::size_t kNameColumn = 15;  // characters of From and To
+constexpr int kAttachedRole = Qt::UserRole + 1700;
+
+// The paper clip's place: after the read mark, before the number's tab stop.
+QRect ClipRect(const QRect& line, const QString& prefix, const QList<qreal>& stops, const QFont& font) {
+    const qsizetype tabs = prefix.count(u'\t');
+    qreal markX = ui::TabbedLineDelegate::kTextMargin;
+    if (tabs > 0 && tabs <= stops.size()) markX += stops[tabs - 1];
+    const int left = static_cast<int>(markX) + QFontMetrics(font).horizontalAdvance(MessageListBox::kSeenMark) + 1;
+    const int height = std::min(line.height() - 2, 11);
+    return QRect(line.left() + left, line.top() + (line.height() - height) / 2, 5, height);
+}
+
+// The lines of a message list, with a paper clip for a message that carries a file.
+class MessageLineDelegate : public ui::TabbedLineDelegate {
+public:
+    using ui::TabbedLineDelegate::TabbedLineDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        ui::TabbedLineDelegate::paint(painter, option, index);
+        if (!index.data(kAttachedRole).toBool()) return;
+        const QRect clip = ClipRect(option.rect, index.data(Qt::UserRole).toString(), TabStops(), option.font);
+        painter->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->setPen(QPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text), 1));
+        painter->setRenderHint(QPainter::Antialiasing);
+        // The wire: an outer loop, and an inner one from the top down.
+        painter->drawRoundedRect(QRectF(clip).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
+        painter->drawLine(QPointF(clip.left() + 2.5, clip.top() + 2.5), QPointF(clip.left() + 2.5, clip.bottom() - 1.5));
+        painter->restore();
+    }
+};
 
 }  // namespace
 
@@ -43,7 +75,10 @@ public:
         return parent.isValid() ? 0 : static_cast<int>(lines_.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+        if (!index.isValid() || index.row() >= rowCount()) return {};
+        if (role == kAttachedRole) return At(index.row()).attached;
+        if (role == Qt::UserRole) return At(index.row()).prefix;
+        if (role != Qt::DisplayRole) return {};
         return Text(index.row());
     }
 
@@ -66,7 +101,7 @@ MessageListBox::Line MessageListBox::MakeLine(const packet::MessageHeader& recor
     return {record.Read != 0,
             "\t" + std::to_string(record.Number) + "\t" + platform::DecodeCp437(record.Date) + "\t" + column(from) +
                 "\t" + column(to) + "\t" + subject,
-            QString()};
+            QString(), record.HasAttachment != 0};
 }
 
 std::optional<std::int32_t> MessageListBox::LineNumber(const QString& line) {
@@ -79,7 +114,7 @@ std::optional<std::int32_t> MessageListBox::LineNumber(const QString& line) {
 }
 
 MessageListBox::MessageListBox(QWidget* parent)
-    : QListView(parent), model_(new MessageLineModel(this)), delegate_(new ui::TabbedLineDelegate(kTabStops, this)) {
+    : QListView(parent), model_(new MessageLineModel(this)), delegate_(new MessageLineDelegate(kTabStops, this)) {
     setModel(model_);
     setItemDelegate(delegate_);
     setUniformItemSizes(true);
@@ -110,6 +145,13 @@ QString MessageListBox::LineText(int row) const {
 }
 
 bool MessageListBox::IsSeen(int row) const { return row >= 0 && row < Count() && model_->At(row).seen; }
+
+bool MessageListBox::IsAttached(int row) const { return row >= 0 && row < Count() && model_->At(row).attached; }
+
+QRect MessageListBox::PaperClipRect(int row) const {
+    if (row < 0 || row >= Count()) return {};
+    return ClipRect(visualRect(model_->index(row)), model_->At(row).prefix, delegate_->TabStops(), font());
+}
 
 int MessageListBox::SelectedRow() const {
     const QModelIndexList selected = selectionModel()->selectedRows();

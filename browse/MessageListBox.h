@@ -6,6 +6,7 @@
 // lines live in a model and are turned into text only when drawn, so a list
 // of many thousands of messages fills at once.
 #include <QListView>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -34,6 +35,7 @@ public:
         bool seen = false;
         std::string rest;  // "\tNUMBER\tDATE\tFROM\tTO\tSUBJECT"
         QString prefix;    // shown before the mark (the search results' area and a tab)
+        bool attached = false;  // a paper clip after the mark: the message carries a file
     };
     // With the packet, the fields as the user sees them (long forms,
     // decoded per the message's character set); without, the header fields
@@ -58,6 +60,9 @@ public:
     // The line as shown, mark first.
     QString LineText(int row) const;
     bool IsSeen(int row) const;
+    bool IsAttached(int row) const;
+    // Where a line's paper clip is drawn, in the line's own coordinates.
+    QRect PaperClipRect(int row) const;
 
     int SelectedRow() const;  // -1 when no line is selected
     void SelectRow(int row);

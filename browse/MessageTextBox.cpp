@@ -72,6 +72,9 @@ void MessageTextBox::Refresh() {
         ShowPage(text::Render(text_));
     } else {
         setPalette(plainPalette_);
+        // No colour of a page shown before carries over into the plain text.
+        clear();
+        setCurrentCharFormat(QTextCharFormat());
         setPlainText(QString::fromStdString(stripped_));
     }
 }

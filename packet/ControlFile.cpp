@@ -83,6 +83,7 @@ std::int16_t Value16(const std::string& line) { return static_cast<std::int16_t>
 platform::Status MessageData::ReadControlFile() {
     FreeRecords();
     BbsId = "";
+    screenFiles_ = {};
     PacketDate = "";
     PacketTime = "";
     UserName = "";
@@ -134,6 +135,12 @@ platform::Status MessageData::ReadControlFile() {
             if (!conference) continue;
             AddArea(*name, *conference);
             if (AreaCount >= kMaxConferences) return;
+        }
+        // Then the names of the welcome, news and goodbye screens.
+        for (std::string& screen : screenFiles_) {
+            const std::optional<std::string> name = lines.Next();
+            if (!name) return;
+            screen = *name;
         }
     };
     if (status) {

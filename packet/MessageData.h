@@ -145,6 +145,25 @@ public:
     // search): a copy of the kept text when there is one, else read now.
     std::string PeekText(const MessageHeader* record) const;
 
+    // --- Bulletins and news files (Bulletins.cpp) ---
+    struct Bulletin {
+        enum class Kind { Welcome, News, Goodbye, Numbered, NewFiles };
+        Kind kind;
+        std::string name;         // the file's name as the packet holds it
+        std::string description;  // TOREADER.EXT's BULL line for a numbered bulletin; else empty
+        std::filesystem::path path;
+    };
+    // The packet's screens that CONTROL.DAT names (welcome, news, goodbye),
+    // its bulletins BLT-x.y in the order of their numbers, and NEWFILES.DAT:
+    // those that are plain files in the packet.
+    std::vector<Bulletin> Bulletins() const;
+    // Whether the packet brings bulletins (a numbered one or NEWFILES.DAT):
+    // boards send those only when they are new to the user.
+    bool HasNewBulletins() const;
+    // The file's bytes, at most kMostBulletin of them.
+    static constexpr std::uint64_t kMostBulletin = 1024 * 1024;
+    static platform::Status ReadBulletin(const std::filesystem::path& path, std::string& bytes);
+
     // --- Today's packets (Extensions.cpp) ---
     // A packet with TOREADER.EXT or HEADERS.DAT: replies may carry long To
     // and Subject as kludge lines.
@@ -162,6 +181,10 @@ public:
     // set for null or a record without any.
     const MessageExtras& Extras(const MessageHeader* record) const;
     bool IsUtf8(const MessageHeader* record) const { return Extras(record).Utf8(); }
+    // Lets go of what Extras read for a record of MESSAGES.DAT (it is read
+    // again when next asked for), for a pass over many messages that keeps
+    // nothing; a reply keeps its own.
+    void ForgetExtras(const MessageHeader* record) const;
     // The field as the user sees it, as the packet holds it: the long form
     // when the packet gives one, else the header field as the packet wrote
     // it (WrittenTo, WrittenFrom; its padding kept).
@@ -340,6 +363,7 @@ private:
     FixedText<9> PacketTime;
     FixedText<49> UserName;
     FixedText<8> BbsId;
+    std::array<std::string, 3> screenFiles_;  // CONTROL.DAT's welcome, news and goodbye file names
     std::int16_t AreaCount = 0;
     std::int16_t SortKey = 0;
     ListOrder order_;

@@ -206,6 +206,9 @@ ToReaderFile ParseToReader(std::string_view text) {
         } else if (platform::EqualNoCase(word, "ATTACH") && words.size() >= 3 && isNumber(words[1]) && isNumber(words[2])) {
             file.attachments.push_back(
                 {std::string(words[0]), qwk::DecimalValue(words[1]), qwk::DecimalValue(words[2])});
+        } else if (platform::EqualNoCase(word, "BULL") && !words.empty()) {
+            const std::string_view description = Trimmed(rest.substr(words[0].size()));
+            file.bulletins.push_back({std::string(words[0]), std::string(description.substr(0, kMostHeaderValue))});
         }
         return true;
     });

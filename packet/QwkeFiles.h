@@ -95,9 +95,14 @@ struct ToReaderFile {
         std::int32_t conference;
         std::int32_t message;
     };
+    struct Bulletin {
+        std::string file;         // "BLT-1.4"
+        std::string description;  // the rest of the line
+    };
     std::string alias;
     std::vector<Area> areas;
     std::vector<Attach> attachments;
+    std::vector<Bulletin> bulletins;
 };
 
 ToReaderFile ParseToReader(std::string_view text);

@@ -20,6 +20,9 @@ char32_t DecodeCharacter(std::string_view text) {
     if (length == 1) return byte(0) < 0x80 ? byte(0) : U'\uFFFD';
     char32_t c = byte(0) & (0x7Fu >> length);
     for (std::size_t i = 1; i < length; ++i) c = c << 6 | (byte(i) & 0x3F);
+    // A longer form than the character needs, a surrogate, or past U+10FFFF is no character.
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return U'\uFFFD';
     return c;
 }
 

@@ -25,6 +25,8 @@ X=1
 Y=1
 W=230
 H=420
+[Display]
+Show New Bulletins=0
 INI
 
 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '

@@ -12,6 +12,7 @@
 #include "browse/MessageListBox.h"
 #include "browse/TReadWindow.h"
 #include "app/MdiClientWindow.h"
+#include "browse/TBulletinsWindow.h"
 #include "app/TQWKApp.h"
 #include "browse/FindCommands.h"
 #include "browse/TMsgAreaWindow.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int kAreaListCaption = 207;
 constexpr int kNotConfigured = 326;
+constexpr int kNoBulletins = 1710;
 
 QString Native(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
@@ -96,6 +98,8 @@ void QwkSession::OpenPacket(const std::string& path) {
     }
     find::RestoreReadMarks(*app_.Packet);
     ShowAreaWindow();
+    // Bulletins the board sent are shown once, as the packet opens.
+    if (!failed && settings::Read(settings::ShowNewBulletins) != 0 && app_.Packet->HasNewBulletins()) ShowBulletins();
     // A packet that could not be opened does not name the window.
     QString caption = failed ? QString(MainFrame::kCaption)
                              : QStringLiteral("%1 - %2").arg(MainFrame::kCaption, FileNamePart(path));
@@ -222,7 +226,22 @@ void QwkSession::CloseWindows() {
     }
     // Whatever else shows the packet goes with it.
     CloseFrame(CurrentReadFrame);
+    CloseFrame(bulletinsFrame_);
     for (QPointer<QMdiSubWindow>& list : MessageListFrames) CloseFrame(list);
+}
+
+void QwkSession::ShowBulletins() {
+    if (app_.Packet == nullptr || app_.MdiClient == nullptr) return;
+    if (bulletinsFrame_ != nullptr) {
+        app_.MdiClient->setActiveSubWindow(bulletinsFrame_);
+        return;
+    }
+    if (app_.Packet->Bulletins().empty()) {
+        ui::MessageBox(app_.MainWindow(), resources::LoadString(kNoBulletins).left(127), QStringLiteral("Bulletins"),
+                       ui::Icon::Information, ui::Buttons::Ok);
+        return;
+    }
+    bulletinsFrame_ = TBulletinsWindow::Open(app_.MdiClient, *app_.Packet);
 }
 
 void QwkSession::ShowAreaWindow() {

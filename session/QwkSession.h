@@ -11,6 +11,7 @@
 //
 // The board's read marks come back when its packet has been read, and are
 // kept when it closes (see find/ReadMarks.h).
+#include <QPointer>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ public:
     bool SaveRepliesAndClosePacket() override;
     bool SaveRepliesKeepingPacket() override;
     void RepliesSent() override;
+    // The bulletins window of the open packet, brought to the top when it is
+    // open already; a packet without any says so.
+    void ShowBulletins() override;
 
 private:
     // The reply saving sequence for the open packet and what it tells the
@@ -54,4 +58,5 @@ private:
     // The open packet's board, locked while it is open.
     std::unique_ptr<BoardLock> lock_;
     std::unique_ptr<FindCommands> findCommands_;
+    QPointer<QMdiSubWindow> bulletinsFrame_;
 };

@@ -80,6 +80,9 @@ TEST_F(ColourViewTest, ACodedTextIsDrawnInPcColoursOnBlackOrShownStripped) {
     EXPECT_FALSE(box->Rendered());
     EXPECT_EQ(box->toPlainText(), stripped);
     EXPECT_NE(box->palette().color(QPalette::Base), QColor(Qt::black));
+    QTextCursor blue(box->document()->findBlockByNumber(0));
+    blue.setPosition(blue.position() + 16);
+    EXPECT_EQ(blue.charFormat().background().style(), Qt::NoBrush);  // no colour carries over
     EXPECT_EQ(box->font(), window->TextBox()->font());
     EXPECT_EQ(QFontInfo(box->font()).family(), QFontInfo(ui::FontFromLogFont(ui::ReadMessageFont())).family());
 }

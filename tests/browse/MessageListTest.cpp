@@ -191,3 +191,45 @@ TEST_F(MessageListTest, LayoutKeepsANinetyPixelWindowsPlaces) {
 
 }  // namespace
 }  // namespace browse_testing
+
+namespace browse_testing {
+namespace {
+
+// Dark pixels of the list's picture inside a rectangle.
+int DarkPixels(const QImage& picture, const QRect& rect) {
+    int dark = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (qGray(picture.pixel(x, y)) < 128) ++dark;
+    return dark;
+}
+
+TEST_F(BrowseTest, AMessageWithAFileHasAPaperClipAfterItsMark) {
+    PacketBuilder builder("MYBBS");
+    builder.Conference(1, "Files");
+    builder.Message({.number = 1, .subject = "With a file"});
+    builder.Message({.number = 2, .subject = "Without"});
+    builder.Attachment("1.ATT", "bytes");
+    Load(builder);
+    TMessagesWindow* window = OpenList(Area("Files"));
+    MessageListFrames[static_cast<std::size_t>(Area("Files"))]->resize(600, 300);
+    MessageListBox* list = window->MessageList();
+    list->clearSelection();  // no highlight in the picture
+    QApplication::processEvents();
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_TRUE(list->IsAttached(0));
+    EXPECT_FALSE(list->IsAttached(1));
+
+    const QImage picture = list->viewport()->grab().toImage();
+    const QRect clip = list->PaperClipRect(0);
+    ASSERT_TRUE(clip.isValid());
+    ASSERT_TRUE(picture.rect().contains(list->PaperClipRect(1)));
+    EXPECT_GT(DarkPixels(picture, clip), 8) << "a paper clip is drawn";
+    EXPECT_EQ(DarkPixels(picture, list->PaperClipRect(1)), 0) << "none without a file";
+    // The clip stands between the mark and the number.
+    EXPECT_GT(clip.left(), list->visualRect(list->model()->index(0, 0)).left() + 2);
+    EXPECT_LT(clip.right(), ui::TabbedLineDelegate::kTextMargin + list->TabStopPixels()[0]);
+}
+
+}  // namespace
+}  // namespace browse_testing

@@ -51,6 +51,9 @@ TEST(Utf8, CharactersAreDecodedAndWrittenBack) {
     EXPECT_EQ(DecodeCharacter("\xE2\x96"), U'\uFFFD');  // cut short
     EXPECT_EQ(DecodeCharacter("\xFFx"), U'\uFFFD');
     EXPECT_EQ(DecodeCharacter(""), U'\uFFFD');
+    // Overlong forms (NUL in four bytes, "/" in two) and surrogates are no characters.
+    for (const char* bad : {"\xF0\x80\x80\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"})
+        EXPECT_EQ(DecodeCharacter(bad), U'\uFFFD') << bad;
 }
 
 }  // namespace

@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                                         return s;
                                     }() + "31mA",
                   "A"},
-        StripCase{"OtherControlsDropped", "a\x01", "a"}),
+        StripCase{"OtherControlsDropped", "a\x01", "a"},
+        StripCase{"OverlongNulIsNoCharacter", Esc("[0m") + "a\xF0\x80\x80\x80" "b", "a\xEF\xBF\xBD" "b"}),
     [](const testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
 
 TEST(Detection, TextsWithoutCodesStayAsTheyAre) {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace demo {
 
@@ -70,6 +71,40 @@ std::string FieldDayLog() {
     return Join({text, "", "Band totals: 80m 75, 40m 75, 20m 75, 15m 75.", "", "73 de Ernie, W1EW", Tag()});
 }
 
+// ANSI art drawn for the demo: the Harbor Light lighthouse on its rock,
+// beams out over the bay, stars in a blue sky, in the PC's colours. Each
+// row paints its background to the end of the line, then moves and draws.
+std::string LighthouseArt() {
+    const std::string esc = "\x1B[";
+    const auto sky = [&](const std::string& drawing) { return esc + "0;44m" + esc + "K" + drawing; };
+    const std::string block = "\xDB", lower = "\xDC", upper = "\xDF", left = "\xDD", right = "\xDE";
+    const auto repeat = [](const std::string& piece, int times) {
+        std::string run;
+        for (int i = 0; i < times; ++i) run += piece;
+        return run;
+    };
+    const std::string white = esc + "1;37m", red = esc + "0;31;44m", yellow = esc + "1;33m", grey = esc + "0;37;44m";
+    std::vector<std::string> rows = {
+        sky(esc + "3C" + white + "\xFA" + esc + "9C*" + esc + "14C\xFA" + esc + "12C" + yellow + "H A R B O R   L I G H T"),
+        sky(esc + "16C" + red + repeat(lower, 5) + esc + "10C" + white + "*" + esc + "22C" + grey + "Portland, Maine"),
+        sky(esc + "4C" + yellow + repeat("\xCD", 10) + " " + right + repeat(block, 3) + left + " " + repeat("\xCD", 10)),
+        sky(esc + "16C" + grey + upper + repeat(block, 3) + upper + esc + "8C" + white + "\xFA"),
+        sky(esc + "17C" + red + repeat(block, 3) + esc + "19C" + white + "*"),
+        sky(esc + "17C" + white + repeat(block, 3)),
+        sky(esc + "17C" + red + repeat(block, 3) + esc + "6C" + white + "\xFA"),
+        sky(esc + "17C" + white + repeat(block, 3)),
+        sky(esc + "12C" + esc + "0;33;44m" + repeat(lower, 3) + repeat("\xB2", 3) + repeat(block, 3) +
+            repeat("\xB2", 3) + repeat(lower, 3)),
+        esc + "0;36;44m" + esc + "K" + " \xF7\xF7  \xF7   \xF7\xF7\xF7   \xF7 \xF7\xF7    \xF7\xF7   \xF7  \xF7\xF7\xF7  \xF7",
+        esc + "1;34;44m" + esc + "K" + repeat("\xB0\xB1", 20) + repeat("\xB0", 8),
+        esc + "0m",
+        "Drawn for the Harbor Light gallery. Switch Options > Show Colour Codes",
+        "off to read it as plain text.",
+        "",
+        "Ralph"};
+    return JoinLines(rows);
+}
+
 std::string Attachment() {
     return "IBM PC 5150 cassette port (5-pin DIN, looking at the back)\r\n"
            "\r\n"
@@ -115,6 +150,8 @@ packetbuilder::PacketBuilder DemoPacket() {
                                    "Count me in. I'll bring my famous bean salad, and the kids will",
                                    "bring the kite they built over the winter.", "", " LP> Who is in?", "",
                                    "Two of us, maybe three if my brother drives up from Boston.", "", "George"})});
+    packet.Message({.number = 1044, .to = "ALL", .from = "RALPH BECKER", .subject = "The lighthouse, in ANSI",
+                    .date = "03-13-24", .time = "22:10", .text = LighthouseArt()});
 
     packet.Conference(3, "Retro Computing");
     packet.Message({.number = 2201, .to = "MARTIN HOLLOWAY", .from = "DAVE KOWALSKI", .subject = "Your 5150 keyboard",
@@ -138,9 +175,25 @@ packetbuilder::PacketBuilder DemoPacket() {
                                    "Looks right to me. One thing to add: the motor relay is rated for",
                                    "about 1 A, so don't try to run a big reel-to-reel from it.", "", "Dave"})});
 
+    packet.Message({.number = 2204, .to = "ALL", .from = "TOMMY DRISCOLL", .subject = "Swap meet Saturday",
+                    .date = "03-14-24", .time = "11:11",
+                    .text = Lines({"|11Swap meet|07 at the |14Legion hall|07, Saturday from |1209:00|07.",
+                                   "|10Bring:|07 boards, drives, manuals, |13anything with a fan|07.",
+                                   "|17|15 Tables are free for members. |16|07", "", "|08-- Tommy (written on Renegade)|07"})});
+
     packet.Conference(7, "Ham Radio");
     packet.Message({.number = 3310, .to = "ALL", .from = "ERNIE WALTERS", .subject = "Field Day log, all of it",
                     .date = "03-09-24", .time = "16:40", .text = FieldDayLog()});
+    packet.Message({.number = 3312, .to = "ALL", .from = "PAT NGUYEN", .subject = "Directions to the repeater site",
+                    .date = "03-11-24", .time = "17:45",
+                    .text = Lines({"For Saturday's work party, the directions as the club's web page gives them, on one line:",
+                                   "",
+                                   "From the Falmouth exit take Route 1 north for about two miles, turn left at the "
+                                   "blinking light by the hardware store onto Gray Road, follow it past the two farm "
+                                   "stands and the old grange hall, then take the unmarked gravel road on the right "
+                                   "just after the power line crossing and climb to the gate at the top of the hill, "
+                                   "where the combination is the club's founding year.",
+                                   "", "Pat, KC1PN"})});
     packet.Message({.number = 3311, .to = "ERNIE WALTERS", .from = "PAT NGUYEN",
                     .subject = "Re: Field Day log, all of it", .date = "03-10-24", .time = "10:02",
                     .reference = 3310,
@@ -186,7 +239,19 @@ packetbuilder::PacketBuilder DemoPacket() {
                                    "file echoes and the QWK door from either node.", "", "Ralph"}),
                     .personal = true});
     // Announcements are the sysop's alone: the board takes no messages there.
-    packet.ToReader({"ALIAS Martin", "AREA 0 aX", "AREA 3 aX", "AREA 7 aX", "AREA 21 aX", "AREA 12 aR"});
+    packet.ToReader({"ALIAS Martin", "AREA 0 aX", "AREA 3 aX", "AREA 7 aX", "AREA 21 aX", "AREA 12 aR",
+                     "BULL BLT-1.0 House rules of Harbor Light"});
+    // The screens and bulletins the door sends along.
+    packet.Screens({"HELLO.ANS", "NEWS", "GOODBYE"});
+    packet.File("HELLO.ANS", "\x1B[2J\x1B[1;1H\x1B[1;33;44m  Harbor Light BBS  \x1B[0m\r\n\r\n"
+                             "\x1B[1;36mWelcome back, Martin!\x1B[0m  Your packet holds the mail of 5 conferences.\r\n"
+                             "\x1A" "SAUCE00");
+    packet.File("NEWS", "March 2024\r\n\r\nNode 2 is back after the storm. The spring picnic is April 6th.\r\n");
+    packet.File("GOODBYE", "Thanks for calling Harbor Light. 73!\r\n");
+    packet.File("BLT-1.0", "|15House rules|07\r\n\r\n|111.|07 Be kind.  |112.|07 Keep it legal.  |113.|07 "
+                           "No more than 3 hours a day on node 1.\r\n");
+    packet.File("NEWFILES.DAT", "MODELF.ZIP    Model F keyboard controller notes (Dave)\r\n"
+                                "CASSETTE.TXT  IBM PC cassette port pinout (Susan)\r\n");
     packet.DoorId({"DOOR = Harbor Light Mail Door", "VERSION = 3.20", "SYSTEM = Harbor Light BBS",
                    "CONTROLNAME = QMAIL", "CONTROLTYPE = ADD", "CONTROLTYPE = DROP"});
     return packet;

@@ -6,6 +6,7 @@
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
 #include "platform/Files.h"
+#include "text/ColourText.h"
 #include "tools/dump/JsonWriter.h"
 
 namespace dump {
@@ -48,8 +49,19 @@ void WriteMessage(JsonWriter& out, const packet::MessageData& model, const packe
         out.Key("body").BeginArray();
         const std::string_view body =
             std::string_view(text).substr(std::min<std::size_t>(model.Extras(&r).KludgeLength(), text.size()));
+        std::string shown;
+        bool first = true;
         for (std::string_view line : packet::qwk::ShownLines(body, model.IsUtf8(&r))) {
-            out.String(model.Decode(&r, line));
+            if (!first) shown += '\n';
+            first = false;
+            shown += model.Decode(&r, line);
+        }
+        // A text with colour codes as the reader shows it without colours.
+        if (text::HasColourCodes(shown)) shown = text::StrippedText(shown);
+        for (std::size_t from = 0; from <= shown.size();) {
+            const std::size_t end = std::min(shown.find('\n', from), shown.size());
+            out.String(std::string_view(shown).substr(from, end - from));
+            from = end + 1;
         }
         out.EndArray();
     }
@@ -66,6 +78,7 @@ void WriteArea(JsonWriter& out, const packet::MessageData& model, int index, boo
     out.Key("messages").BeginArray();
     for (const packet::MessageHeader* r = area.First; r != nullptr && out.Flush(); r = r->Next) {
         WriteMessage(out, model, *r, extended);
+        model.ForgetExtras(r);  // as the text: the memory held stays that of one message
     }
     out.EndArray();
     if (extended) out.Key("flags").String(DecodeCp437(area.FlagLetters));

@@ -189,6 +189,11 @@ std::uint32_t PacketBuilder::HeaderBlock(std::size_t message) const {
     return block;
 }
 
+PacketBuilder& PacketBuilder::Screens(std::vector<std::string> names) {
+    screens_ = std::move(names);
+    return *this;
+}
+
 std::string PacketBuilder::ControlDat() const {
     // Line 10 holds the number of messages, as boards write it; line 11 the
     // number of conferences minus 1.
@@ -200,6 +205,7 @@ std::string PacketBuilder::ControlDat() const {
         lines.push_back(Decimal(c.number));
         lines.push_back(c.name);
     }
+    lines.insert(lines.end(), screens_.begin(), screens_.end());
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     return text;

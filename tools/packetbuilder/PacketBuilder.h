@@ -78,6 +78,9 @@ public:
     PacketBuilder& Attachment(std::string fileName, std::string bytes);
     // TOREADER.EXT with these lines ("ALIAS Rawhide", "AREA 1 aR", "ATTACH F.ZIP 1 2").
     PacketBuilder& ToReader(std::vector<std::string> lines);
+    // CONTROL.DAT names these screen files after its conferences (welcome,
+    // news, goodbye); the files themselves come with File.
+    PacketBuilder& Screens(std::vector<std::string> names);
     // DOOR.ID with these lines ("DOOR = Synchronet", "CONTROLTYPE = ADD").
     PacketBuilder& DoorId(std::vector<std::string> lines);
     // Names in lower case (control.dat, 001.ndx, ...) instead of upper case.
@@ -117,6 +120,7 @@ private:
                                      const std::filesystem::path& directory);
 
     std::string bbsId_;
+    std::vector<std::string> screens_;
     std::string user_ = "JOHN DOE";
     std::string date_ = "01-15-2024";
     std::string time_ = "12:34:56";

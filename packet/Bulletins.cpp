@@ -1,0 +1,100 @@
+// The packet's bulletins and news files: the screens CONTROL.DAT names,
+// BLT-x.y with TOREADER.EXT's descriptions, and NEWFILES.DAT.
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include "packet/MessageData.h"
+#include "platform/Files.h"
+
+namespace packet {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsPlainFile(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(fs::symlink_status(path, error));
+}
+
+// A file name as a screen name holds it: its last part (boards write a DOS path at times), trimmed.
+std::string ScreenFileName(std::string_view name) {
+    const std::size_t slash = name.find_last_of("/\\:");
+    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    const std::size_t begin = name.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) return {};
+    const std::size_t end = name.find_last_not_of(" \t");
+    return std::string(name.substr(begin, end - begin + 1));
+}
+
+// The numbers of "BLT-x.y" (any case); nullopt for any other name.
+std::optional<std::pair<long, long>> BulletinNumbers(const std::string& name) {
+    if (name.size() < 5 || !platform::EqualNoCase(std::string_view(name).substr(0, 4), "BLT-")) return std::nullopt;
+    const std::size_t dot = name.find('.', 4);
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 9 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::string_view first = std::string_view(name).substr(4, dot == std::string::npos ? std::string::npos : dot - 4);
+    const std::string_view second = dot == std::string::npos ? std::string_view("0") : std::string_view(name).substr(dot + 1);
+    if (!digits(first) || !digits(second)) return std::nullopt;
+    return std::pair{std::stol(std::string(first)), std::stol(std::string(second))};
+}
+
+}  // namespace
+
+std::vector<MessageData::Bulletin> MessageData::Bulletins() const {
+    std::vector<Bulletin> found;
+    if (TempDir.empty()) return found;
+    constexpr Bulletin::Kind kScreens[] = {Bulletin::Kind::Welcome, Bulletin::Kind::News, Bulletin::Kind::Goodbye};
+    for (std::size_t i = 0; i < screenFiles_.size(); ++i) {
+        const std::string name = ScreenFileName(screenFiles_[i]);
+        if (name.empty()) continue;
+        const auto path = platform::FindNoCase(TempDir, name);
+        if (!path || !IsPlainFile(*path)) continue;
+        const bool seen = std::any_of(found.begin(), found.end(), [&](const Bulletin& b) { return b.path == *path; });
+        if (!seen) found.push_back({kScreens[i], path->filename().string(), "", *path});
+    }
+
+    std::vector<std::pair<std::pair<long, long>, Bulletin>> numbered;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(TempDir, error)) {
+        const std::string name = entry.path().filename().string();
+        const auto numbers = BulletinNumbers(name);
+        if (!numbers || !IsPlainFile(entry.path())) continue;
+        std::string description;
+        for (const ToReaderFile::Bulletin& line : toReader_.bulletins) {
+            if (platform::EqualNoCase(line.file, name)) {
+                description = line.description;
+                break;
+            }
+        }
+        numbered.push_back({*numbers, {Bulletin::Kind::Numbered, name, description, entry.path()}});
+    }
+    std::sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& bulletin : numbered) found.push_back(std::move(bulletin.second));
+
+    if (const auto path = platform::FindNoCase(TempDir, "NEWFILES.DAT"); path && IsPlainFile(*path)) {
+        found.push_back({Bulletin::Kind::NewFiles, path->filename().string(), "", *path});
+    }
+    return found;
+}
+
+bool MessageData::HasNewBulletins() const {
+    const std::vector<Bulletin> bulletins = Bulletins();
+    return std::any_of(bulletins.begin(), bulletins.end(), [](const Bulletin& b) {
+        return b.kind == Bulletin::Kind::Numbered || b.kind == Bulletin::Kind::NewFiles;
+    });
+}
+
+platform::Status MessageData::ReadBulletin(const fs::path& path, std::string& bytes) {
+    bytes.clear();
+    ReadOnlyFile file;
+    if (platform::Status opened = file.Open(path); !opened) return opened;
+    bytes.resize(static_cast<std::size_t>(std::min(file.Size(), kMostBulletin)));
+    bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+    return platform::Status::Ok();
+}
+
+}  // namespace packet

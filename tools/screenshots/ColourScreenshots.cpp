@@ -1,0 +1,124 @@
+// Not a test: the read window on the demo packet's coded messages, in both
+// settings of Options > Show Colour Codes (and Wrap Long Lines for the long
+// line), and the bulletins window, for looking at.
+//
+//   colour_screenshots OUTPUT_DIRECTORY
+//
+// writes art-drawn.png, art-stripped.png, pipe-drawn.png, pipe-stripped.png,
+// long-line.png, long-line-wrapped.png and bulletins.png.
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/MainFrame.h"
+#include "app/MdiClientWindow.h"
+#include "app/TQWKApp.h"
+#include "bench/BenchSupport.h"
+#include "browse/MessageListBox.h"
+#include "browse/MessageTextBox.h"
+#include "browse/TBulletinsWindow.h"
+#include "browse/TMessagesWindow.h"
+#include "browse/TReadWindow.h"
+#include "browse/WindowRefs.h"
+#include "packet/MessageData.h"
+#include "platform/Settings.h"
+#include "platform/ui/ScriptedDialogService.h"
+#include "tools/demo/DemoPacket.h"
+#include "tools/scratch/ScratchHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Settle() {
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(10);
+    }
+}
+
+int Run(const fs::path& out, const fs::path& work) {
+    const fs::path qwk = work / "DEMO.QWK";
+    if (const platform::Status written = demo::DemoPacket().WriteQwk(qwk); !written) {
+        std::fprintf(stderr, "%s\n", written.message().c_str());
+        return 1;
+    }
+    ui::ScriptedDialogService dialogs;
+    ui::ScopedService scoped(dialogs);
+    TQWKApp app;
+    app.InitMainWindow();
+    MainFrame* frame = app.MainWindow();
+    frame->resize(1000, 720);
+    frame->show();
+    if (!QTest::qWaitForWindowExposed(frame)) return 1;
+    app.Packet = std::make_unique<packet::MessageData>(qwk.string());
+    packet::MessageData& model = *app.Packet;
+    if (!bench::LoadPacket(model)) return 1;
+
+    bool saved = true;
+    const auto save = [&](QWidget* widget, const char* name) {
+        Settle();
+        saved = widget->grab().save(QString::fromStdString((out / name).string())) && saved;
+    };
+    const auto read = [&](const char* areaName, std::int32_t number) -> TReadWindow* {
+        const int area = model.FindAreaByName(areaName);
+        auto* list = new TMessagesWindow(nullptr, app.ListFont, app.MdiClient, &model, area);
+        QMdiSubWindow* listFrame = app.MdiClient->addSubWindow(list);
+        MessageListFrames[static_cast<std::size_t>(area)] = listFrame;
+        listFrame->show();
+        for (int row = 0; row < list->MessageList()->Count(); ++row) {
+            if (MessageListBox::LineNumber(list->MessageList()->LineText(row)) == number) {
+                list->MessageList()->SelectRow(row);
+                list->ReadSelectedMessage();
+            }
+        }
+        if (CurrentReadFrame == nullptr) return nullptr;
+        CurrentReadFrame->setGeometry(10, 10, 760, 560);
+        app.MdiClient->setActiveSubWindow(CurrentReadFrame);
+        return CurrentReadWindow;
+    };
+    const auto colours = [&](bool on) {
+        settings::Write(settings::ShowColourCodes, on ? 1 : 0);
+        CurrentReadWindow->TextBox()->Refresh();
+    };
+
+    if (read("Main Board", 1044) == nullptr) return 1;
+    save(CurrentReadFrame, "art-drawn.png");
+    colours(false);
+    save(CurrentReadFrame, "art-stripped.png");
+    colours(true);
+    if (read("Retro Computing", 2204) == nullptr) return 1;
+    save(CurrentReadFrame, "pipe-drawn.png");
+    colours(false);
+    save(CurrentReadFrame, "pipe-stripped.png");
+    colours(true);
+    if (read("Ham Radio", 3312) == nullptr) return 1;
+    save(CurrentReadFrame, "long-line.png");
+    settings::Write(settings::WrapLongLines, 1);
+    CurrentReadWindow->TextBox()->Refresh();
+    save(CurrentReadFrame, "long-line-wrapped.png");
+    settings::Write(settings::WrapLongLines, 0);
+
+    QMdiSubWindow* bulletins = TBulletinsWindow::Open(app.MdiClient, model);
+    bulletins->setGeometry(20, 20, 700, 480);
+    save(bulletins, "bulletins.png");
+    std::printf("pictures in %s\n", out.c_str());
+    return saved ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: colour_screenshots OUTPUT_DIRECTORY\n");
+        return 2;
+    }
+    const fs::path out = fs::absolute(argv[1]);
+    fs::create_directories(out);
+    const scratch::ScratchHome home("zyvqwk-colour-screenshots");
+    if (!home.Made()) return 1;
+    QApplication application(argc, argv);
+    return Run(out, home.path());
+}
