@@ -41,18 +41,18 @@ const QString SearchResultsWindow::kHeading = QStringLiteral(
 
 SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, packet::MessageData* packet,
                                          const find::SearchQuery& query, const find::SearchResult& result)
-    : Results_(new MessageListBox(this)),
+    : results_(new MessageListBox(this)),
       ReadButton_(new QPushButton(QStringLiteral("Read"), this)),
       CloseButton_(new QPushButton(QStringLiteral("Close"), this)),
       MdiClient_(mdiClient),
       Packet_(packet) {
-    Results_->setFont(listFont);
+    results_->setFont(listFont);
     const auto stops = ResultTabStops();
-    Results_->SetTabStops(stops);
+    results_->SetTabStops(stops);
     CloseButton_->setGeometry(10, 130, 87, 25);
     ReadButton_->setGeometry(102, 130, 87, 25);
     // A double-click, or Enter on the selected line.
-    connect(Results_, &QAbstractItemView::activated, this, &SearchResultsWindow::ReadSelectedHit);
+    connect(results_, &QAbstractItemView::activated, this, &SearchResultsWindow::ReadSelectedHit);
     connect(ReadButton_, &QPushButton::clicked, this, &SearchResultsWindow::ReadSelectedHit);
     connect(CloseButton_, &QPushButton::clicked, this, [this] { CloseWithFrame(*this); });
 
@@ -67,9 +67,9 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
         line.prefix = ui::FromCp437(Packet_->GetArea(hit.area)->Name) + u'\t';
         lines.push_back(std::move(line));
     }
-    Hits_ = std::move(hits);
-    Results_->SetLines(std::move(lines));
-    Results_->SelectRow(0);
+    hits_ = std::move(hits);
+    results_->SetLines(std::move(lines));
+    results_->SelectRow(0);
 }
 
 SearchResultsWindow::~SearchResultsWindow() { ForgetWindow(); }
@@ -82,11 +82,11 @@ QString SearchResultsWindow::Caption(const SearchHits& hits) {
 }
 
 void SearchResultsWindow::ReadSelectedHit() {
-    const int row = Results_->SelectedRow();
-    if (row < 0 || row >= static_cast<int>(Hits_->hits.size())) return;
-    const SearchHits::Hit& hit = Hits_->hits[static_cast<std::size_t>(row)];
-    if (TReadWindow* window = TReadWindow::Open(this, MdiClient_, Packet_, hit.area, hit.number, Results_)) {
-        window->FollowHits(Hits_, row);
+    const int row = results_->SelectedRow();
+    if (row < 0 || row >= static_cast<int>(hits_->hits.size())) return;
+    const SearchHits::Hit& hit = hits_->hits[static_cast<std::size_t>(row)];
+    if (TReadWindow* window = TReadWindow::Open(this, MdiClient_, Packet_, hit.area, hit.number, results_)) {
+        window->FollowHits(hits_, row);
         // The read window takes the keys: Next, Previous and F3 step through
         // the hits. Once the frame's activation has run.
         QTimer::singleShot(0, window->TextBox(), [box = window->TextBox()] {
@@ -97,7 +97,7 @@ void SearchResultsWindow::ReadSelectedHit() {
 }
 
 void SearchResultsWindow::ForgetWindow() {
-    if (CurrentReadWindow != nullptr && CurrentReadWindow->SourceList() == Results_) {
+    if (CurrentReadWindow != nullptr && CurrentReadWindow->SourceList() == results_) {
         CurrentReadWindow->ForgetSourceList();
     }
 }
@@ -111,7 +111,7 @@ void SearchResultsWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int w = width();
     const int h = std::max(height(), kMinimumHeight);
-    Results_->setGeometry(-1, 30, w + 1, h - 70);
+    results_->setGeometry(-1, 30, w + 1, h - 70);
     CloseButton_->setGeometry(10, h - 32, 87, 25);
     ReadButton_->setGeometry(102, h - 32, 87, 25);
     update();

@@ -33,10 +33,10 @@ public:
     static QString Caption(const SearchHits& hits);
 
     void ReadSelectedHit();
-    MessageListBox* Results() const { return Results_; }
+    MessageListBox* Results() const { return results_; }
     QPushButton* ReadButton() const { return ReadButton_; }
     QPushButton* CloseButton() const { return CloseButton_; }
-    const SearchHits& Hits() const { return *Hits_; }
+    const SearchHits& Hits() const { return *hits_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -46,10 +46,10 @@ protected:
 private:
     void ForgetWindow();
 
-    MessageListBox* Results_;
+    MessageListBox* results_;
     QPushButton* ReadButton_;
     QPushButton* CloseButton_;
     QPointer<QMdiArea> MdiClient_;
     packet::MessageData* Packet_;
-    std::shared_ptr<const SearchHits> Hits_;
+    std::shared_ptr<const SearchHits> hits_;
 };

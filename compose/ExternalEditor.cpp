@@ -147,25 +147,25 @@ void EditorWaitDlg::reject() {
 EditorDlg::EditorDlg(QWidget* parent) : TCDialog(parent) {
     setWindowTitle(resources::LoadString(kCaptionString));
     auto* label = new QLabel(QStringLiteral("&Editor command (the message file is added at the end):"), this);
-    CommandCombo = new QComboBox(this);
-    CommandCombo->setEditable(true);
-    CommandCombo->setInsertPolicy(QComboBox::NoInsert);
-    CommandCombo->setMinimumContentsLength(40);
-    CommandCombo->lineEdit()->setMaxLength(static_cast<int>(settings::EditorCommand.bufferSize) - 1);
-    ui::SetControlId(CommandCombo, kCommandId);
-    label->setBuddy(CommandCombo);
+    commandCombo_ = new QComboBox(this);
+    commandCombo_->setEditable(true);
+    commandCombo_->setInsertPolicy(QComboBox::NoInsert);
+    commandCombo_->setMinimumContentsLength(40);
+    commandCombo_->lineEdit()->setMaxLength(static_cast<int>(settings::EditorCommand.bufferSize) - 1);
+    ui::SetControlId(commandCombo_, kCommandId);
+    label->setBuddy(commandCombo_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
-    layout->addWidget(CommandCombo);
+    layout->addWidget(commandCombo_);
     layout->addWidget(MakeButtons(0, Qt::Horizontal));
 }
 
 void EditorDlg::SetupWindow() {
-    CommandCombo->addItems(compose::OfferedEditors());
-    CommandCombo->setEditText(QString::fromStdString(settings::Read(settings::EditorCommand)));
+    commandCombo_->addItems(compose::OfferedEditors());
+    commandCombo_->setEditText(QString::fromStdString(settings::Read(settings::EditorCommand)));
 }
 
 bool EditorDlg::CanClose() {
-    settings::Write(settings::EditorCommand, CommandCombo->currentText().trimmed().toStdString());
+    settings::Write(settings::EditorCommand, commandCombo_->currentText().trimmed().toStdString());
     return true;
 }

@@ -77,5 +77,5 @@ protected:
     bool CanClose() override;
 
 private:
-    QComboBox* CommandCombo;  // 1640
+    QComboBox* commandCombo_;  // 1640
 };

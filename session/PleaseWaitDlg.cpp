@@ -61,18 +61,18 @@ void PleaseWaitDlg::StopTimer() {
 }
 
 void PleaseWaitDlg::TickWhenEnded(platform::ChildProcess* child) {
-    delete EndNotifier;
-    EndNotifier = nullptr;
+    delete endNotifier_;
+    endNotifier_ = nullptr;
     if (child == nullptr || child->EndDescriptor() < 0) return;
-    EndNotifier = new QSocketNotifier(child->EndDescriptor(), QSocketNotifier::Read, this);
-    connect(EndNotifier, &QSocketNotifier::activated, this, &PleaseWaitDlg::ChildEnded);
+    endNotifier_ = new QSocketNotifier(child->EndDescriptor(), QSocketNotifier::Read, this);
+    connect(endNotifier_, &QSocketNotifier::activated, this, &PleaseWaitDlg::ChildEnded);
 }
 
 void PleaseWaitDlg::ChildEnded() {
     // The descriptor stays readable: one end, one early tick.
-    EndNotifier->setEnabled(false);
-    EndNotifier->deleteLater();
-    EndNotifier = nullptr;
+    endNotifier_->setEnabled(false);
+    endNotifier_->deleteLater();
+    endNotifier_ = nullptr;
     if (TimerId_ != 0 && !ended_) {
         // The tick takes the place of the timer's next one.
         StopTimer();

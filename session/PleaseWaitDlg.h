@@ -76,7 +76,7 @@ private:
     QLabel* StatusText;
     QPushButton* cancel_;
     QElapsedTimer waiting_;
-    QSocketNotifier* EndNotifier = nullptr;
+    QSocketNotifier* endNotifier_ = nullptr;
     int TimerId_ = 0;
     bool ended_ = false;
 };
