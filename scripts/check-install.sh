@@ -22,6 +22,9 @@ expected=(
   bin/zyvqwk-mail
   share/applications/zyvqwk.desktop
   share/mime/packages/zyvqwk.xml
+  share/metainfo/io.github.zyvqwk.Zyvqwk.metainfo.xml
+  share/doc/zyvqwk/copyright
+  share/doc/zyvqwk/changelog
   share/icons/hicolor/scalable/apps/zyvqwk.svg
   share/man/man1/zyvqwk.1
   share/man/man1/zyvqwk-dump.1
@@ -89,6 +92,10 @@ messages=$(XDG_DATA_DIRS="$stage" update-mime-database "$stage/mime-db" 2>&1) ||
 [ -z "$messages" ] || fault "update-mime-database: $messages"
 grep -qx '50:application/x-qwk:\*\.qwk' "$stage/mime-db/globs2" ||
   fault "update-mime-database: no case-insensitive glob *.qwk for application/x-qwk"
+
+# The metainfo: what the software centres read, valid by appstreamcli.
+messages=$(appstreamcli validate --no-net "$root/share/metainfo/io.github.zyvqwk.Zyvqwk.metainfo.xml" 2>&1) ||
+  fault "appstreamcli validate rejects the metainfo: $messages"
 
 # The manual pages: no warnings from groff.
 for page in zyvqwk zyvqwk-dump zyvqwk-mail; do
