@@ -11,6 +11,7 @@
 
 #include "compose/AddAddressDlg.h"
 #include "compose/AddressFile.h"
+#include "compose/DataFile.h"
 #include "compose/DialogTexts.h"
 #include "compose/SortedEntries.h"
 #include "platform/ui/TabbedLineDelegate.h"
@@ -162,10 +163,22 @@ void AddressBookDlg::CmDelete() {
 void AddressBookDlg::EvAddressSelChange() { DeleteButton->setEnabled(true); }
 
 bool AddressBookDlg::CanClose() {
-    const platform::Status written = compose::WriteAddressFile(AddressFileName, Addresses);
+    // A file longer than the book keeps is kept whole before it is cut.
+    std::size_t dropped = 0;
+    platform::Status written = compose::KeepBeforeCutting(AddressFileName, compose::kMaxAddresses, &dropped);
+    if (written) written = compose::WriteAddressFile(AddressFileName, Addresses);
     if (!written) {
         compose::ReportWriteFailure(this, QStringLiteral("The e-mail addresses"), written);
         return false;
+    }
+    if (dropped > 0) {
+        ui::MessageBox(this,
+                       QStringLiteral("The address file held %1 more entries than the %2 the address book keeps; "
+                                      "they were dropped from %3. The whole file as it was is kept as %3~.")
+                           .arg(dropped)
+                           .arg(compose::kMaxAddresses)
+                           .arg(QString::fromStdString(AddressFileName)),
+                       QStringLiteral("Address File Cut"), ui::Icon::Information, ui::Buttons::Ok);
     }
     return true;
 }

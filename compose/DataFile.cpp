@@ -58,3 +58,20 @@ platform::Status WriteDataFile(const fs::path& path, std::string_view bytes) {
 }
 
 }  // namespace compose
+
+namespace compose {
+
+platform::Status KeepBeforeCutting(const std::filesystem::path& path, std::size_t most, std::size_t* dropped) {
+    *dropped = 0;
+    const std::optional<std::string> text = ReadDataFile(path);
+    if (!text) return platform::Status::Ok();
+    const std::size_t records = SplitPieces(*text).size();
+    if (records <= most) return platform::Status::Ok();
+    std::filesystem::path kept = path;
+    kept += "~";
+    if (platform::Status copied = platform::WriteFileAtomically(kept, *text); !copied) return copied;
+    *dropped = records - most;
+    return platform::Status::Ok();
+}
+
+}  // namespace compose

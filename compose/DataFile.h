@@ -32,4 +32,11 @@ std::optional<std::string> ReadDataFile(const std::filesystem::path& path);
 // is reported, not made.
 platform::Status WriteDataFile(const std::filesystem::path& path, std::string_view bytes);
 
+// Before a rewrite of a file of which only the first `most` records were
+// read: when the file holds more, the whole of it is kept as FILE~ first.
+// *dropped is the number of records beyond `most` (0 when none, and then
+// nothing is copied). Fails, and the rewrite must not go on, when the copy
+// cannot be made.
+platform::Status KeepBeforeCutting(const std::filesystem::path& path, std::size_t most, std::size_t* dropped);
+
 }  // namespace compose

@@ -151,6 +151,12 @@ const MessageExtras& MessageData::Extras(const MessageHeader* record) const {
     return record->extras_;
 }
 
+void MessageData::ForgetExtras(const MessageHeader* record) const {
+    if (record == nullptr || record->headerBlock_ == 0) return;
+    record->extras_ = MessageExtras();
+    record->extrasRead_ = false;
+}
+
 namespace {
 
 std::string LongOr(const MessageExtras& extras, MessageExtras::Field field, std::string header) {

@@ -181,6 +181,10 @@ public:
     // set for null or a record without any.
     const MessageExtras& Extras(const MessageHeader* record) const;
     bool IsUtf8(const MessageHeader* record) const { return Extras(record).Utf8(); }
+    // Lets go of what Extras read for a record of MESSAGES.DAT (it is read
+    // again when next asked for), for a pass over many messages that keeps
+    // nothing; a reply keeps its own.
+    void ForgetExtras(const MessageHeader* record) const;
     // The field as the user sees it, as the packet holds it: the long form
     // when the packet gives one, else the header field as the packet wrote
     // it (WrittenTo, WrittenFrom; its padding kept).

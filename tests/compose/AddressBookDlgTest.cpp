@@ -72,6 +72,18 @@ TEST_F(AddressBookDlgTest, AFileOf205LinesShows200AndAddReportsTheLimit) {
     const std::string written = FileText(AddressFile());
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 200);
     EXPECT_EQ(written, text.substr(0, written.size()));
+    // The five cut entries are told, and the file as it was is kept beside it.
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1].caption, "Address File Cut");
+    EXPECT_TRUE(Boxes()[1].text.contains("held 5 more entries")) << Boxes()[1].text.toStdString();
+    EXPECT_EQ(FileText(AddressFile() + "~"), text);
+
+    // A file within the limit is rewritten without a copy or a word.
+    std::filesystem::remove(AddressFile() + "~");
+    dialogs_.requests.clear();
+    Run([&](QDialog& d) { Click(d, 1); });
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(std::filesystem::exists(AddressFile() + "~"));
 }
 
 TEST_F(AddressBookDlgTest, AddAppendsTheEntrySelectsItsLineAndCancelAddsNothing) {

@@ -174,6 +174,14 @@ TEST_F(TodaysPacketsTest, LongFieldsComeFromHeadersThenKludgesThenTheHeader) {
     EXPECT_EQ(Unpadded(model->ShownText(records[1])), "Body two\nSubject: stays text");
     EXPECT_EQ(model->MessageText(records[1]).substr(0, 4), "To: ") << "the stored bytes stay";
 
+    // Let go of, then read again the same; a reply keeps its own.
+    model->ForgetExtras(records[0]);
+    EXPECT_EQ(model->LongSubject(records[0]), longSubject);
+    ASSERT_TRUE(model->AddReply(0, 0, 0, "me", "you", longSubject, "text"));
+    const MessageHeader* reply = model->GetArea(model->GetAreaCount() - 1)->First;
+    model->ForgetExtras(reply);
+    EXPECT_EQ(model->LongSubject(reply), longSubject);
+
     EXPECT_EQ(model->LongTo(records[2]), records[2]->WrittenTo()) << "a huge value is not taken";
     EXPECT_EQ(model->LongSubject(records[3]), records[3]->Subject.str());
     EXPECT_TRUE(model->IsQwke());

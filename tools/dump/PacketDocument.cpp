@@ -78,6 +78,7 @@ void WriteArea(JsonWriter& out, const packet::MessageData& model, int index, boo
     out.Key("messages").BeginArray();
     for (const packet::MessageHeader* r = area.First; r != nullptr && out.Flush(); r = r->Next) {
         WriteMessage(out, model, *r, extended);
+        model.ForgetExtras(r);  // as the text: the memory held stays that of one message
     }
     out.EndArray();
     if (extended) out.Key("flags").String(DecodeCp437(area.FlagLetters));

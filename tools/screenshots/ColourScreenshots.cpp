@@ -5,7 +5,8 @@
 //   colour_screenshots OUTPUT_DIRECTORY
 //
 // writes art-drawn.png, art-stripped.png, pipe-drawn.png, pipe-stripped.png,
-// long-line.png, long-line-wrapped.png and bulletins.png.
+// long-line.png, long-line-wrapped.png, bulletins.png and message-list.png
+// (its paper clip on the message with a file).
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -62,12 +63,15 @@ int Run(const fs::path& out, const fs::path& work) {
         Settle();
         saved = widget->grab().save(QString::fromStdString((out / name).string())) && saved;
     };
+    QMdiSubWindow* lastList = nullptr;
     const auto read = [&](const char* areaName, std::int32_t number) -> TReadWindow* {
         const int area = model.FindAreaByName(areaName);
         auto* list = new TMessagesWindow(nullptr, app.ListFont, app.MdiClient, &model, area);
         QMdiSubWindow* listFrame = app.MdiClient->addSubWindow(list);
         MessageListFrames[static_cast<std::size_t>(area)] = listFrame;
+        listFrame->setGeometry(200, 300, 640, 200);
         listFrame->show();
+        lastList = listFrame;
         for (int row = 0; row < list->MessageList()->Count(); ++row) {
             if (MessageListBox::LineNumber(list->MessageList()->LineText(row)) == number) {
                 list->MessageList()->SelectRow(row);
@@ -94,6 +98,7 @@ int Run(const fs::path& out, const fs::path& work) {
     colours(false);
     save(CurrentReadFrame, "pipe-stripped.png");
     colours(true);
+    save(lastList, "message-list.png");
     if (read("Ham Radio", 3312) == nullptr) return 1;
     save(CurrentReadFrame, "long-line.png");
     settings::Write(settings::WrapLongLines, 1);
