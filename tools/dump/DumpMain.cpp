@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/Version.h"
 #include "packet/MessageData.h"
 #include "platform/Profile.h"
 #include "platform/Settings.h"
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
         } else if (!optionsEnded && arg == "--repack") {
             options.repack = true;
         } else if (!optionsEnded && arg == "--version") {
-            std::cout << "Zyvqwk " ZYVQWK_VERSION "\n";
+            std::cout << "Zyvqwk " << app::kVersion << "\n";
             return 0;
         } else if (!optionsEnded && arg.starts_with("-") && arg.size() > 1) {
             std::cerr << "zyvqwk-dump: unknown option " << OneLine(arg) << '\n' << kUsage;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/Version.h"
 #include "platform/Settings.h"
 #include "transfer/Boards.h"
 #include "transfer/Passwords.h"
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        std::cout << "Zyvqwk " ZYVQWK_VERSION "\n";
+        std::cout << "Zyvqwk " << app::kVersion << "\n";
         return 0;
     }
     if (argc != 3 || (std::string_view(argv[1]) != "get" && std::string_view(argv[1]) != "send")) {
