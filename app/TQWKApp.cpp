@@ -4,10 +4,14 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
+#include <algorithm>
+#include <climits>
 
 #include "app/AboutDlg.h"
 #include "app/Commands.h"
@@ -99,12 +103,42 @@ void TQWKApp::InitInstance() {
     if (!CommandLinePacket.empty()) OpenPacket(CommandLinePacket);
 }
 
+namespace {
+
+constexpr int kNotStored = INT_MIN;
+// A frame that shows every gadget, menu and the first windows on a 1280 x 800 screen.
+constexpr QSize kDefaultFrameSize(1200, 760);
+constexpr int kScreenMargin = 40;
+
+// The frame's place from "Main Window": the stored keys as they stand, a
+// size that fits the screen where none is stored, and the whole fitted
+// into the screen's available area (a size saved at another scale, or a
+// place on a screen that is gone, would leave menus and buttons off it).
+QRect StoredFramePlacement() {
+    const QPoint corner(settings::Read(settings::MainWindowX), settings::Read(settings::MainWindowY));
+    const QScreen* screen = QGuiApplication::screenAt(corner);
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+    QSize size(settings::Read(settings::MainWindowW, kNotStored), settings::Read(settings::MainWindowH, kNotStored));
+    const QSize fitting = available.isEmpty() ? kDefaultFrameSize
+                                              : kDefaultFrameSize.boundedTo(available.size() - QSize(kScreenMargin, kScreenMargin));
+    if (size.width() == kNotStored) size.setWidth(fitting.width());
+    if (size.height() == kNotStored) size.setHeight(fitting.height());
+    QRect placement(corner, size);
+    if (available.isEmpty()) return placement;
+    placement.setSize(placement.size().boundedTo(available.size()));
+    placement.moveLeft(std::clamp(placement.left(), available.left(), available.right() + 1 - placement.width()));
+    placement.moveTop(std::clamp(placement.top(), available.top(), available.bottom() + 1 - placement.height()));
+    return placement;
+}
+
+}  // namespace
+
 void TQWKApp::InitMainWindow() {
     frame_ = std::make_unique<MainFrame>(*this);
     MdiClient = frame_->Client();
     ControlBar = frame_->ControlBar();
-    frame_->SetPlacement(QRect(settings::Read(settings::MainWindowX), settings::Read(settings::MainWindowY),
-                               settings::Read(settings::MainWindowW), settings::Read(settings::MainWindowH)));
+    frame_->SetPlacement(StoredFramePlacement());
     Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     ListFont = ui::FontFromLogFont({QStringLiteral("Helv"), -8, 700, 0});
     AreaWindowOpen = false;

@@ -2,6 +2,11 @@
 // The size a new MDI child frame gets when its window asks for none, as the
 // classic MDI client gives its children: three quarters of the client area.
 class QMdiArea;
+class QRect;
 class QSize;
 
 QSize DefaultChildSize(const QMdiArea& client);
+
+// `placement` made to lie inside the client area, caption and all: cut to
+// the area's size, then moved back in from the right and bottom edges.
+QRect InsideClient(const QMdiArea& client, const QRect& placement);

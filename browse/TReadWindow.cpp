@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <climits>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -51,7 +52,7 @@ constexpr int kNoOriginalCaption = 1813;
 constexpr int kReadWindowIcon = 4;
 constexpr int kReadWindowLeft = 9;
 constexpr int kReadWindowTop = 20;
-constexpr int kMainWindowWidthDefault = 175;
+constexpr int kNoStoredWidth = INT_MIN;
 constexpr int kHeaderHeight = 100;
 constexpr int kAreaNameLength = 256;
 constexpr int kNoSelectionString = 301;
@@ -274,8 +275,12 @@ TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, packet::Mes
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(caption);
     frame->setWindowIcon(resources::Icon(kReadWindowIcon));
-    const int width = settings::Read(settings::MainWindowW, kMainWindowWidthDefault) - 20;
-    frame->setGeometry(kReadWindowLeft, kReadWindowTop, width, DefaultChildSize(*mdiClient).height());
+    // Without a stored frame width the window takes the client's, not the
+    // width of a frame that was never there.
+    const int stored = settings::Read(settings::MainWindowW, kNoStoredWidth);
+    const int width = (stored == kNoStoredWidth ? mdiClient->viewport()->width() : stored) - 20;
+    frame->setGeometry(InsideClient(
+        *mdiClient, QRect(kReadWindowLeft, kReadWindowTop, width, DefaultChildSize(*mdiClient).height())));
     CurrentReadWindow = window;
     CurrentReadFrame = frame;
     frame->show();

@@ -8,6 +8,7 @@
 
 #include "app/MailCommands.h"
 #include "app/MainFrame.h"
+#include "browse/ChildPlacement.h"
 #include "browse/AreaLineList.h"
 #include "browse/MessageListBox.h"
 #include "browse/TReadWindow.h"
@@ -30,6 +31,8 @@ namespace {
 
 constexpr int kAreaListCaption = 207;
 constexpr int kNotConfigured = 1500;
+constexpr int kAreaListWidth = 300;
+constexpr int kAreaListHeight = 420;
 constexpr int kNoBulletins = 1710;
 
 QString Native(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
@@ -251,8 +254,12 @@ void QwkSession::ShowAreaWindow() {
     QMdiSubWindow* child = app_.MdiClient->addSubWindow(window);
     child->setWindowTitle(resources::LoadString(kAreaListCaption).left(127));
     child->setWindowIcon(resources::Icon(kAreaListIcon));
-    child->setGeometry(settings::Read(settings::MessageAreaX), settings::Read(settings::MessageAreaY),
-                       settings::Read(settings::MessageAreaW), settings::Read(settings::MessageAreaH));
+    // Without stored sizes the list is wide enough for its caption, its
+    // column heading and its buttons; whatever is stored is kept inside the client.
+    child->setGeometry(InsideClient(*app_.MdiClient,
+                                    QRect(settings::Read(settings::MessageAreaX), settings::Read(settings::MessageAreaY),
+                                          settings::Read(settings::MessageAreaW, kAreaListWidth),
+                                          settings::Read(settings::MessageAreaH, kAreaListHeight))));
     app_.AreaChild = child;
     findCommands_ = std::make_unique<FindCommands>(app_.MdiClient, app_.Packet.get(), app_.ListFont);
     app_.SetPacketCommands(findCommands_.get());

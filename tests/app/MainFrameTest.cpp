@@ -1,6 +1,8 @@
 // The main frame: caption, menu 1, the control bar, the status bar with its
 // hints and lock indicators, and the placement kept in the settings.
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QPrinter>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -234,10 +236,12 @@ TEST_F(MainFrameTest, WindowMenuListsTheOpenChildren) {
     EXPECT_EQ(client->activeSubWindow()->windowTitle(), "Message Areas");
 }
 
-// Without a settings file the frame opens at 20, 20 sized 400 by 600, and
-// closing without a packet writes the four "Main Window" keys and nothing else.
+// Without a settings file the frame opens at 20, 20 sized to show every
+// control on a 1280 x 800 screen (less on a smaller one), and closing
+// without a packet writes the four "Main Window" keys and nothing else.
 TEST_F(MainFrameTest, DefaultPlacementAndClosingWithoutAPacket) {
-    EXPECT_EQ(Frame()->Placement(), QRect(20, 20, 400, 600));
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(Frame()->Placement(), QRect(QPoint(20, 20), QSize(1200, 760).boundedTo(screen - QSize(40, 40))));
     ASSERT_EQ(IniText(), "");
     Frame()->move(33, 44);
     Frame()->resize(500, 450);
@@ -292,14 +296,28 @@ TEST_F(MainFrameTest, ClosingWithAnAreaWindowStoresItsPlacement) {
 
 class StoredPlacementTest : public SettingsDirFixture {};
 
-TEST_F(StoredPlacementTest, FrameOpensWhereTheSettingsSayEvenOffTheScreen) {
-    settings::Write(settings::MainWindowX, -50);
-    settings::Write(settings::MainWindowY, 3000);
-    settings::Write(settings::MainWindowW, 640);
-    settings::Write(settings::MainWindowH, 480);
+TEST_F(StoredPlacementTest, FrameOpensWhereTheSettingsSayFittedIntoTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        QRect stored, shown;
+    } cases[] = {
+        {QRect(30, 40, 320, 240), QRect(30, 40, 320, 240)},
+        // Off the screen: moved back onto it.
+        {QRect(-50, 3000, 320, 240), QRect(screen.left(), screen.bottom() + 1 - 240, 320, 240)},
+        // Saved at twice the scale: cut to the screen.
+        {QRect(0, 0, 2 * screen.width(), 2 * screen.height()), screen},
+    };
+    for (const Case& c : cases) {
+        settings::Write(settings::MainWindowX, c.stored.x());
+        settings::Write(settings::MainWindowY, c.stored.y());
+        settings::Write(settings::MainWindowW, c.stored.width());
+        settings::Write(settings::MainWindowH, c.stored.height());
+        TQWKApp placed;
+        placed.InitMainWindow();
+        EXPECT_EQ(placed.MainWindow()->Placement(), c.shown) << c.stored.x() << "," << c.stored.y();
+    }
     TQWKApp app;
     app.InitMainWindow();
-    EXPECT_EQ(app.MainWindow()->Placement(), QRect(-50, 3000, 640, 480));
     EXPECT_EQ(app.ListFont.family(), "Helv");
     EXPECT_EQ(app.ListFont.pixelSize(), 8);
     EXPECT_EQ(app.ListFont.weight(), QFont::Bold);

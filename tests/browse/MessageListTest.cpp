@@ -94,7 +94,8 @@ TEST_F(MessageListTest, ReadMakesTheOneReadWindowAtItsPlace) {
     EXPECT_EQ(window->SourceList(), list->MessageList());
     QApplication::processEvents();
     EXPECT_EQ(CurrentReadFrame->geometry().topLeft(), QPoint(9, 20));
-    EXPECT_EQ(CurrentReadFrame->width(), 155);  // "Main Window" "W" 175, less 20
+    // Without a stored "Main Window" "W": the client's width, less 20, not 175 less 20.
+    EXPECT_EQ(CurrentReadFrame->width(), mdi_->viewport()->width() - 20);
 
     // A second list moves the same window to its area.
     TMessagesWindow* other = OpenList(Area("Main Board"));

@@ -52,7 +52,8 @@ TEST_F(QwkSessionTest, TheCommandLinePacketOpensOnceTheFrameIsShown) {
     EXPECT_EQ(CurrentAreaFrame->widget(), CurrentAreaWindow);
     EXPECT_EQ(CurrentAreaFrame->windowTitle(), "Message Areas");
     EXPECT_EQ(CurrentAreaFrame->windowIcon().pixmap(32).toImage(), resources::Icon(2).pixmap(32).toImage());
-    EXPECT_EQ(CurrentAreaFrame->geometry(), QRect(1, 1, 175, 300));
+    // Without stored sizes: wide and tall enough for its caption, heading and buttons.
+    EXPECT_EQ(CurrentAreaFrame->geometry(), QRect(1, 1, 300, 420));
     EXPECT_TRUE(CurrentAreaFrame->isVisible());
     EXPECT_EQ(AreaLines(), (QStringList{"Main Board\t2", "Personal\t1", "Retro Computing\t1"}));
     EXPECT_EQ(CurrentAreaWindow->AreaList->font(), app_->ListFont);
