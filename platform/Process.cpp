@@ -107,14 +107,14 @@ public:
     }
     void Terminate() override {
         if (HasEnded()) return;
-        ::kill(-pid_, SIGTERM);  // what it started too
-        ::kill(pid_, SIGTERM);
+        // Once, to its group (what it started too): a program that takes a
+        // second termination signal as "end at once now" must get only one.
+        if (::kill(-pid_, SIGTERM) != 0) ::kill(pid_, SIGTERM);
     }
     void Kill() override {
         if (HasEnded()) return;
         // The group id is the child's pid; what it started goes with it.
-        ::kill(-pid_, SIGKILL);
-        ::kill(pid_, SIGKILL);
+        if (::kill(-pid_, SIGKILL) != 0) ::kill(pid_, SIGKILL);
         WaitForEnd();
     }
     std::optional<int> ExitStatus() const override { return status_; }
