@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <algorithm>
 #include <climits>
@@ -132,6 +134,17 @@ QRect StoredFramePlacement() {
     return placement;
 }
 
+// Where File > Open starts: "Directories"/"QWKPackets", or where a browser
+// puts what the user fetched, or home, rather than wherever the program
+// happened to be started.
+QString PacketDirectory() {
+    const QString stored = QString::fromStdString(settings::Read(settings::QwkPackets));
+    if (!stored.isEmpty()) return stored;
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!downloads.isEmpty() && QDir(downloads).exists()) return downloads;
+    return QDir::homePath();
+}
+
 }  // namespace
 
 void TQWKApp::InitMainWindow() {
@@ -207,7 +220,7 @@ void TQWKApp::CmFileOpen() {
     request.kind = ui::FileRequest::Kind::Open;
     request.title = resources::LoadString(kOpenTitleString).left(kStringLength);
     request.filter = resources::LoadString(kOpenFilterString).left(kStringLength);
-    request.initialDirectory = QString::fromStdString(settings::Read(settings::QwkPackets));
+    request.initialDirectory = PacketDirectory();
     request.defaultExtension = QStringLiteral("*");
     request.hideReadOnly = true;
     request.pathMustExist = true;

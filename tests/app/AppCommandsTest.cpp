@@ -1,5 +1,6 @@
 // The application's own commands: sort order, font, printer setup, help,
 // About, Open and Exit.
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPrinter>
@@ -148,6 +149,21 @@ TEST_F(AppCommandsTest, OpenAsksForAPacketInTheQwkPacketsDirectoryAndHandsItToTh
     EXPECT_EQ(request.maxPathLength, 254);
     EXPECT_EQ(asked[0].owner, Frame());
     EXPECT_EQ(sessionLog_, std::vector<std::string>{"open /home/me/qwk/MYBBS.QWK"});
+}
+
+TEST_F(AppCommandsTest, WithoutAQwkPacketsDirectoryOpenStartsInDownloadsOrHome) {
+    const QString home = TempPath("home");
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", home.toUtf8());  // no user-dirs.dirs in the test's settings: Downloads is HOME/Downloads
+    Send(cm::Open);
+    ASSERT_TRUE(QDir().mkpath(home + "/Downloads"));
+    Send(cm::Open);
+    qputenv("HOME", realHome);
+    const auto asked = dialogs_.Of(Kind::FileDialog);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].file.initialDirectory, home);
+    EXPECT_EQ(asked[1].file.initialDirectory, home + "/Downloads");
 }
 
 TEST_F(AppCommandsTest, OpenCancelledDoesNothingAndAFailedDialogSaysSo) {
