@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -57,6 +58,9 @@ QPushButton* TCDialog::MakeHelpButton(QWidget* parent, int helpContext) {
 void TCDialog::ConnectHelp(QAbstractButton* button, int helpContext) {
     connect(button, &QAbstractButton::clicked, this,
             [this, helpContext] { ui::WinHelp(this, ui::HelpCommand::Context, helpContext); });
+    // F1 opens the same page from anywhere in the dialog.
+    auto* key = new QShortcut(QKeySequence::HelpContents, this);
+    connect(key, &QShortcut::activated, button, &QAbstractButton::click);
 }
 
 void TCDialog::showEvent(QShowEvent* event) {

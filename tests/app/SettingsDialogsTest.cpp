@@ -265,21 +265,27 @@ TEST_F(SettingsDialogsTest, BrowseErrorIsReportedAndCancelIsSilent) {
     EXPECT_EQ(Boxes()[0].icon, ui::Icon::Exclamation);
 }
 
-TEST_F(SettingsDialogsTest, HelpButtonsOpenTheDialogsTopics) {
+TEST_F(SettingsDialogsTest, HelpButtonsAndF1OpenTheDialogsTopics) {
     for (int command : {cm::Directories, cm::FileLocations}) {
         dialogs_.dialogs.push_back([this](QDialog& dialog) {
             Click(dialog, TCDialog::kHelpId);
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(dialogs_.Of(Kind::Help).back().owner, &dialog);
+            // F1 from the first edit, as the keyboard sends it.
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            QTest::keyClick(Edit(dialog, 301), Qt::Key_F1);
             Click(dialog, 2);
         });
         Send(command);
     }
     const auto help = dialogs_.Of(Kind::Help);
-    ASSERT_EQ(help.size(), 2u);
+    ASSERT_EQ(help.size(), 4u);
     EXPECT_EQ(help[0].help, ui::HelpCommand::Context);
     EXPECT_EQ(help[0].context, 15);
-    EXPECT_EQ(help[1].context, 16);
+    EXPECT_EQ(help[1].context, 15);
+    EXPECT_EQ(help[2].context, 16);
+    EXPECT_EQ(help[3].context, 16);
 }
 
 TEST_F(SettingsDialogsTest, EditsTakeAtMost255CharactersAndArguments79) {
