@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -227,6 +228,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     connect(SaveButton, &QPushButton::clicked, this, &ComposeMsgDlg::CmSave);
     connect(cancel, &QPushButton::clicked, this, &ComposeMsgDlg::accept);
     connect(help, &QPushButton::clicked, this, &ComposeMsgDlg::CmHelp);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &ComposeMsgDlg::CmHelp);
     connect(addressBook, &QPushButton::clicked, this, &ComposeMsgDlg::CmAddressBook);
     connect(EditorButton, &QPushButton::clicked, this, &ComposeMsgDlg::CmExternalEditor);
     connect(ToCombo, &QComboBox::activated, this, &ComposeMsgDlg::EvToSelChange);

@@ -633,10 +633,14 @@ TEST_F(ComposeMsgDlgTest, TheEditMenuActsOnTheEditorWhereverTheFocusIsAndShowsIt
         EXPECT_EQ(Find<QLineEdit>(d, 312)->text(), "subject");
 
         Click(d, 325);
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QTest::keyClick(Editor(d), Qt::Key_F1);  // F1 opens the same page
         const auto help = dialogs_.Of(Kind::Help);
-        ASSERT_EQ(help.size(), 1u);
+        ASSERT_EQ(help.size(), 2u);
         EXPECT_EQ(help[0].help, ui::HelpCommand::Context);
         EXPECT_EQ(help[0].context, 17);
+        EXPECT_EQ(help[1].context, 17);
     }, &owner);
 }
 
