@@ -29,6 +29,12 @@ inline constexpr int TagLines = 125;
 inline constexpr int Font = 127;
 inline constexpr int EditUndo = 1510;       // the compose dialog's Edit > Undo
 inline constexpr int EditRedo = 1511;       // and Edit > Redo
+// File > 1 ... 5: the packets opened last, newest first.
+inline constexpr int RecentPacket1 = 1550;
+inline constexpr int RecentPacket2 = 1551;
+inline constexpr int RecentPacket3 = 1552;
+inline constexpr int RecentPacket4 = 1553;
+inline constexpr int RecentPacket5 = 1554;
 inline constexpr int Editor = 1600;         // Options > Editor...
 inline constexpr int SaveMessageAs = 1601;  // File > Save Message As... (the read window)
 inline constexpr int Boards = 2000;         // Options > Boards...

@@ -1,6 +1,10 @@
 #include "app/MainFrame.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +16,7 @@
 
 #include "app/Commands.h"
 #include "app/MdiClientWindow.h"
+#include "app/RecentPackets.h"
 #include "app/StatusBar.h"
 #include "app/TQWKApp.h"
 #include "platform/Settings.h"
@@ -67,6 +72,7 @@ MainFrame::MainFrame(TQWKApp& app) : app_(app) {
 
     setWindowTitle(kCaption);
     setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(true);
     auto* style = new FrameStyle;
     style->setParent(this);
     menuBar()->setStyle(style);
@@ -107,8 +113,13 @@ void MainFrame::BuildMenu() {
     AddCommand(file, "Save Message &As...", cm::SaveMessageAs);
     AddCommand(file, "&Print...", cm::Print);
     AddCommand(file, "P&rinter Setup...", cm::PrinterSetup);
+    recentSeparator_ = file->addSeparator();
+    for (int command : {cm::RecentPacket1, cm::RecentPacket2, cm::RecentPacket3, cm::RecentPacket4, cm::RecentPacket5}) {
+        recentItems_ << AddCommand(file, "", command);
+    }
     file->addSeparator();
     AddCommand(file, "E&xit", cm::Exit);
+    ShowRecentPackets();
 
     QMenu* messages = bar->addMenu(QStringLiteral("&Messages"));
     AddCommand(messages, "&Next Message", cm::NextMessage);
@@ -221,6 +232,47 @@ void MainFrame::BuildControlBar() {
     if (auto* more = controlBar_->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
         more->setAccessibleName(QStringLiteral("More Buttons"));
     }
+}
+
+void MainFrame::ShowRecentPackets() {
+    const std::vector<std::string> packets = recent::Packets();
+    for (qsizetype i = 0; i < recentItems_.size(); ++i) {
+        QAction* item = recentItems_[i];
+        const bool shown = static_cast<std::size_t>(i) < packets.size();
+        item->setVisible(shown);
+        if (!shown) continue;
+        // "&" in a path would otherwise be read as a mnemonic.
+        QString path = QString::fromStdString(packets[static_cast<std::size_t>(i)]);
+        item->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(path.replace(QLatin1Char('&'), QLatin1String("&&"))));
+    }
+    recentSeparator_->setVisible(!packets.empty());
+}
+
+QString MainFrame::DroppedPacket(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QString path = url.toLocalFile();
+        if (path.endsWith(QLatin1String(".qwk"), Qt::CaseInsensitive)) return path;
+    }
+    return {};
+}
+
+void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedPacket(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainFrame::dragMoveEvent(QDragMoveEvent* event) {
+    if (!DroppedPacket(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainFrame::dropEvent(QDropEvent* event) {
+    const QString path = DroppedPacket(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    // Opening runs dialogs of its own: not inside the drag and drop's loop.
+    QMetaObject::invokeMethod(
+        this, [this, path] { app_.OpenPacket(path.toStdString()); }, Qt::QueuedConnection);
 }
 
 void MainFrame::FillWindowMenu() {

@@ -8,6 +8,7 @@
 
 class MdiClientWindow;
 class QMenu;
+class QMimeData;
 class QToolBar;
 class StatusBar;
 class TQWKApp;
@@ -35,10 +36,18 @@ public:
     // The point of the frame's client area (below the menu bar, including the
     // control bar) in screen coordinates.
     QPoint ClientOrigin() const;
+    // Fills File's items of the recent packets from the settings.
+    void ShowRecentPackets();
+    // The first local *.qwk file (any case) among dropped URLs; empty when none.
+    static QString DroppedPacket(const QMimeData* data);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A packet file dropped on the frame opens as File > Open opens it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     QMenu* createPopupMenu() override { return nullptr; }
 
 private:
@@ -55,6 +64,8 @@ private:
     StatusBar* status_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QList<QAction*> windowList_;
+    QList<QAction*> recentItems_;
+    QAction* recentSeparator_ = nullptr;
     QRect placement_;
     bool placed_ = false;
 };

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 
 #include "app/AboutDlg.h"
 #include "app/Commands.h"
@@ -24,6 +25,7 @@
 #include "app/MdiClientWindow.h"
 #include "app/PacketCommands.h"
 #include "app/PacketSession.h"
+#include "app/RecentPackets.h"
 #include "app/Version.h"
 #include "compose/AddressBookDlg.h"
 #include "compose/ExternalEditor.h"
@@ -42,6 +44,7 @@ TQWKApp* theApp = nullptr;
 constexpr int kSortChangedString = 305;
 constexpr int kOpenFilterString = 200;
 constexpr int kOpenTitleString = 201;
+constexpr int kRecentPacketGoneString = 1560;
 constexpr int kStringLength = 127;
 // Packet paths are often longer than 79 characters; the command line takes
 // up to 254, and so does Open.
@@ -69,6 +72,11 @@ const ui::ResponseTable<TQWKApp>& TQWKApp::Responses() {
         {cm::HelpContents, &TQWKApp::CmHelpContents},
         {cm::Exit, &TQWKApp::CmFileExit},
         {cm::Open, &TQWKApp::CmFileOpen},
+        {cm::RecentPacket1, &TQWKApp::CmRecentPacket1},
+        {cm::RecentPacket2, &TQWKApp::CmRecentPacket2},
+        {cm::RecentPacket3, &TQWKApp::CmRecentPacket3},
+        {cm::RecentPacket4, &TQWKApp::CmRecentPacket4},
+        {cm::RecentPacket5, &TQWKApp::CmRecentPacket5},
         {cm::HelpUsing, &TQWKApp::CmHelpUsing},
         {cm::PrinterSetup, &TQWKApp::CmPrinterSetup},
         {cm::Directories, &TQWKApp::CmDirectories},
@@ -199,6 +207,26 @@ void TQWKApp::OpenPacket(const std::string& path) {
         return;
     }
     session_->OpenPacket(path);
+}
+
+void TQWKApp::PacketOpened(const std::string& path) {
+    recent::Remember(path);
+    if (frame_ != nullptr) frame_->ShowRecentPackets();
+}
+
+void TQWKApp::OpenRecentPacket(std::size_t index) {
+    const std::vector<std::string> packets = recent::Packets();
+    if (index >= packets.size()) return;
+    const std::string path = packets[index];
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        recent::Forget(path);
+        if (frame_ != nullptr) frame_->ShowRecentPackets();
+        ui::MessageBox(frame_.get(), resources::LoadString(kRecentPacketGoneString).arg(QString::fromStdString(path)),
+                       QStringLiteral("Packet Not Found"), ui::Icon::Exclamation, ui::Buttons::Ok);
+        return;
+    }
+    OpenPacket(path);
 }
 
 void TQWKApp::CmAbout() {

@@ -52,6 +52,12 @@ public:
     PacketSession* Session() const { return session_.get(); }
     // Hands the packet to the session; without a session nothing is opened.
     void OpenPacket(const std::string& path);
+    // The session opened the packet at `path`: it goes to the top of File's
+    // list of recent packets.
+    void PacketOpened(const std::string& path);
+    // File > 1 ... 5: opens the recent packet at `index` (0 the newest) as
+    // Open does; one that is gone is dropped from the list with a box.
+    void OpenRecentPacket(std::size_t index);
 
     // Writes "Messages"/"Sort By" and says when the order takes effect.
     void SetSortOrder(int order);
@@ -76,6 +82,11 @@ public:
     void CmHelpUsing();
     void CmFileExit();
     void CmFileOpen();
+    void CmRecentPacket1() { OpenRecentPacket(0); }
+    void CmRecentPacket2() { OpenRecentPacket(1); }
+    void CmRecentPacket3() { OpenRecentPacket(2); }
+    void CmRecentPacket4() { OpenRecentPacket(3); }
+    void CmRecentPacket5() { OpenRecentPacket(4); }
     void CmPrinterSetup();
     void CmDirectories();
     void CmFileLocations();

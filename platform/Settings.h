@@ -82,6 +82,11 @@ inline constexpr TextKey EditorCommand{"Editor", "Command", "", 256};
 inline constexpr IntKey ShowColourCodes{"Display", "Show Colour Codes", 1};
 inline constexpr IntKey WrapLongLines{"Display", "Wrap Long Lines", 0};
 inline constexpr IntKey ShowNewBulletins{"Display", "Show New Bulletins", 1};
+// The packets opened last, newest first, as the File menu lists them.
+inline constexpr TextKey RecentPackets[] = {
+    {"Recent", "File1", "", 1024}, {"Recent", "File2", "", 1024}, {"Recent", "File3", "", 1024},
+    {"Recent", "File4", "", 1024}, {"Recent", "File5", "", 1024},
+};
 
 // The home of the address and tag-line files: $XDG_DATA_HOME/zyvqwk
 // (default ~/.local/share/zyvqwk). Not created here.

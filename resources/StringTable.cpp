@@ -97,6 +97,12 @@ constexpr Entry kStrings[] = {
     {1504, "File Locations"},
     {1510, "Undo the last change to the message"},
     {1511, "Redo the change undone last"},
+    {1550, "Open this recently opened QWK Mail Packet again"},
+    {1551, "Open this recently opened QWK Mail Packet again"},
+    {1552, "Open this recently opened QWK Mail Packet again"},
+    {1553, "Open this recently opened QWK Mail Packet again"},
+    {1554, "Open this recently opened QWK Mail Packet again"},
+    {1560, "The QWK Mail Packet %1 no longer exists. It has been removed from the list of recent packets."},
     // Replies: the external editor, saving a message, deleting and checking a reply.
     {1600, "Name the external editor for messages"},
     {1601, "Save the current message as a text file"},

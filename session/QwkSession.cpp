@@ -109,6 +109,7 @@ void QwkSession::OpenPacket(const std::string& path) {
                              : QStringLiteral("%1 - %2").arg(MainFrame::kCaption, FileNamePart(path));
     if (!failed && app_.Packet->IsReadOnly()) caption += QStringLiteral(" [read-only]");
     frame->setWindowTitle(caption);
+    if (!failed) app_.PacketOpened(path);
 }
 
 void QwkSession::AllowAreaWindowClose() {

@@ -1,11 +1,17 @@
 // The application's own commands: sort order, font, printer setup, help,
 // About, Open and Exit.
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPrinter>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "AppFixture.h"
 #include "app/AboutDlg.h"
@@ -13,6 +19,7 @@
 #include "app/LogoWin.h"
 #include "app/MdiClientWindow.h"
 #include "app/PacketSession.h"
+#include "app/RecentPackets.h"
 #include "platform/ui/ControlId.h"
 
 namespace {
@@ -192,6 +199,110 @@ TEST_F(AppCommandsTest, ExitLetsTheAreaWindowGoAndClosesTheFrame) {
     // Exit's own permission, then the closing steps' (no packet: no replies to save).
     EXPECT_EQ(sessionLog_, (std::vector<std::string>{"allow close", "allow close"}));
     EXPECT_TRUE(IniText().contains("[Message Area]"));
+}
+
+}  // namespace
+
+namespace {
+
+class RecentPacketsTest : public AppCommandsTest {
+protected:
+    void SetUp() override {
+        AppCommandsTest::SetUp();
+        app_->SetSession(std::make_unique<RecordingSession>(sessionLog_));
+    }
+    // A file in a fresh scratch directory.
+    std::string Packet(const std::string& name) {
+        const std::filesystem::path path = std::filesystem::path(packets_.path().toStdString()) / name;
+        std::ofstream(path) << "packet";
+        return path.string();
+    }
+    QStringList ShownItems() const {
+        QStringList texts;
+        for (int command : {cm::RecentPacket1, cm::RecentPacket2, cm::RecentPacket3, cm::RecentPacket4, cm::RecentPacket5}) {
+            QAction* item = Frame()->CommandAction(command);
+            if (item->isVisible()) texts << item->text();
+        }
+        return texts;
+    }
+    QTemporaryDir packets_;
+};
+
+TEST_F(RecentPacketsTest, TheFileMenuListsTheLastFivePacketsOpenedNewestFirstEachOnce) {
+    EXPECT_TRUE(ShownItems().isEmpty());
+    std::vector<std::string> paths;
+    for (const char* name : {"A.QWK", "B.QWK", "C&D.QWK", "E.QWK", "F.QWK", "G.QWK"}) paths.push_back(Packet(name));
+    for (const std::string& path : paths) app_->PacketOpened(path);
+    app_->PacketOpened(paths[3]);  // opened again: to the top, not twice
+
+    const std::vector<std::string> expected{paths[3], paths[5], paths[4], paths[2], paths[1]};
+    EXPECT_EQ(recent::Packets(), expected);
+    EXPECT_EQ(settings::Read(settings::RecentPackets[0]), paths[3]);
+    EXPECT_EQ(settings::Read(settings::RecentPackets[4]), paths[1]);
+    const QStringList items = ShownItems();
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(items[0], "&1 " + QString::fromStdString(paths[3]));
+    EXPECT_EQ(items[3], "&4 " + QString::fromStdString(paths[2]).replace("&", "&&"));
+    EXPECT_EQ(Frame()->CommandAction(cm::RecentPacket5)->statusTip(), "Open this recently opened QWK Mail Packet again");
+
+    // A relative path is kept as the absolute path it names.
+    app_->PacketOpened("relative.qwk");
+    EXPECT_EQ(recent::Packets()[0], (std::filesystem::current_path() / "relative.qwk").string());
+}
+
+TEST_F(RecentPacketsTest, ChoosingARecentPacketOpensItAndOneThatIsGoneIsDroppedWithABox) {
+    const std::string kept = Packet("KEPT.QWK");
+    const std::string gone = Packet("GONE.QWK");
+    app_->PacketOpened(kept);
+    app_->PacketOpened(gone);
+    std::filesystem::remove(gone);
+
+    Frame()->CommandAction(cm::RecentPacket2)->trigger();
+    EXPECT_EQ(sessionLog_, std::vector<std::string>{"open " + kept});
+    EXPECT_TRUE(dialogs_.Of(Kind::MessageBox).empty());
+
+    Send(cm::RecentPacket1);
+    EXPECT_EQ(sessionLog_.size(), 1u) << "nothing more is opened";
+    const auto boxes = dialogs_.Of(Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Packet Not Found");
+    EXPECT_EQ(boxes[0].text, QStringLiteral("The QWK Mail Packet %1 no longer exists. It has been removed from the list "
+                                            "of recent packets.").arg(QString::fromStdString(gone)));
+    EXPECT_EQ(boxes[0].icon, ui::Icon::Exclamation);
+    EXPECT_EQ(boxes[0].owner, Frame());
+    EXPECT_EQ(recent::Packets(), std::vector<std::string>{kept});
+    EXPECT_EQ(ShownItems(), QStringList{"&1 " + QString::fromStdString(kept)});
+}
+
+TEST_F(RecentPacketsTest, ADroppedPacketFileOpensTheFirstLocalQwkOfTheDrop) {
+    const struct {
+        QList<QUrl> urls;
+        QString opened;  // empty: the drop is refused
+    } cases[] = {
+        {{QUrl::fromLocalFile("/mail/notes.txt"), QUrl::fromLocalFile("/mail/MYBBS.QWK"),
+          QUrl::fromLocalFile("/mail/other.qwk")},
+         "/mail/MYBBS.QWK"},
+        {{QUrl("https://example.org/board.qwk"), QUrl::fromLocalFile("/mail/board.Qwk")}, "/mail/board.Qwk"},
+        {{QUrl("https://example.org/board.qwk")}, ""},
+        {{QUrl::fromLocalFile("/mail/board.rep"), QUrl::fromLocalFile("/mail/qwk")}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        sessionLog_.clear();
+        QMimeData data;
+        data.setUrls(c.urls);
+        EXPECT_EQ(MainFrame::DroppedPacket(&data), c.opened);
+
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Frame(), &enter);
+        EXPECT_EQ(enter.isAccepted(), !c.opened.isEmpty()) << c.opened.toStdString();
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Frame(), &drop);
+        QCoreApplication::processEvents();
+        const std::vector<std::string> expected =
+            c.opened.isEmpty() ? std::vector<std::string>{} : std::vector<std::string>{"open " + c.opened.toStdString()};
+        EXPECT_EQ(sessionLog_, expected);
+    }
 }
 
 }  // namespace

@@ -91,8 +91,10 @@ protected:
         }
         return popups;
     }
+    // The items the menu shows (the recent packets' stay hidden while there are none).
     void ExpectItems(QMenu* menu, const std::vector<Item>& items) {
-        const QList<QAction*> actions = menu->actions();
+        QList<QAction*> actions = menu->actions();
+        actions.removeIf([](const QAction* action) { return !action->isVisible(); });
         ASSERT_EQ(actions.size(), static_cast<qsizetype>(items.size())) << menu->title().toStdString();
         for (size_t i = 0; i < items.size(); ++i) {
             QAction* action = actions[static_cast<qsizetype>(i)];

@@ -15,6 +15,7 @@
 #include "platform/ui/ControlId.h"
 #include "app/MainFrame.h"
 #include "app/MdiClientWindow.h"
+#include "app/RecentPackets.h"
 #include "app/TQWKApp.h"
 #include "browse/AreaLineList.h"
 #include "browse/TMsgAreaWindow.h"
@@ -135,6 +136,25 @@ TEST_F(QwkSessionTest, AfterOkInFileLocationsTheChosenPacketOpens) {
     EXPECT_TRUE(settings::UsesBuiltinArchiver());
     EXPECT_EQ(app_->Packet->GetBbsId(), "OTHER") << "unpacked by the built-in archiver";
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - OTHER.QWK");
+}
+
+TEST_F(QwkSessionTest, APacketOpenedGoesToTheTopOfTheRecentPacketsAndOneThatFailsDoesNot) {
+    Start();
+    const fs::path mine = WritePacket(Board(), "MYBBS.QWK");
+    const fs::path other = WritePacket(Board("OTHER"), "OTHER.QWK");
+    Open(mine);
+    Open(other);
+    EXPECT_EQ(recent::Packets(), (std::vector<std::string>{other.string(), mine.string()}));
+    EXPECT_EQ(Frame()->CommandAction(cm::RecentPacket1)->text().toStdString(), "&1 " + other.string());
+
+    const fs::path broken = other.parent_path() / "BROKEN.QWK";
+    std::ofstream(broken) << "not an archive";
+    dialogs_.requests.clear();
+    Open(broken, 2);  // the old packet's replies are packed first
+    ASSERT_EQ(dialogs_.Of(Kind::MessageBox).size(), 1u);
+    EXPECT_EQ(dialogs_.Of(Kind::MessageBox)[0].caption, "Cannot Open QWK Mail Packet");
+    EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader") << "the open failed";
+    EXPECT_EQ(recent::Packets(), (std::vector<std::string>{other.string(), mine.string()}));
 }
 
 TEST_F(QwkSessionTest, ReplacingAPacketPacksItsRepliesFirstThenClosesItsWindowsAndRemovesItsDirectory) {
