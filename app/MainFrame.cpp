@@ -125,7 +125,7 @@ void MainFrame::BuildMenu() {
     AddCommand(messages, "&Next Message", cm::NextMessage);
     AddCommand(messages, "&Previous Message", cm::PreviousMessage);
     AddCommand(messages, "Next in T&hread", cm::NextInThread);
-    AddCommand(messages, "Previous in Th&read", cm::PreviousInThread);
+    AddCommand(messages, "Pre&vious in Thread", cm::PreviousInThread);
     AddCommand(messages, "&Original Message", cm::OriginalMessage);
     messages->addSeparator();
     AddCommand(messages, "&Enter Message...", cm::EnterMessage);

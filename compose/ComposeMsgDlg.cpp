@@ -181,7 +181,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     QPushButton* cancel = ui::MakeButton(this, QStringLiteral("&Cancel"), kOk);  // Cancel sends the OK command
     QPushButton* help = ui::MakeButton(this, QStringLiteral("He&lp"), kHelpId);
     QPushButton* addressBook = ui::MakeButton(this, QStringLiteral("Address &Book"), kAddressBookButtonId);
-    EditorButton = ui::MakeButton(this, QStringLiteral("Edit in &Editor"), kEditorButtonId);
+    EditorButton = ui::MakeButton(this, QStringLiteral("E&dit in Editor"), kEditorButtonId);
 
     auto* header = new QGridLayout;
     header->addWidget(fromLabel, 0, 0);

@@ -41,7 +41,7 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
      {{"&Next Message", 108, "Go to the Next Message in this Area", "Ctrl+Right, N"},
       {"&Previous Message", 109, "Go to the Previous Message in the Area", "Ctrl+Left, P"},
       {"Next in T&hread", 1803, "Go to the next message of this thread"},
-      {"Previous in Th&read", 1804, "Go to the previous message of this thread"},
+      {"Pre&vious in Thread", 1804, "Go to the previous message of this thread"},
       {"&Original Message", 1802, "Go to the message this one answers"},
       {"-", 0, ""},
       {"&Enter Message...", 110, "Enter a New Message", "Ctrl+N"},
@@ -131,6 +131,23 @@ TEST_F(MainFrameTest, CaptionAndMenuAreThoseOfMenuOne) {
     for (QAction* item : sortBy->actions()) {
         EXPECT_TRUE(item->isCheckable());
         EXPECT_EQ(item->isChecked(), item->text() == "&Number");
+    }
+}
+
+TEST_F(MainFrameTest, NoTwoItemsOfAMenuShareAMnemonic) {
+    app_->PacketOpened("/mail/MYBBS.QWK");  // the recent packets' items count too
+    QList<QMenu*> menus = Popups();
+    menus << menus[1]->actions().back()->menu();
+    for (QMenu* menu : menus) {
+        QMap<QKeySequence, QString> seen;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator() || !item->isVisible()) continue;
+            const QKeySequence key = QKeySequence::mnemonic(item->text());
+            EXPECT_FALSE(key.isEmpty()) << item->text().toStdString();
+            if (key.isEmpty()) continue;
+            EXPECT_FALSE(seen.contains(key)) << item->text().toStdString() << " and " << seen.value(key).toStdString();
+            seen.insert(key, item->text());
+        }
     }
 }
 

@@ -129,7 +129,7 @@ TEST_F(ExternalEditorTest, TheComposeDialogOffersTheEditorOnlyOnceOneIsNamed) {
     run([&](ComposeMsgDlg& d) {
         auto* button = Find<QPushButton>(d, ComposeMsgDlg::kEditorButtonId);
         ASSERT_TRUE(button->isVisible());
-        EXPECT_EQ(button->text(), "Edit in &Editor");
+        EXPECT_EQ(button->text(), "E&dit in Editor");
         dialogs_.dialogs.push_front(WaitForEditor);
         button->click();
         auto* editor = Find<TDEdit>(d, 311);
