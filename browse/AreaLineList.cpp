@@ -1,5 +1,7 @@
 #include "browse/AreaLineList.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <string>
 
 #include "platform/ui/Cp437Text.h"
@@ -43,12 +45,45 @@ AreaLineList::AreaLineList(QWidget* parent) : QListWidget(parent), delegate_(new
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(true);
     setItemDelegate(delegate_);
+    delegate_->SetColumns(true);
 }
 
 void AreaLineList::SetTabStops(const QList<int>& dialogUnits) {
-    delegate_->SetTabStops(dialogUnits);
+    dialogUnits_ = dialogUnits;
+    PlaceStops();
+}
+
+void AreaLineList::PlaceStops() {
+    QList<qreal> stops = ui::TabStopPixels(dialogUnits_);
+    // A blank's width between the name and the count.
+    const qreal room = widestName_ + QFontMetricsF(font()).horizontalAdvance(u' ');
+    if (!stops.isEmpty() && room > stops.front()) {
+        const qreal shift = room - stops.front();
+        for (qreal& stop : stops) stop += shift;
+    }
+    if (stops == delegate_->TabStops()) return;
+    delegate_->SetTabStopPixels(stops);
     scheduleDelayedItemsLayout();
     viewport()->update();
+    emit ColumnsMoved();
+}
+
+void AreaLineList::FitName(qreal width) {
+    if (width <= widestName_) return;
+    widestName_ = width;
+    PlaceStops();
+}
+
+void AreaLineList::changeEvent(QEvent* event) {
+    QListWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange) return;
+    const QFontMetricsF metrics(font());
+    widestName_ = 0;
+    for (int row = 0; row < count(); ++row) {
+        const QString text = item(row)->text();
+        widestName_ = std::max(widestName_, metrics.horizontalAdvance(text.left(text.indexOf(u'\t'))));
+    }
+    PlaceStops();
 }
 
 void AreaLineList::SetNewCounter(NewCounter counter) {
@@ -69,6 +104,7 @@ void AreaLineList::AddAreaLine(std::string_view areaName, int count, const QStri
     auto* item = new AreaLineItem(ui::FromCp437(areaName) + '\t' + QString::number(count) + note);
     item->setData(kAreaNameRole, QByteArray(areaName.data(), static_cast<qsizetype>(areaName.size())));
     addItem(item);
+    FitName(QFontMetricsF(font()).horizontalAdvance(ui::FromCp437(areaName)));
 }
 
 bool AreaLineList::RemoveAreaLine(std::string_view areaName) {

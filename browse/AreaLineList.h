@@ -36,11 +36,26 @@ public:
 
     // Tab stops in dialog units: a quarter of the average character width
     // of the system font (the application's font), whatever the list's font.
+    // Each field of a line stands in its column; when an area's name is
+    // wider than the first column, every stop moves right to make room.
     void SetTabStops(const QList<int>& dialogUnits);
     // The tab stops in pixels from the left edge of a line's text.
     const QList<qreal>& TabStopPixels() const { return delegate_->TabStops(); }
 
+signals:
+    // The tab stops moved (new stops, a wider name, another font).
+    void ColumnsMoved();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Widens the name column for a name `width` pixels wide.
+    void FitName(qreal width);
+    void PlaceStops();
+
     ui::TabbedLineDelegate* const delegate_;
     NewCounter newCounter_;
+    QList<int> dialogUnits_;
+    qreal widestName_ = 0;
 };

@@ -117,6 +117,7 @@ MessageListBox::MessageListBox(QWidget* parent)
     : QListView(parent), model_(new MessageLineModel(this)), delegate_(new MessageLineDelegate(kTabStops, this)) {
     setModel(model_);
     setItemDelegate(delegate_);
+    delegate_->SetColumns(true);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

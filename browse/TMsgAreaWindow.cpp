@@ -13,6 +13,7 @@
 #include "browse/AreaLineList.h"
 #include "browse/Bevel.h"
 #include "browse/ChildPlacement.h"
+#include "browse/ListHeading.h"
 #include "browse/TMessagesWindow.h"
 #include "compose/ComposeMsgDlg.h"
 #include "browse/WindowRefs.h"
@@ -21,10 +22,9 @@
 #include "platform/ui/Cp437Text.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EnterKey.h"
+#include "platform/ui/TabbedLineDelegate.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
-
-const QString TMsgAreaWindow::kHeading = QStringLiteral("Area     Num Msgs     New");
 
 namespace {
 
@@ -52,7 +52,9 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
       ActiveButton(MakeButton(this, "&All", kActiveId, QRect(75, 130, 60, 25))),
       ListFont(listFont),
       MdiClient(mdiClient),
-      Packet(packet) {
+      Packet(packet),
+      heading_(new ListHeading({{QStringLiteral("Area")}, {QStringLiteral("Num Msgs"), 0}, {QStringLiteral("New"), 1}},
+                               this)) {
     setWindowTitle(title);
     ui::SetControlId(AreaList, kAreaListId);
     AreaList->setGeometry(0, 0, 200, 100);
@@ -69,6 +71,7 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
     connect(AreaList, &QListWidget::itemSelectionChanged, this, [this] { GoToButton->setEnabled(true); });
     connect(GoToButton, &QPushButton::clicked, this, &TMsgAreaWindow::OpenSelectedArea);
     connect(ActiveButton, &QPushButton::clicked, this, &TMsgAreaWindow::ToggleActiveOnly);
+    connect(AreaList, &AreaLineList::ColumnsMoved, this, &TMsgAreaWindow::AlignHeading);
     SetupWindow();
 }
 
@@ -194,20 +197,23 @@ void TMsgAreaWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int w = width();
     const int h = std::max(height(), kMinimumLayoutHeight);
-    AreaList->setGeometry(-1, 30, w + 1, h - 70);
+    const int band = heading_->BandHeight();
+    AreaList->setGeometry(-1, band, w + 1, h - band - 40);
     GoToButton->setGeometry(10, h - 32, 60, 25);
     ActiveButton->setGeometry(75, h - 32, 60, 25);
+    heading_->PlaceInBand(w);
+    AlignHeading();
     update();
+}
+
+void TMsgAreaWindow::AlignHeading() {
+    heading_->AlignTo(*AreaList, AreaList->TabStopPixels(), ui::TabbedLineDelegate::kTextMargin);
 }
 
 void TMsgAreaWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int w = width();
     const int h = std::max(height(), kMinimumLayoutHeight);
-    DrawBand(painter, h - 40, w, 40);
-    DrawBand(painter, 0, w, 30);
-    painter.setPen(Qt::black);
-    painter.setFont(font());
-    painter.drawText(QRect(35, 6, std::max(w - 35, 0), h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     kHeading);
+    DrawBand(painter, palette(), h - 40, w, 40);
+    DrawBand(painter, palette(), 0, w, heading_->BandHeight());
 }

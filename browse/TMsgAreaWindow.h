@@ -19,6 +19,7 @@
 #include "platform/ui/CommandRouter.h"
 
 class AreaLineList;
+class ListHeading;
 class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
@@ -34,7 +35,6 @@ public:
     static constexpr int kGoToId = 307;
     static constexpr int kActiveId = 308;
     static constexpr int kMinimumLayoutHeight = 90;
-    static const QString kHeading;  // "Area     Num Msgs"
 
     TMsgAreaWindow(QWidget* parent, const QString& title, const QFont& listFont, QMdiArea* mdiClient,
                    packet::MessageData* packet);
@@ -71,6 +71,9 @@ public:
     // The messages of the area not read yet (its "New" column).
     int UnreadCount(int area) const;
 
+    // The column headings "Area", "Num Msgs" and "New" over the list.
+    ListHeading* Heading() const { return heading_; }
+
     AreaLineList* const AreaList;      // control 318
     QPushButton* const GoToButton;     // control 307, "Go To"
     QPushButton* const ActiveButton;   // control 308, "All" or "Active"
@@ -82,6 +85,7 @@ protected:
 
 private:
     void SetupWindow();
+    void AlignHeading();
 
     QFont ListFont;
     const QList<int> TabStops{60, 155, 225, 325};
@@ -89,4 +93,5 @@ private:
     bool CloseAllowed = false;
     QMdiArea* MdiClient;
     packet::MessageData* Packet;
+    ListHeading* heading_;
 };
