@@ -54,13 +54,9 @@ void AreaLineList::SetTabStops(const QList<int>& dialogUnits) {
 }
 
 void AreaLineList::PlaceStops() {
-    QList<qreal> stops = ui::TabStopPixels(dialogUnits_);
-    // A blank's width between the name and the count.
-    const qreal room = widestName_ + QFontMetricsF(font()).horizontalAdvance(u' ');
-    if (!stops.isEmpty() && room > stops.front()) {
-        const qreal shift = room - stops.front();
-        for (qreal& stop : stops) stop += shift;
-    }
+    // A blank's width between a field and the next column.
+    const QList<qreal> stops =
+        ui::FitStops(ui::TabStopPixels(dialogUnits_), widest_, QFontMetricsF(font()).horizontalAdvance(u' '));
     if (stops == delegate_->TabStops()) return;
     delegate_->SetTabStopPixels(stops);
     scheduleDelayedItemsLayout();
@@ -68,21 +64,25 @@ void AreaLineList::PlaceStops() {
     emit ColumnsMoved();
 }
 
-void AreaLineList::FitName(qreal width) {
-    if (width <= widestName_) return;
-    widestName_ = width;
-    PlaceStops();
+void AreaLineList::FitFields(const QString& text) {
+    const QFontMetricsF metrics(font());
+    const QStringList fields = text.split(u'\t');
+    bool wider = false;
+    for (qsizetype i = 0; i < fields.size() && i < static_cast<qsizetype>(widest_.size()); ++i) {
+        const qreal width = metrics.horizontalAdvance(fields[i]);
+        if (width > widest_[i]) {
+            widest_[i] = width;
+            wider = true;
+        }
+    }
+    if (wider) PlaceStops();
 }
 
 void AreaLineList::changeEvent(QEvent* event) {
     QListWidget::changeEvent(event);
     if (event->type() != QEvent::FontChange) return;
-    const QFontMetricsF metrics(font());
-    widestName_ = 0;
-    for (int row = 0; row < count(); ++row) {
-        const QString text = item(row)->text();
-        widestName_ = std::max(widestName_, metrics.horizontalAdvance(text.left(text.indexOf(u'\t'))));
-    }
+    widest_.fill(0);
+    for (int row = 0; row < count(); ++row) FitFields(item(row)->text());
     PlaceStops();
 }
 
@@ -104,7 +104,7 @@ void AreaLineList::AddAreaLine(std::string_view areaName, int count, const QStri
     auto* item = new AreaLineItem(ui::FromCp437(areaName) + '\t' + QString::number(count) + note);
     item->setData(kAreaNameRole, QByteArray(areaName.data(), static_cast<qsizetype>(areaName.size())));
     addItem(item);
-    FitName(QFontMetricsF(font()).horizontalAdvance(ui::FromCp437(areaName)));
+    FitFields(item->text());
 }
 
 bool AreaLineList::RemoveAreaLine(std::string_view areaName) {

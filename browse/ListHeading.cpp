@@ -50,4 +50,16 @@ void ListHeading::AlignTo(const QAbstractItemView& list, const QList<qreal>& sto
     }
 }
 
+std::vector<qreal> ListHeading::ColumnMinimums(qreal gap) const {
+    std::vector<qreal> widths;
+    // The last section stretches to the end: it needs no room before another.
+    for (int section = 0; section + 1 < static_cast<int>(sections_.size()); ++section) {
+        const int stop = sections_[section].start;
+        const std::size_t column = stop == kTextStart ? 0 : static_cast<std::size_t>(stop) + 1;
+        if (widths.size() <= column) widths.resize(column + 1, 0);
+        widths[column] = std::max(widths[column], sectionSizeHint(section) - gap);
+    }
+    return widths;
+}
+
 int ListHeading::SectionStart(int section) const { return x() + sectionViewportPosition(section); }

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QList>
 #include <QStringList>
+#include <vector>
 
 class QAbstractItemView;
 class QStandardItemModel;
@@ -36,6 +37,10 @@ public:
     // text, which lies `textMargin` pixels inside the list's viewport). Call
     // whenever the heading or the list moves.
     void AlignTo(const QAbstractItemView& list, const QList<qreal>& stops, int textMargin);
+    // What each column of the list (field n, from stop n - 1) needs to show
+    // its heading whole: a section's width for its label and sort arrow,
+    // less the blank the list leaves before the next column.
+    std::vector<qreal> ColumnMinimums(qreal gap) const;
     // Where section `section` starts, in the coordinates of the heading's parent.
     int SectionStart(int section) const;
 

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTimer>
 #include <QPlainTextEdit>
@@ -56,6 +57,8 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
                                this)) {
     heading_->setSectionsClickable(true);
     connect(heading_, &QHeaderView::sectionClicked, this, &SearchResultsWindow::SortBy);
+    connect(results_, &MessageListBox::ColumnsMoved, this, &SearchResultsWindow::AlignHeading);
+    results_->SetColumnMinimums(heading_->ColumnMinimums(QFontMetricsF(results_->font()).horizontalAdvance(u' ')));
     results_->setFont(listFont);
     const auto stops = ResultTabStops();
     results_->SetTabStops(stops);
@@ -173,8 +176,12 @@ void SearchResultsWindow::resizeEvent(QResizeEvent* event) {
     CloseButton_->setGeometry(10, h - 32, 87, 25);
     ReadButton_->setGeometry(102, h - 32, 87, 25);
     heading_->PlaceInBand(w);
-    heading_->AlignTo(*results_, results_->TabStopPixels(), ui::TabbedLineDelegate::kTextMargin);
+    AlignHeading();
     update();
+}
+
+void SearchResultsWindow::AlignHeading() {
+    heading_->AlignTo(*results_, results_->TabStopPixels(), ui::TabbedLineDelegate::kTextMargin);
 }
 
 void SearchResultsWindow::paintEvent(QPaintEvent*) {

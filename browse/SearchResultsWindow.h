@@ -65,6 +65,7 @@ private:
         std::int64_t date = 0;
     };
     void ShowFound(int selected);
+    void AlignHeading();
 
     MessageListBox* results_;
     QPushButton* ReadButton_;

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
@@ -54,6 +55,8 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     heading_->setSectionsClickable(true);
     heading_->setSortIndicatorShown(true);
     connect(heading_, &QHeaderView::sectionClicked, this, &TMessagesWindow::HeadingClicked);
+    connect(MessageList_, &MessageListBox::ColumnsMoved, this, &TMessagesWindow::AlignHeading);
+    MessageList_->SetColumnMinimums(heading_->ColumnMinimums(QFontMetricsF(MessageList_->font()).horizontalAdvance(u' ')));
     MessageList_->setGeometry(0, 0, 200, 100);
     MessageList_->setAccessibleName(QStringLiteral("Messages"));
     CloseButton_->setGeometry(10, 130, 87, 25);
@@ -201,8 +204,12 @@ void TMessagesWindow::resizeEvent(QResizeEvent* event) {
     CloseButton_->setGeometry(10, h - 32, 87, 25);
     ReadButton_->setGeometry(102, h - 32, 87, 25);
     heading_->PlaceInBand(w);
-    heading_->AlignTo(*MessageList_, MessageList_->TabStopPixels(), ui::TabbedLineDelegate::kTextMargin);
+    AlignHeading();
     update();
+}
+
+void TMessagesWindow::AlignHeading() {
+    heading_->AlignTo(*MessageList_, MessageList_->TabStopPixels(), ui::TabbedLineDelegate::kTextMargin);
 }
 
 void TMessagesWindow::paintEvent(QPaintEvent*) {

@@ -67,6 +67,7 @@ private:
     // and the read window's hold on this list.
     void ForgetWindow();
     void HeadingClicked(int section);
+    void AlignHeading();
     // The arrow over the column the lists are sorted by.
     void ShowOrder();
 

@@ -5,6 +5,8 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QtMath>
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -204,6 +206,15 @@ void TMsgAreaWindow::resizeEvent(QResizeEvent* event) {
     heading_->PlaceInBand(w);
     AlignHeading();
     update();
+}
+
+QSize TMsgAreaWindow::sizeHint() const {
+    const QList<qreal>& stops = AreaList->TabStopPixels();
+    const int lastColumn = stops.size() > 1 ? qCeil(stops[1]) : 0;  // "New"
+    const int textLeft = -1 + AreaList->frameWidth() + ui::TabbedLineDelegate::kTextMargin;
+    const int scrollBar = AreaList->verticalScrollBar()->sizeHint().width();
+    const int width = textLeft + lastColumn + heading_->sectionSizeHint(2) + scrollBar + AreaList->frameWidth() + 4;
+    return {width, 300};
 }
 
 void TMsgAreaWindow::AlignHeading() {

@@ -74,6 +74,9 @@ public:
     // The column headings "Area", "Num Msgs" and "New" over the list.
     ListHeading* Heading() const { return heading_; }
 
+    // Wide enough for every column and its heading.
+    QSize sizeHint() const override;
+
     AreaLineList* const AreaList;      // control 318
     QPushButton* const GoToButton;     // control 307, "Go To"
     QPushButton* const ActiveButton;   // control 308, "All" or "Active"

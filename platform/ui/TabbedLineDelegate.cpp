@@ -21,6 +21,16 @@ QList<qreal> TabStopPixels(std::span<const int> dialogUnits) {
     return stops;
 }
 
+QList<qreal> FitStops(QList<qreal> stops, std::span<const qreal> widest, qreal gap) {
+    qreal columnStart = 0;
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        if (static_cast<std::size_t>(i) < widest.size()) stops[i] = std::max(stops[i], columnStart + widest[i] + gap);
+        if (i > 0) stops[i] = std::max(stops[i], stops[i - 1]);
+        columnStart = stops[i];
+    }
+    return stops;
+}
+
 TabbedLineDelegate::TabbedLineDelegate(std::span<const int> dialogUnits, QObject* parent)
     : QStyledItemDelegate(parent), stops_(TabStopPixels(dialogUnits)) {}
 
@@ -65,6 +75,8 @@ void TabbedLineDelegate::PaintColumns(QPainter* painter, const QRectF& area, con
         if (i > 0) x = i - 1 < stops_.size() ? std::max(stops_[i - 1], x) : x + gap;
         QString field = fields[i];
         if (i + 1 < fields.size() && i < stops_.size()) {
+            // Blanks that pad a field to its width are not cut into an ellipsis.
+            while (field.endsWith(u' ')) field.chop(1);
             field = metrics.elidedText(field, Qt::ElideRight, std::max(stops_[i] - x - gap, 0.0));
         }
         const QRectF place(area.left() + x, area.top(), std::max(area.width() - x, 0.0), area.height());

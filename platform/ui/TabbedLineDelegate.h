@@ -12,6 +12,10 @@ namespace ui {
 qreal DialogUnitsToPixels(int units);
 // The stops in pixels for the application's font.
 QList<qreal> TabStopPixels(std::span<const int> dialogUnits);
+// Stops for lines in columns: `stops` where each column (field n from stop
+// n - 1) is at least `widest[n]` plus `gap` wide, every later stop moved
+// right as far as it must. Columns beyond `widest` keep their stops.
+QList<qreal> FitStops(QList<qreal> stops, std::span<const qreal> widest, qreal gap);
 
 class TabbedLineDelegate : public QStyledItemDelegate {
     Q_OBJECT

@@ -273,7 +273,7 @@ TEST_F(AreaWindowTest, TheHeadingsStandOverTheirColumnsInTheListsFont) {
     // A name wider than the first column moves the columns, and the headings with them.
     PacketBuilder builder;
     builder.Conference(1, "beta").Message({});
-    builder.Conference(2, "Alpha Centauri Amateur Astronomers").Message({}).Message({});
+    builder.Conference(2, "Alpha Centauri Astronomers").Message({}).Message({});
     model_ = Open(builder);
     MakeWindow();
     window_->resize(500, 300);
@@ -287,9 +287,9 @@ TEST_F(AreaWindowTest, TheHeadingsStandOverTheirColumnsInTheListsFont) {
     AreaLineList* list = window_->AreaList;
     const QList<qreal> stops = list->TabStopPixels();
     const qreal unit = QFontMetrics(QApplication::font()).averageCharWidth() / 4.0;
-    const qreal nameWidth = QFontMetricsF(list->font()).horizontalAdvance(QStringLiteral("Alpha Centauri Amateur Astronomers"));
+    const qreal nameWidth = QFontMetricsF(list->font()).horizontalAdvance(QStringLiteral("Alpha Centauri Astronomers"));
     EXPECT_GT(stops[0], nameWidth);
-    EXPECT_DOUBLE_EQ(stops[1] - stops[0], (155 - 60) * unit) << "the other columns keep their widths";
+    EXPECT_DOUBLE_EQ(stops[1], 155 * unit) << "the next column keeps its place while the counts fit in";
 
     // In window coordinates: where each column's text starts, and its heading.
     const int textLeft = list->viewport()->mapTo(window_, QPoint(ui::TabbedLineDelegate::kTextMargin, 0)).x();
