@@ -1,6 +1,7 @@
 #include "platform/ui/HelpViewer.h"
 
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -55,6 +56,10 @@ HelpViewer::HelpViewer() : browser_(new QTextBrowser(this)) {
     QAction* back = bar->addAction(QStringLiteral("&Back"), browser_, &QTextBrowser::backward);
     back->setEnabled(false);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+
+    // F1 in the help window: how to use it.
+    auto* key = new QShortcut(QKeySequence::HelpContents, this);
+    connect(key, &QShortcut::activated, this, [this] { ShowPage(PageFor(HelpCommand::HelpOnHelp, 0)); });
 
     browser_->setOpenExternalLinks(true);
     connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
