@@ -47,6 +47,7 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
       MdiClient_(mdiClient),
       Packet_(packet) {
     results_->setFont(listFont);
+    results_->setAccessibleName(QStringLiteral("Messages found"));
     const auto stops = ResultTabStops();
     results_->SetTabStops(stops);
     CloseButton_->setGeometry(10, 130, 87, 25);
