@@ -49,6 +49,7 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
       Packet_(packet) {
     ui::OpenHelpOnF1(this, kHelpContext);
     results_->setFont(listFont);
+    results_->setAccessibleName(QStringLiteral("Messages found"));
     const auto stops = ResultTabStops();
     results_->SetTabStops(stops);
     CloseButton_->setGeometry(10, 130, 87, 25);

@@ -155,6 +155,7 @@ EditorDlg::EditorDlg(QWidget* parent) : TCDialog(parent) {
     commandCombo_->lineEdit()->setMaxLength(static_cast<int>(settings::EditorCommand.bufferSize) - 1);
     ui::SetControlId(commandCombo_, kCommandId);
     label->setBuddy(commandCombo_);
+    commandCombo_->lineEdit()->setAccessibleName(QStringLiteral("Editor command"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(commandCombo_);
