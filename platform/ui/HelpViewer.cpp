@@ -37,7 +37,10 @@ HelpViewer* HelpViewer::Current() { return Window(); }
 
 void HelpViewer::Request(HelpCommand command, int context) {
     if (command == HelpCommand::Quit) {
+        // The closed window goes at the next turn of the event loop; a request
+        // before then makes a new one rather than showing the doomed one.
         if (Window() != nullptr) Window()->close();
+        Window() = nullptr;
         return;
     }
     if (Window() == nullptr) Window() = new HelpViewer;
