@@ -35,6 +35,7 @@ BoardsDlg::BoardsDlg(QWidget* parent, std::vector<transfer::Board> boards)
     list_ = new QListWidget;
     ui::SetControlId(list_, kListId);
     list_->setMinimumWidth(140);
+    list_->setAccessibleName(QStringLiteral("Boards"));
     auto* add = new QPushButton(QStringLiteral("&Add"));
     ui::SetControlId(add, kAddId);
     remove_ = new QPushButton(QStringLiteral("&Remove"));

@@ -122,7 +122,7 @@ EditorWaitDlg::EditorWaitDlg(QWidget* parent, platform::ChildProcess& editor)
     setWindowTitle(resources::LoadString(kCaptionString));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(resources::LoadString(kWaitString), this));
-    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("Cancel"), kCancel);
+    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("&Cancel"), kCancel);
     layout->addWidget(cancel, 0, Qt::AlignHCenter);
     connect(cancel, &QPushButton::clicked, this, &EditorWaitDlg::reject);
     timer_->setInterval(kIntervalMs);
@@ -154,6 +154,7 @@ EditorDlg::EditorDlg(QWidget* parent) : TCDialog(parent) {
     commandCombo_->lineEdit()->setMaxLength(static_cast<int>(settings::EditorCommand.bufferSize) - 1);
     ui::SetControlId(commandCombo_, kCommandId);
     label->setBuddy(commandCombo_);
+    commandCombo_->lineEdit()->setAccessibleName(QStringLiteral("Editor command"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(commandCombo_);
