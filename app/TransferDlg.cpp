@@ -22,7 +22,7 @@ TransferDlg::TransferDlg(QWidget* parent, const QString& caption, const QString&
     bar_ = new QProgressBar;
     ui::SetControlId(bar_, kBarId);
     bar_->setRange(0, 0);
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"));
+    cancelButton_ = new QPushButton(QStringLiteral("&Cancel"));
     ui::SetControlId(cancelButton_, kCancel);
     connect(cancelButton_, &QPushButton::clicked, this, &TransferDlg::reject);
     auto* layout = new QVBoxLayout(this);

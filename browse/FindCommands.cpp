@@ -47,7 +47,7 @@ SearchProgressRun::~SearchProgressRun() = default;
 
 bool SearchProgressRun::Step(std::size_t done, std::size_t total, qint64 elapsedMs) {
     if (elapsedMs >= kShowAfterMs && window_ == nullptr) {
-        window_ = std::make_unique<QProgressDialog>(label_, QStringLiteral("Cancel"), 0, 1000, owner_);
+        window_ = std::make_unique<QProgressDialog>(label_, QStringLiteral("&Cancel"), 0, 1000, owner_);
         window_->setWindowTitle(QStringLiteral("Find Messages"));
         window_->setWindowModality(Qt::ApplicationModal);
         window_->setMinimumDuration(0);

@@ -43,8 +43,8 @@ const QString SearchResultsWindow::kHeading = QStringLiteral(
 SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, packet::MessageData* packet,
                                          const find::SearchQuery& query, const find::SearchResult& result)
     : results_(new MessageListBox(this)),
-      ReadButton_(new QPushButton(QStringLiteral("Read"), this)),
-      CloseButton_(new QPushButton(QStringLiteral("Close"), this)),
+      ReadButton_(new QPushButton(QStringLiteral("&Read"), this)),
+      CloseButton_(new QPushButton(QStringLiteral("&Close"), this)),
       MdiClient_(mdiClient),
       Packet_(packet) {
     ui::OpenHelpOnF1(this, kHelpContext);

@@ -123,7 +123,7 @@ EditorWaitDlg::EditorWaitDlg(QWidget* parent, platform::ChildProcess& editor)
     OpenHelpOnF1(kHelpContext);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(resources::LoadString(kWaitString), this));
-    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("Cancel"), kCancel);
+    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("&Cancel"), kCancel);
     layout->addWidget(cancel, 0, Qt::AlignHCenter);
     connect(cancel, &QPushButton::clicked, this, &EditorWaitDlg::reject);
     timer_->setInterval(kIntervalMs);

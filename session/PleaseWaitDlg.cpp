@@ -23,7 +23,7 @@ PleaseWaitDlg::PleaseWaitDlg(QWidget* parent) : TCDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 18, 24, 18);
     layout->addWidget(StatusText);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
     ui::SetControlId(cancel_, kCancelButtonId);
     cancel_->setAutoDefault(false);
     layout->addWidget(cancel_, 0, Qt::AlignHCenter);

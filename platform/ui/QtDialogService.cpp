@@ -80,7 +80,11 @@ private:
 
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, const QString& text, const QString& caption, Icon icon,
                                             Buttons buttons) {
-    return std::make_unique<QMessageBox>(QtIcon(icon), caption, text, QtButtons(buttons), owner);
+    auto box = std::make_unique<QMessageBox>(QtIcon(icon), caption, text, QtButtons(buttons), owner);
+    // Alt and a letter answer as the other buttons (Yes, No) do.
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->setText(QStringLiteral("&OK"));
+    if (QAbstractButton* cancel = box->button(QMessageBox::Cancel)) cancel->setText(QStringLiteral("&Cancel"));
+    return box;
 }
 
 Answer QtDialogService::MessageBox(QWidget* owner, const QString& text, const QString& caption, Icon icon,
