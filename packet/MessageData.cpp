@@ -67,7 +67,7 @@ MessageData::~MessageData() {
 void MessageData::FreeRecords() {
     for (int i = 0; i < AreaCount; ++i) Areas[i] = AreaRecord{};
     AreaCount = 0;
-    held_.clear();
+    held_ = decltype(held_)();  // clear() would keep the buckets of every text once held
     store_.Clear();
     pool_.Clear();
 }

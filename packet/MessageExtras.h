@@ -5,6 +5,7 @@
 // character set, and how many bytes of the text the kludge block takes.
 // One pointer in a record; what there is, when there is anything, in one
 // allocation of its own.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -62,12 +63,12 @@ public:
         });
     }
 
-    bool Utf8() const { return data_ && (data_[0] & kUtf8) != 0; }
+    bool Utf8() const { return data_ && (Word(0) & kFlag) != 0; }
     void SetUtf8(bool on) { Rebuild(on, KludgeLength()); }
     // Bytes at the start of the stored text that the kludge block takes.
     std::uint32_t KludgeLength() const {
         std::uint32_t length = 0;
-        if (data_ && (data_[0] & kHasKludge) != 0) std::memcpy(&length, data_.get() + kEnds + kEndsSize, sizeof length);
+        if (HasKludge()) std::memcpy(&length, data_.get() + kEndsSize, sizeof length);
         return length;
     }
     void SetKludgeLength(std::uint32_t length) { Rebuild(Utf8(), length); }
@@ -75,21 +76,22 @@ public:
     bool empty() const { return !data_; }
 
 private:
-    // The allocation: a flags byte, the ends of the five fields, the kludge
-    // block's length when there is one, then the fields' bytes. None at all
-    // while everything is empty.
-    static constexpr char kUtf8 = 1;
-    static constexpr char kHasKludge = 2;
-    static constexpr std::size_t kEnds = 1;
+    // The allocation: the ends of the five fields, the kludge block's length
+    // when there is one, then the fields' bytes; none at all while everything
+    // is empty. The ends stay below 2^13, which leaves their top bits for
+    // the flags: UTF-8 in the first, a kludge length in the second.
+    static constexpr std::uint16_t kFlag = 0x8000;
     static constexpr std::size_t kEndsSize = kFieldCount * sizeof(std::uint16_t);
+    static_assert(kFieldCount * kMostField < kFlag);
 
-    std::size_t Head() const { return kEnds + kEndsSize + (data_ && (data_[0] & kHasKludge) != 0 ? 4 : 0); }
-    std::uint16_t End(int field) const {
-        std::uint16_t end;
-        std::memcpy(&end, data_.get() + kEnds + field * sizeof end, sizeof end);
-        return end;
+    std::uint16_t Word(int field) const {
+        std::uint16_t word;
+        std::memcpy(&word, data_.get() + field * sizeof word, sizeof word);
+        return word;
     }
-    char* Bytes() const { return data_.get() + Head(); }
+    std::uint16_t End(int field) const { return static_cast<std::uint16_t>(Word(field) & ~kFlag); }
+    bool HasKludge() const { return data_ && (Word(1) & kFlag) != 0; }
+    char* Bytes() const { return data_.get() + kEndsSize + (HasKludge() ? sizeof(std::uint32_t) : 0); }
 
     // The same fields with new flags.
     void Rebuild(bool utf8, std::uint32_t kludgeLength) {
@@ -107,11 +109,14 @@ private:
             data_.reset();
             return;
         }
-        const std::size_t head = kEnds + kEndsSize + (kludgeLength != 0 ? sizeof kludgeLength : 0);
+        const std::size_t head = kEndsSize + (kludgeLength != 0 ? sizeof kludgeLength : 0);
         auto data = std::make_unique_for_overwrite<char[]>(head + total);
-        data[0] = static_cast<char>((utf8 ? kUtf8 : 0) | (kludgeLength != 0 ? kHasKludge : 0));
-        std::memcpy(data.get() + kEnds, ends, kEndsSize);
-        if (kludgeLength != 0) std::memcpy(data.get() + kEnds + kEndsSize, &kludgeLength, sizeof kludgeLength);
+        std::uint16_t words[kFieldCount];
+        std::copy(std::begin(ends), std::end(ends), words);
+        if (utf8) words[0] |= kFlag;
+        if (kludgeLength != 0) words[1] |= kFlag;
+        std::memcpy(data.get(), words, kEndsSize);
+        if (kludgeLength != 0) std::memcpy(data.get() + kEndsSize, &kludgeLength, sizeof kludgeLength);
         if (total != 0) fill(data.get() + head);
         data_ = std::move(data);
     }

@@ -20,12 +20,25 @@ class MessageData;
 // (the text, the long fields, the password) is read from MESSAGES.DAT when
 // asked for. The model keeps its records in chunks (RecordStore) and their
 // To, From and Subject in its TextPool.
+//
+// The members stand in the order of their alignment, the model's own among
+// them, so that a record takes 96 bytes without padding.
 struct MessageHeader {
     MessageHeader* Next = nullptr;
     MessageHeader* Previous = nullptr;
     PooledText<25> To;
     PooledText<25> From;
     PooledText<25> Subject;
+
+private:
+    friend class MessageData;
+    // Read on first use (MessageData::Extras).
+    mutable MessageExtras extras_;
+    // 1-based block of MESSAGES.DAT holding this header; 0 when the record
+    // does not come from that file.
+    std::uint32_t headerBlock_ = 0;
+
+public:
     std::int32_t Number = 0;
     std::int32_t ReferenceNumber = 0;
     // 32 bits: one conference of a large packet holds more than 32,767 messages.
@@ -41,6 +54,10 @@ struct MessageHeader {
     char ActiveFlag = ' ';
     char NetTag = ' ';
 
+private:
+    mutable bool extrasRead_ = false;
+
+public:
     // The fields of a header block as the message reader takes them: texts up
     // to their first zero byte, To and From turned to lower case, numbers from
     // their decimal texts, the two words little-endian. Link fields untouched.
@@ -62,15 +79,6 @@ struct MessageHeader {
         extras_ = std::move(extras);
         extrasRead_ = true;
     }
-
-private:
-    friend class MessageData;
-    // Read on first use (MessageData::Extras).
-    mutable MessageExtras extras_;
-    // 1-based block of MESSAGES.DAT holding this header; 0 when the record
-    // does not come from that file.
-    std::uint32_t headerBlock_ = 0;
-    mutable bool extrasRead_ = false;
 };
 
 struct AreaRecord {
