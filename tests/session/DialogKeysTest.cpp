@@ -98,8 +98,19 @@ QStringList MnemonicFaults(QWidget* window, const QMenuBar* menuBar, bool menus)
             faults << "labels " + Describe(next, {}) + " but has no buddy: " + Describe(label, text);
         }
     }
+    // The title of a group labels the fields in it, unless labels inside
+    // the group name them (buttons carry their own text).
     for (QGroupBox* group : window->findChildren<QGroupBox*>()) {
-        if (Shown(group, window) && !Mnemonic(group->title()).isEmpty()) take(group, group->title());
+        if (!Shown(group, window) || group->title().isEmpty()) continue;
+        const QWidgetList inside = group->findChildren<QWidget*>();
+        const QList<QLabel*> labelsInside = group->findChildren<QLabel*>();
+        const bool named = std::any_of(labelsInside.begin(), labelsInside.end(),
+                                       [](const QLabel* label) { return label->buddy() != nullptr; });
+        const bool labels = !named && std::any_of(inside.begin(), inside.end(), [&](const QWidget* w) {
+            return Shown(w, window) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->focusProxy() == nullptr &&
+                   qobject_cast<const QAbstractButton*>(w) == nullptr;
+        });
+        if (labels || !Mnemonic(group->title()).isEmpty()) take(group, group->title());
     }
     return faults;
 }
