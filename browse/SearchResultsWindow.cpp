@@ -19,6 +19,7 @@
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
 #include "platform/ui/Cp437Text.h"
+#include "platform/ui/HelpKey.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -42,11 +43,13 @@ const QString SearchResultsWindow::kHeading = QStringLiteral(
 SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, packet::MessageData* packet,
                                          const find::SearchQuery& query, const find::SearchResult& result)
     : results_(new MessageListBox(this)),
-      ReadButton_(new QPushButton(QStringLiteral("Read"), this)),
-      CloseButton_(new QPushButton(QStringLiteral("Close"), this)),
+      ReadButton_(new QPushButton(QStringLiteral("&Read"), this)),
+      CloseButton_(new QPushButton(QStringLiteral("&Close"), this)),
       MdiClient_(mdiClient),
       Packet_(packet) {
+    ui::OpenHelpOnF1(this, kHelpContext);
     results_->setFont(listFont);
+    results_->setAccessibleName(QStringLiteral("Messages found"));
     const auto stops = ResultTabStops();
     results_->SetTabStops(stops);
     CloseButton_->setGeometry(10, 130, 87, 25);

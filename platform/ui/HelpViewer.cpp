@@ -1,6 +1,7 @@
 #include "platform/ui/HelpViewer.h"
 
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -36,7 +37,10 @@ HelpViewer* HelpViewer::Current() { return Window(); }
 
 void HelpViewer::Request(HelpCommand command, int context) {
     if (command == HelpCommand::Quit) {
+        // The closed window goes at the next turn of the event loop; a request
+        // before then makes a new one rather than showing the doomed one.
         if (Window() != nullptr) Window()->close();
+        Window() = nullptr;
         return;
     }
     if (Window() == nullptr) Window() = new HelpViewer;
@@ -55,6 +59,10 @@ HelpViewer::HelpViewer() : browser_(new QTextBrowser(this)) {
     QAction* back = bar->addAction(QStringLiteral("&Back"), browser_, &QTextBrowser::backward);
     back->setEnabled(false);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+
+    // F1 in the help window: how to use it.
+    auto* key = new QShortcut(QKeySequence::HelpContents, this);
+    connect(key, &QShortcut::activated, this, [this] { ShowPage(PageFor(HelpCommand::HelpOnHelp, 0)); });
 
     browser_->setOpenExternalLinks(true);
     connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
