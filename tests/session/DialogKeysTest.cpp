@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QToolButton>
 #include <algorithm>
 #include <map>
@@ -97,14 +98,25 @@ QStringList MnemonicFaults(QWidget* window, const QMenuBar* menuBar, bool menus)
             faults << "labels " + Describe(next, {}) + " but has no buddy: " + Describe(label, text);
         }
     }
+    // The title of a group labels the fields in it, unless labels inside
+    // the group name them (buttons carry their own text).
     for (QGroupBox* group : window->findChildren<QGroupBox*>()) {
-        if (Shown(group, window) && !Mnemonic(group->title()).isEmpty()) take(group, group->title());
+        if (!Shown(group, window) || group->title().isEmpty()) continue;
+        const QWidgetList inside = group->findChildren<QWidget*>();
+        const QList<QLabel*> labelsInside = group->findChildren<QLabel*>();
+        const bool named = std::any_of(labelsInside.begin(), labelsInside.end(),
+                                       [](const QLabel* label) { return label->buddy() != nullptr; });
+        const bool labels = !named && std::any_of(inside.begin(), inside.end(), [&](const QWidget* w) {
+            return Shown(w, window) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->focusProxy() == nullptr &&
+                   qobject_cast<const QAbstractButton*>(w) == nullptr;
+        });
+        if (labels || !Mnemonic(group->title()).isEmpty()) take(group, group->title());
     }
     return faults;
 }
 
-// The controls that Tab stops at, in the order of the focus chain from the
-// window: visible, enabled, taking focus by Tab, not standing in for another.
+// The controls that Tab may stop at: those of the focus chain that are
+// visible, enabled, take focus by Tab and stand in for no other.
 QWidgetList TabChain(QWidget* window) {
     QWidgetList chain;
     for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
@@ -178,12 +190,36 @@ void LayoutOrder(QWidget* widget, QWidgetList& order) {
     }
 }
 
+// The controls that Tab reaches, pressed on the focus from `first` on,
+// until it comes back to `first` (at most `most` presses).
+QWidgetList TabWalk(QWidget* dialog, QWidget* first, qsizetype most) {
+    QWidgetList walked;
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog)) return walked;
+    first->setFocus(Qt::TabFocusReason);
+    for (QWidget* focus = QApplication::focusWidget(); focus != nullptr && walked.size() < most;) {
+        walked << focus;
+        QTest::keyClick(focus, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        if (focus == first) break;
+    }
+    return walked;
+}
+
+// The controls by name. Tab stops once in a group of radio buttons (the
+// arrows move within it), so a group is one name, however many it holds.
 QStringList Names(const QWidgetList& widgets) {
     QStringList names;
     for (const QWidget* w : widgets) {
-        QString text = w->accessibleName();
-        if (text.isEmpty()) text = w->property("text").toString();
-        names << Describe(w, text);
+        QString name;
+        if (const auto* radio = qobject_cast<const QRadioButton*>(w); radio != nullptr && radio->autoExclusive()) {
+            name = QStringLiteral("the radio buttons of %1").arg(reinterpret_cast<quintptr>(radio->parentWidget()));
+        } else {
+            QString text = w->accessibleName();
+            if (text.isEmpty()) text = w->property("text").toString();
+            name = Describe(w, text);
+        }
+        if (names.isEmpty() || names.back() != name) names << name;
     }
     return names;
 }
@@ -203,13 +239,15 @@ TEST_F(DialogKeysTest, EveryControlHasAMnemonicOfItsOwnInItsWindow) {
 TEST_F(DialogKeysTest, TabWalksEachDialogInTheOrderOfItsLayout) {
     int dialogs = 0;
     const QStringList seen = VisitEveryWindow([&](const OpenWindow& open) {
-        if (!open.topLevel || open.widget == Frame()) return;
+        if (qobject_cast<QDialog*>(open.widget) == nullptr) return;
         ++dialogs;
         const QWidgetList chain = TabChain(open.widget);
+        if (chain.isEmpty()) return;  // a "Please Wait" before its Cancel shows
         QWidgetList expected;
         LayoutOrder(open.widget, expected);
         expected.removeIf([&](QWidget* w) { return !chain.contains(w); });
-        EXPECT_EQ(Names(chain), Names(expected)) << open.name.toStdString();
+        EXPECT_EQ(Names(TabWalk(open.widget, expected.front(), chain.size() + 1)), Names(expected))
+            << open.name.toStdString();
     });
     EXPECT_EQ(seen, EveryWindowName());
     EXPECT_GT(dialogs, 20);
