@@ -253,4 +253,35 @@ TEST_F(DialogKeysTest, TabWalksEachDialogInTheOrderOfItsLayout) {
     EXPECT_GT(dialogs, 20);
 }
 
+TEST_F(DialogKeysTest, AltAndTheLetterOfALabelOrGroupTakesTheFocusToItsField) {
+    int fields = 0;
+    const QStringList seen = VisitEveryWindow([&](const OpenWindow& open) {
+        auto* dialog = qobject_cast<QDialog*>(open.widget);
+        if (dialog == nullptr) return;
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog)) << open.name.toStdString();
+        std::vector<std::pair<QString, const QWidget*>> targets;  // a mnemonic's text and where it leads
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->buddy() != nullptr && Shown(label, dialog) && label->buddy()->isEnabled())
+                targets.emplace_back(label->text(), label->buddy());
+        }
+        for (const QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
+            if (Shown(group, dialog) && !Mnemonic(group->title()).isEmpty()) targets.emplace_back(group->title(), group);
+        }
+        for (const auto& [text, target] : targets) {
+            ++fields;
+            QWidget* from = QApplication::focusWidget();
+            ASSERT_NE(from, nullptr) << open.name.toStdString();
+            QTest::keyClick(from, static_cast<char>(Mnemonic(text).front().toLatin1()), Qt::AltModifier);
+            const QWidget* now = QApplication::focusWidget();
+            EXPECT_TRUE(now != nullptr && (now == target || target->isAncestorOf(now) || now->focusProxy() == target ||
+                                           target->focusProxy() == now))
+                << open.name.toStdString() << ": " << text.toStdString() << " led to "
+                << (now ? Names({const_cast<QWidget*>(now)}).join("").toStdString() : "nothing");
+        }
+    });
+    EXPECT_EQ(seen, EveryWindowName());
+    EXPECT_GT(fields, 20);
+}
+
 }  // namespace
