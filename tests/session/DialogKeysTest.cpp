@@ -76,10 +76,18 @@ QStringList MnemonicFaults(QWidget* window, const QMenuBar* menuBar, bool menus)
         }
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        // The control bar's and the frames' tool buttons are icons whose
-        // commands the menus carry.
-        if (qobject_cast<QToolButton*>(button) != nullptr || !Shown(button, window) || button->text().isEmpty())
+        if (!Shown(button, window) || button->text().isEmpty()) continue;
+        if (auto* tool = qobject_cast<QToolButton*>(button)) {
+            // A tool bar's button shows no mnemonic: its command is in a
+            // menu, or its action has a key of its own.
+            const QAction* action = tool->defaultAction();
+            if (action == nullptr) continue;  // a frame's own buttons
+            const QObjectList users = action->associatedObjects();
+            const bool inMenu = std::any_of(users.begin(), users.end(),
+                                            [](const QObject* user) { return qobject_cast<const QMenu*>(user) != nullptr; });
+            if (!inMenu && action->shortcut().isEmpty()) faults << "no key: " + Describe(tool, action->text());
             continue;
+        }
         take(button, button->text());
     }
     // A label labels the control that follows it in the layout; a button
