@@ -76,10 +76,18 @@ QStringList MnemonicFaults(QWidget* window, const QMenuBar* menuBar, bool menus)
         }
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        // The control bar's and the frames' tool buttons are icons whose
-        // commands the menus carry.
-        if (qobject_cast<QToolButton*>(button) != nullptr || !Shown(button, window) || button->text().isEmpty())
+        if (!Shown(button, window) || button->text().isEmpty()) continue;
+        if (auto* tool = qobject_cast<QToolButton*>(button)) {
+            // A tool bar's button shows no mnemonic: its command is in a
+            // menu, or its action has a key of its own.
+            const QAction* action = tool->defaultAction();
+            if (action == nullptr) continue;  // a frame's own buttons
+            const QObjectList users = action->associatedObjects();
+            const bool inMenu = std::any_of(users.begin(), users.end(),
+                                            [](const QObject* user) { return qobject_cast<const QMenu*>(user) != nullptr; });
+            if (!inMenu && action->shortcut().isEmpty()) faults << "no key: " + Describe(tool, action->text());
             continue;
+        }
         take(button, button->text());
     }
     // A label labels the control that follows it in the layout; a button
@@ -251,6 +259,37 @@ TEST_F(DialogKeysTest, TabWalksEachDialogInTheOrderOfItsLayout) {
     });
     EXPECT_EQ(seen, EveryWindowName());
     EXPECT_GT(dialogs, 20);
+}
+
+TEST_F(DialogKeysTest, AltAndTheLetterOfALabelOrGroupTakesTheFocusToItsField) {
+    int fields = 0;
+    const QStringList seen = VisitEveryWindow([&](const OpenWindow& open) {
+        auto* dialog = qobject_cast<QDialog*>(open.widget);
+        if (dialog == nullptr) return;
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog)) << open.name.toStdString();
+        std::vector<std::pair<QString, const QWidget*>> targets;  // a mnemonic's text and where it leads
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->buddy() != nullptr && Shown(label, dialog) && label->buddy()->isEnabled())
+                targets.emplace_back(label->text(), label->buddy());
+        }
+        for (const QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
+            if (Shown(group, dialog) && !Mnemonic(group->title()).isEmpty()) targets.emplace_back(group->title(), group);
+        }
+        for (const auto& [text, target] : targets) {
+            ++fields;
+            QWidget* from = QApplication::focusWidget();
+            ASSERT_NE(from, nullptr) << open.name.toStdString();
+            QTest::keyClick(from, static_cast<char>(Mnemonic(text).front().toLatin1()), Qt::AltModifier);
+            const QWidget* now = QApplication::focusWidget();
+            EXPECT_TRUE(now != nullptr && (now == target || target->isAncestorOf(now) || now->focusProxy() == target ||
+                                           target->focusProxy() == now))
+                << open.name.toStdString() << ": " << text.toStdString() << " led to "
+                << (now ? Names({const_cast<QWidget*>(now)}).join("").toStdString() : "nothing");
+        }
+    });
+    EXPECT_EQ(seen, EveryWindowName());
+    EXPECT_GT(fields, 20);
 }
 
 }  // namespace
