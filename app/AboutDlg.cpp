@@ -39,6 +39,7 @@ private:
 AboutDlg::AboutDlg(QWidget* parent, const QString& version)
     : TCDialog(parent), version_(version), logo_(nullptr) {
     setWindowTitle(QStringLiteral("About Zyvqwk"));
+    OpenHelpOnF1(kHelpContext);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     const DialogUnits units(font(), kLogoOrigin.x() * 2 + LogoWin::kWidth, kLogoOrigin.y() + LogoWin::kHeight + 4);
 
@@ -52,7 +53,7 @@ AboutDlg::AboutDlg(QWidget* parent, const QString& version)
     versionText_->setGeometry(units.Rect(15, 92, 159, 8));
     ui::SetControlId(versionText_, kVersionTextId);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setDefault(true);
     ok->setGeometry(units.Rect(69, 159, 50, 14));
     ui::SetControlId(ok, kOk);

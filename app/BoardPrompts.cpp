@@ -14,6 +14,7 @@ ChooseBoardDlg::ChooseBoardDlg(QWidget* parent, const QString& caption, const st
     setWindowTitle(caption);
     list_ = new QListWidget;
     ui::SetControlId(list_, kListId);
+    list_->setAccessibleName(QStringLiteral("Boards"));
     for (const transfer::Board& board : boards) list_->addItem(QString::fromStdString(board.name));
     list_->setCurrentRow(0);
     for (std::size_t i = 0; i < boards.size(); ++i)
@@ -21,9 +22,11 @@ ChooseBoardDlg::ChooseBoardDlg(QWidget* parent, const QString& caption, const st
             list_->setCurrentRow(static_cast<int>(i));
     connect(list_, &QListWidget::itemDoubleClicked, this, &TCDialog::accept);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("&Board:")));
+    auto* label = new QLabel(QStringLiteral("&Board:"));
+    label->setBuddy(list_);
+    layout->addWidget(label);
     layout->addWidget(list_);
-    layout->addWidget(MakeButtons(0, Qt::Horizontal));
+    layout->addWidget(MakeButtons(kHelpContext, Qt::Horizontal));
 }
 
 int ChooseBoardDlg::Chosen() const { return list_->currentRow(); }
@@ -31,11 +34,15 @@ int ChooseBoardDlg::Chosen() const { return list_->currentRow(); }
 PasswordDlg::PasswordDlg(QWidget* parent, const transfer::Board& board, const std::string& url) : TCDialog(parent) {
     setWindowTitle(QStringLiteral("Password"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("The password of %1 at %2 (%3):")
-                                     .arg(QString::fromStdString(board.user),
-                                          QString::fromStdString(transfer::UrlHost(url)),
-                                          QString::fromStdString(board.name))));
+    // The names are the user's: an ampersand in them is shown, not taken for a mnemonic.
+    const auto shown = [](const std::string& text) {
+        return QString::fromStdString(text).replace(u'&', QStringLiteral("&&"));
+    };
+    auto* label = new QLabel(QStringLiteral("The &password of %1 at %2 (%3):")
+                                 .arg(shown(board.user), shown(transfer::UrlHost(url)), shown(board.name)));
+    layout->addWidget(label);
     password_ = new QLineEdit;
+    label->setBuddy(password_);
     password_->setEchoMode(QLineEdit::Password);
     ui::SetControlId(password_, kPasswordId);
     layout->addWidget(password_);
@@ -44,7 +51,7 @@ PasswordDlg::PasswordDlg(QWidget* parent, const transfer::Board& board, const st
     layout->addWidget(new QLabel(board.rememberPassword
                                      ? QStringLiteral("It is kept in the desktop's secret store once the board accepts it.")
                                      : QStringLiteral("It is kept in memory until the program ends.")));
-    layout->addWidget(MakeButtons(0, Qt::Horizontal));
+    layout->addWidget(MakeButtons(kHelpContext, Qt::Horizontal));
 }
 
 std::string PasswordDlg::Password() const { return password_->text().toStdString(); }

@@ -35,6 +35,7 @@ BoardsDlg::BoardsDlg(QWidget* parent, std::vector<transfer::Board> boards)
     list_ = new QListWidget;
     ui::SetControlId(list_, kListId);
     list_->setMinimumWidth(140);
+    list_->setAccessibleName(QStringLiteral("Boards"));
     auto* add = new QPushButton(QStringLiteral("&Add"));
     ui::SetControlId(add, kAddId);
     remove_ = new QPushButton(QStringLiteral("&Remove"));
@@ -63,7 +64,7 @@ BoardsDlg::BoardsDlg(QWidget* parent, std::vector<transfer::Board> boards)
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left);
     layout->addLayout(form, 1);
-    layout->addWidget(MakeButtons(0, Qt::Vertical), 0, Qt::AlignTop);
+    layout->addWidget(MakeButtons(kHelpContext, Qt::Vertical), 0, Qt::AlignTop);
 
     for (const transfer::Board& board : boards_) list_->addItem(Q(board.name));
     connect(list_, &QListWidget::currentRowChanged, this, &BoardsDlg::SelectBoard);

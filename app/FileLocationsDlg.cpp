@@ -53,8 +53,9 @@ QLineEdit* MakeEdit(QWidget* parent, int id, int maxLength) {
     return edit;
 }
 
-QPushButton* MakeBrowse(QWidget* parent, int id) {
-    auto* button = new QPushButton(QStringLiteral("Browse"), parent);
+// `text` is "Browse" with its own mnemonic: the dialog has four of them.
+QPushButton* MakeBrowse(QWidget* parent, int id, const QString& text) {
+    auto* button = new QPushButton(text, parent);
     button->setAutoDefault(false);
     ui::SetControlId(button, id);
     return button;
@@ -92,22 +93,28 @@ FileLocationsDlg::FileLocationsDlg(QWidget* parent, std::string* pkunzip, std::s
     pkunzipArgsEdit_ = MakeEdit(packers, kPkunzipArgsEditId, kArgsLength);
     pkzipEdit_ = MakeEdit(packers, kPkzipEditId, kPathLength);
     pkzipArgsEdit_ = MakeEdit(packers, kPkzipArgsEditId, kArgsLength);
-    QPushButton* browsePkunzip = MakeBrowse(packers, kBrowsePkunzipId);
-    QPushButton* browsePkzip = MakeBrowse(packers, kBrowsePkzipId);
+    QPushButton* browsePkunzip = MakeBrowse(packers, kBrowsePkunzipId, QStringLiteral("&Browse"));
+    QPushButton* browsePkzip = MakeBrowse(packers, kBrowsePkzipId, QStringLiteral("B&rowse"));
     pkunzipEdit_->setMinimumWidth(260);
     pkunzipArgsEdit_->setMaximumWidth(120);
     pkzipArgsEdit_->setMaximumWidth(120);
     auto* grid = new QGridLayout(packers);
-    grid->addWidget(new QLabel(QStringLiteral("Arguments")), 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("PKUNZIP")), 1, 0);
+    auto* arguments = new QLabel(QStringLiteral("&Arguments"));
+    arguments->setBuddy(pkunzipArgsEdit_);
+    auto* pkunzipLabel = new QLabel(QStringLiteral("PKUN&ZIP"));
+    pkunzipLabel->setBuddy(pkunzipEdit_);
+    auto* pkzipLabel = new QLabel(QStringLiteral("P&KZIP"));
+    pkzipLabel->setBuddy(pkzipEdit_);
+    grid->addWidget(arguments, 0, 2);
+    grid->addWidget(pkunzipLabel, 1, 0);
     grid->addWidget(pkunzipEdit_, 1, 1);
     grid->addWidget(pkunzipArgsEdit_, 1, 2);
     grid->addWidget(browsePkunzip, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("PKZIP")), 2, 0);
+    grid->addWidget(pkzipLabel, 2, 0);
     grid->addWidget(pkzipEdit_, 2, 1);
     grid->addWidget(pkzipArgsEdit_, 2, 2);
     grid->addWidget(browsePkzip, 2, 3);
-    auto* useBuiltin = new QPushButton(QStringLiteral("Use Built-in"), packers);
+    auto* useBuiltin = new QPushButton(QStringLiteral("&Use Built-in"), packers);
     useBuiltin->setAutoDefault(false);
     ui::SetControlId(useBuiltin, kUseBuiltinId);
     grid->addWidget(useBuiltin, 3, 1, 1, 1, Qt::AlignLeft);
@@ -117,10 +124,11 @@ FileLocationsDlg::FileLocationsDlg(QWidget* parent, std::string* pkunzip, std::s
         pkzipEdit_->clear();
     });
 
-    auto fileGroup = [](const QString& title, QLineEdit*& edit, int editId, QPushButton*& browse, int browseId) {
+    auto fileGroup = [](const QString& title, QLineEdit*& edit, int editId, QPushButton*& browse, int browseId,
+                        const QString& browseText) {
         auto* group = new QGroupBox(title);
         edit = MakeEdit(group, editId, kPathLength);
-        browse = MakeBrowse(group, browseId);
+        browse = MakeBrowse(group, browseId, browseText);
         auto* row = new QHBoxLayout(group);
         row->addWidget(edit, 1);
         row->addWidget(browse);
@@ -128,14 +136,21 @@ FileLocationsDlg::FileLocationsDlg(QWidget* parent, std::string* pkunzip, std::s
     };
     QPushButton* browseAddress = nullptr;
     QPushButton* browseTags = nullptr;
-    QGroupBox* addressGroup =
-        fileGroup(QStringLiteral("E-Mail Addresses File"), addressEdit_, kAddressEditId, browseAddress, kBrowseAddressId);
-    QGroupBox* tagGroup = fileGroup(QStringLiteral("Tag Lines File"), tagEdit_, kTagEditId, browseTags, kBrowseTagsId);
+    QGroupBox* addressGroup = fileGroup(QStringLiteral("&E-Mail Addresses File"), addressEdit_, kAddressEditId,
+                                        browseAddress, kBrowseAddressId, QStringLiteral("Bro&wse"));
+    QGroupBox* tagGroup = fileGroup(QStringLiteral("&Tag Lines File"), tagEdit_, kTagEditId, browseTags, kBrowseTagsId,
+                                    QStringLiteral("Brow&se"));
 
     connect(browsePkunzip, &QPushButton::clicked, this, [this] { Browse(pkunzipEdit_, kPkunzipTitleString, kProgramFilterString); });
     connect(browsePkzip, &QPushButton::clicked, this, [this] { Browse(pkzipEdit_, kPkzipTitleString, kProgramFilterString); });
     connect(browseAddress, &QPushButton::clicked, this, [this] { Browse(addressEdit_, kAddressTitleString, kAddressFilterString); });
     connect(browseTags, &QPushButton::clicked, this, [this] { Browse(tagEdit_, kTagTitleString, kTagFilterString); });
+
+    // Row by row, as the grid shows them.
+    for (auto [before, after] : {std::pair<QWidget*, QWidget*>{pkunzipEdit_, pkunzipArgsEdit_}, {pkunzipArgsEdit_, browsePkunzip},
+                                 {browsePkunzip, pkzipEdit_}, {pkzipEdit_, pkzipArgsEdit_}, {pkzipArgsEdit_, browsePkzip},
+                                 {browsePkzip, useBuiltin}})
+        setTabOrder(before, after);
 
     auto* groups = new QVBoxLayout;
     groups->addWidget(packers);

@@ -11,7 +11,9 @@
 #include <QProxyStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <tuple>
 
 #include "app/Commands.h"
@@ -294,29 +296,45 @@ void MainFrame::FillWindowMenu() {
     }
 }
 
-void MainFrame::SetPlacement(const QRect& outer) {
-    placement_ = outer;
-    move(outer.topLeft());
-    resize(outer.size());
+void MainFrame::SetPlacement(const QRect& placement) {
+    move(placement.topLeft());
+    resize(placement.size());
 }
 
-QRect MainFrame::Placement() const { return frameGeometry(); }
-
-QPoint MainFrame::ClientOrigin() const {
-    const QWidget* bar = menuWidget();
-    return mapToGlobal(QPoint(0, bar != nullptr && bar->isVisible() ? bar->height() : 0));
-}
+// The corner with the window system's border, the size without it: what
+// move() and resize() take back, so that a placement saved and restored
+// puts the frame where it was whatever border the window manager draws.
+QRect MainFrame::Placement() const { return {frameGeometry().topLeft(), geometry().size()}; }
 
 void MainFrame::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!placed_ && placement_.isValid()) {
-        placed_ = true;
-        // The settings hold the outer size; the window system adds its border.
-        if (const QWindow* window = windowHandle()) {
-            const QMargins margins = window->frameMargins();
-            if (!margins.isNull()) resize(placement_.size().shrunkBy(margins));
-        }
-    }
+    FitBorderIntoScreen();
+}
+
+void MainFrame::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    FitBorderIntoScreen();
+}
+
+// The window system's border is known when the frame is shown or, under a
+// window manager, once that has framed it (the frame then moves); a frame
+// whose border then stands past the screen's available area is moved (and,
+// when too large, cut) back into it, once.
+void MainFrame::FitBorderIntoScreen() {
+    if (bordersFitted_ || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    const QWindow* window = windowHandle();
+    if (window == nullptr || window->frameMargins().isNull() || screen() == nullptr) return;
+    bordersFitted_ = true;
+    const QMargins border = window->frameMargins();
+    const QRect available = screen()->availableGeometry();
+    const QRect outer = frameGeometry();
+    if (available.contains(outer)) return;
+    const QSize size = geometry().size().boundedTo(available.size().shrunkBy(border));
+    const QSize outerSize = size.grownBy(border);
+    const QPoint corner(std::clamp(outer.left(), available.left(), available.right() + 1 - outerSize.width()),
+                        std::clamp(outer.top(), available.top(), available.bottom() + 1 - outerSize.height()));
+    resize(size);
+    move(corner);
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {

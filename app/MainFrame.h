@@ -29,13 +29,11 @@ public:
     // The action of a command of menu 1 (the same action drives its button).
     QAction* CommandAction(int command) const;
 
-    // The frame's outer rectangle (with the window system's border) in
-    // screen pixels, as the settings keep it.
-    void SetPlacement(const QRect& outer);
+    // The frame's place as the settings keep it, in screen pixels: the
+    // top-left corner of its outer rectangle (the window system's border
+    // included) and the size inside that border.
+    void SetPlacement(const QRect& placement);
     QRect Placement() const;
-    // The point of the frame's client area (below the menu bar, including the
-    // control bar) in screen coordinates.
-    QPoint ClientOrigin() const;
     // Fills File's items of the recent packets from the settings.
     void ShowRecentPackets();
     // The first local *.qwk file (any case) among dropped URLs; empty when none.
@@ -44,6 +42,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     // A packet file dropped on the frame opens as File > Open opens it.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -56,6 +55,7 @@ private:
     void SetShortcuts();
     void BuildControlBar();
     void FillWindowMenu();
+    void FitBorderIntoScreen();
 
     TQWKApp& app_;
     ui::CommandRouter* router_;
@@ -66,6 +66,5 @@ private:
     QList<QAction*> windowList_;
     QList<QAction*> recentItems_;
     QAction* recentSeparator_ = nullptr;
-    QRect placement_;
-    bool placed_ = false;
+    bool bordersFitted_ = false;
 };

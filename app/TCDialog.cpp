@@ -34,15 +34,15 @@ void TCDialog::reject() { done(kCancel); }
 
 QDialogButtonBox* TCDialog::MakeButtons(int helpContext, Qt::Orientation orientation) {
     auto* buttons = new QDialogButtonBox(orientation, this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
     ui::SetControlId(ok, kOk);
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     ui::SetControlId(cancel, kCancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &TCDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TCDialog::reject);
     if (helpContext != 0) {
-        QPushButton* help = buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
+        QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
         ui::SetControlId(help, kHelpId);
         ConnectHelp(help, helpContext);
     }
@@ -50,7 +50,7 @@ QDialogButtonBox* TCDialog::MakeButtons(int helpContext, Qt::Orientation orienta
 }
 
 QPushButton* TCDialog::MakeHelpButton(QWidget* parent, int helpContext) {
-    QPushButton* help = ui::MakeButton(parent, QStringLiteral("Help"), kHelpId);
+    QPushButton* help = ui::MakeButton(parent, QStringLiteral("&Help"), kHelpId);
     ConnectHelp(help, helpContext);
     return help;
 }
@@ -61,6 +61,12 @@ void TCDialog::ConnectHelp(QAbstractButton* button, int helpContext) {
     // F1 opens the same page from anywhere in the dialog.
     auto* key = new QShortcut(QKeySequence::HelpContents, this);
     connect(key, &QShortcut::activated, button, &QAbstractButton::click);
+}
+
+void TCDialog::OpenHelpOnF1(int helpContext) {
+    auto* key = new QShortcut(QKeySequence::HelpContents, this);
+    connect(key, &QShortcut::activated, this,
+            [this, helpContext] { ui::WinHelp(this, ui::HelpCommand::Context, helpContext); });
 }
 
 void TCDialog::showEvent(QShowEvent* event) {

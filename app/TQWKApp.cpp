@@ -167,12 +167,14 @@ void TQWKApp::InitMainWindow() {
     Packet.reset();
 }
 
+// The area list frame is placed again in the MDI client's coordinates, so
+// its corner is taken in them: what stands above the client (the control
+// bar) is left out by its real height, not by a fixed 50 pixels.
 void TQWKApp::SaveAreaWindowPlacement() {
     if (AreaChild == nullptr || frame_ == nullptr) return;
-    const QRect outer(AreaChild->mapToGlobal(QPoint(0, 0)), AreaChild->frameGeometry().size());
-    const QPoint client = outer.topLeft() - frame_->ClientOrigin();
-    const int x = client.x() < 0 ? 1 : client.x();
-    const int y = client.y() - 50 < 0 ? 1 : client.y() - 50;
+    const QRect outer = AreaChild->frameGeometry();
+    const int x = outer.x() < 0 ? 1 : outer.x();
+    const int y = outer.y() < 0 ? 1 : outer.y();
     settings::Write(settings::MessageAreaX, x);
     settings::Write(settings::MessageAreaY, y);
     settings::Write(settings::MessageAreaW, outer.width());

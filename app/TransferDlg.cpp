@@ -13,6 +13,7 @@ TransferDlg::TransferDlg(QWidget* parent, const QString& caption, const QString&
                          transfer::TransferOptions options, Work work)
     : TCDialog(parent), options_(std::move(options)), work_(std::move(work)) {
     setWindowTitle(caption);
+    OpenHelpOnF1(kHelpContext);
     auto* whatLabel = new QLabel(what);
     ui::SetControlId(whatLabel, kWhatId);
     progressText_ = new QLabel(QStringLiteral("Connecting..."));
@@ -21,7 +22,7 @@ TransferDlg::TransferDlg(QWidget* parent, const QString& caption, const QString&
     bar_ = new QProgressBar;
     ui::SetControlId(bar_, kBarId);
     bar_->setRange(0, 0);
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"));
+    cancelButton_ = new QPushButton(QStringLiteral("&Cancel"));
     ui::SetControlId(cancelButton_, kCancel);
     connect(cancelButton_, &QPushButton::clicked, this, &TransferDlg::reject);
     auto* layout = new QVBoxLayout(this);

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShortcut>
 #include <unordered_set>
 
 #include "app/Commands.h"
@@ -46,12 +47,16 @@ SearchProgressRun::~SearchProgressRun() = default;
 
 bool SearchProgressRun::Step(std::size_t done, std::size_t total, qint64 elapsedMs) {
     if (elapsedMs >= kShowAfterMs && window_ == nullptr) {
-        window_ = std::make_unique<QProgressDialog>(label_, QStringLiteral("Cancel"), 0, 1000, owner_);
+        window_ = std::make_unique<QProgressDialog>(label_, QStringLiteral("&Cancel"), 0, 1000, owner_);
         window_->setWindowTitle(QStringLiteral("Find Messages"));
         window_->setWindowModality(Qt::ApplicationModal);
         window_->setMinimumDuration(0);
         window_->setAutoClose(false);
         window_->setAutoReset(false);
+        auto* help = new QShortcut(QKeySequence::HelpContents, window_.get());
+        QObject::connect(help, &QShortcut::activated, window_.get(), [window = window_.get()] {
+            ui::WinHelp(window, ui::HelpCommand::Context, FindDlg::kHelpContext);
+        });
         window_->show();
     }
     if (window_ != nullptr) {

@@ -23,6 +23,7 @@
 #include "packet/QwkFormat.h"
 #include "platform/ui/TabbedLineDelegate.h"
 #include "platform/ui/Cp437Text.h"
+#include "platform/ui/HelpKey.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -43,8 +44,8 @@ std::array<int, MessageListBox::kTabStops.size()> ResultTabStops() {
 SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, packet::MessageData* packet,
                                          const find::SearchQuery& query, const find::SearchResult& result)
     : results_(new MessageListBox(this)),
-      ReadButton_(new QPushButton(QStringLiteral("Read"), this)),
-      CloseButton_(new QPushButton(QStringLiteral("Close"), this)),
+      ReadButton_(new QPushButton(QStringLiteral("&Read"), this)),
+      CloseButton_(new QPushButton(QStringLiteral("&Close"), this)),
       MdiClient_(mdiClient),
       Packet_(packet),
       heading_(new ListHeading({{QStringLiteral("Area")},
@@ -59,7 +60,9 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     connect(heading_, &QHeaderView::sectionClicked, this, &SearchResultsWindow::SortBy);
     connect(results_, &MessageListBox::ColumnsMoved, this, &SearchResultsWindow::AlignHeading);
     results_->SetColumnMinimums(heading_->ColumnMinimums(QFontMetricsF(results_->font()).horizontalAdvance(u' ')));
+    ui::OpenHelpOnF1(this, kHelpContext);
     results_->setFont(listFont);
+    results_->setAccessibleName(QStringLiteral("Messages found"));
     const auto stops = ResultTabStops();
     results_->SetTabStops(stops);
     CloseButton_->setGeometry(10, 130, 87, 25);

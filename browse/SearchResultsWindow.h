@@ -28,6 +28,8 @@ class MessageData;
 class SearchResultsWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kHelpContext = 24;
+
     // The heading's sections.
     enum Section { kArea, kMark, kNumber, kDate, kFrom, kTo, kSubject };
 

@@ -22,6 +22,7 @@
 #include "packet/MessageData.h"
 #include "platform/ui/Cp437Text.h"
 #include "platform/ui/EnterKey.h"
+#include "platform/ui/HelpKey.h"
 #include "platform/Settings.h"
 #include "resources/Pictures.h"
 
@@ -57,6 +58,7 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     connect(heading_, &QHeaderView::sectionClicked, this, &TMessagesWindow::HeadingClicked);
     connect(MessageList_, &MessageListBox::ColumnsMoved, this, &TMessagesWindow::AlignHeading);
     MessageList_->SetColumnMinimums(heading_->ColumnMinimums(QFontMetricsF(MessageList_->font()).horizontalAdvance(u' ')));
+    ui::OpenHelpOnF1(this, kHelpContext);
     MessageList_->setGeometry(0, 0, 200, 100);
     MessageList_->setAccessibleName(QStringLiteral("Messages"));
     CloseButton_->setGeometry(10, 130, 87, 25);

@@ -27,6 +27,8 @@ class TMsgAreaWindow;
 class TMessagesWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kHelpContext = 20;
+
     // `parent` is the area list window; the MDI child frame that the area list
     // window makes for this window becomes its Qt parent. Fills the list.
     TMessagesWindow(TMsgAreaWindow* parent, const QFont& listFont, QMdiArea* mdiClient, packet::MessageData* packet,

@@ -24,6 +24,7 @@
 #include "platform/ui/Cp437Text.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EnterKey.h"
+#include "platform/ui/HelpKey.h"
 #include "platform/ui/TabbedLineDelegate.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
@@ -58,6 +59,7 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
       heading_(new ListHeading({{QStringLiteral("Area")}, {QStringLiteral("Num Msgs"), 0}, {QStringLiteral("New"), 1}},
                                this)) {
     setWindowTitle(title);
+    ui::OpenHelpOnF1(this, kHelpContext);
     ui::SetControlId(AreaList, kAreaListId);
     AreaList->setGeometry(0, 0, 200, 100);
     AreaList->setAccessibleName(QStringLiteral("Message Areas"));

@@ -33,9 +33,9 @@ AddAddressDlg::AddAddressDlg(QWidget* parent, std::string* lastName, std::string
     FirstNameEdit = MakeEdit(group, kFirstNameEditId, compose::kFirstNameLength);
     EMailEdit = MakeEdit(group, kEMailEditId, compose::kEMailLength);
     auto* form = new QFormLayout(group);
-    form->addRow(QStringLiteral("Last Name"), LastNameEdit);
-    form->addRow(QStringLiteral("First Name"), FirstNameEdit);
-    form->addRow(QStringLiteral("E-Mail Address"), EMailEdit);
+    form->addRow(QStringLiteral("&Last Name"), LastNameEdit);
+    form->addRow(QStringLiteral("&First Name"), FirstNameEdit);
+    form->addRow(QStringLiteral("&E-Mail Address"), EMailEdit);
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(group, 1);

@@ -60,7 +60,8 @@ AddressBookDlg::AddressBookDlg(QWidget* parent) : TCDialog(parent) {
 
     // The headings stand over the list's text: "E-Mail Address" at the first tab stop.
     auto* name = new QLabel(QStringLiteral("Name"), this);
-    auto* eMail = new QLabel(QStringLiteral("E-Mail Address"), this);
+    auto* eMail = new QLabel(QStringLiteral("&E-Mail Address"), this);
+    eMail->setBuddy(AddressList);
     const int textOrigin = AddressList->frameWidth() + 2 +
                            AddressList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AddressList) + 1;
     name->setContentsMargins(textOrigin, 0, 0, 0);
@@ -70,16 +71,21 @@ AddressBookDlg::AddressBookDlg(QWidget* parent) : TCDialog(parent) {
     headings->addWidget(name);
     headings->addWidget(eMail, 1);
 
-    DeleteButton = ui::MakeButton(this, QStringLiteral("Delete"), kDeleteButtonId);
-    QPushButton* add = ui::MakeButton(this, QStringLiteral("Add"), kAddButtonId);
-    QPushButton* close = ui::MakeButton(this, QStringLiteral("Close"), kOk);
+    DeleteButton = ui::MakeButton(this, QStringLiteral("&Delete"), kDeleteButtonId);
+    QPushButton* add = ui::MakeButton(this, QStringLiteral("&Add"), kAddButtonId);
+    QPushButton* close = ui::MakeButton(this, QStringLiteral("&Close"), kOk);
     close->setDefault(true);
     // The focus starts on Close, so that no line of the list looks chosen before the user chooses one.
     close->setFocus();
     QPushButton* help = MakeHelpButton(this, kHelpContext);
     auto* buttons = new QVBoxLayout;
     buttons->addSpacing(name->sizeHint().height());
-    for (QPushButton* button : {close, add, DeleteButton, help}) buttons->addWidget(button);
+    QWidget* previous = AddressList;
+    for (QPushButton* button : {close, add, DeleteButton, help}) {
+        buttons->addWidget(button);
+        setTabOrder(previous, button);
+        previous = button;
+    }
     buttons->addStretch(1);
 
     auto* left = new QVBoxLayout;

@@ -120,9 +120,10 @@ std::optional<QString> EditInExternalEditor(QWidget* owner, const QString& text)
 EditorWaitDlg::EditorWaitDlg(QWidget* parent, platform::ChildProcess& editor)
     : TCDialog(parent), editor_(editor), timer_(new QTimer(this)) {
     setWindowTitle(resources::LoadString(kCaptionString));
+    OpenHelpOnF1(kHelpContext);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(resources::LoadString(kWaitString), this));
-    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("Cancel"), kCancel);
+    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("&Cancel"), kCancel);
     layout->addWidget(cancel, 0, Qt::AlignHCenter);
     connect(cancel, &QPushButton::clicked, this, &EditorWaitDlg::reject);
     timer_->setInterval(kIntervalMs);
@@ -154,10 +155,11 @@ EditorDlg::EditorDlg(QWidget* parent) : TCDialog(parent) {
     commandCombo_->lineEdit()->setMaxLength(static_cast<int>(settings::EditorCommand.bufferSize) - 1);
     ui::SetControlId(commandCombo_, kCommandId);
     label->setBuddy(commandCombo_);
+    commandCombo_->lineEdit()->setAccessibleName(QStringLiteral("Editor command"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(commandCombo_);
-    layout->addWidget(MakeButtons(0, Qt::Horizontal));
+    layout->addWidget(MakeButtons(kHelpContext, Qt::Horizontal));
 }
 
 void EditorDlg::SetupWindow() {

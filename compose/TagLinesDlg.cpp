@@ -42,14 +42,14 @@ constexpr int kRandomRadioId = 323;
 TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
     setWindowTitle(QStringLiteral("Tag Lines"));
 
-    auto* existing = new QGroupBox(QStringLiteral("Existing Tags"), this);
+    auto* existing = new QGroupBox(QStringLiteral("E&xisting Tags"), this);
     TagList = new QListWidget(existing);
     TagList->setAccessibleName(QStringLiteral("Tag Lines"));
     TagList->setSelectionMode(QAbstractItemView::SingleSelection);
     TagList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TagList->setMinimumSize(460, 160);
     ui::SetControlId(TagList, kTagListId);
-    DeleteButton = ui::MakeButton(existing, QStringLiteral("Delete"), kDeleteButtonId);
+    DeleteButton = ui::MakeButton(existing, QStringLiteral("&Delete"), kDeleteButtonId);
     auto* existingLayout = new QVBoxLayout(existing);
     existingLayout->addWidget(TagList, 1);
     existingLayout->addWidget(DeleteButton, 0, Qt::AlignLeft);
@@ -62,22 +62,22 @@ TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
     ui::SetControlId(DefaultTagText, kDefaultTagTextId);
     (new QVBoxLayout(defaultGroup))->addWidget(DefaultTagText);
 
-    auto* newGroup = new QGroupBox(QStringLiteral("New Tag Line"), this);
+    auto* newGroup = new QGroupBox(QStringLiteral("&New Tag Line"), this);
     NewTagEdit = new QLineEdit(newGroup);
     NewTagEdit->setMaxLength(kTagLength);
     ui::SetControlId(NewTagEdit, kNewTagEditId);
-    AddButton = ui::MakeButton(newGroup, QStringLiteral("Add"), kAddButtonId);
+    AddButton = ui::MakeButton(newGroup, QStringLiteral("&Add"), kAddButtonId);
     auto* newLayout = new QHBoxLayout(newGroup);
     newLayout->addWidget(NewTagEdit, 1);
     newLayout->addWidget(AddButton);
 
     ChoiceGroup = new QGroupBox(this);
     ui::SetControlId(ChoiceGroup, kChoiceGroupId);
-    UseDefaultRadio = new QRadioButton(QStringLiteral("Use a Default Tag Line"), ChoiceGroup);
+    UseDefaultRadio = new QRadioButton(QStringLiteral("&Use a Default Tag Line"), ChoiceGroup);
     ui::SetControlId(UseDefaultRadio, kUseDefaultRadioId);
-    RandomRadio = new QRadioButton(QStringLiteral("Randomly Select a tag Line"), ChoiceGroup);
+    RandomRadio = new QRadioButton(QStringLiteral("&Randomly Select a tag Line"), ChoiceGroup);
     ui::SetControlId(RandomRadio, kRandomRadioId);
-    SetDefaultButton = ui::MakeButton(ChoiceGroup, QStringLiteral("Set Default"), kSetDefaultButtonId);
+    SetDefaultButton = ui::MakeButton(ChoiceGroup, QStringLiteral("&Set Default"), kSetDefaultButtonId);
     auto* choiceLayout = new QHBoxLayout(ChoiceGroup);
     auto* radios = new QVBoxLayout;
     radios->addWidget(UseDefaultRadio);
@@ -85,7 +85,7 @@ TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
     choiceLayout->addLayout(radios, 1);
     choiceLayout->addWidget(SetDefaultButton, 0, Qt::AlignVCenter);
 
-    QPushButton* done = ui::MakeButton(this, QStringLiteral("Done"), kOk);
+    QPushButton* done = ui::MakeButton(this, QStringLiteral("D&one"), kOk);
     done->setDefault(true);
     // The focus starts on Done, so that no line of the list looks chosen before the user chooses one.
     done->setFocus();

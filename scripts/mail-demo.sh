@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+. scripts/demo-settings.sh
 build="$root/${BUILD_DIR:-build}"
 out="${1:-$root/docs/screenshots}"
 work=$(mktemp -d)
@@ -20,7 +21,7 @@ chmod 600 "$work/home/.netrc"
 coproc server { exec /usr/bin/python3 "$root/tests/transfer/board_server.py" ftp "$work/board" \
   --user sysop --password secret --throttle 1500 --lifetime 120; }
 read -r port <&"${server[0]}"
-cat >"$work/config/zyvqwk/zyvqwk.ini" <<INI
+write_demo_settings "$work/config" "$work/tmp" "" "$work/mail" <<INI
 [Main Window]
 X=0
 Y=0
@@ -31,14 +32,6 @@ X=1
 Y=1
 W=230
 H=420
-[Directories]
-tmp=$work/tmp
-QWKPackets=$work/mail
-[Packers]
-PKUNZIP=/usr/bin/unzip
-PKUNZIP Args=-o
-PKZIP=/usr/bin/zip
-PKZIP Args=-j
 INI
 cat >"$work/config/zyvqwk/boards.ini" <<INI
 [Board Demo Board]
@@ -61,24 +54,30 @@ xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
   sleep 2
   import -window root -crop 1000x740+0+0 "$3/mail-progress.png"
   sleep 5
-  xdotool mousemove 30 146 click --repeat 2 --delay 80 1     # Go To "Main Board"
+  # Without a window manager the keyboard goes nowhere once a dialog has
+  # closed; a click on the status bar gives it back to the frame.
+  xdotool mousemove 500 729 click 1
+  xdotool key alt+w 1          # Window > 1 Message Areas, over the bulletins
+  sleep 1
+  xdotool key Home Down Down Return     # Go To the third area, "Main Board"
   sleep 1.5
-  xdotool mousemove 300 146 click --repeat 2 --delay 80 1    # read its second message
+  xdotool key Down Return      # read its second message
   sleep 1.5
   import -window root -crop 1000x740+0+0 "$3/mail-open.png"
-  xdotool mousemove 405 45 click 1                           # Reply
+  xdotool key ctrl+r           # Reply
   sleep 1.5
-  xdotool mousemove 500 470 click 1 key ctrl+End Return    # the end of the text
+  xdotool key ctrl+End Return
   xdotool type --delay 20 "Thanks, fetched and answered over FTP."
   sleep 0.5
-  xdotool mousemove 658 558 click 1                          # Save
+  xdotool key alt+v            # Save
   sleep 1.5
-  xdotool mousemove 20 8 click 1                             # File
-  sleep 0.5
-  xdotool key d                                              # Send Replies...
+  xdotool mousemove 500 729 click 1
+  xdotool key alt+f d          # File > Send Replies...
   sleep 6
   import -window root -crop 1000x740+0+0 "$3/mail-sent.png"
-  kill "$pid" 2>/dev/null || true
+  xdotool key ctrl+q           # Exit
+  sleep 2
+  kill "$pid" 2>/dev/null && sleep 1 && kill -9 "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null || true
 ' mail-demo "$work" "$build/session/zyvqwk" "$out"
 kill "$server_PID" 2>/dev/null || true

@@ -13,6 +13,7 @@
 
 PleaseWaitDlg::PleaseWaitDlg(QWidget* parent) : TCDialog(parent) {
     setWindowTitle(QStringLiteral("Please Wait"));
+    OpenHelpOnF1(kHelpContext);
     // No system menu: a title bar and nothing to close it with.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     StatusText = new QLabel(QStringLiteral("Loading CONTROL.DAT file..."), this);
@@ -22,7 +23,7 @@ PleaseWaitDlg::PleaseWaitDlg(QWidget* parent) : TCDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 18, 24, 18);
     layout->addWidget(StatusText);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
     ui::SetControlId(cancel_, kCancelButtonId);
     cancel_->setAutoDefault(false);
     layout->addWidget(cancel_, 0, Qt::AlignHCenter);

@@ -78,12 +78,22 @@ private:
 
 }  // namespace
 
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, const QString& text, const QString& caption, Icon icon,
+                                            Buttons buttons) {
+    auto box = std::make_unique<QMessageBox>(QtIcon(icon), caption, text, QtButtons(buttons), owner);
+    // Alt and a letter answer as the other buttons (Yes, No) do.
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->setText(QStringLiteral("&OK"));
+    if (QAbstractButton* cancel = box->button(QMessageBox::Cancel)) cancel->setText(QStringLiteral("&Cancel"));
+    return box;
+}
+
 Answer QtDialogService::MessageBox(QWidget* owner, const QString& text, const QString& caption, Icon icon,
                                    Buttons buttons) {
     // A box asked for while a modal dialog is up (a "Please Wait") belongs
     // to that dialog: owned by the frame it could open behind it.
     if (QWidget* front = QApplication::activeModalWidget(); front != nullptr && front->isVisible()) owner = front;
-    QMessageBox box(QtIcon(icon), caption, text, QtButtons(buttons), owner);
+    std::unique_ptr<QMessageBox> made = MakeMessageBox(owner, text, caption, icon, buttons);
+    QMessageBox& box = *made;
     QTimer::singleShot(0, &box, [&box] {
         box.raise();
         box.activateWindow();

@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 
 class QFileDialog;
+class QMessageBox;
 
 namespace ui {
 
@@ -26,5 +27,9 @@ public:
 // filter string that is not pairs). Qt's own dialog, so that the executable
 // filter works the same on every desktop.
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const FileRequest& request);
+
+// The message box that MessageBox runs, not yet shown.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, const QString& text, const QString& caption, Icon icon,
+                                            Buttons buttons);
 
 }  // namespace ui

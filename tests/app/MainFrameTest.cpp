@@ -281,9 +281,8 @@ TEST_F(MainFrameTest, DefaultPlacementAndClosingWithoutAPacket) {
     Frame()->move(33, 44);
     Frame()->resize(500, 450);
     QApplication::processEvents();
-    const QRect outer = Frame()->frameGeometry();  // with the window system's border
     EXPECT_TRUE(Frame()->close());
-    EXPECT_EQ(IniText(), QString("[Main Window]\nX=33\nY=44\nW=%1\nH=%2\n").arg(outer.width()).arg(outer.height()));
+    EXPECT_EQ(IniText(), "[Main Window]\nX=33\nY=44\nW=500\nH=450\n");
     ASSERT_EQ(dialogs_.Of(ui::Request::Kind::Help).size(), 1u);
     EXPECT_EQ(dialogs_.Of(ui::Request::Kind::Help)[0].help, ui::HelpCommand::Quit);
 }
@@ -295,24 +294,23 @@ TEST_F(MainFrameTest, MessageAreaKeysKeepTheirValuesWhenNoAreaWindowExists) {
     EXPECT_FALSE(IniText().contains("Y=1\n"));
 }
 
-// The area list frame's placement: its top-left corner in the frame's client
-// coordinates (which include the control bar), X below 0 as 1, Y less 50
-// and below 0 as 1, and its outer size.
+// The area list frame's placement: its top-left corner in the MDI client,
+// where it is placed again (below 0 as 1), and its outer size.
 TEST_F(MainFrameTest, ClosingWithAnAreaWindowStoresItsPlacement) {
     QMdiSubWindow* child = Frame()->Client()->addSubWindow(new QWidget);
     child->show();
     app_->AreaChild = child;
     app_->AreaWindowOpen = true;
-    const int barHeight = Frame()->Client()->mapTo(Frame(), QPoint(0, 0)).y() - Frame()->menuBar()->height();
 
     struct Case {
         QRect geometry;  // in the MDI client
         int x, y;
     };
     const Case cases[] = {
-        {QRect(0, 0, 175, 300), 0, barHeight - 50 < 0 ? 1 : barHeight - 50},  // at the very top
-        {QRect(-30, 120, 200, 250), 1, barHeight + 120 - 50},                  // partly off to the left
-        {QRect(15, 200, 180, 220), 15, barHeight + 200 - 50},
+        {QRect(0, 0, 175, 300), 0, 0},  // at the very top
+        {QRect(-30, 120, 200, 250), 1, 120},  // partly off to the left
+        {QRect(15, -20, 180, 220), 15, 1},    // partly off the top
+        {QRect(15, 200, 180, 220), 15, 200},
     };
     for (const Case& c : cases) {
         child->setGeometry(c.geometry);
@@ -325,7 +323,7 @@ TEST_F(MainFrameTest, ClosingWithAnAreaWindowStoresItsPlacement) {
     child->setGeometry(QRect(40, 300, 190, 210));
     EXPECT_TRUE(Frame()->close());
     EXPECT_EQ(settings::Read(settings::MessageAreaX), 40);
-    EXPECT_EQ(settings::Read(settings::MessageAreaY), barHeight + 300 - 50);
+    EXPECT_EQ(settings::Read(settings::MessageAreaY), 300);
     EXPECT_EQ(settings::Read(settings::MessageAreaW), 190);
 }
 

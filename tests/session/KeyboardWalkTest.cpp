@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "AppSessionFixture.h"
+#include "EveryWindow.h"
 #include "app/Commands.h"
 #include "browse/MessageListBox.h"
 #include "browse/TMessagesWindow.h"
@@ -18,7 +18,7 @@ namespace {
 
 using namespace session_testing;
 
-class KeyboardWalkTest : public AppSessionTest {
+class KeyboardWalkTest : public EveryWindowTest {
 protected:
     // Keys go to the widget with the focus, as the keyboard sends them.
     static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -131,35 +131,10 @@ TEST_F(KeyboardWalkTest, OpenAreaMessageNextReplySaveAndExitWithoutAMouse) {
 }
 
 TEST_F(KeyboardWalkTest, EveryControlOfTheWindowsAndDialogsHasAnAccessibleName) {
-    Start();
-    Open(WritePacket(Board(), "MYBBS.QWK"));
-    ASSERT_NE(CurrentAreaWindow, nullptr);
-    SelectAreaLine("Main Board\t2");
-    Focus(CurrentAreaWindow->AreaList);
-    Press(Qt::Key_Return);
-    auto* list = qobject_cast<TMessagesWindow*>(
-        MessageListFrames[static_cast<std::size_t>(app_->Packet->FindAreaByName("Main Board"))]->widget());
-    ASSERT_NE(list, nullptr);
-    Focus(list->MessageList());
-    Press(Qt::Key_Return);
-    ASSERT_NE(CurrentReadWindow, nullptr);
-    EXPECT_EQ(Unnamed(Frame()), QStringList());
-
-    // The dialogs, each run by its command and looked at while it is open.
-    QStringList dialogs;
-    for (int command : {cm::FileLocations, cm::Directories, cm::TagLines, cm::EmailAddresses, cm::Reply}) {
-        dialogs_.dialogs.push_back([&](QDialog& d) {
-            dialogs << d.windowTitle();
-            EXPECT_EQ(Unnamed(&d), QStringList()) << d.windowTitle().toStdString();
-            d.reject();
-        });
-        if (command == cm::Reply) {
-            Focus(CurrentReadWindow->TextBox());
-            dialogs_.answers.push_back(ui::Answer::Yes);  // leaving the reply unsaved
-        }
-        Trigger(command);
-    }
-    EXPECT_EQ(dialogs.size(), 5) << dialogs.join(", ").toStdString();
+    const QStringList seen = VisitEveryWindow([](const OpenWindow& open) {
+        EXPECT_EQ(Unnamed(open.widget), QStringList()) << open.name.toStdString();
+    });
+    EXPECT_EQ(seen, EveryWindowName());
 }
 
 }  // namespace
