@@ -96,6 +96,7 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
     DeleteButton_->setGeometry(286, 130, 87, 25);
     AreaSelector_->setGeometry(378, 130, 100, 25);
     EditButton_->setGeometry(486, 130, 87, 25);
+    setTabOrder(CloseButton_, CopyButton_);  // left to right, as they stand
     ui::SetControlId(EditButton_, kEditButtonId);
 
     setMouseTracking(true);  // the "RE Message#" link's hand cursor
