@@ -39,6 +39,7 @@ private:
 AboutDlg::AboutDlg(QWidget* parent, const QString& version)
     : TCDialog(parent), version_(version), logo_(nullptr) {
     setWindowTitle(QStringLiteral("About Zyvqwk"));
+    OpenHelpOnF1(kHelpContext);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     const DialogUnits units(font(), kLogoOrigin.x() * 2 + LogoWin::kWidth, kLogoOrigin.y() + LogoWin::kHeight + 4);
 

@@ -10,6 +10,8 @@ class QLabel;
 class AboutDlg : public TCDialog {
     Q_OBJECT
 public:
+    static constexpr int kHelpContext = 31;
+
     // `version` is the whole line shown in control 311 ("Version 1.11").
     AboutDlg(QWidget* parent, const QString& version);
 

@@ -26,7 +26,7 @@ ChooseBoardDlg::ChooseBoardDlg(QWidget* parent, const QString& caption, const st
     label->setBuddy(list_);
     layout->addWidget(label);
     layout->addWidget(list_);
-    layout->addWidget(MakeButtons(0, Qt::Horizontal));
+    layout->addWidget(MakeButtons(kHelpContext, Qt::Horizontal));
 }
 
 int ChooseBoardDlg::Chosen() const { return list_->currentRow(); }
@@ -51,7 +51,7 @@ PasswordDlg::PasswordDlg(QWidget* parent, const transfer::Board& board, const st
     layout->addWidget(new QLabel(board.rememberPassword
                                      ? QStringLiteral("It is kept in the desktop's secret store once the board accepts it.")
                                      : QStringLiteral("It is kept in memory until the program ends.")));
-    layout->addWidget(MakeButtons(0, Qt::Horizontal));
+    layout->addWidget(MakeButtons(kHelpContext, Qt::Horizontal));
 }
 
 std::string PasswordDlg::Password() const { return password_->text().toStdString(); }

@@ -17,6 +17,7 @@ class ChooseBoardDlg : public TCDialog {
     Q_OBJECT
 public:
     static constexpr int kListId = 2030;
+    static constexpr int kHelpContext = 26;
 
     ChooseBoardDlg(QWidget* parent, const QString& caption, const std::vector<transfer::Board>& boards,
                    const std::string& selected);
@@ -31,6 +32,7 @@ class PasswordDlg : public TCDialog {
     Q_OBJECT
 public:
     static constexpr int kPasswordId = 2040;
+    static constexpr int kHelpContext = 27;
 
     PasswordDlg(QWidget* parent, const transfer::Board& board, const std::string& url);
     std::string Password() const;

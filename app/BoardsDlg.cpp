@@ -66,7 +66,7 @@ BoardsDlg::BoardsDlg(QWidget* parent, std::vector<transfer::Board> boards)
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left);
     layout->addLayout(form, 1);
-    layout->addWidget(MakeButtons(0, Qt::Vertical), 0, Qt::AlignTop);
+    layout->addWidget(MakeButtons(kHelpContext, Qt::Vertical), 0, Qt::AlignTop);
     // On a narrow screen the long check box takes the whole row, the labels' column too.
     if (layout->minimumSize().width() > Room().width()) {
         int row = -1;

@@ -30,6 +30,7 @@ public:
     static constexpr int kAddId = 2017;
     static constexpr int kRemoveId = 2018;
     static constexpr int kClearTextId = 2019;
+    static constexpr int kHelpContext = 25;
 
     BoardsDlg(QWidget* parent, std::vector<transfer::Board> boards);
 

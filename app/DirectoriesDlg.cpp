@@ -49,9 +49,9 @@ DirectoriesDlg::DirectoriesDlg(QWidget* parent, std::string* tmp, std::string* q
     : TCDialog(parent), tmp_(tmp), qwkPackets_(qwkPackets), replyPackets_(replyPackets) {
     setWindowTitle(QStringLiteral("Default Directories"));
     auto* groups = new QVBoxLayout;
-    qwkEdit_ = AddDirectoryGroup(groups, QStringLiteral("Default Location for QWK Packets"), kQwkEditId);
-    replyEdit_ = AddDirectoryGroup(groups, QStringLiteral("Default Location for Reply Packets"), kReplyEditId);
-    tmpEdit_ = AddDirectoryGroup(groups, QStringLiteral("Directory for Temporary Files"), kTmpEditId);
+    qwkEdit_ = AddDirectoryGroup(groups, QStringLiteral("Default Location for &QWK Packets"), kQwkEditId);
+    replyEdit_ = AddDirectoryGroup(groups, QStringLiteral("Default Location for &Reply Packets"), kReplyEditId);
+    tmpEdit_ = AddDirectoryGroup(groups, QStringLiteral("Directory for &Temporary Files"), kTmpEditId);
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(groups, 1);

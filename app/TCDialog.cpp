@@ -68,6 +68,12 @@ void TCDialog::ConnectHelp(QAbstractButton* button, int helpContext) {
     connect(key, &QShortcut::activated, button, &QAbstractButton::click);
 }
 
+void TCDialog::OpenHelpOnF1(int helpContext) {
+    auto* key = new QShortcut(QKeySequence::HelpContents, this);
+    connect(key, &QShortcut::activated, this,
+            [this, helpContext] { ui::WinHelp(this, ui::HelpCommand::Context, helpContext); });
+}
+
 void TCDialog::showEvent(QShowEvent* event) {
     if (!setUp_ && !event->spontaneous()) {
         setUp_ = true;

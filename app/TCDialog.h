@@ -45,6 +45,8 @@ protected:
     QDialogButtonBox* MakeButtons(int helpContext, Qt::Orientation orientation);
     // A Help button (325) that opens the help document at `helpContext`.
     QPushButton* MakeHelpButton(QWidget* parent, int helpContext);
+    // F1 alone, for a dialog without a row of buttons to hold Help.
+    void OpenHelpOnF1(int helpContext);
 
     void showEvent(QShowEvent* event) override;
 

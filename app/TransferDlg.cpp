@@ -13,6 +13,7 @@ TransferDlg::TransferDlg(QWidget* parent, const QString& caption, const QString&
                          transfer::TransferOptions options, Work work)
     : TCDialog(parent), options_(std::move(options)), work_(std::move(work)) {
     setWindowTitle(caption);
+    OpenHelpOnF1(kHelpContext);
     auto* whatLabel = new QLabel(what);
     ui::SetControlId(whatLabel, kWhatId);
     progressText_ = new QLabel(QStringLiteral("Connecting..."));

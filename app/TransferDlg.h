@@ -25,6 +25,7 @@ public:
     static constexpr int kProgressTextId = 2051;
     static constexpr int kBarId = 2052;
     static constexpr int kTickMilliseconds = 100;
+    static constexpr int kHelpContext = 28;
 
     using Work = std::function<transfer::TransferResult(const transfer::TransferOptions&)>;
 

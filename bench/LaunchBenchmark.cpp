@@ -31,15 +31,16 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kUsage[] =
-    "Usage: zyvqwk-launch-bench [--quick]\n"
+    "Usage: zyvqwk-launch-bench [--quick | --messages N,N,...]\n"
     "\n"
     "Starts the program (offscreen) on generated packets of 1,000 and 100,000\n"
     "messages and prints the median time from its start to its area list on\n"
     "screen beside `unzip -o -qq` of the same packet, and the program's peak\n"
     "resident size once the area list is shown.\n"
     "\n"
-    "  --quick   only the packet of 1,000 messages\n"
-    "  --help    show this text\n";
+    "  --quick        only the packet of 1,000 messages\n"
+    "  --messages L   the packets of the sizes listed (comma-separated)\n"
+    "  --help         show this text\n";
 
 constexpr char kChildSwitch[] = "--launch-child";
 constexpr int kRuns = 5;
@@ -143,7 +144,24 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], kChildSwitch) == 0) return LaunchChild(argc, argv);
     if (bench::AnswersHelp(argc, argv, kUsage)) return 0;
     const bool quick = argc == 2 && std::strcmp(argv[1], "--quick") == 0;
-    if (argc > 2 || (argc == 2 && !quick)) {
+    const bool listed = argc == 3 && std::strcmp(argv[1], "--messages") == 0;
+    std::vector<int> sizes = quick ? std::vector<int>{1000} : std::vector<int>{1000, 100000};
+    bool understood = argc == 1 || quick;
+    if (listed) {
+        sizes.clear();
+        for (const char* at = argv[2];;) {
+            char* end = nullptr;
+            const long n = std::strtol(at, &end, 10);
+            if (end == at || n < 1 || n > 1'000'000 || (*end != ',' && *end != '\0')) break;
+            sizes.push_back(static_cast<int>(n));
+            if (*end == '\0') {
+                understood = true;
+                break;
+            }
+            at = end + 1;
+        }
+    }
+    if (!understood) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -151,5 +169,5 @@ int main(int argc, char** argv) {
     const bench::ScratchHome home("zyvqwk-launch-bench");
     if (!home.Made()) return 1;
     settings::Write(settings::Pkzip, ::access("/usr/bin/zip", X_OK) == 0 ? "/usr/bin/zip" : "zip");
-    return Run(home.path(), quick ? std::vector<int>{1000} : std::vector<int>{1000, 100000});
+    return Run(home.path(), sizes);
 }

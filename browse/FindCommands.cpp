@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShortcut>
 #include <unordered_set>
 
 #include "app/Commands.h"
@@ -52,6 +53,10 @@ bool SearchProgressRun::Step(std::size_t done, std::size_t total, qint64 elapsed
         window_->setMinimumDuration(0);
         window_->setAutoClose(false);
         window_->setAutoReset(false);
+        auto* help = new QShortcut(QKeySequence::HelpContents, window_.get());
+        QObject::connect(help, &QShortcut::activated, window_.get(), [window = window_.get()] {
+            ui::WinHelp(window, ui::HelpCommand::Context, FindDlg::kHelpContext);
+        });
         window_->show();
     }
     if (window_ != nullptr) {

@@ -71,7 +71,7 @@ FindDlg::FindDlg(QWidget* parent, const find::SearchQuery& initial, int area, co
     left->addWidget(matchCase_);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
-    layout->addWidget(MakeButtons(0, Qt::Vertical), 0, Qt::AlignTop);
+    layout->addWidget(MakeButtons(kHelpContext, Qt::Vertical), 0, Qt::AlignTop);
 }
 
 find::SearchQuery FindDlg::Query() const {

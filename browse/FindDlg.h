@@ -23,6 +23,8 @@ public:
     static constexpr int kSelectedAreaId = 1855;
     static constexpr int kAllAreasId = 1856;
     static constexpr int kMatchCaseId = 1857;
+    // The page of the dialog and of the search's progress window.
+    static constexpr int kHelpContext = 23;
 
     // `initial` fills the fields; `area` is the selected area (-1: none),
     // named `areaName` in the scope's choice.

@@ -19,6 +19,7 @@
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
 #include "platform/ui/Cp437Text.h"
+#include "platform/ui/HelpKey.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -46,6 +47,7 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
       CloseButton_(new QPushButton(QStringLiteral("&Close"), this)),
       MdiClient_(mdiClient),
       Packet_(packet) {
+    ui::OpenHelpOnF1(this, kHelpContext);
     results_->setFont(listFont);
     results_->setAccessibleName(QStringLiteral("Messages found"));
     const auto stops = ResultTabStops();

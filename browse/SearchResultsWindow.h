@@ -22,6 +22,8 @@ class MessageData;
 class SearchResultsWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kHelpContext = 24;
+
     static const QString kHeading;
 
     // The hits of `result`, the search for `query` just made.

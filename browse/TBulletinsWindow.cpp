@@ -10,6 +10,7 @@
 #include "browse/MessageTextBox.h"
 #include "platform/Cp437.h"
 #include "platform/ui/Cp437Text.h"
+#include "platform/ui/HelpKey.h"
 #include "platform/ui/LogFont.h"
 
 namespace {
@@ -35,6 +36,7 @@ std::string BulletinText(const std::filesystem::path& path) {
 
 TBulletinsWindow::TBulletinsWindow(QWidget* parent, const packet::MessageData& packet)
     : QWidget(parent), bulletins_(packet.Bulletins()), list_(new QListWidget(this)), textBox_(new MessageTextBox(this)) {
+    ui::OpenHelpOnF1(this, kHelpContext);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);

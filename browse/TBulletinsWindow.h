@@ -16,6 +16,8 @@ class QMdiSubWindow;
 class TBulletinsWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kHelpContext = 22;
+
     TBulletinsWindow(QWidget* parent, const packet::MessageData& packet);
 
     // The window in its MDI child frame in `client`, showing the first entry.

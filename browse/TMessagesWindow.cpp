@@ -21,6 +21,7 @@
 #include "packet/MessageData.h"
 #include "platform/ui/Cp437Text.h"
 #include "platform/ui/EnterKey.h"
+#include "platform/ui/HelpKey.h"
 #include "platform/Settings.h"
 #include "resources/Pictures.h"
 
@@ -42,6 +43,7 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
       MdiClient_(mdiClient),
       Packet_(packet),
       AreaIndex_(area) {
+    ui::OpenHelpOnF1(this, kHelpContext);
     MessageList_->setGeometry(0, 0, 200, 100);
     MessageList_->setAccessibleName(QStringLiteral("Messages"));
     CloseButton_->setGeometry(10, 130, 87, 25);

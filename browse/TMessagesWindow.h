@@ -25,6 +25,8 @@ class TMsgAreaWindow;
 class TMessagesWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kHelpContext = 20;
+
     static const QString kHeading;
 
     // `parent` is the area list window; the MDI child frame that the area list

@@ -21,6 +21,7 @@
 #include "platform/ui/Cp437Text.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EnterKey.h"
+#include "platform/ui/HelpKey.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
 
@@ -54,6 +55,7 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
       MdiClient(mdiClient),
       Packet(packet) {
     setWindowTitle(title);
+    ui::OpenHelpOnF1(this, kHelpContext);
     ui::SetControlId(AreaList, kAreaListId);
     AreaList->setGeometry(0, 0, 200, 100);
     AreaList->setAccessibleName(QStringLiteral("Message Areas"));

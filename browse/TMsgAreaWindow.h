@@ -31,6 +31,7 @@ class TMsgAreaWindow : public QWidget, public ui::Responder<TMsgAreaWindow> {
     Q_OBJECT
 public:
     static constexpr int kAreaListId = 318;
+    static constexpr int kHelpContext = 19;
     static constexpr int kGoToId = 307;
     static constexpr int kActiveId = 308;
     static constexpr int kMinimumLayoutHeight = 90;

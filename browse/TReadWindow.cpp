@@ -40,6 +40,7 @@
 #include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/HelpKey.h"
 #include "platform/ui/LogFont.h"
 #include "resources/StringTable.h"
 #include "text/ColourText.h"
@@ -87,6 +88,7 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
       SourceList_(sourceList),
       MessageNumber_(number),
       AreaIndex_(area) {
+    ui::OpenHelpOnF1(this, kHelpContext);
     TextBox_->setGeometry(0, 0, 200, 100);
     TextBox_->setAccessibleName(QStringLiteral("Message Text"));
     CloseButton_->setGeometry(10, 130, 87, 25);

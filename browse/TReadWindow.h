@@ -37,6 +37,8 @@ class QPushButton;
 class TReadWindow : public QWidget, public ui::Responder<TReadWindow> {
     Q_OBJECT
 public:
+    static constexpr int kHelpContext = 21;
+
     // `parent` is the message list window; the MDI child frame made for this
     // window becomes its Qt parent. Shows message `number` of `area`; the
     // lines of `sourceList` (may be null) get read marks.

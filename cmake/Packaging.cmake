@@ -6,13 +6,15 @@
 # programs link (dpkg-shlibdeps); the archivers it may run are recommended.
 set(CPACK_PACKAGE_NAME zyvqwk)
 set(CPACK_PACKAGE_VENDOR "The Zyvqwk developers")
+set(CPACK_PACKAGE_CONTACT "developers@zyvqwk.org")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "offline reader for QWK bulletin-board mail packets")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zyvqwk developers <zyvqwk@users.noreply.github.com>")
+# The project's address, as README.md, LICENSE and the metainfo give it.
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Zyvqwk developers <developers@zyvqwk.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

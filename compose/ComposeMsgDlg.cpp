@@ -161,7 +161,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     // Sized now for the font it gets at set-up, so that the dialog is centred at its final size.
     SizeEditor(MessageEdit, MessageFont());
 
-    auto* tagGroup = new QGroupBox(QStringLiteral("Tag Line"), this);
+    auto* tagGroup = new QGroupBox(QStringLiteral("Ta&g Line"), this);
     TagCombo = new QComboBox(tagGroup);
     TagCombo->setEditable(true);
     TagCombo->lineEdit()->setAccessibleName(QStringLiteral("Tag Line"));

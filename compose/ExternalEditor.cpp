@@ -120,6 +120,7 @@ std::optional<QString> EditInExternalEditor(QWidget* owner, const QString& text)
 EditorWaitDlg::EditorWaitDlg(QWidget* parent, platform::ChildProcess& editor)
     : TCDialog(parent), editor_(editor), timer_(new QTimer(this)) {
     setWindowTitle(resources::LoadString(kCaptionString));
+    OpenHelpOnF1(kHelpContext);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(resources::LoadString(kWaitString), this));
     QPushButton* cancel = ui::MakeButton(this, QStringLiteral("&Cancel"), kCancel);
@@ -158,7 +159,7 @@ EditorDlg::EditorDlg(QWidget* parent) : TCDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(commandCombo_);
-    layout->addWidget(MakeButtons(0, Qt::Horizontal));
+    layout->addWidget(MakeButtons(kHelpContext, Qt::Horizontal));
 }
 
 void EditorDlg::SetupWindow() {

@@ -48,6 +48,8 @@ class EditorWaitDlg : public TCDialog {
     Q_OBJECT
 public:
     static constexpr int kIntervalMs = 200;
+    // The page of the wait and of "Options > Editor...".
+    static constexpr int kHelpContext = 29;
 
     EditorWaitDlg(QWidget* parent, platform::ChildProcess& editor);
 
@@ -69,6 +71,7 @@ class EditorDlg : public TCDialog {
     Q_OBJECT
 public:
     static constexpr int kCommandId = 1640;
+    static constexpr int kHelpContext = EditorWaitDlg::kHelpContext;
 
     explicit EditorDlg(QWidget* parent);
 

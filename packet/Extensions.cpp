@@ -94,7 +94,8 @@ MessageExtras MessageData::ReadExtras(const MessageHeader& record) const {
     // after them: mostly within the first text block. Only a block that runs
     // to the end of what was read makes more of the text read.
     std::string start;
-    const std::string* text = record.text_.get();
+    const auto held = held_.find(&record);
+    const std::string* text = held != held_.end() && held->second.text ? &*held->second.text : nullptr;
     KludgeBlock block;
     if (text != nullptr) {
         block = ParseKludgeBlock(*text, utf8);
@@ -135,9 +136,7 @@ MessageExtras MessageData::ReadExtras(const MessageHeader& record) const {
     if (same(values[F::kTo], record.WrittenTo())) values[F::kTo] = {};
     if (same(values[F::kFrom], record.WrittenFrom())) values[F::kFrom] = {};
     if (same(values[F::kSubject], record.Subject.str())) values[F::kSubject] = {};
-    extras.SetFields(values);
-    extras.SetUtf8(utf8);
-    extras.SetKludgeLength(static_cast<std::uint32_t>(block.length));
+    extras.SetAll(values, utf8, static_cast<std::uint32_t>(block.length));
     return extras;
 }
 

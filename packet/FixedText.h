@@ -2,8 +2,10 @@
 // A text of at most N bytes kept inline, for the fixed-width fields of QWK
 // headers and of the control file. Assigning a longer text keeps its first N
 // bytes. The bytes are the packet's own (CP437); nothing is decoded here.
+#include <algorithm>
 #include <array>
 #include <compare>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,6 +54,44 @@ public:
 private:
     std::array<char, N> bytes_{};
     std::uint8_t size_ = 0;
+};
+
+// The same for the short fields of a message record, in N bytes without a
+// length: the text ends at its first zero byte, as a header field does, so
+// a text assigned with a zero byte inside keeps what comes before it.
+template <std::size_t N>
+class InlineText {
+public:
+    static constexpr std::size_t kCapacity = N;
+
+    constexpr InlineText() = default;
+    InlineText(std::string_view text) { Assign(text); }  // NOLINT: implicit on purpose
+
+    InlineText& operator=(std::string_view text) {
+        Assign(text);
+        return *this;
+    }
+
+    void Assign(std::string_view text) {
+        bytes_.fill('\0');
+        text = text.substr(0, std::min(N, text.find('\0')));
+        text.copy(bytes_.data(), text.size());
+    }
+
+    std::string_view view() const { return {bytes_.data(), size()}; }
+    operator std::string_view() const { return view(); }  // NOLINT
+    std::string str() const { return std::string(view()); }
+    std::size_t size() const { return ::strnlen(bytes_.data(), N); }
+    bool empty() const { return bytes_[0] == '\0'; }
+
+    friend bool operator==(const InlineText& a, const InlineText& b) { return a.bytes_ == b.bytes_; }
+    friend bool operator==(const InlineText& a, std::string_view b) { return a.view() == b; }
+    friend std::strong_ordering operator<=>(const InlineText& a, const InlineText& b) {
+        return a.view() <=> b.view();
+    }
+
+private:
+    std::array<char, N> bytes_{};
 };
 
 }  // namespace packet

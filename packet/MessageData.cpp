@@ -65,16 +65,11 @@ MessageData::~MessageData() {
 }
 
 void MessageData::FreeRecords() {
-    for (int i = 0; i < AreaCount; ++i) {
-        AreaRecord& area = Areas[i];
-        for (MessageHeader* r = area.First; r != nullptr;) {
-            MessageHeader* next = r->Next;
-            delete r;
-            r = next;
-        }
-        area = AreaRecord{};
-    }
+    for (int i = 0; i < AreaCount; ++i) Areas[i] = AreaRecord{};
     AreaCount = 0;
+    held_ = decltype(held_)();  // clear() would keep the buckets of every text once held
+    store_.Clear();
+    pool_.Clear();
 }
 
 void MessageData::AddArea(std::string name, std::int16_t number) {
@@ -119,17 +114,28 @@ const AreaRecord* MessageData::GetArea(int area) const { return ValidArea(area) 
 const std::string& MessageData::MessageText(const MessageHeader* record) const {
     static const std::string kNone;
     if (record == nullptr) return kNone;
-    if (!record->text_) {
-        record->text_ = std::make_unique<const std::string>(
-            record->headerBlock_ != 0 ? ReadText(*record) : std::string());
-    }
-    return *record->text_;
+    std::optional<std::string>& text = held_[record].text;
+    if (!text) text = record->headerBlock_ != 0 ? ReadText(*record) : std::string();
+    return *text;
 }
 
 std::string MessageData::PeekText(const MessageHeader* record) const {
     if (record == nullptr) return {};
-    if (record->text_) return *record->text_;
+    if (const auto held = held_.find(record); held != held_.end() && held->second.text) return *held->second.text;
     return record->headerBlock_ != 0 ? ReadText(*record) : std::string();
+}
+
+std::string MessageData::Password(const MessageHeader* record) const {
+    if (record == nullptr) return {};
+    if (const auto held = held_.find(record); held != held_.end() && held->second.password) {
+        return held->second.password->str();
+    }
+    if (record->headerBlock_ == 0) return {};
+    qwk::Block block;
+    const std::uint64_t at = static_cast<std::uint64_t>(record->headerBlock_ - 1) * qwk::kBlockSize;
+    if (messages_.ReadAt(at, block.data(), block.size()) != block.size()) return {};
+    const std::string_view field = qwk::FieldBytes(block, qwk::HeaderLayout::Password);
+    return std::string(field.substr(0, field.find('\0')));
 }
 
 MessageHeader* MessageData::FindMessage(int area, std::int32_t number) {
@@ -187,29 +193,30 @@ bool MessageData::AddReply(int area, int privateFlag, std::int32_t reference, st
     std::snprintf(date, sizeof date, "%02d-%02d-%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100);
     std::snprintf(time, sizeof time, "%02d:%02d", local.tm_hour, local.tm_min);
 
-    auto record = std::make_unique<MessageHeader>();
+    MessageHeader* record = store_.New();
     record->Number = NextReplyNumber();
     record->Date = date;
     record->Time = time;
     record->From = from;
-    record->Password = std::string(12, ' ');
+    held_[record].password = std::string(12, ' ');
     record->ReferenceNumber = reference;
     record->ActiveFlag = ' ';
     record->NetTag = ' ';
     FillReply(*record, area, privateFlag, to, subject, text);
     const int replies = AreaCount - 1;
-    InsertSorted(replies, std::move(record));
+    Link(replies, record);
     Renumber(replies);
     return true;
 }
 
 void MessageData::FillReply(MessageHeader& record, int area, int privateFlag, std::string_view to,
                             std::string_view subject, std::string_view text) const {
-    record.SetText(std::string(text));
+    KeepText(record, std::string(text));
     record.Status = privateFlag == 1 ? '+' : ' ';
+    // A reply keeps its names as they were given.
     record.To = to;
+    record.From = record.From.view();
     record.Subject = subject;
-    record.WrittenCapitals = 0;  // a reply keeps its names as they were given
     record.Conference = static_cast<std::uint16_t>(Areas[area].Number);
     MessageExtras extras;
     if (to.size() > record.To.kCapacity) extras.Set(MessageExtras::kTo, to);
@@ -241,7 +248,8 @@ void MessageData::DeleteMessage(int area, std::int32_t number) {
                 a.First = r->Next;
             }
             if (r->Next != nullptr) r->Next->Previous = r->Previous;
-            delete r;
+            held_.erase(r);
+            RecordStore::Release(r);
             --a.MessageCount;
             a.Current = nullptr;
         }
@@ -252,8 +260,13 @@ void MessageData::DeleteMessage(int area, std::int32_t number) {
 
 MessageHeader* MessageData::InsertSorted(int area, std::unique_ptr<MessageHeader> owned) {
     if (!ValidArea(area) || !owned) return nullptr;
+    MessageHeader* record = store_.New();
+    *record = std::move(*owned);
+    return Link(area, record);
+}
+
+MessageHeader* MessageData::Link(int area, MessageHeader* record) {
     AreaRecord& a = Areas[area];
-    MessageHeader* record = owned.release();
     ++a.MessageCount;
     record->Next = nullptr;
     record->Previous = nullptr;
@@ -282,6 +295,18 @@ MessageHeader* MessageData::InsertSorted(int area, std::unique_ptr<MessageHeader
 
 void MessageData::InsertAllSorted(int area, std::vector<std::unique_ptr<MessageHeader>> records) {
     if (!ValidArea(area) || records.empty()) return;
+    Batch stored;
+    stored.reserve(records.size());
+    for (auto& r : records) {
+        MessageHeader* record = store_.New();
+        *record = std::move(*r);
+        stored.push_back(record);
+    }
+    LinkAllSorted(area, std::move(stored));
+}
+
+void MessageData::LinkAllSorted(int area, Batch records) {
+    if (!ValidArea(area) || records.empty()) return;
     AreaRecord& a = Areas[area];
     std::vector<MessageHeader*> order;
     order.reserve(records.size() + static_cast<std::size_t>(a.MessageCount));
@@ -291,12 +316,12 @@ void MessageData::InsertAllSorted(int area, std::vector<std::unique_ptr<MessageH
     if (order_.KeepsArrivalOrder()) {
         // Every insertion appends.
         takeList();
-        for (auto& r : records) order.push_back(r.release());
+        order.insert(order.end(), records.begin(), records.end());
     } else {
         // A new record goes before the equal keys already there, so equal
         // keys end in the reverse of their insertion order: the later
         // insertions first, then the list as it stood. A stable sort keeps that.
-        for (auto it = records.rbegin(); it != records.rend(); ++it) order.push_back(it->release());
+        order.insert(order.end(), records.rbegin(), records.rend());
         takeList();
         std::stable_sort(order.begin(), order.end(), [this](const MessageHeader* x, const MessageHeader* y) {
             return GoesAfter(*x, *y, order_);

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "packet/FixedText.h"
@@ -29,6 +30,7 @@
 #include "packet/QwkFormat.h"
 #include "packet/QwkeFiles.h"
 #include "packet/ReadOnlyFile.h"
+#include "packet/RecordStore.h"
 #include "packet/ReplyPacket.h"
 #include "platform/Process.h"
 #include "platform/Status.h"
@@ -144,6 +146,9 @@ public:
     // The same text without keeping it, for a pass over many messages (a
     // search): a copy of the kept text when there is one, else read now.
     std::string PeekText(const MessageHeader* record) const;
+    // The header's password field (up to its first zero byte): read again
+    // from MESSAGES.DAT, or the reply's own; empty for null.
+    std::string Password(const MessageHeader* record) const;
 
     // --- Bulletins and news files (Bulletins.cpp) ---
     struct Bulletin {
@@ -234,8 +239,9 @@ public:
     void DeleteMessage(int area, std::int32_t number);
     // Adds the record to the area's list by the sort key (records with equal
     // keys stand in the reverse of their insertion order; a key outside 0 to
-    // 3 appends). Does not renumber Position. Null (and the record freed) for
-    // a bad index.
+    // 3 appends). Does not renumber Position. The model keeps the record's
+    // fields in a record of its own, which it returns; null (and the record
+    // freed) for a bad index.
     MessageHeader* InsertSorted(int area, std::unique_ptr<MessageHeader> record);
     // The same list as InsertSorted of each record in turn, in O(n log n);
     // renumbers Position as well.
@@ -245,7 +251,8 @@ public:
     // A Number for a new record of "Replies": one more than the highest in
     // use there, 0 while it is empty, so numbers stay unique after deletions.
     std::int32_t NextReplyNumber() const;
-    // The fields a reply takes from the compose dialog (AddReply, ReplaceReply).
+    // The fields a reply of the model takes from the compose dialog
+    // (AddReply, ReplaceReply).
     void FillReply(MessageHeader& record, int area, int privateFlag, std::string_view to, std::string_view subject,
                    std::string_view text) const;
 
@@ -348,16 +355,32 @@ private:
     void CheckPackedFile();
     void FinishCheck();
     void FailPack(platform::Status reason);
-    using Batches = std::vector<std::vector<std::unique_ptr<MessageHeader>>>;
+    using Batch = std::vector<MessageHeader*>;
+    using Batches = std::vector<Batch>;
     // The message reader's two ways of finding the messages of each area.
     void ReadIndexFiles(BlockWindow& messages, const std::vector<std::optional<std::filesystem::path>>& indexes,
-                        Batches& batches) const;
+                        Batches& batches);
     // Records of conferences no area has go to `others`, by conference.
-    void ScanMessageFile(BlockWindow& messages, Batches& batches,
-                         std::map<std::uint16_t, std::vector<std::unique_ptr<MessageHeader>>>& others) const;
+    void ScanMessageFile(BlockWindow& messages, Batches& batches, std::map<std::uint16_t, Batch>& others);
+    // A record of the store with the header block's fields.
+    MessageHeader* NewRecord(std::span<const char, qwk::kBlockSize> block, std::uint32_t headerBlock);
+    // InsertSorted and InsertAllSorted of records already in the store.
+    MessageHeader* Link(int area, MessageHeader* record);
+    void LinkAllSorted(int area, Batch records);
     std::string ReadText(const MessageHeader& record) const;
+    // What a record holds beyond its fields: the text once read or given,
+    // and a reply's password.
+    struct Held {
+        std::optional<std::string> text;
+        std::optional<FixedText<12>> password;
+    };
+    void KeepText(const MessageHeader& record, std::string text) const { held_[&record].text = std::move(text); }
 
     std::string PacketPath;
+    // The records and their short texts; the pool outlives the records.
+    TextPool pool_;
+    RecordStore store_;
+    mutable std::unordered_map<const MessageHeader*, Held> held_;
     std::array<AreaRecord, kAreaTableSize> Areas{};
     FixedText<14> PacketDate;
     FixedText<9> PacketTime;

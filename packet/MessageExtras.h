@@ -3,8 +3,9 @@
 // long To, From and Subject (from HEADERS.DAT, else from the kludge block at
 // the top of the text), the message identifiers for threading, the
 // character set, and how many bytes of the text the kludge block takes.
-// Sixteen bytes in a record; the texts, when there are any, in one
-// allocation of their own.
+// One pointer in a record; what there is, when there is anything, in one
+// allocation of its own.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -41,45 +42,86 @@ public:
         SetFields(values);
         return true;
     }
-    // All five fields at once (one allocation; none when all are empty); a
-    // value longer than kMostField is not taken.
-    void SetFields(const std::string_view (&values)[kFieldCount]) {
+    // All five fields at once; a value longer than kMostField is not taken.
+    void SetFields(const std::string_view (&values)[kFieldCount]) { SetAll(values, Utf8(), KludgeLength()); }
+    // The fields, the character set and the kludge block's length together.
+    void SetAll(const std::string_view (&values)[kFieldCount], bool utf8, std::uint32_t kludgeLength) {
         std::size_t total = 0;
         for (std::string_view v : values) total += v.size() <= kMostField ? v.size() : 0;
-        if (total == 0) {
+        std::uint16_t ends[kFieldCount];
+        std::uint16_t end = 0;
+        for (int f = 0; f < kFieldCount; ++f) {
+            end = static_cast<std::uint16_t>(end + (values[f].size() <= kMostField ? values[f].size() : 0));
+            ends[f] = end;
+        }
+        Rebuild(utf8, kludgeLength, ends, total, [&](char* bytes) {
+            for (std::string_view v : values) {
+                if (v.empty() || v.size() > kMostField) continue;
+                std::memcpy(bytes, v.data(), v.size());
+                bytes += v.size();
+            }
+        });
+    }
+
+    bool Utf8() const { return data_ && (Word(0) & kFlag) != 0; }
+    void SetUtf8(bool on) { Rebuild(on, KludgeLength()); }
+    // Bytes at the start of the stored text that the kludge block takes.
+    std::uint32_t KludgeLength() const {
+        std::uint32_t length = 0;
+        if (HasKludge()) std::memcpy(&length, data_.get() + kEndsSize, sizeof length);
+        return length;
+    }
+    void SetKludgeLength(std::uint32_t length) { Rebuild(Utf8(), length); }
+
+    bool empty() const { return !data_; }
+
+private:
+    // The allocation: the ends of the five fields, the kludge block's length
+    // when there is one, then the fields' bytes; none at all while everything
+    // is empty. The ends stay below 2^13, which leaves their top bits for
+    // the flags: UTF-8 in the first, a kludge length in the second.
+    static constexpr std::uint16_t kFlag = 0x8000;
+    static constexpr std::size_t kEndsSize = kFieldCount * sizeof(std::uint16_t);
+    static_assert(kFieldCount * kMostField < kFlag);
+
+    std::uint16_t Word(int field) const {
+        std::uint16_t word;
+        std::memcpy(&word, data_.get() + field * sizeof word, sizeof word);
+        return word;
+    }
+    std::uint16_t End(int field) const { return static_cast<std::uint16_t>(Word(field) & ~kFlag); }
+    bool HasKludge() const { return data_ && (Word(1) & kFlag) != 0; }
+    char* Bytes() const { return data_.get() + kEndsSize + (HasKludge() ? sizeof(std::uint32_t) : 0); }
+
+    // The same fields with new flags.
+    void Rebuild(bool utf8, std::uint32_t kludgeLength) {
+        std::uint16_t ends[kFieldCount] = {};
+        for (int f = 0; data_ && f < kFieldCount; ++f) ends[f] = End(f);
+        const std::string_view bytes = data_ ? std::string_view(Bytes(), ends[kFieldCount - 1]) : std::string_view();
+        const std::string kept(bytes);
+        Rebuild(utf8, kludgeLength, ends, kept.size(),
+                [&](char* to) { std::memcpy(to, kept.data(), kept.size()); });
+    }
+    template <typename Fill>
+    void Rebuild(bool utf8, std::uint32_t kludgeLength, const std::uint16_t (&ends)[kFieldCount], std::size_t total,
+                 Fill fill) {
+        if (total == 0 && !utf8 && kludgeLength == 0) {
             data_.reset();
             return;
         }
-        data_ = std::make_unique<char[]>(kHead + total);
-        std::uint16_t end = 0;
-        for (int f = 0; f < kFieldCount; ++f) {
-            const std::string_view v = values[f].size() <= kMostField ? values[f] : std::string_view();
-            if (!v.empty()) std::memcpy(Bytes() + end, v.data(), v.size());
-            end = static_cast<std::uint16_t>(end + v.size());
-            std::memcpy(data_.get() + f * sizeof end, &end, sizeof end);
-        }
+        const std::size_t head = kEndsSize + (kludgeLength != 0 ? sizeof kludgeLength : 0);
+        auto data = std::make_unique_for_overwrite<char[]>(head + total);
+        std::uint16_t words[kFieldCount];
+        std::copy(std::begin(ends), std::end(ends), words);
+        if (utf8) words[0] |= kFlag;
+        if (kludgeLength != 0) words[1] |= kFlag;
+        std::memcpy(data.get(), words, kEndsSize);
+        if (kludgeLength != 0) std::memcpy(data.get() + kEndsSize, &kludgeLength, sizeof kludgeLength);
+        if (total != 0) fill(data.get() + head);
+        data_ = std::move(data);
     }
 
-    bool Utf8() const { return utf8_; }
-    void SetUtf8(bool on) { utf8_ = on; }
-    // Bytes at the start of the stored text that the kludge block takes.
-    std::uint32_t KludgeLength() const { return kludgeLength_; }
-    void SetKludgeLength(std::uint32_t length) { kludgeLength_ = length; }
-
-    bool empty() const { return !data_ && !utf8_ && kludgeLength_ == 0; }
-
-private:
-    static constexpr std::size_t kHead = kFieldCount * sizeof(std::uint16_t);
-    std::uint16_t End(int field) const {
-        std::uint16_t end;
-        std::memcpy(&end, data_.get() + field * sizeof end, sizeof end);
-        return end;
-    }
-    char* Bytes() const { return data_.get() + kHead; }
-
-    std::unique_ptr<char[]> data_;  // the ends of the five fields, then their bytes
-    std::uint32_t kludgeLength_ = 0;
-    bool utf8_ = false;
+    std::unique_ptr<char[]> data_;
 };
 
 }  // namespace packet

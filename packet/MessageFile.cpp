@@ -78,7 +78,7 @@ platform::Status MessageData::ReadMessageFile() {
         if (anyIndex) {
             ReadIndexFiles(blocks, indexes, batches);
         } else {
-            std::map<std::uint16_t, std::vector<std::unique_ptr<MessageHeader>>> others;
+            std::map<std::uint16_t, Batch> others;
             ScanMessageFile(blocks, batches, others);
             // Messages of conferences the list does not name: areas of their own,
             // placed before "Personal", whose batch moves along.
@@ -93,7 +93,7 @@ platform::Status MessageData::ReadMessageFile() {
             }
             batches[personal + added] = std::move(personalBatch);
         }
-        for (int i = 0; i + 1 < AreaCount; ++i) InsertAllSorted(i, std::move(batches[i]));
+        for (int i = 0; i + 1 < AreaCount; ++i) LinkAllSorted(i, std::move(batches[i]));
     }
     for (int i = 0; i + 1 < AreaCount; ++i) Areas[i].Current = nullptr;
     return status;
@@ -101,7 +101,7 @@ platform::Status MessageData::ReadMessageFile() {
 
 void MessageData::ReadIndexFiles(BlockWindow& messages,
                                  const std::vector<std::optional<std::filesystem::path>>& indexes,
-                                 Batches& batches) const {
+                                 Batches& batches) {
     // No valid index lists more messages than the file has header blocks.
     const std::uint64_t mostEntries = messages.BlockCount();
     // Where each listed header goes: its block, and its place in its batch.
@@ -131,49 +131,58 @@ void MessageData::ReadIndexFiles(BlockWindow& messages,
     // The headers in file order, so that the window moves forward only and
     // reads MESSAGES.DAT at most once; each record still takes its index's place.
     std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.block < b.block; });
+    store_.Reserve(wanted.size());
     for (const Wanted& entry : wanted) {
         const auto header = messages.Block(entry.block);
         if (!header) continue;
-        auto record = std::make_unique<MessageHeader>();
-        record->FillFromBlock(*header);
-        if (IsVote(*record)) continue;
-        record->headerBlock_ = entry.block;
-        batches[entry.batch][entry.slot] = std::move(record);
+        MessageHeader* record = NewRecord(*header, entry.block);
+        if (IsVote(*record)) {
+            RecordStore::Release(record);
+            continue;
+        }
+        batches[entry.batch][entry.slot] = record;
     }
     // A read error leaves a hole: the header is skipped as a bad entry is.
     for (auto& batch : batches) std::erase(batch, nullptr);
 }
 
-void MessageData::ScanMessageFile(BlockWindow& messages, Batches& batches,
-                                  std::map<std::uint16_t, std::vector<std::unique_ptr<MessageHeader>>>& others) const {
+void MessageData::ScanMessageFile(BlockWindow& messages, Batches& batches, std::map<std::uint16_t, Batch>& others) {
     const int personal = AreaCount - 2;
     const std::string_view user = UserName.view();
     std::uint64_t block = 2;
     while (const auto header = messages.Block(block)) {
-        auto record = std::make_unique<MessageHeader>();
-        record->FillFromBlock(*header);
+        MessageHeader* record = NewRecord(*header, static_cast<std::uint32_t>(block));
         const std::int32_t blocks = qwk::DecimalValue(record->BlockCount.view());
-        if (blocks < 1) break;
-        record->headerBlock_ = static_cast<std::uint32_t>(block);
+        if (blocks < 1) {
+            RecordStore::Release(record);
+            break;
+        }
         if (IsVote(*record)) {
+            RecordStore::Release(record);
             block += 1;
             continue;
         }
         if (platform::EqualNoCase(WithoutPadding(record->To.view()), user)) {
-            auto copy = std::make_unique<MessageHeader>();
-            copy->FillFromBlock(*header);
-            copy->headerBlock_ = record->headerBlock_;
-            batches[personal].push_back(std::move(copy));
+            batches[personal].push_back(NewRecord(*header, record->headerBlock_));
         }
-        for (int i = 0; i < personal && record; ++i) {
+        bool placed = false;
+        for (int i = 0; i < personal && !placed; ++i) {
             if (Areas[i].Number == static_cast<std::int16_t>(record->Conference)) {
-                batches[i].push_back(std::move(record));
+                batches[i].push_back(record);
+                placed = true;
             }
         }
-        if (record) others[record->Conference].push_back(std::move(record));
+        if (!placed) others[record->Conference].push_back(record);
         block += static_cast<std::uint64_t>(blocks);
         if (block > UINT32_MAX) break;
     }
+}
+
+MessageHeader* MessageData::NewRecord(std::span<const char, qwk::kBlockSize> block, std::uint32_t headerBlock) {
+    MessageHeader* record = store_.New();
+    record->FillFromBlock(block, &pool_);
+    record->headerBlock_ = headerBlock;
+    return record;
 }
 
 std::string MessageData::ReadText(const MessageHeader& record) const {

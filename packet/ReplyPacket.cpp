@@ -369,12 +369,15 @@ platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) 
     const FileView view(in);
     const std::string_view bytes = view.bytes();
 
-    std::vector<std::unique_ptr<MessageHeader>> records;
+    Batch records;
     std::int32_t number = NextReplyNumber();
     // Block 1 names the board; each reply is a header block and its text blocks.
     for (std::size_t at = kBlockSize; at + kBlockSize <= bytes.size();) {
-        auto record = std::make_unique<MessageHeader>();
-        record->FillFromBlock(std::span<const char, kBlockSize>(bytes.data() + at, kBlockSize));
+        const std::span<const char, kBlockSize> header(bytes.data() + at, kBlockSize);
+        MessageHeader* record = store_.New();
+        record->FillFromBlock(header, &pool_);
+        const std::string_view password = qwk::FieldBytes(header, qwk::HeaderLayout::Password);
+        held_[record].password = password.substr(0, password.find('\0'));
         at += kBlockSize;
         // Bytes 1 to 7 hold the conference here; the number is the model's own.
         record->Number = number++;
@@ -399,12 +402,12 @@ platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) 
                 text.erase(0, block.length);
             }
         }
-        record->SetText(std::move(text));
+        KeepText(*record, std::move(text));
         at += length;
-        records.push_back(std::move(record));
+        records.push_back(record);
     }
     const int replies = AreaCount - 1;
-    InsertAllSorted(replies, std::move(records));
+    LinkAllSorted(replies, std::move(records));
     Areas[replies].Current = nullptr;
     Renumber(replies);
     oldRepliesRead_ = true;

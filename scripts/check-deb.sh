@@ -18,6 +18,16 @@ for library in libqt6widgets6 libzip4 libc6; do
   grep -q "$library" <<<"$depends" || fault "Depends lacks $library: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "unzip, zip" ] || fault "Recommends is not 'unzip, zip'"
+# One address for the project: the package's maintainer, the changelog, the
+# licence, the README and the metainfo.
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+address=$(sed -n 's/.*<\(.*\)>.*/\1/p' <<<"$maintainer")
+case "$address" in
+  ""|*noreply*|*example.*) fault "Maintainer has no address of the project's own: $maintainer" ;;
+esac
+for file in LICENSE README.md desktop/zyvqwk.metainfo.xml.in desktop/changelog; do
+  grep -qF "$address" "$file" || fault "$file does not give the maintainer's address $address"
+done
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/zyvqwk ./usr/bin/zyvqwk-dump ./usr/share/applications/zyvqwk.desktop \
     ./usr/share/mime/packages/zyvqwk.xml ./usr/share/icons/hicolor/48x48/apps/zyvqwk.png \

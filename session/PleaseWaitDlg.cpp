@@ -13,6 +13,7 @@
 
 PleaseWaitDlg::PleaseWaitDlg(QWidget* parent) : TCDialog(parent) {
     setWindowTitle(QStringLiteral("Please Wait"));
+    OpenHelpOnF1(kHelpContext);
     // No system menu: a title bar and nothing to close it with.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     StatusText = new QLabel(QStringLiteral("Loading CONTROL.DAT file..."), this);

@@ -29,6 +29,7 @@ public:
     static constexpr int kStatusLength = 100;
     static constexpr int kCancelAfterMilliseconds = 10'000;
     static constexpr int kCancelButtonId = 1400;
+    static constexpr int kHelpContext = 30;
 
     explicit PleaseWaitDlg(QWidget* parent);
     // Stops a running timer.

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -37,7 +38,10 @@ HelpViewer* HelpViewer::Current() { return Window(); }
 
 void HelpViewer::Request(HelpCommand command, int context) {
     if (command == HelpCommand::Quit) {
+        // The closed window goes at the next turn of the event loop; a request
+        // before then makes a new one rather than showing the doomed one.
         if (Window() != nullptr) Window()->close();
+        Window() = nullptr;
         return;
     }
     if (Window() == nullptr) Window() = new HelpViewer;
@@ -52,11 +56,18 @@ HelpViewer::HelpViewer() : browser_(new QTextBrowser(this)) {
 
     auto* bar = new QToolBar(this);
     bar->setMovable(false);
-    bar->addAction(QStringLiteral("&Contents"), this,
-                   [this] { ShowPage(PageFor(HelpCommand::Contents, 0)); });
+    QAction* contents = bar->addAction(QStringLiteral("&Contents"), this,
+                                       [this] { ShowPage(PageFor(HelpCommand::Contents, 0)); });
     QAction* back = bar->addAction(QStringLiteral("&Back"), browser_, &QTextBrowser::backward);
+    // A tool bar's button takes no mnemonic of its own: Alt and the letter are given as keys.
+    contents->setShortcut(QKeySequence::mnemonic(contents->text()));
+    back->setShortcuts({QKeySequence::mnemonic(back->text()), QKeySequence(QKeySequence::Back)});
     back->setEnabled(false);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+
+    // F1 in the help window: how to use it.
+    auto* key = new QShortcut(QKeySequence::HelpContents, this);
+    connect(key, &QShortcut::activated, this, [this] { ShowPage(PageFor(HelpCommand::HelpOnHelp, 0)); });
 
     browser_->setOpenExternalLinks(true);
     connect(browser_, &QTextBrowser::sourceChanged, this, [this] {

@@ -127,7 +127,7 @@ TEST_F(MessageDataTest, AddReplyFillsTheRecordAndKeepsRepliesSorted) {
     EXPECT_EQ(second->Subject.view(), std::string(25, 'S'));
     EXPECT_EQ(second->To.view(), "Alice");
     EXPECT_EQ(second->From.view(), "John Doe");
-    EXPECT_EQ(second->Password.view(), std::string(12, ' '));
+    EXPECT_EQ(model->Password(second), std::string(12, ' '));
     EXPECT_EQ(second->ReferenceNumber, 815);
     EXPECT_EQ(second->Conference, 2);
     EXPECT_EQ(second->ActiveFlag, ' ');

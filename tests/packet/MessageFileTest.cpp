@@ -77,7 +77,7 @@ TEST_F(MessageFileTest, ReadsTheIndexedMessagesWithTheirFieldsAndTexts) {
         EXPECT_EQ(m->To.view(), "john doe                 ");
         EXPECT_EQ(m->From.view(), "alice smith              ");
         EXPECT_EQ(m->Subject.view(), "Hello                    ");
-        EXPECT_EQ(m->Password.view(), "PW          ");
+        EXPECT_EQ(model->Password(m), "PW          ");
         EXPECT_EQ(m->ReferenceNumber, 100);
         EXPECT_EQ(m->BlockCount.view(), "2     ");
         EXPECT_EQ(m->ActiveFlag, '\xE1');

@@ -104,7 +104,6 @@ TEST(HeaderBlockTest, FieldsComeFromTheirBytePositions) {
     EXPECT_EQ(h.To.view(), "john doe \x8E""bc             ");
     EXPECT_EQ(h.From.view(), "alice smith              ");
     EXPECT_EQ(h.Subject.view(), "Sub");  // a zero byte ends a text field
-    EXPECT_EQ(h.Password.view(), "SECRET      ");
     EXPECT_EQ(h.ReferenceNumber, 815);
     EXPECT_EQ(h.BlockCount.view(), "3     ");
     EXPECT_EQ(h.ActiveFlag, '\xE1');

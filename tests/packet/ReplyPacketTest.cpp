@@ -212,8 +212,8 @@ TEST_F(ReplyPacketTest, RoundTripThroughZipAndUnzip) {
     };
     struct Kept {
         char status;
-        packet::FixedText<8> date;
-        packet::FixedText<5> time;
+        packet::InlineText<8> date;
+        packet::InlineText<5> time;
         std::int32_t reference;
         std::uint16_t conference;
     };

@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QToolButton>
 #include <algorithm>
 #include <map>
@@ -75,10 +76,18 @@ QStringList MnemonicFaults(QWidget* window, const QMenuBar* menuBar, bool menus)
         }
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        // The control bar's and the frames' tool buttons are icons whose
-        // commands the menus carry.
-        if (qobject_cast<QToolButton*>(button) != nullptr || !Shown(button, window) || button->text().isEmpty())
+        if (!Shown(button, window) || button->text().isEmpty()) continue;
+        if (auto* tool = qobject_cast<QToolButton*>(button)) {
+            // A tool bar's button shows no mnemonic: its command is in a
+            // menu, or its action has a key of its own.
+            const QAction* action = tool->defaultAction();
+            if (action == nullptr) continue;  // a frame's own buttons
+            const QObjectList users = action->associatedObjects();
+            const bool inMenu = std::any_of(users.begin(), users.end(),
+                                            [](const QObject* user) { return qobject_cast<const QMenu*>(user) != nullptr; });
+            if (!inMenu && action->shortcut().isEmpty()) faults << "no key: " + Describe(tool, action->text());
             continue;
+        }
         take(button, button->text());
     }
     // A label labels the control that follows it in the layout; a button
@@ -97,14 +106,25 @@ QStringList MnemonicFaults(QWidget* window, const QMenuBar* menuBar, bool menus)
             faults << "labels " + Describe(next, {}) + " but has no buddy: " + Describe(label, text);
         }
     }
+    // The title of a group labels the fields in it, unless labels inside
+    // the group name them (buttons carry their own text).
     for (QGroupBox* group : window->findChildren<QGroupBox*>()) {
-        if (Shown(group, window) && !Mnemonic(group->title()).isEmpty()) take(group, group->title());
+        if (!Shown(group, window) || group->title().isEmpty()) continue;
+        const QWidgetList inside = group->findChildren<QWidget*>();
+        const QList<QLabel*> labelsInside = group->findChildren<QLabel*>();
+        const bool named = std::any_of(labelsInside.begin(), labelsInside.end(),
+                                       [](const QLabel* label) { return label->buddy() != nullptr; });
+        const bool labels = !named && std::any_of(inside.begin(), inside.end(), [&](const QWidget* w) {
+            return Shown(w, window) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->focusProxy() == nullptr &&
+                   qobject_cast<const QAbstractButton*>(w) == nullptr;
+        });
+        if (labels || !Mnemonic(group->title()).isEmpty()) take(group, group->title());
     }
     return faults;
 }
 
-// The controls that Tab stops at, in the order of the focus chain from the
-// window: visible, enabled, taking focus by Tab, not standing in for another.
+// The controls that Tab may stop at: those of the focus chain that are
+// visible, enabled, take focus by Tab and stand in for no other.
 QWidgetList TabChain(QWidget* window) {
     QWidgetList chain;
     for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
@@ -178,12 +198,36 @@ void LayoutOrder(QWidget* widget, QWidgetList& order) {
     }
 }
 
+// The controls that Tab reaches, pressed on the focus from `first` on,
+// until it comes back to `first` (at most `most` presses).
+QWidgetList TabWalk(QWidget* dialog, QWidget* first, qsizetype most) {
+    QWidgetList walked;
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog)) return walked;
+    first->setFocus(Qt::TabFocusReason);
+    for (QWidget* focus = QApplication::focusWidget(); focus != nullptr && walked.size() < most;) {
+        walked << focus;
+        QTest::keyClick(focus, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        if (focus == first) break;
+    }
+    return walked;
+}
+
+// The controls by name. Tab stops once in a group of radio buttons (the
+// arrows move within it), so a group is one name, however many it holds.
 QStringList Names(const QWidgetList& widgets) {
     QStringList names;
     for (const QWidget* w : widgets) {
-        QString text = w->accessibleName();
-        if (text.isEmpty()) text = w->property("text").toString();
-        names << Describe(w, text);
+        QString name;
+        if (const auto* radio = qobject_cast<const QRadioButton*>(w); radio != nullptr && radio->autoExclusive()) {
+            name = QStringLiteral("the radio buttons of %1").arg(reinterpret_cast<quintptr>(radio->parentWidget()));
+        } else {
+            QString text = w->accessibleName();
+            if (text.isEmpty()) text = w->property("text").toString();
+            name = Describe(w, text);
+        }
+        if (names.isEmpty() || names.back() != name) names << name;
     }
     return names;
 }
@@ -203,16 +247,49 @@ TEST_F(DialogKeysTest, EveryControlHasAMnemonicOfItsOwnInItsWindow) {
 TEST_F(DialogKeysTest, TabWalksEachDialogInTheOrderOfItsLayout) {
     int dialogs = 0;
     const QStringList seen = VisitEveryWindow([&](const OpenWindow& open) {
-        if (!open.topLevel || open.widget == Frame()) return;
+        if (qobject_cast<QDialog*>(open.widget) == nullptr) return;
         ++dialogs;
         const QWidgetList chain = TabChain(open.widget);
+        if (chain.isEmpty()) return;  // a "Please Wait" before its Cancel shows
         QWidgetList expected;
         LayoutOrder(open.widget, expected);
         expected.removeIf([&](QWidget* w) { return !chain.contains(w); });
-        EXPECT_EQ(Names(chain), Names(expected)) << open.name.toStdString();
+        EXPECT_EQ(Names(TabWalk(open.widget, expected.front(), chain.size() + 1)), Names(expected))
+            << open.name.toStdString();
     });
     EXPECT_EQ(seen, EveryWindowName());
     EXPECT_GT(dialogs, 20);
+}
+
+TEST_F(DialogKeysTest, AltAndTheLetterOfALabelOrGroupTakesTheFocusToItsField) {
+    int fields = 0;
+    const QStringList seen = VisitEveryWindow([&](const OpenWindow& open) {
+        auto* dialog = qobject_cast<QDialog*>(open.widget);
+        if (dialog == nullptr) return;
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog)) << open.name.toStdString();
+        std::vector<std::pair<QString, const QWidget*>> targets;  // a mnemonic's text and where it leads
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->buddy() != nullptr && Shown(label, dialog) && label->buddy()->isEnabled())
+                targets.emplace_back(label->text(), label->buddy());
+        }
+        for (const QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
+            if (Shown(group, dialog) && !Mnemonic(group->title()).isEmpty()) targets.emplace_back(group->title(), group);
+        }
+        for (const auto& [text, target] : targets) {
+            ++fields;
+            QWidget* from = QApplication::focusWidget();
+            ASSERT_NE(from, nullptr) << open.name.toStdString();
+            QTest::keyClick(from, static_cast<char>(Mnemonic(text).front().toLatin1()), Qt::AltModifier);
+            const QWidget* now = QApplication::focusWidget();
+            EXPECT_TRUE(now != nullptr && (now == target || target->isAncestorOf(now) || now->focusProxy() == target ||
+                                           target->focusProxy() == now))
+                << open.name.toStdString() << ": " << text.toStdString() << " led to "
+                << (now ? Names({const_cast<QWidget*>(now)}).join("").toStdString() : "nothing");
+        }
+    });
+    EXPECT_EQ(seen, EveryWindowName());
+    EXPECT_GT(fields, 20);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ void WriteMessage(JsonWriter& out, const packet::MessageData& model, const packe
     out.Key("to").String(DecodeCp437(r.To));
     out.Key("from").String(DecodeCp437(r.From));
     out.Key("subject").String(DecodeCp437(r.Subject));
-    out.Key("password").String(DecodeCp437(r.Password));
+    out.Key("password").String(DecodeCp437(model.Password(&r)));
     out.Key("reference").Number(r.ReferenceNumber);
     out.Key("block_count").String(DecodeCp437(r.BlockCount));
     out.Key("active_flag").String(Char(r.ActiveFlag));
