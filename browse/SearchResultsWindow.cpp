@@ -67,6 +67,7 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     results_->SetTabStops(stops);
     CloseButton_->setGeometry(10, 130, 87, 25);
     ReadButton_->setGeometry(102, 130, 87, 25);
+    setTabOrder(CloseButton_, ReadButton_);  // left to right, as they stand
     // A double-click, or Enter on the selected line.
     connect(results_, &QAbstractItemView::activated, this, &SearchResultsWindow::ReadSelectedHit);
     connect(ReadButton_, &QPushButton::clicked, this, &SearchResultsWindow::ReadSelectedHit);

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
+#include "browse/ChildPlacement.h"
 #include "browse/MessageTextBox.h"
 #include "platform/Cp437.h"
 #include "platform/ui/Cp437Text.h"
@@ -79,6 +80,6 @@ QMdiSubWindow* TBulletinsWindow::Open(QMdiArea* client, const packet::MessageDat
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(QStringLiteral("Bulletins"));
     frame->resize(700, 520);
-    frame->show();
+    ShowInsideClient(*client, *frame);
     return frame;
 }

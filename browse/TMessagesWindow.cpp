@@ -63,6 +63,7 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     MessageList_->setAccessibleName(QStringLiteral("Messages"));
     CloseButton_->setGeometry(10, 130, 87, 25);
     ReadButton_->setGeometry(102, 130, 87, 25);
+    setTabOrder(CloseButton_, ReadButton_);  // left to right, as they stand
     connect(MessageList_, &QAbstractItemView::doubleClicked, this, &TMessagesWindow::ReadSelectedMessage);
     ui::OnEnterKey(MessageList_, [this] { ReadSelectedMessage(); });
     connect(MessageList_, &MessageListBox::SelectionChanged, this, [this] { ReadButton_->setEnabled(true); });

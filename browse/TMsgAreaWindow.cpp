@@ -173,7 +173,7 @@ QMdiSubWindow* TMsgAreaWindow::ShowMessageList(int area, QWidget* window) {
     frame->setWindowTitle(ui::FromCp437(name));
     frame->setWindowIcon(resources::Icon(kMessageListIcon));
     MessageListFrames[area] = frame;
-    frame->show();
+    ShowInsideClient(*MdiClient, *frame);
     Packet->SetListOpen(area);
     return frame;
 }

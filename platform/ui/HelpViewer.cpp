@@ -1,6 +1,7 @@
 #include "platform/ui/HelpViewer.h"
 
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -51,6 +52,7 @@ HelpViewer::HelpViewer() : browser_(new QTextBrowser(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kTitle);
     resize(560, 480);
+    if (const QScreen* shown = screen()) resize(size().boundedTo(shown->availableGeometry().size() * 9 / 10));
 
     auto* bar = new QToolBar(this);
     bar->setMovable(false);
