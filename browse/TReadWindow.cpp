@@ -97,6 +97,7 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
     DeleteButton_->setGeometry(286, 130, 87, 25);
     AreaSelector_->setGeometry(378, 130, 100, 25);
     EditButton_->setGeometry(486, 130, 87, 25);
+    setTabOrder(CloseButton_, CopyButton_);  // left to right, as they stand
     ui::SetControlId(EditButton_, kEditButtonId);
 
     setMouseTracking(true);  // the "RE Message#" link's hand cursor
@@ -574,7 +575,7 @@ void TReadWindow::resizeEvent(QResizeEvent* event) {
 void TReadWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int h = std::max(height(), kMinimumHeight);
-    DrawBand(painter, h - 40, width(), 40);
+    DrawBand(painter, palette(), h - 40, width(), 40);
     PaintHeader(painter);
 }
 
@@ -606,15 +607,14 @@ std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
 
 void TReadWindow::PaintHeader(QPainter& painter) {
     painter.save();
-    DrawBand(painter, 0, width(), kHeaderHeight);
+    DrawBand(painter, palette(), 0, width(), kHeaderHeight);
     const QFont systemFont = font();
     const QFont valueFont = ValueFont();
-    painter.setPen(Qt::black);
     QFont linkFont = valueFont;
     linkFont.setUnderline(true);
     for (const HeaderText& text : HeaderTexts()) {
         painter.setFont(text.link ? linkFont : text.valueFont ? valueFont : systemFont);
-        painter.setPen(text.link ? palette().color(QPalette::Link) : QColor(Qt::black));
+        painter.setPen(palette().color(text.link ? QPalette::Link : QPalette::ButtonText));
         DrawTopLeft(painter, text.position.x(), text.position.y(), text.text);
     }
     painter.restore();

@@ -1,7 +1,7 @@
 // The keyboard in every window and dialog: each button, check box, radio
 // button, menu item and label of a control has a mnemonic, no two that are
-// live together share one, and Tab walks each dialog in the order of its
-// layout (rows top to bottom, within a row left to right).
+// live together share one, and Tab walks each dialog and window in the
+// order of its layout (rows top to bottom, within a row left to right).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
@@ -128,7 +128,7 @@ QStringList MnemonicFaults(QWidget* window, const QMenuBar* menuBar, bool menus)
 QWidgetList TabChain(QWidget* window) {
     QWidgetList chain;
     for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
-        if (w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
+        if ((w->window() == window || window->isAncestorOf(w)) && w->isVisibleTo(window) && w->isEnabled() &&
             (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->focusProxy() == nullptr)
             chain << w;
     }
@@ -199,17 +199,17 @@ void LayoutOrder(QWidget* widget, QWidgetList& order) {
 }
 
 // The controls that Tab reaches, pressed on the focus from `first` on,
-// until it comes back to `first` (at most `most` presses).
-QWidgetList TabWalk(QWidget* dialog, QWidget* first, qsizetype most) {
+// until it comes back to `first` or leaves `window` (at most `most` presses).
+QWidgetList TabWalk(QWidget* window, QWidget* first, qsizetype most) {
     QWidgetList walked;
-    dialog->activateWindow();
-    if (!QTest::qWaitForWindowActive(dialog)) return walked;
+    window->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(window->window())) return walked;
     first->setFocus(Qt::TabFocusReason);
     for (QWidget* focus = QApplication::focusWidget(); focus != nullptr && walked.size() < most;) {
         walked << focus;
         QTest::keyClick(focus, Qt::Key_Tab);
         focus = QApplication::focusWidget();
-        if (focus == first) break;
+        if (focus == first || (focus != nullptr && !window->isAncestorOf(focus) && focus != window)) break;
     }
     return walked;
 }
@@ -244,11 +244,13 @@ TEST_F(DialogKeysTest, EveryControlHasAMnemonicOfItsOwnInItsWindow) {
     EXPECT_EQ(seen, EveryWindowName());
 }
 
-TEST_F(DialogKeysTest, TabWalksEachDialogInTheOrderOfItsLayout) {
-    int dialogs = 0;
+TEST_F(DialogKeysTest, TabWalksEachDialogAndWindowInTheOrderOfItsLayout) {
+    int walked = 0;
     const QStringList seen = VisitEveryWindow([&](const OpenWindow& open) {
-        if (qobject_cast<QDialog*>(open.widget) == nullptr) return;
-        ++dialogs;
+        // The frame's Tab goes through the window that has the focus; the
+        // help window's through the links of its page.
+        if (open.widget == Frame() || open.name == "Help") return;
+        ++walked;
         const QWidgetList chain = TabChain(open.widget);
         if (chain.isEmpty()) return;  // a "Please Wait" before its Cancel shows
         QWidgetList expected;
@@ -258,7 +260,7 @@ TEST_F(DialogKeysTest, TabWalksEachDialogInTheOrderOfItsLayout) {
             << open.name.toStdString();
     });
     EXPECT_EQ(seen, EveryWindowName());
-    EXPECT_GT(dialogs, 20);
+    EXPECT_GT(walked, 25);
 }
 
 TEST_F(DialogKeysTest, AltAndTheLetterOfALabelOrGroupTakesTheFocusToItsField) {
