@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/ui/ControlId.h"
 #include "platform/ui/Dialogs.h"
@@ -20,7 +21,7 @@ std::string S(const QLineEdit* edit) { return edit->text().trimmed().toStdString
 
 QLineEdit* AddField(QFormLayout* form, const QString& label, int id, const QString& placeholder = {}) {
     auto* edit = new QLineEdit;
-    edit->setMinimumWidth(320);
+    edit->setMinimumWidth(std::min(320, TCDialog::Room().width() / 3));
     edit->setPlaceholderText(placeholder);
     ui::SetControlId(edit, id);
     form->addRow(label, edit);
@@ -34,7 +35,7 @@ BoardsDlg::BoardsDlg(QWidget* parent, std::vector<transfer::Board> boards)
     setWindowTitle(QStringLiteral("Boards"));
     list_ = new QListWidget;
     ui::SetControlId(list_, kListId);
-    list_->setMinimumWidth(140);
+    list_->setMinimumWidth(std::min(140, Room().width() / 6));
     list_->setAccessibleName(QStringLiteral("Boards"));
     auto* add = new QPushButton(QStringLiteral("&Add"));
     ui::SetControlId(add, kAddId);
@@ -59,12 +60,25 @@ BoardsDlg::BoardsDlg(QWidget* parent, std::vector<transfer::Board> boards)
     clearText_ = new QLabel(QStringLiteral("ftp:// sends the user name and password unencrypted."));
     ui::SetControlId(clearText_, kClearTextId);
     clearText_->setStyleSheet(QStringLiteral("color: #a33;"));
+    clearText_->setWordWrap(true);
     form->addRow(QString(), clearText_);
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left);
     layout->addLayout(form, 1);
     layout->addWidget(MakeButtons(kHelpContext, Qt::Vertical), 0, Qt::AlignTop);
+    // On a narrow screen the long check box takes the whole row, the labels' column too.
+    if (layout->minimumSize().width() > Room().width()) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(remember_, &row, &role);
+        if (row >= 0) {
+            const QFormLayout::TakeRowResult taken = form->takeRow(row);
+            delete taken.labelItem;
+            delete taken.fieldItem;  // the layout's item, not the check box
+            form->insertRow(row, remember_);
+        }
+    }
 
     for (const transfer::Board& board : boards_) list_->addItem(Q(board.name));
     connect(list_, &QListWidget::currentRowChanged, this, &BoardsDlg::SelectBoard);

@@ -29,7 +29,6 @@ const QString MainFrame::kCaption = QStringLiteral("Zyv QWK Mail Reader");
 
 namespace {
 
-constexpr int kButtonSize = 40;
 constexpr int kSeparatorWidth = 10;
 constexpr int kFrameIcon = 1;
 
@@ -207,13 +206,8 @@ void MainFrame::BuildControlBar() {
     controlBar_ = new QToolBar(QStringLiteral("Control Bar"), this);
     controlBar_->setMovable(false);
     controlBar_->setFloatable(false);
-    controlBar_->setIconSize(QSize(kButtonSize, kButtonSize));
+    // The icons take the style's tool-bar size (the bar follows it when the style changes).
     controlBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    QFont gadgetFont = controlBar_->font();
-    gadgetFont.setPointSize(10);
-    gadgetFont.setBold(false);
-    gadgetFont.setItalic(false);
-    controlBar_->setFont(gadgetFont);
 
     auto* noToolTips = new NoToolTips(this);
     // 0 stands for a separator.

@@ -19,11 +19,6 @@ QLabel* MakeIndicator(QStatusBar* bar, const QString& text) {
 }  // namespace
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), keyboard_(new ui::KeyboardState(this)) {
-    QFont gadgetFont = font();
-    gadgetFont.setPointSize(10);
-    gadgetFont.setBold(false);
-    gadgetFont.setItalic(false);
-    setFont(gadgetFont);
     setSizeGripEnabled(true);
     caps_ = MakeIndicator(this, QStringLiteral("CAPS"));
     num_ = MakeIndicator(this, QStringLiteral("NUM"));

@@ -26,6 +26,11 @@ QPoint TCDialog::CentredOrigin(const QRect& desktop, const QSize& outer) {
     return {(right - outer.width()) / 2, (bottom - outer.height()) / 2};
 }
 
+QSize TCDialog::Room() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry().size() : QSize(1280, 800);
+}
+
 void TCDialog::accept() {
     if (CanClose()) done(kOk);
 }
@@ -72,11 +77,14 @@ void TCDialog::OpenHelpOnF1(int helpContext) {
 void TCDialog::showEvent(QShowEvent* event) {
     if (!setUp_ && !event->spontaneous()) {
         setUp_ = true;
-        QSize outer = frameGeometry().size();
-        if (const QWindow* window = windowHandle()) {
-            const QMargins margins = window->frameMargins();
-            outer = size().grownBy(margins);
-        }
+        QMargins margins;
+        if (const QWindow* window = windowHandle()) margins = window->frameMargins();
+        // Laid out at its preferred size, a dialog may be larger than a small
+        // or scaled screen: it is cut down to the room there is, as far as
+        // the least sizes of its controls allow.
+        const QSize room = Room().shrunkBy(margins);
+        if (width() > room.width() || height() > room.height()) resize(size().boundedTo(room));
+        const QSize outer = size().grownBy(margins);
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             move(CentredOrigin(screen->geometry(), outer));
         }

@@ -23,6 +23,10 @@ public:
     // desktop D: (D.right - w) / 2, (D.bottom - h) / 2, each truncated toward
     // zero. D.right and D.bottom are the exclusive edges (left + width).
     static QPoint CentredOrigin(const QRect& desktop, const QSize& outer);
+    // The room dialogs have: the available area of the screen they open on.
+    // Dialogs keep the least sizes of their lists and edits within it, so
+    // that on a small or scaled screen every control stays in view.
+    static QSize Room();
 
 public slots:
     // Runs CanClose; ends the dialog with 1 when it agrees.

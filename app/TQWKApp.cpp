@@ -161,7 +161,8 @@ void TQWKApp::InitMainWindow() {
     ControlBar = frame_->ControlBar();
     frame_->SetPlacement(StoredFramePlacement());
     Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    ListFont = ui::FontFromLogFont({QStringLiteral("Helv"), -8, 700, 0});
+    // The desktop's font for lists and trees.
+    ListFont = QApplication::font("QAbstractItemView");
     AreaWindowOpen = false;
     Packet.reset();
 }

@@ -119,7 +119,7 @@ public:
     std::string CommandLinePacket;
     // Set while a packet is open and its area list window exists.
     bool AreaWindowOpen = false;
-    // "Helv", height -8, bold: the list font of the area and message lists.
+    // The platform's list font, for the area and message lists.
     QFont ListFont;
     // The MDI child frame of the area list window.
     QPointer<QMdiSubWindow> AreaChild;

@@ -1,5 +1,7 @@
 #include "browse/AreaLineList.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <string>
 
 #include "platform/ui/Cp437Text.h"
@@ -43,12 +45,45 @@ AreaLineList::AreaLineList(QWidget* parent) : QListWidget(parent), delegate_(new
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(true);
     setItemDelegate(delegate_);
+    delegate_->SetColumns(true);
 }
 
 void AreaLineList::SetTabStops(const QList<int>& dialogUnits) {
-    delegate_->SetTabStops(dialogUnits);
+    dialogUnits_ = dialogUnits;
+    PlaceStops();
+}
+
+void AreaLineList::PlaceStops() {
+    // A blank's width between a field and the next column.
+    const QList<qreal> stops =
+        ui::FitStops(ui::TabStopPixels(dialogUnits_), widest_, QFontMetricsF(font()).horizontalAdvance(u' '));
+    if (stops == delegate_->TabStops()) return;
+    delegate_->SetTabStopPixels(stops);
     scheduleDelayedItemsLayout();
     viewport()->update();
+    emit ColumnsMoved();
+}
+
+void AreaLineList::FitFields(const QString& text) {
+    const QFontMetricsF metrics(font());
+    const QStringList fields = text.split(u'\t');
+    bool wider = false;
+    for (qsizetype i = 0; i < fields.size() && i < static_cast<qsizetype>(widest_.size()); ++i) {
+        const qreal width = metrics.horizontalAdvance(fields[i]);
+        if (width > widest_[i]) {
+            widest_[i] = width;
+            wider = true;
+        }
+    }
+    if (wider) PlaceStops();
+}
+
+void AreaLineList::changeEvent(QEvent* event) {
+    QListWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange) return;
+    widest_.fill(0);
+    for (int row = 0; row < count(); ++row) FitFields(item(row)->text());
+    PlaceStops();
 }
 
 void AreaLineList::SetNewCounter(NewCounter counter) {
@@ -69,6 +104,7 @@ void AreaLineList::AddAreaLine(std::string_view areaName, int count, const QStri
     auto* item = new AreaLineItem(ui::FromCp437(areaName) + '\t' + QString::number(count) + note);
     item->setData(kAreaNameRole, QByteArray(areaName.data(), static_cast<qsizetype>(areaName.size())));
     addItem(item);
+    FitFields(item->text());
 }
 
 bool AreaLineList::RemoveAreaLine(std::string_view areaName) {

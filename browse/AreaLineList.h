@@ -3,6 +3,7 @@
 // sorted without regard to case over the whole line, tabs expanded at the
 // area window's tab stops.
 #include <QList>
+#include <array>
 #include <QListWidget>
 #include <functional>
 #include <string_view>
@@ -36,11 +37,28 @@ public:
 
     // Tab stops in dialog units: a quarter of the average character width
     // of the system font (the application's font), whatever the list's font.
+    // Each field of a line stands in its column; a column whose widest
+    // field (a long name, a count with its note) does not fit is widened, and
+    // the stops after it move right as far as they must.
     void SetTabStops(const QList<int>& dialogUnits);
     // The tab stops in pixels from the left edge of a line's text.
     const QList<qreal>& TabStopPixels() const { return delegate_->TabStops(); }
 
+signals:
+    // The tab stops moved (new stops, a wider name, another font).
+    void ColumnsMoved();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Widens the columns for the fields of `text`, a line as stored.
+    void FitFields(const QString& text);
+    void PlaceStops();
+
     ui::TabbedLineDelegate* const delegate_;
     NewCounter newCounter_;
+    QList<int> dialogUnits_;
+    // The widest name and the widest count with its note, in pixels.
+    std::array<qreal, 2> widest_{};
 };

@@ -1,6 +1,7 @@
 #include "browse/Bevel.h"
 
 #include <QPainter>
+#include <QPalette>
 
 namespace {
 
@@ -22,26 +23,26 @@ void Polyline(QPainter& painter, QPoint start, QPoint corner, QPoint end) {
 
 }  // namespace
 
-void DrawRaisedBevel(QPainter& painter, int x, int y, int w, int h) {
+void DrawRaisedBevel(QPainter& painter, const QPalette& palette, int x, int y, int w, int h) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
-    QPen pen(Qt::white, 0, Qt::SolidLine, Qt::SquareCap);
+    QPen pen(palette.color(QPalette::Light), 0, Qt::SolidLine, Qt::SquareCap);
     painter.setPen(pen);
     Polyline(painter, {x, y + h}, {x, y}, {x + w, y});
     Polyline(painter, {x + 1, y + h - 1}, {x + 1, y + 1}, {x + w - 1, y + 1});
-    pen.setColor(QColor(128, 128, 128));
+    pen.setColor(palette.color(QPalette::Dark));
     painter.setPen(pen);
     Polyline(painter, {x + w, y}, {x + w, y + h}, {x, y + h});
     Polyline(painter, {x + w - 1, y + 1}, {x + w - 1, y + h - 1}, {x + 1, y + h - 1});
     painter.restore();
 }
 
-void DrawBand(QPainter& painter, int top, int width, int height) {
+void DrawBand(QPainter& painter, const QPalette& palette, int top, int width, int height) {
     painter.save();
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(QColor(192, 192, 192));
+    painter.setPen(QPen(palette.color(QPalette::Shadow), 1));
+    painter.setBrush(palette.color(QPalette::Button));
     painter.drawRect(QRect(QPoint(0, top), QPoint(width - 1, top + height - 1)));
     painter.restore();
-    DrawRaisedBevel(painter, 1, top + 1, width - 2, height - 2);
+    DrawRaisedBevel(painter, palette, 1, top + 1, width - 2, height - 2);
 }

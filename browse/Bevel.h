@@ -1,13 +1,16 @@
 #pragma once
-// The two-pixel raised border of the browsing windows' grey bands: white
-// along the left and top edges, dark grey along the right and bottom edges.
-// Each line leaves out its end point, so the light and dark lines meet at the
-// corners without overlapping.
+// The two-pixel raised border of the browsing windows' bands: the palette's
+// Light along the left and top edges, its Dark along the right and bottom
+// edges (white and grey in a classic light palette). Each line leaves out its
+// end point, so the light and dark lines meet at the corners without
+// overlapping.
 class QPainter;
+class QPalette;
 
-void DrawRaisedBevel(QPainter& painter, int x, int y, int w, int h);
+void DrawRaisedBevel(QPainter& painter, const QPalette& palette, int x, int y, int w, int h);
 
-// A grey band across a window `width` wide, `height` rows from `top`:
-// outlined in black (the outline's right and bottom edges fall just outside
-// the band) and raised just inside the outline.
-void DrawBand(QPainter& painter, int top, int width, int height);
+// A band across a window `width` wide, `height` rows from `top`, in the
+// palette's Button colour: outlined in its Shadow (the outline's right and
+// bottom edges fall just outside the band) and raised just inside the outline.
+// Text on the band takes ButtonText.
+void DrawBand(QPainter& painter, const QPalette& palette, int top, int width, int height);

@@ -1,6 +1,7 @@
 #include "browse/ChildPlacement.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRect>
 #include <QSize>
 #include <algorithm>
@@ -17,4 +18,9 @@ QRect InsideClient(const QMdiArea& client, const QRect& placement) {
     inside.moveLeft(std::clamp(inside.left(), 0, area.width() - inside.width()));
     inside.moveTop(std::clamp(inside.top(), 0, area.height() - inside.height()));
     return inside;
+}
+
+void ShowInsideClient(QMdiArea& client, QMdiSubWindow& frame) {
+    frame.show();
+    frame.setGeometry(InsideClient(client, frame.geometry()));
 }

@@ -149,7 +149,7 @@ bool FindCommands::RunSearch(const find::SearchQuery& query) {
     frame->resize(DefaultChildSize(*mdiClient_));
     frame->setWindowTitle(SearchResultsWindow::Caption(window->Hits()));
     frame->setWindowIcon(resources::Icon(kResultsIcon));
-    frame->show();
+    ShowInsideClient(*mdiClient_, *frame);
     results_.push_back(frame);
     return true;
 }

@@ -3,8 +3,12 @@
 #include <QAbstractListModel>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 #include <cstdio>
 #include <cstdlib>
 
@@ -114,9 +118,13 @@ std::optional<std::int32_t> MessageListBox::LineNumber(const QString& line) {
 }
 
 MessageListBox::MessageListBox(QWidget* parent)
-    : QListView(parent), model_(new MessageLineModel(this)), delegate_(new MessageLineDelegate(kTabStops, this)) {
+    : QListView(parent),
+      model_(new MessageLineModel(this)),
+      delegate_(new MessageLineDelegate(kTabStops, this)),
+      dialogUnits_(kTabStops.begin(), kTabStops.end()) {
     setModel(model_);
     setItemDelegate(delegate_);
+    delegate_->SetColumns(true);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -129,13 +137,75 @@ MessageListBox::MessageListBox(QWidget* parent)
 MessageListBox::~MessageListBox() = default;
 
 void MessageListBox::SetTabStops(std::span<const int> dialogUnits) {
-    delegate_->SetTabStops(dialogUnits);
+    dialogUnits_.assign(dialogUnits.begin(), dialogUnits.end());
+    PlaceStops();
+}
+
+void MessageListBox::PlaceStops() {
+    // The fields of each column but the last, told apart only by what sets
+    // their width: a digit is as wide as any other, padding adds nothing.
+    std::vector<std::unordered_set<std::string>> shapes;
+    auto add = [&shapes](std::size_t column, std::string_view field) {
+        while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+        std::string shape(field);
+        for (char& c : shape) {
+            if (c >= '0' && c <= '9') c = '0';
+        }
+        if (shapes.size() <= column) shapes.resize(column + 1);
+        shapes[column].insert(std::move(shape));
+    };
+    for (int row = 0; row < Count(); ++row) {
+        const Line& line = model_->At(row);
+        std::size_t column = 0;
+        if (!line.prefix.isEmpty()) {
+            const QStringList before = line.prefix.split(u'\t');
+            for (qsizetype i = 0; i + 1 < before.size(); ++i) add(column++, before[i].toStdString());
+        }
+        column++;  // the read mark
+        std::string_view rest = line.rest;
+        if (!rest.empty() && rest.front() == '\t') rest.remove_prefix(1);
+        for (std::size_t tab = rest.find('\t'); tab != std::string_view::npos; tab = rest.find('\t')) {
+            add(column++, rest.substr(0, tab));
+            rest.remove_prefix(tab + 1);
+        }
+    }
+    const QFontMetricsF metrics(font());
+    std::vector<qreal> widest(std::max(shapes.size(), minimums_.size()), 0);
+    std::copy(minimums_.begin(), minimums_.end(), widest.begin());
+    for (std::size_t column = 0; column < shapes.size(); ++column) {
+        for (const std::string& shape : shapes[column]) {
+            widest[column] = std::max(widest[column], metrics.horizontalAdvance(QString::fromStdString(shape)));
+        }
+    }
+    // The read mark's column: the mark and the paper clip after it.
+    const std::size_t markColumn = static_cast<std::size_t>(Count() > 0 ? model_->At(0).prefix.count(u'\t') : 0);
+    if (markColumn < widest.size()) {
+        widest[markColumn] = std::max(widest[markColumn], metrics.horizontalAdvance(kSeenMark) + 7);
+    }
+    const QList<qreal> stops =
+        ui::FitStops(ui::TabStopPixels(dialogUnits_), widest, metrics.horizontalAdvance(u' '));
+    if (stops == delegate_->TabStops()) return;
+    delegate_->SetTabStopPixels(stops);
     viewport()->update();
+    emit ColumnsMoved();
+}
+
+void MessageListBox::SetColumnMinimums(std::vector<qreal> widths) {
+    minimums_ = std::move(widths);
+    PlaceStops();
+}
+
+void MessageListBox::changeEvent(QEvent* event) {
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) PlaceStops();
 }
 
 const QList<qreal>& MessageListBox::TabStopPixels() const { return delegate_->TabStops(); }
 
-void MessageListBox::SetLines(std::vector<Line> lines) { model_->Reset(std::move(lines)); }
+void MessageListBox::SetLines(std::vector<Line> lines) {
+    model_->Reset(std::move(lines));
+    PlaceStops();
+}
 
 int MessageListBox::Count() const { return model_->rowCount(); }
 

@@ -2,7 +2,9 @@
 // The list box of a message list window: one line per message,
 //   mark TAB number TAB date TAB from TAB to TAB subject
 // ("%c\t%ld\t%s\t%-15.15s\t%-15.15s\t%s", counting characters), the mark "§" for a message already
-// read and a blank otherwise. Lines stay in the order they were given. The
+// read and a blank otherwise. Each field stands in its column; a column is
+// at least as wide as its widest field (blanks that pad it aside), so that
+// names are not cut. Lines stay in the order they were given. The
 // lines live in a model and are turned into text only when drawn, so a list
 // of many thousands of messages fills at once.
 #include <QListView>
@@ -53,6 +55,9 @@ public:
     void SetTabStops(std::span<const int> dialogUnits);
     // The stops in pixels from the left edge of a line's text.
     const QList<qreal>& TabStopPixels() const;
+    // The least width of each column (field n from stop n - 1), such as
+    // that of its heading.
+    void SetColumnMinimums(std::vector<qreal> widths);
 
     // Replaces every line at once.
     void SetLines(std::vector<Line> lines);
@@ -73,8 +78,18 @@ public:
 
 signals:
     void SelectionChanged();
+    // The tab stops moved (new stops, wider fields, another font).
+    void ColumnsMoved();
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The stops from the dialog units, widened for the lines' fields.
+    void PlaceStops();
+
     MessageLineModel* model_;
     ui::TabbedLineDelegate* delegate_;
+    std::vector<int> dialogUnits_;
+    std::vector<qreal> minimums_;
 };

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTimer>
 #include <QPlainTextEdit>
@@ -13,11 +14,14 @@
 
 #include "browse/Bevel.h"
 #include "browse/ChildFrame.h"
+#include "browse/ListHeading.h"
 #include "browse/MessageListBox.h"
 #include "browse/SearchHits.h"
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
+#include "packet/QwkFormat.h"
+#include "platform/ui/TabbedLineDelegate.h"
 #include "platform/ui/Cp437Text.h"
 #include "platform/ui/HelpKey.h"
 #include "resources/StringTable.h"
@@ -37,16 +41,25 @@ std::array<int, MessageListBox::kTabStops.size()> ResultTabStops() {
 
 }  // namespace
 
-const QString SearchResultsWindow::kHeading = QStringLiteral(
-    "Area                    Num     Date          From                  To                      Subject");
-
 SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, packet::MessageData* packet,
                                          const find::SearchQuery& query, const find::SearchResult& result)
     : results_(new MessageListBox(this)),
       ReadButton_(new QPushButton(QStringLiteral("&Read"), this)),
       CloseButton_(new QPushButton(QStringLiteral("&Close"), this)),
       MdiClient_(mdiClient),
-      Packet_(packet) {
+      Packet_(packet),
+      heading_(new ListHeading({{QStringLiteral("Area")},
+                                {QString(), 0},
+                                {QStringLiteral("Num"), 1},
+                                {QStringLiteral("Date"), 2},
+                                {QStringLiteral("From"), 3},
+                                {QStringLiteral("To"), 4},
+                                {QStringLiteral("Subject"), 5}},
+                               this)) {
+    heading_->setSectionsClickable(true);
+    connect(heading_, &QHeaderView::sectionClicked, this, &SearchResultsWindow::SortBy);
+    connect(results_, &MessageListBox::ColumnsMoved, this, &SearchResultsWindow::AlignHeading);
+    results_->SetColumnMinimums(heading_->ColumnMinimums(QFontMetricsF(results_->font()).horizontalAdvance(u' ')));
     ui::OpenHelpOnF1(this, kHelpContext);
     results_->setFont(listFont);
     results_->setAccessibleName(QStringLiteral("Messages found"));
@@ -54,25 +67,73 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     results_->SetTabStops(stops);
     CloseButton_->setGeometry(10, 130, 87, 25);
     ReadButton_->setGeometry(102, 130, 87, 25);
+    setTabOrder(CloseButton_, ReadButton_);  // left to right, as they stand
     // A double-click, or Enter on the selected line.
     connect(results_, &QAbstractItemView::activated, this, &SearchResultsWindow::ReadSelectedHit);
     connect(ReadButton_, &QPushButton::clicked, this, &SearchResultsWindow::ReadSelectedHit);
     connect(CloseButton_, &QPushButton::clicked, this, [this] { CloseWithFrame(*this); });
 
-    auto hits = std::make_shared<SearchHits>();
-    hits->query = query;
-    hits->hits.reserve(result.hits.size());
-    std::vector<MessageListBox::Line> lines;
-    lines.reserve(result.hits.size());
+    hits_ = std::make_shared<SearchHits>(SearchHits{query, {}});
+    found_.reserve(result.hits.size());
     for (const find::SearchHit& hit : result.hits) {
-        hits->hits.push_back({hit.area, hit.record->Number});
-        MessageListBox::Line line = MessageListBox::MakeLine(*hit.record, Packet_);
-        line.prefix = ui::FromCp437(Packet_->GetArea(hit.area)->Name) + u'\t';
-        lines.push_back(std::move(line));
+        const packet::MessageHeader& record = *hit.record;
+        Found found{{hit.area, record.Number}, MessageListBox::MakeLine(record, Packet_), {}, {}, {}, {}, 0};
+        found.area = ui::FromCp437(Packet_->GetArea(hit.area)->Name);
+        found.from = QString::fromStdString(Packet_->ShownFrom(&record));
+        found.to = QString::fromStdString(Packet_->ShownTo(&record));
+        found.subject = QString::fromStdString(Packet_->ShownSubject(&record));
+        found.date = packet::qwk::DateKey(record.Date.view(), record.Time.view());
+        found.line.prefix = found.area + u'\t';
+        found_.push_back(std::move(found));
+    }
+    ShowFound(0);
+}
+
+void SearchResultsWindow::ShowFound(int selected) {
+    auto hits = std::make_shared<SearchHits>();
+    hits->query = hits_->query;
+    hits->hits.reserve(found_.size());
+    std::vector<MessageListBox::Line> lines;
+    lines.reserve(found_.size());
+    for (const Found& found : found_) {
+        hits->hits.push_back(found.hit);
+        lines.push_back(found.line);
     }
     hits_ = std::move(hits);
     results_->SetLines(std::move(lines));
-    results_->SelectRow(0);
+    results_->SelectRow(selected);
+}
+
+void SearchResultsWindow::SortBy(int section) {
+    if (section < kArea || section > kSubject) return;
+    if (section == kMark) section = kNumber;
+    descending_ = section == sortSection_ && !descending_;
+    sortSection_ = section;
+    auto compare = [section](const Found& a, const Found& b) {
+        switch (section) {
+            case kArea: return a.area.compare(b.area, Qt::CaseInsensitive);
+            case kNumber: return a.hit.number < b.hit.number ? -1 : a.hit.number > b.hit.number ? 1 : 0;
+            case kDate: return a.date < b.date ? -1 : a.date > b.date ? 1 : 0;
+            case kFrom: return a.from.compare(b.from, Qt::CaseInsensitive);
+            case kTo: return a.to.compare(b.to, Qt::CaseInsensitive);
+            default: return a.subject.compare(b.subject, Qt::CaseInsensitive);
+        }
+    };
+    const bool descending = descending_;
+    const int row = results_->SelectedRow();
+    const std::optional<SearchHits::Hit> kept =
+        row >= 0 && row < static_cast<int>(found_.size()) ? std::optional(found_[static_cast<std::size_t>(row)].hit)
+                                                          : std::nullopt;
+    std::stable_sort(found_.begin(), found_.end(), [&](const Found& a, const Found& b) {
+        return descending ? compare(b, a) < 0 : compare(a, b) < 0;
+    });
+    heading_->setSortIndicatorShown(true);
+    heading_->setSortIndicator(section, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    int selected = 0;
+    for (std::size_t i = 0; kept && i < found_.size(); ++i) {
+        if (found_[i].hit.area == kept->area && found_[i].hit.number == kept->number) selected = static_cast<int>(i);
+    }
+    ShowFound(selected);
 }
 
 SearchResultsWindow::~SearchResultsWindow() { ForgetWindow(); }
@@ -114,19 +175,23 @@ void SearchResultsWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int w = width();
     const int h = std::max(height(), kMinimumHeight);
-    results_->setGeometry(-1, 30, w + 1, h - 70);
+    const int band = heading_->BandHeight();
+    results_->setGeometry(-1, band, w + 1, h - band - 40);
     CloseButton_->setGeometry(10, h - 32, 87, 25);
     ReadButton_->setGeometry(102, h - 32, 87, 25);
+    heading_->PlaceInBand(w);
+    AlignHeading();
     update();
+}
+
+void SearchResultsWindow::AlignHeading() {
+    heading_->AlignTo(*results_, results_->TabStopPixels(), ui::TabbedLineDelegate::kTextMargin);
 }
 
 void SearchResultsWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int w = width();
     const int h = std::max(height(), kMinimumHeight);
-    DrawBand(painter, h - 40, w, 40);
-    DrawBand(painter, 0, w, 30);
-    painter.setFont(font());
-    painter.setPen(Qt::black);
-    painter.drawText(18, 6 + painter.fontMetrics().ascent(), kHeading);
+    DrawBand(painter, palette(), h - 40, w, 40);
+    DrawBand(painter, palette(), 0, w, heading_->BandHeight());
 }

@@ -3,17 +3,23 @@
 // child frame captioned with what was searched and how many were found. Its
 // lines show the area, then the message list's columns; "Read" (or a
 // double-click) shows the selected hit in the read window, which then steps
-// through the hits with Next and Previous.
+// through the hits with Next and Previous. A click on a column's heading
+// sorts the hits by that column, a second click reverses the order; a read
+// window already open keeps stepping in the order it was opened in.
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "browse/MessageListBox.h"
+#include "browse/SearchHits.h"
 
 #include "find/Search.h"
 
-class MessageListBox;
+class ListHeading;
 class QMdiArea;
 class QPushButton;
-struct SearchHits;
 
 namespace packet {
 class MessageData;
@@ -24,7 +30,8 @@ class SearchResultsWindow : public QWidget {
 public:
     static constexpr int kHelpContext = 24;
 
-    static const QString kHeading;
+    // The heading's sections.
+    enum Section { kArea, kMark, kNumber, kDate, kFrom, kTo, kSubject };
 
     // The hits of `result`, the search for `query` just made.
     SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, packet::MessageData* packet,
@@ -39,6 +46,10 @@ public:
     QPushButton* ReadButton() const { return ReadButton_; }
     QPushButton* CloseButton() const { return CloseButton_; }
     const SearchHits& Hits() const { return *hits_; }
+    ListHeading* Heading() const { return heading_; }
+    // Sorts the hits by the column of `section` (the mark's counts as the
+    // number's); the same section again reverses the order.
+    void SortBy(int section);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -47,6 +58,16 @@ protected:
 
 private:
     void ForgetWindow();
+    // What the columns are sorted by, taken when the hits were found: a
+    // reply deleted meanwhile leaves its line sortable.
+    struct Found {
+        SearchHits::Hit hit;
+        MessageListBox::Line line;
+        QString area, from, to, subject;
+        std::int64_t date = 0;
+    };
+    void ShowFound(int selected);
+    void AlignHeading();
 
     MessageListBox* results_;
     QPushButton* ReadButton_;
@@ -54,4 +75,8 @@ private:
     QPointer<QMdiArea> MdiClient_;
     packet::MessageData* Packet_;
     std::shared_ptr<const SearchHits> hits_;
+    std::vector<Found> found_;
+    int sortSection_ = -1;
+    bool descending_ = false;
+    ListHeading* heading_;
 };

@@ -1,9 +1,9 @@
 #include "browse/TMessagesWindow.h"
 
 #include <QCloseEvent>
-#include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "browse/Bevel.h"
 #include "browse/ChildFrame.h"
 #include "browse/ChildPlacement.h"
+#include "browse/ListHeading.h"
 #include "browse/MessageListBox.h"
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"
@@ -28,12 +29,14 @@
 namespace {
 
 constexpr int kMinimumHeight = 90;
-constexpr int kHeadingHeight = 30;
+
+// The heading's sections: the read mark's, then one per column.
+constexpr TMessagesWindow::Column kSectionColumns[] = {
+    TMessagesWindow::Column::Number, TMessagesWindow::Column::Number, TMessagesWindow::Column::Date,
+    TMessagesWindow::Column::From,   TMessagesWindow::Column::To,     TMessagesWindow::Column::Subject,
+};
 
 }  // namespace
-
-const QString TMessagesWindow::kHeading =
-    QStringLiteral("Num     Date          From                  To                      Subject");
 
 TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiArea* mdiClient,
                                  packet::MessageData* packet, int area)
@@ -42,12 +45,25 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
       CloseButton_(new QPushButton(QStringLiteral("&Close"), this)),
       MdiClient_(mdiClient),
       Packet_(packet),
-      AreaIndex_(area) {
+      AreaIndex_(area),
+      heading_(new ListHeading({{QString()},
+                                {QStringLiteral("Num"), 0},
+                                {QStringLiteral("Date"), 1},
+                                {QStringLiteral("From"), 2},
+                                {QStringLiteral("To"), 3},
+                                {QStringLiteral("Subject"), 4}},
+                               this)) {
+    heading_->setSectionsClickable(true);
+    heading_->setSortIndicatorShown(true);
+    connect(heading_, &QHeaderView::sectionClicked, this, &TMessagesWindow::HeadingClicked);
+    connect(MessageList_, &MessageListBox::ColumnsMoved, this, &TMessagesWindow::AlignHeading);
+    MessageList_->SetColumnMinimums(heading_->ColumnMinimums(QFontMetricsF(MessageList_->font()).horizontalAdvance(u' ')));
     ui::OpenHelpOnF1(this, kHelpContext);
     MessageList_->setGeometry(0, 0, 200, 100);
     MessageList_->setAccessibleName(QStringLiteral("Messages"));
     CloseButton_->setGeometry(10, 130, 87, 25);
     ReadButton_->setGeometry(102, 130, 87, 25);
+    setTabOrder(CloseButton_, ReadButton_);  // left to right, as they stand
     connect(MessageList_, &QAbstractItemView::doubleClicked, this, &TMessagesWindow::ReadSelectedMessage);
     ui::OnEnterKey(MessageList_, [this] { ReadSelectedMessage(); });
     connect(MessageList_, &MessageListBox::SelectionChanged, this, [this] { ReadButton_->setEnabled(true); });
@@ -97,6 +113,7 @@ void TMessagesWindow::FillMessageList() {
         lines.push_back(MessageListBox::MakeLine(*record, Packet_, depth));
     }
     MessageList_->SetLines(std::move(lines));
+    ShowOrder();
     // The message last reached in the area; else the first not read yet.
     MessageList_->SelectRow(selected >= 0 ? selected : std::max(firstUnread, 0));
     ReadButton_->setEnabled(true);
@@ -115,17 +132,27 @@ void TMessagesWindow::Refill() {
 }
 
 std::optional<TMessagesWindow::Column> TMessagesWindow::ColumnAt(int x) const {
-    // The heading stands above the list's columns: the list's text starts at
-    // its own left edge (one pixel left of ours) plus the delegate's margin.
-    const qreal textX = x + 1 - ui::TabbedLineDelegate::kTextMargin;
-    const QList<qreal>& stops = MessageList_->TabStopPixels();
-    if (stops.size() < 5) return std::nullopt;
-    // Stops: number, date, from, to, subject (the mark column counts as the number).
-    if (textX < stops[1]) return Column::Number;
-    if (textX < stops[2]) return Column::Date;
-    if (textX < stops[3]) return Column::From;
-    if (textX < stops[4]) return Column::To;
-    return Column::Subject;
+    const int section = heading_->logicalIndexAt(x - heading_->x());
+    if (section < 0 || section >= static_cast<int>(std::size(kSectionColumns))) return std::nullopt;
+    return kSectionColumns[section];
+}
+
+void TMessagesWindow::ShowOrder() {
+    if (Packet_ == nullptr) return;
+    const packet::ListOrder order = Packet_->GetListOrder();
+    // Sections: mark, number, date, from, to, subject; "Sort By" keys: number, from, to, subject.
+    const int section = order.byDate ? 2 : order.KeepsArrivalOrder() ? -1 : order.sortKey == 0 ? 1 : order.sortKey + 2;
+    heading_->setSortIndicatorShown(section >= 0);
+    heading_->setSortIndicator(section, order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TMessagesWindow::HeadingClicked(int section) {
+    TQWKApp* app = TQWKApp::Instance();
+    if (Packet_ == nullptr || app == nullptr || section < 0 || section >= static_cast<int>(std::size(kSectionColumns)))
+        return;
+    app->SetListOrder(OrderAfterClick(Packet_->GetListOrder(), kSectionColumns[section]));
+    // The lists show the new order; with none open to do it (no packet session), the arrow follows here.
+    ShowOrder();
 }
 
 packet::ListOrder TMessagesWindow::OrderAfterClick(const packet::ListOrder& current, Column column) {
@@ -140,15 +167,6 @@ packet::ListOrder TMessagesWindow::OrderAfterClick(const packet::ListOrder& curr
     const bool same = order.byDate ? current.byDate : (!current.byDate && current.sortKey == order.sortKey);
     order.reversed = same && !current.reversed;
     return order;
-}
-
-void TMessagesWindow::mousePressEvent(QMouseEvent* event) {
-    QWidget::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton || event->position().y() >= kHeadingHeight || Packet_ == nullptr) return;
-    const std::optional<Column> column = ColumnAt(static_cast<int>(event->position().x()));
-    TQWKApp* app = TQWKApp::Instance();
-    if (!column || app == nullptr) return;
-    app->SetListOrder(OrderAfterClick(Packet_->GetListOrder(), *column));
 }
 
 void TMessagesWindow::ReadSelectedMessage() {
@@ -184,19 +202,23 @@ void TMessagesWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int w = width();
     const int h = std::max(height(), kMinimumHeight);
-    MessageList_->setGeometry(-1, 30, w + 1, h - 70);
+    const int band = heading_->BandHeight();
+    MessageList_->setGeometry(-1, band, w + 1, h - band - 40);
     CloseButton_->setGeometry(10, h - 32, 87, 25);
     ReadButton_->setGeometry(102, h - 32, 87, 25);
+    heading_->PlaceInBand(w);
+    AlignHeading();
     update();
+}
+
+void TMessagesWindow::AlignHeading() {
+    heading_->AlignTo(*MessageList_, MessageList_->TabStopPixels(), ui::TabbedLineDelegate::kTextMargin);
 }
 
 void TMessagesWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int w = width();
     const int h = std::max(height(), kMinimumHeight);
-    DrawBand(painter, h - 40, w, 40);
-    DrawBand(painter, 0, w, kHeadingHeight);
-    painter.setFont(font());
-    painter.setPen(Qt::black);
-    painter.drawText(18, 6 + painter.fontMetrics().ascent(), kHeading);
+    DrawBand(painter, palette(), h - 40, w, 40);
+    DrawBand(painter, palette(), 0, w, heading_->BandHeight());
 }

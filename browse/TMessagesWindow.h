@@ -5,7 +5,8 @@
 // window, which records the frame in MessageListFrames. "Read" (or a
 // double-click) shows the selected message in the one read window, making
 // that window the first time. A click on the heading above a column sorts
-// every list by that column; a second click reverses the order. With
+// every list by that column; a second click reverses the order, and the
+// heading shows the order by an arrow. With
 // "Show Threads" each thread stands together, replies indented under their
 // original; the list opens on the message last reached in the area, else on
 // its first unread one.
@@ -17,6 +18,7 @@
 
 #include "packet/MessageData.h"
 
+class ListHeading;
 class MessageListBox;
 class QMdiArea;
 class QPushButton;
@@ -26,8 +28,6 @@ class TMessagesWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHelpContext = 20;
-
-    static const QString kHeading;
 
     // `parent` is the area list window; the MDI child frame that the area list
     // window makes for this window becomes its Qt parent. Fills the list.
@@ -39,6 +39,7 @@ public:
     MessageListBox* MessageList() const { return MessageList_; }
     QPushButton* ReadButton() const { return ReadButton_; }
     QPushButton* CloseButton() const { return CloseButton_; }
+    ListHeading* Heading() const { return heading_; }
 
     // Shows the selected line's message in the read window; nothing when no
     // line is selected.
@@ -59,7 +60,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // CanClose
-    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -68,6 +68,10 @@ private:
     // What closing does before it agrees: the frame reference, the open flag,
     // and the read window's hold on this list.
     void ForgetWindow();
+    void HeadingClicked(int section);
+    void AlignHeading();
+    // The arrow over the column the lists are sorted by.
+    void ShowOrder();
 
     MessageListBox* MessageList_;
     QPushButton* ReadButton_;
@@ -75,4 +79,5 @@ private:
     QPointer<QMdiArea> MdiClient_;
     packet::MessageData* Packet_;
     int AreaIndex_;
+    ListHeading* heading_;
 };

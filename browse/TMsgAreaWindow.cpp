@@ -5,6 +5,8 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QtMath>
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -13,6 +15,7 @@
 #include "browse/AreaLineList.h"
 #include "browse/Bevel.h"
 #include "browse/ChildPlacement.h"
+#include "browse/ListHeading.h"
 #include "browse/TMessagesWindow.h"
 #include "compose/ComposeMsgDlg.h"
 #include "browse/WindowRefs.h"
@@ -22,10 +25,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EnterKey.h"
 #include "platform/ui/HelpKey.h"
+#include "platform/ui/TabbedLineDelegate.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
-
-const QString TMsgAreaWindow::kHeading = QStringLiteral("Area     Num Msgs     New");
 
 namespace {
 
@@ -53,7 +55,9 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
       ActiveButton(MakeButton(this, "&All", kActiveId, QRect(75, 130, 60, 25))),
       ListFont(listFont),
       MdiClient(mdiClient),
-      Packet(packet) {
+      Packet(packet),
+      heading_(new ListHeading({{QStringLiteral("Area")}, {QStringLiteral("Num Msgs"), 0}, {QStringLiteral("New"), 1}},
+                               this)) {
     setWindowTitle(title);
     ui::OpenHelpOnF1(this, kHelpContext);
     ui::SetControlId(AreaList, kAreaListId);
@@ -71,6 +75,7 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
     connect(AreaList, &QListWidget::itemSelectionChanged, this, [this] { GoToButton->setEnabled(true); });
     connect(GoToButton, &QPushButton::clicked, this, &TMsgAreaWindow::OpenSelectedArea);
     connect(ActiveButton, &QPushButton::clicked, this, &TMsgAreaWindow::ToggleActiveOnly);
+    connect(AreaList, &AreaLineList::ColumnsMoved, this, &TMsgAreaWindow::AlignHeading);
     SetupWindow();
 }
 
@@ -168,7 +173,7 @@ QMdiSubWindow* TMsgAreaWindow::ShowMessageList(int area, QWidget* window) {
     frame->setWindowTitle(ui::FromCp437(name));
     frame->setWindowIcon(resources::Icon(kMessageListIcon));
     MessageListFrames[area] = frame;
-    frame->show();
+    ShowInsideClient(*MdiClient, *frame);
     Packet->SetListOpen(area);
     return frame;
 }
@@ -196,20 +201,32 @@ void TMsgAreaWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int w = width();
     const int h = std::max(height(), kMinimumLayoutHeight);
-    AreaList->setGeometry(-1, 30, w + 1, h - 70);
+    const int band = heading_->BandHeight();
+    AreaList->setGeometry(-1, band, w + 1, h - band - 40);
     GoToButton->setGeometry(10, h - 32, 60, 25);
     ActiveButton->setGeometry(75, h - 32, 60, 25);
+    heading_->PlaceInBand(w);
+    AlignHeading();
     update();
+}
+
+QSize TMsgAreaWindow::sizeHint() const {
+    const QList<qreal>& stops = AreaList->TabStopPixels();
+    const int lastColumn = stops.size() > 1 ? qCeil(stops[1]) : 0;  // "New"
+    const int textLeft = -1 + AreaList->frameWidth() + ui::TabbedLineDelegate::kTextMargin;
+    const int scrollBar = AreaList->verticalScrollBar()->sizeHint().width();
+    const int width = textLeft + lastColumn + heading_->sectionSizeHint(2) + scrollBar + AreaList->frameWidth() + 4;
+    return {width, 300};
+}
+
+void TMsgAreaWindow::AlignHeading() {
+    heading_->AlignTo(*AreaList, AreaList->TabStopPixels(), ui::TabbedLineDelegate::kTextMargin);
 }
 
 void TMsgAreaWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int w = width();
     const int h = std::max(height(), kMinimumLayoutHeight);
-    DrawBand(painter, h - 40, w, 40);
-    DrawBand(painter, 0, w, 30);
-    painter.setPen(Qt::black);
-    painter.setFont(font());
-    painter.drawText(QRect(35, 6, std::max(w - 35, 0), h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     kHeading);
+    DrawBand(painter, palette(), h - 40, w, 40);
+    DrawBand(painter, palette(), 0, w, heading_->BandHeight());
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/CommandRouter.h"
 
 class AreaLineList;
+class ListHeading;
 class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
@@ -35,7 +36,6 @@ public:
     static constexpr int kGoToId = 307;
     static constexpr int kActiveId = 308;
     static constexpr int kMinimumLayoutHeight = 90;
-    static const QString kHeading;  // "Area     Num Msgs"
 
     TMsgAreaWindow(QWidget* parent, const QString& title, const QFont& listFont, QMdiArea* mdiClient,
                    packet::MessageData* packet);
@@ -72,6 +72,12 @@ public:
     // The messages of the area not read yet (its "New" column).
     int UnreadCount(int area) const;
 
+    // The column headings "Area", "Num Msgs" and "New" over the list.
+    ListHeading* Heading() const { return heading_; }
+
+    // Wide enough for every column and its heading.
+    QSize sizeHint() const override;
+
     AreaLineList* const AreaList;      // control 318
     QPushButton* const GoToButton;     // control 307, "Go To"
     QPushButton* const ActiveButton;   // control 308, "All" or "Active"
@@ -83,6 +89,7 @@ protected:
 
 private:
     void SetupWindow();
+    void AlignHeading();
 
     QFont ListFont;
     const QList<int> TabStops{60, 155, 225, 325};
@@ -90,4 +97,5 @@ private:
     bool CloseAllowed = false;
     QMdiArea* MdiClient;
     packet::MessageData* Packet;
+    ListHeading* heading_;
 };

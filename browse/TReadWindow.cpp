@@ -55,6 +55,7 @@ constexpr int kReadWindowLeft = 9;
 constexpr int kReadWindowTop = 20;
 constexpr int kNoStoredWidth = INT_MIN;
 constexpr int kHeaderHeight = 100;
+constexpr int kFirstHeight = 320;
 constexpr int kAreaNameLength = 256;
 constexpr int kNoSelectionString = 301;
 constexpr int kDeleteReplyString = 1620;
@@ -96,6 +97,7 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
     DeleteButton_->setGeometry(286, 130, 87, 25);
     AreaSelector_->setGeometry(378, 130, 100, 25);
     EditButton_->setGeometry(486, 130, 87, 25);
+    setTabOrder(CloseButton_, CopyButton_);  // left to right, as they stand
     ui::SetControlId(EditButton_, kEditButtonId);
 
     setMouseTracking(true);  // the "RE Message#" link's hand cursor
@@ -281,8 +283,10 @@ TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, packet::Mes
     // width of a frame that was never there.
     const int stored = settings::Read(settings::MainWindowW, kNoStoredWidth);
     const int width = (stored == kNoStoredWidth ? mdiClient->viewport()->width() : stored) - 20;
-    frame->setGeometry(InsideClient(
-        *mdiClient, QRect(kReadWindowLeft, kReadWindowTop, width, DefaultChildSize(*mdiClient).height())));
+    // High enough for the header, some lines of text and the buttons where
+    // three quarters of the client would leave only a line or two.
+    const int height = std::max(DefaultChildSize(*mdiClient).height(), kFirstHeight);
+    frame->setGeometry(InsideClient(*mdiClient, QRect(kReadWindowLeft, kReadWindowTop, width, height)));
     CurrentReadWindow = window;
     CurrentReadFrame = frame;
     frame->show();
@@ -550,19 +554,28 @@ void TReadWindow::resizeEvent(QResizeEvent* event) {
     const int w = width();
     const int h = std::max(height(), kMinimumHeight);
     TextBox_->setGeometry(-1, kHeaderHeight, w + 1, h - 140);
-    CloseButton_->setGeometry(10, h - 32, 87, 25);
-    CopyButton_->setGeometry(102, h - 32, 87, 25);
-    AttachButton_->setGeometry(194, h - 32, 87, 25);
-    DeleteButton_->setGeometry(286, h - 32, 87, 25);
-    AreaSelector_->setGeometry(378, h - 32, 100, 25);
-    EditButton_->setGeometry(486, h - 32, 87, 25);
+    // The bottom band's controls at their places while the window is wide
+    // enough for them; a narrower window shrinks places and widths alike, so
+    // that Delete, the area selector and Edit stay in view.
+    struct Place {
+        QWidget* control;
+        int x, width;
+    };
+    const Place band[] = {{CloseButton_, 10, 87},  {CopyButton_, 102, 87},   {AttachButton_, 194, 87},
+                          {DeleteButton_, 286, 87}, {AreaSelector_, 378, 100}, {EditButton_, 486, 87}};
+    constexpr int kBandLeft = 10, kBandRight = 573;
+    const double scale = std::min(1.0, static_cast<double>(w - 2 * kBandLeft) / (kBandRight - kBandLeft));
+    for (const Place& place : band) {
+        const int x = kBandLeft + static_cast<int>((place.x - kBandLeft) * scale);
+        place.control->setGeometry(x, h - 32, static_cast<int>(place.width * scale), 25);
+    }
     update();
 }
 
 void TReadWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int h = std::max(height(), kMinimumHeight);
-    DrawBand(painter, h - 40, width(), 40);
+    DrawBand(painter, palette(), h - 40, width(), 40);
     PaintHeader(painter);
 }
 
@@ -594,15 +607,14 @@ std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
 
 void TReadWindow::PaintHeader(QPainter& painter) {
     painter.save();
-    DrawBand(painter, 0, width(), kHeaderHeight);
+    DrawBand(painter, palette(), 0, width(), kHeaderHeight);
     const QFont systemFont = font();
     const QFont valueFont = ValueFont();
-    painter.setPen(Qt::black);
     QFont linkFont = valueFont;
     linkFont.setUnderline(true);
     for (const HeaderText& text : HeaderTexts()) {
         painter.setFont(text.link ? linkFont : text.valueFont ? valueFont : systemFont);
-        painter.setPen(text.link ? palette().color(QPalette::Link) : QColor(Qt::black));
+        painter.setPen(palette().color(text.link ? QPalette::Link : QPalette::ButtonText));
         DrawTopLeft(painter, text.position.x(), text.position.y(), text.text);
     }
     painter.restore();

@@ -88,10 +88,9 @@ void SizeEditor(TDEdit* editor, const QFont& font) {
     const QFontMetrics metrics(font);
     int width = metrics.horizontalAdvance(QString(TDEdit::kWrapColumn + 1, 'x')) + 2 * editor->frameWidth() +
                 editor->verticalScrollBar()->sizeHint().width() + 8;
-    if (const QScreen* screen = editor->screen()) {
-        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
-    }
-    editor->setMinimumSize(width, metrics.lineSpacing() * 16);
+    const QSize room = TCDialog::Room();
+    width = std::min(width, room.width() * 9 / 10);
+    editor->setMinimumSize(width, std::min(metrics.lineSpacing() * 16, room.height() / 3));
 }
 
 QComboBox* MakeList(QWidget* parent, int id) {
@@ -141,7 +140,8 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     auto* addressGroup = new QGroupBox(QStringLiteral("E-Mail Address"), this);
     ToAddressText = new QLabel(QStringLiteral("To E-Mail Addr"), addressGroup);
     ToAddressText->setTextFormat(Qt::PlainText);
-    ToAddressText->setMinimumWidth(ToAddressText->fontMetrics().horizontalAdvance(QString(kFieldLength, 'n')));
+    ToAddressText->setMinimumWidth(
+        std::min(ToAddressText->fontMetrics().horizontalAdvance(QString(kFieldLength, 'n')), Room().width() / 4));
     ui::SetControlId(ToAddressText, kToAddressTextId);
     (new QVBoxLayout(addressGroup))->addWidget(ToAddressText);
 
@@ -203,6 +203,8 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     footer->addWidget(tagGroup, 1);
     footer->addLayout(buttons);
     footer->setAlignment(buttons, Qt::AlignBottom);
+    // The buttons go below the tag line where the screen is too narrow for both in a row.
+    if (footer->minimumSize().width() + 24 > Room().width()) footer->setDirection(QBoxLayout::TopToBottom);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(header);

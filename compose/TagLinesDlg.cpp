@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "compose/DialogTexts.h"
@@ -47,7 +48,7 @@ TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
     TagList->setAccessibleName(QStringLiteral("Tag Lines"));
     TagList->setSelectionMode(QAbstractItemView::SingleSelection);
     TagList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    TagList->setMinimumSize(460, 160);
+    TagList->setMinimumSize(std::min(460, Room().width() * 6 / 10), std::min(160, Room().height() / 5));
     ui::SetControlId(TagList, kTagListId);
     DeleteButton = ui::MakeButton(existing, QStringLiteral("&Delete"), kDeleteButtonId);
     auto* existingLayout = new QVBoxLayout(existing);

@@ -2,7 +2,8 @@
 //   zyvqwk_render_pictures app-icons DIR  the frame icon for the hicolor theme:
 //                                         DIR/NxN/apps/zyvqwk.png, N = 16 ... 256
 //   zyvqwk_render_pictures preview DIR    every picture at 1x and 2x, normal and
-//                                         greyed, and a sheet of them all, for
+//                                         greyed, and a sheet of them all on a
+//                                         light and a dark tool bar, for
 //                                         looking the drawings over
 #include <QApplication>
 #include <QDir>
@@ -35,7 +36,7 @@ bool AppIcons(const QString& dir) {
 }
 
 // One row per picture size: each picture at 1x, greyed at 1x, then at 2x, on
-// the grey of a tool bar.
+// the grey of a light tool bar and again on that of a dark one.
 bool Preview(const QString& dir) {
     struct Item { QString name; QIcon icon; int size; };
     QList<Item> items;
@@ -51,25 +52,30 @@ bool Preview(const QString& dir) {
     ok &= Save(resources::Logo(1.0), dir + "/logo.png");
     ok &= Save(resources::Logo(2.0), dir + "/logo@2x.png");
 
+    // The grid twice: on the grey of a light tool bar and on that of a dark one.
     const int cell = 96;
-    QImage sheet(cell * 10, cell * 6 + 200 + 8, QImage::Format_RGB32);
+    const int grid = cell * 6;
+    QImage sheet(cell * 10, grid * 2 + 200 + 8, QImage::Format_RGB32);
     sheet.fill(QColor(0xe4, 0xe7, 0xeb));
     QPainter painter(&sheet);
-    for (int i = 0; i < items.size(); ++i) {
-        const Item& item = items[i];
-        const QSize size(item.size, item.size);
-        const int x = (i % 10) * cell + 8;
-        const int y = (i / 10) * cell * 3 + 8;
-        painter.drawPixmap(x, y, item.icon.pixmap(size, 1.0));
-        painter.drawPixmap(x + 44, y, item.icon.pixmap(size, 1.0, QIcon::Disabled));
-        QPixmap big = item.icon.pixmap(size, 2.0);
-        big.setDevicePixelRatio(1.0);
-        painter.drawPixmap(x, y + 48, big);
+    painter.fillRect(0, grid, sheet.width(), grid, QColor(0x35, 0x35, 0x35));
+    for (int top : {0, grid}) {
+        for (int i = 0; i < items.size(); ++i) {
+            const Item& item = items[i];
+            const QSize size(item.size, item.size);
+            const int x = (i % 10) * cell + 8;
+            const int y = top + (i / 10) * cell * 3 + 8;
+            painter.drawPixmap(x, y, item.icon.pixmap(size, 1.0));
+            painter.drawPixmap(x + 44, y, item.icon.pixmap(size, 1.0, QIcon::Disabled));
+            QPixmap big = item.icon.pixmap(size, 2.0);
+            big.setDevicePixelRatio(1.0);
+            painter.drawPixmap(x, y + 48, big);
+        }
     }
-    painter.drawPixmap(8, cell * 6, resources::Logo(1.0));
+    painter.drawPixmap(8, grid * 2, resources::Logo(1.0));
     QPixmap logo2 = resources::Logo(2.0);
     logo2.setDevicePixelRatio(1.0);
-    painter.drawPixmap(320, cell * 6, logo2.copy(0, 0, 600, 200));
+    painter.drawPixmap(320, grid * 2, logo2.copy(0, 0, 600, 200));
     painter.end();
     ok &= Save(QPixmap::fromImage(sheet), dir + "/sheet.png");
     return ok;

@@ -113,9 +113,9 @@ missing_libraries=$(in_root ldd /usr/bin/zyvqwk /usr/bin/zyvqwk-dump | grep 'not
 # software centre's pool.
 [ -e "$root/usr/share/mime/application/x-qwk.xml" ] || fault "the MIME database lacks application/x-qwk"
 grep -q '^[0-9]*:application/x-qwk:\*\.qwk$' "$root/usr/share/mime/globs2" || fault "*.qwk is not in the MIME globs"
-grep -q '^MimeType=.*application/x-qwk' "$root/usr/share/applications/zyvqwk.desktop" ||
+grep -qs '^MimeType=.*application/x-qwk' "$root/usr/share/applications/zyvqwk.desktop" ||
   fault "the desktop entry does not open application/x-qwk"
-grep -q '^Icon=zyvqwk$' "$root/usr/share/applications/zyvqwk.desktop" || fault "the desktop entry names another icon"
+grep -qs '^Icon=zyvqwk$' "$root/usr/share/applications/zyvqwk.desktop" || fault "the desktop entry names another icon"
 
 echo "check-deb-fresh: the desktop's indexers (desktop-file-utils, man-db, appstream)"
 if in_root apt-get install -y -q --no-install-recommends desktop-file-utils man-db appstream \

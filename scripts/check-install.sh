@@ -34,7 +34,7 @@ expected=(
   share/doc/zyvqwk/help/help.css
 )
 for size in "${icon_sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/zyvqwk.png"); done
-for topic in 13 14 15 16 17 18; do expected+=("share/doc/zyvqwk/help/topic-$topic.html"); done
+for topic in $(seq 13 31); do expected+=("share/doc/zyvqwk/help/topic-$topic.html"); done
 
 faults=()
 fault() { faults+=("$1"); }

@@ -259,7 +259,8 @@ void QwkSession::ShowAreaWindow() {
     // column heading and its buttons; whatever is stored is kept inside the client.
     child->setGeometry(InsideClient(*app_.MdiClient,
                                     QRect(settings::Read(settings::MessageAreaX), settings::Read(settings::MessageAreaY),
-                                          settings::Read(settings::MessageAreaW, kAreaListWidth),
+                                          settings::Read(settings::MessageAreaW,
+                                                         std::max(kAreaListWidth, child->sizeHint().width())),
                                           settings::Read(settings::MessageAreaH, kAreaListHeight))));
     app_.AreaChild = child;
     findCommands_ = std::make_unique<FindCommands>(app_.MdiClient, app_.Packet.get(), app_.ListFont);

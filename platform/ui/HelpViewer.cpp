@@ -1,6 +1,7 @@
 #include "platform/ui/HelpViewer.h"
 
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -51,12 +52,16 @@ HelpViewer::HelpViewer() : browser_(new QTextBrowser(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kTitle);
     resize(560, 480);
+    if (const QScreen* shown = screen()) resize(size().boundedTo(shown->availableGeometry().size() * 9 / 10));
 
     auto* bar = new QToolBar(this);
     bar->setMovable(false);
-    bar->addAction(QStringLiteral("&Contents"), this,
-                   [this] { ShowPage(PageFor(HelpCommand::Contents, 0)); });
+    QAction* contents = bar->addAction(QStringLiteral("&Contents"), this,
+                                       [this] { ShowPage(PageFor(HelpCommand::Contents, 0)); });
     QAction* back = bar->addAction(QStringLiteral("&Back"), browser_, &QTextBrowser::backward);
+    // A tool bar's button takes no mnemonic of its own: Alt and the letter are given as keys.
+    contents->setShortcut(QKeySequence::mnemonic(contents->text()));
+    back->setShortcuts({QKeySequence::mnemonic(back->text()), QKeySequence(QKeySequence::Back)});
     back->setEnabled(false);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
 

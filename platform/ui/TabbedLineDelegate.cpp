@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextOption>
 #include <QtMath>
+#include <algorithm>
 
 namespace ui {
 
@@ -17,6 +18,16 @@ QList<qreal> TabStopPixels(std::span<const int> dialogUnits) {
     QList<qreal> stops;
     stops.reserve(static_cast<qsizetype>(dialogUnits.size()));
     for (int units : dialogUnits) stops.append(DialogUnitsToPixels(units));
+    return stops;
+}
+
+QList<qreal> FitStops(QList<qreal> stops, std::span<const qreal> widest, qreal gap) {
+    qreal columnStart = 0;
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        if (static_cast<std::size_t>(i) < widest.size()) stops[i] = std::max(stops[i], columnStart + widest[i] + gap);
+        if (i > 0) stops[i] = std::max(stops[i], stops[i - 1]);
+        columnStart = stops[i];
+    }
     return stops;
 }
 
@@ -45,8 +56,33 @@ void TabbedLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setClipRect(option.rect);
     // The stops count from the line's left end.
-    painter->drawText(QRectF(option.rect.adjusted(kTextMargin, 0, 0, 0)), text, layout);
+    const QRectF area(option.rect.adjusted(kTextMargin, 0, 0, 0));
+    if (columns_) {
+        PaintColumns(painter, area, text, item.font);
+    } else {
+        painter->drawText(area, text, layout);
+    }
     painter->restore();
+}
+
+void TabbedLineDelegate::PaintColumns(QPainter* painter, const QRectF& area, const QString& text,
+                                      const QFont& font) const {
+    const QFontMetricsF metrics(font);
+    const QStringList fields = text.split(u'\t');
+    const qreal gap = metrics.horizontalAdvance(u' ');
+    qreal x = 0;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0) x = i - 1 < stops_.size() ? std::max(stops_[i - 1], x) : x + gap;
+        QString field = fields[i];
+        if (i + 1 < fields.size() && i < stops_.size()) {
+            // Blanks that pad a field to its width are not cut into an ellipsis.
+            while (field.endsWith(u' ')) field.chop(1);
+            field = metrics.elidedText(field, Qt::ElideRight, std::max(stops_[i] - x - gap, 0.0));
+        }
+        const QRectF place(area.left() + x, area.top(), std::max(area.width() - x, 0.0), area.height());
+        painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, field);
+        x += metrics.horizontalAdvance(field);
+    }
 }
 
 QSize TabbedLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

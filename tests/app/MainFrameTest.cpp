@@ -1,6 +1,10 @@
 // The main frame: caption, menu 1, the control bar, the status bar with its
 // hints and lock indicators, and the placement kept in the settings.
+#include <QApplication>
+#include <QFontInfo>
 #include <QGuiApplication>
+#include <QProxyStyle>
+#include <QStyle>
 #include <QLabel>
 #include <QScreen>
 #include <QPrinter>
@@ -178,7 +182,19 @@ TEST_F(MainFrameTest, ControlBarHoldsTheFifteenGadgetsInOrder) {
             EXPECT_FALSE(gadgets[i]->icon().isNull());
         }
     }
-    EXPECT_EQ(Frame()->ControlBar()->iconSize(), QSize(40, 40));
+    // The style's tool-bar icons, and a style with larger ones makes them larger.
+    QToolBar* bar = Frame()->ControlBar();
+    const int styleSize = Frame()->style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, Frame());
+    EXPECT_EQ(bar->iconSize(), QSize(styleSize, styleSize));
+    struct LargeIcons : QProxyStyle {
+        int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+            return metric == PM_ToolBarIconSize ? 48 : QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    };
+    LargeIcons large;
+    Frame()->setStyle(&large);
+    EXPECT_EQ(bar->iconSize(), QSize(48, 48));
+    Frame()->setStyle(nullptr);
 }
 
 TEST_F(MainFrameTest, MenuItemHintsShowWhileHighlighted) {
@@ -335,10 +351,17 @@ TEST_F(StoredPlacementTest, FrameOpensWhereTheSettingsSayFittedIntoTheScreen) {
     }
     TQWKApp app;
     app.InitMainWindow();
-    EXPECT_EQ(app.ListFont.family(), "Helv");
-    EXPECT_EQ(app.ListFont.pixelSize(), 8);
-    EXPECT_EQ(app.ListFont.weight(), QFont::Bold);
-    EXPECT_EQ(QFontInfo(app.ListFont).family(), "Liberation Sans");
+    // The desktop's list font, however the application's font is set.
+    EXPECT_EQ(app.ListFont, QApplication::font("QAbstractItemView"));
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(17);
+    QApplication::setFont(large);
+    TQWKApp larger;
+    larger.InitMainWindow();
+    EXPECT_EQ(QFontInfo(larger.ListFont).pointSize(), 17);
+    EXPECT_NE(larger.ListFont.weight(), QFont::Bold);
+    QApplication::setFont(before);
     EXPECT_NE(app.Printer, nullptr);
     EXPECT_EQ(app.Packet, nullptr);
     EXPECT_FALSE(app.AreaWindowOpen);

@@ -13,11 +13,13 @@
 #include "browse/AreaLineList.h"
 #include "browse/Bevel.h"
 #include "browse/ChildPlacement.h"
+#include "browse/ListHeading.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/WindowRefs.h"
 #include "packet/PacketTestSupport.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/ScriptedDialogService.h"
+#include "platform/ui/TabbedLineDelegate.h"
 #include "resources/Pictures.h"
 
 namespace {
@@ -227,24 +229,36 @@ TEST_F(AreaWindowTest, LayoutPutsTheListBetweenTheBandsAndKeepsA90PixelFloor) {
     EXPECT_EQ(window_->ActiveButton->geometry(), QRect(75, 58, 60, 25));
 }
 
-TEST_F(AreaWindowTest, PaintsTwoGreyBandsWithRaisedBevelsAndTheHeading) {
+// The classic colours: a grey face, white and grey edges, a black outline.
+QPalette Classic() {
+    QPalette palette;
+    palette.setColor(QPalette::Button, QColor(192, 192, 192));
+    palette.setColor(QPalette::Light, Qt::white);
+    palette.setColor(QPalette::Dark, QColor(128, 128, 128));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    return palette;
+}
+
+TEST_F(AreaWindowTest, PaintsTwoBandsWithRaisedBevelsAroundTheHeadingAndTheButtons) {
     MakeWindow();
+    window_->setPalette(Classic());
     window_->resize(300, 200);
     const QImage image = window_->grab().toImage();
     const QColor grey(192, 192, 192), dark(128, 128, 128), white(Qt::white), black(Qt::black);
     auto at = [&](int x, int y) { return image.pixelColor(x, y); };
     const int w = 300, h = 200;
-    // The top band: outline, the two white and two dark lines of the bevel, the grey inside.
+    // The top band: outline, the two light and two dark lines of the bevel,
+    // the heading inside them.
     EXPECT_EQ(at(0, 10), black);
     EXPECT_EQ(at(1, 10), white);
     EXPECT_EQ(at(2, 10), white);
     EXPECT_EQ(at(250, 1), white);
     EXPECT_EQ(at(250, 2), white);
-    EXPECT_EQ(at(250, 15), grey);
     EXPECT_EQ(at(w - 1, 10), dark);
     EXPECT_EQ(at(w - 2, 10), dark);
     EXPECT_EQ(at(250, 29), dark);
     EXPECT_EQ(at(250, 28), dark);
+    EXPECT_EQ(window_->Heading()->geometry(), QRect(3, 3, w - 6, 25));
     // The bottom band, right of the buttons.
     EXPECT_EQ(at(250, h - 40), black);
     EXPECT_EQ(at(250, h - 39), white);
@@ -253,16 +267,54 @@ TEST_F(AreaWindowTest, PaintsTwoGreyBandsWithRaisedBevelsAndTheHeading) {
     EXPECT_EQ(at(250, h - 2), dark);
     EXPECT_EQ(at(250, h - 1), dark);
     EXPECT_EQ(at(0, h - 20), black);
+}
 
-    // The heading, in black on the top band from (35, 6).
-    int leftmost = w;
-    for (int y = 3; y < 28; ++y) {
-        for (int x = 3; x < w - 3; ++x) {
-            if (at(x, y) != grey && at(x, y).lightness() < 100) leftmost = std::min(leftmost, x);
+TEST_F(AreaWindowTest, TheHeadingsStandOverTheirColumnsInTheListsFont) {
+    // A name wider than the first column moves the columns, and the headings with them.
+    PacketBuilder builder;
+    builder.Conference(1, "beta").Message({});
+    builder.Conference(2, "Alpha Centauri Astronomers").Message({}).Message({});
+    model_ = Open(builder);
+    MakeWindow();
+    window_->resize(500, 300);
+    ListHeading* heading = window_->Heading();
+    ASSERT_EQ(heading->count(), 3);
+    EXPECT_EQ(heading->model()->headerData(0, Qt::Horizontal).toString(), "Area");
+    EXPECT_EQ(heading->model()->headerData(1, Qt::Horizontal).toString(), "Num Msgs");
+    EXPECT_EQ(heading->model()->headerData(2, Qt::Horizontal).toString(), "New");
+    EXPECT_EQ(heading->font(), QApplication::font()) << "the desktop's font, not one of a fixed size";
+
+    AreaLineList* list = window_->AreaList;
+    const QList<qreal> stops = list->TabStopPixels();
+    const qreal unit = QFontMetrics(QApplication::font()).averageCharWidth() / 4.0;
+    const qreal nameWidth = QFontMetricsF(list->font()).horizontalAdvance(QStringLiteral("Alpha Centauri Astronomers"));
+    EXPECT_GT(stops[0], nameWidth);
+    EXPECT_DOUBLE_EQ(stops[1], 155 * unit) << "the next column keeps its place while the counts fit in";
+
+    // In window coordinates: where each column's text starts, and its heading.
+    const int textLeft = list->viewport()->mapTo(window_, QPoint(ui::TabbedLineDelegate::kTextMargin, 0)).x();
+    EXPECT_EQ(heading->SectionStart(1), textLeft + qRound(stops[0]));
+    EXPECT_EQ(heading->SectionStart(2), textLeft + qRound(stops[1]));
+
+    // The ink of the long line's count starts at the count's heading.
+    list->clearSelection();
+    const auto found = list->findItems(QStringLiteral("Alpha Centauri"), Qt::MatchStartsWith);
+    ASSERT_EQ(found.size(), 1);
+    const QRect line = list->visualItemRect(found.front());
+    const QImage image = list->viewport()->grab().toImage();
+    const QColor background = image.pixelColor(line.right() - 2, line.center().y());
+    int countInk = -1;
+    for (int x = qCeil(nameWidth) + line.left() + 2; x < line.right() && countInk < 0; ++x) {
+        for (int y = line.top(); y <= line.bottom(); ++y) {
+            if (image.pixelColor(x, y) != background) {
+                countInk = x;
+                break;
+            }
         }
     }
-    EXPECT_GE(leftmost, 35);
-    EXPECT_LE(leftmost, 38);
+    const int countInWindow = list->viewport()->mapTo(window_, QPoint(countInk, 0)).x();
+    EXPECT_GE(countInWindow, heading->SectionStart(1));
+    EXPECT_LE(countInWindow, heading->SectionStart(1) + 3);
 }
 
 TEST(DrawRaisedBevelTest, DrawsTheLinesOfTheClassicLineCallsPixelForPixel) {
@@ -270,7 +322,7 @@ TEST(DrawRaisedBevelTest, DrawsTheLinesOfTheClassicLineCallsPixelForPixel) {
     image.fill(QColor(192, 192, 192));
     {
         QPainter painter(&image);
-        DrawRaisedBevel(painter, 1, 1, 6, 5);
+        DrawRaisedBevel(painter, Classic(), 1, 1, 6, 5);
     }
     // W white, D dark grey, . untouched; each line leaves out its end point.
     const char* expected[] = {

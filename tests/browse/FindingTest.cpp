@@ -17,6 +17,7 @@
 #include "browse/FindDlg.h"
 #include "browse/SearchHits.h"
 #include "browse/SearchResultsWindow.h"
+#include "browse/ListHeading.h"
 #include "browse/TMsgAreaWindow.h"
 
 namespace {
@@ -230,15 +231,20 @@ TEST_F(FindingTest, ShowThreadsSortingAndReadMarksInTheOpenLists) {
     EXPECT_TRUE(list->MessageList()->LineText(3).contains(QStringLiteral("\t    Re: Foxes"))) << "3 is two deep";
 
     // The date heading sorts the threads by date; a second click reverses.
-    const QPoint dateHeading(qRound(list->MessageList()->TabStopPixels()[1]) + 4, 10);
-    ASSERT_EQ(list->ColumnAt(dateHeading.x()), TMessagesWindow::Column::Date);
+    ListHeading* heading = list->Heading();
+    const QPoint dateHeading(heading->sectionViewportPosition(2) + 4, heading->height() / 2);
+    ASSERT_EQ(heading->model()->headerData(2, Qt::Horizontal).toString(), "Date");
+    ASSERT_EQ(list->ColumnAt(heading->x() + dateHeading.x()), TMessagesWindow::Column::Date);
     ASSERT_EQ(list->ColumnAt(4), TMessagesWindow::Column::Number);
-    QTest::mouseClick(list, Qt::LeftButton, {}, dateHeading);
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, dateHeading);
     EXPECT_EQ(settings::Read(settings::ListOrderKey), "date");
     EXPECT_EQ(Numbers(list->MessageList()), (std::vector<std::int32_t>{5, 1, 4, 2, 3, 6}));
     EXPECT_TRUE(app_->MainWindow()->CommandAction(cm::SortByDate)->isChecked());
-    QTest::mouseClick(list, Qt::LeftButton, {}, dateHeading);
+    EXPECT_EQ(heading->sortIndicatorSection(), 2);
+    EXPECT_EQ(heading->sortIndicatorOrder(), Qt::AscendingOrder);
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, dateHeading);
     EXPECT_EQ(settings::Read(settings::ListOrderKey), "-date");
+    EXPECT_EQ(heading->sortIndicatorOrder(), Qt::DescendingOrder);
 
     ASSERT_TRUE(app_->MainWindow()->Router().Send(cm::ShowThreads));
     EXPECT_EQ(Numbers(list->MessageList()), (std::vector<std::int32_t>{6, 3, 2, 1, 4, 5}))

@@ -1,7 +1,7 @@
 // The keyboard in every window and dialog: each button, check box, radio
 // button, menu item and label of a control has a mnemonic, no two that are
-// live together share one, and Tab walks each dialog in the order of its
-// layout (rows top to bottom, within a row left to right).
+// live together share one, and Tab walks each dialog and window in the
+// order of its layout (rows top to bottom, within a row left to right).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
@@ -76,10 +76,18 @@ QStringList MnemonicFaults(QWidget* window, const QMenuBar* menuBar, bool menus)
         }
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        // The control bar's and the frames' tool buttons are icons whose
-        // commands the menus carry.
-        if (qobject_cast<QToolButton*>(button) != nullptr || !Shown(button, window) || button->text().isEmpty())
+        if (!Shown(button, window) || button->text().isEmpty()) continue;
+        if (auto* tool = qobject_cast<QToolButton*>(button)) {
+            // A tool bar's button shows no mnemonic: its command is in a
+            // menu, or its action has a key of its own.
+            const QAction* action = tool->defaultAction();
+            if (action == nullptr) continue;  // a frame's own buttons
+            const QObjectList users = action->associatedObjects();
+            const bool inMenu = std::any_of(users.begin(), users.end(),
+                                            [](const QObject* user) { return qobject_cast<const QMenu*>(user) != nullptr; });
+            if (!inMenu && action->shortcut().isEmpty()) faults << "no key: " + Describe(tool, action->text());
             continue;
+        }
         take(button, button->text());
     }
     // A label labels the control that follows it in the layout; a button
@@ -120,7 +128,7 @@ QStringList MnemonicFaults(QWidget* window, const QMenuBar* menuBar, bool menus)
 QWidgetList TabChain(QWidget* window) {
     QWidgetList chain;
     for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
-        if (w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
+        if ((w->window() == window || window->isAncestorOf(w)) && w->isVisibleTo(window) && w->isEnabled() &&
             (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->focusProxy() == nullptr)
             chain << w;
     }
@@ -191,17 +199,17 @@ void LayoutOrder(QWidget* widget, QWidgetList& order) {
 }
 
 // The controls that Tab reaches, pressed on the focus from `first` on,
-// until it comes back to `first` (at most `most` presses).
-QWidgetList TabWalk(QWidget* dialog, QWidget* first, qsizetype most) {
+// until it comes back to `first` or leaves `window` (at most `most` presses).
+QWidgetList TabWalk(QWidget* window, QWidget* first, qsizetype most) {
     QWidgetList walked;
-    dialog->activateWindow();
-    if (!QTest::qWaitForWindowActive(dialog)) return walked;
+    window->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(window->window())) return walked;
     first->setFocus(Qt::TabFocusReason);
     for (QWidget* focus = QApplication::focusWidget(); focus != nullptr && walked.size() < most;) {
         walked << focus;
         QTest::keyClick(focus, Qt::Key_Tab);
         focus = QApplication::focusWidget();
-        if (focus == first) break;
+        if (focus == first || (focus != nullptr && !window->isAncestorOf(focus) && focus != window)) break;
     }
     return walked;
 }
@@ -236,11 +244,13 @@ TEST_F(DialogKeysTest, EveryControlHasAMnemonicOfItsOwnInItsWindow) {
     EXPECT_EQ(seen, EveryWindowName());
 }
 
-TEST_F(DialogKeysTest, TabWalksEachDialogInTheOrderOfItsLayout) {
-    int dialogs = 0;
+TEST_F(DialogKeysTest, TabWalksEachDialogAndWindowInTheOrderOfItsLayout) {
+    int walked = 0;
     const QStringList seen = VisitEveryWindow([&](const OpenWindow& open) {
-        if (qobject_cast<QDialog*>(open.widget) == nullptr) return;
-        ++dialogs;
+        // The frame's Tab goes through the window that has the focus; the
+        // help window's through the links of its page.
+        if (open.widget == Frame() || open.name == "Help") return;
+        ++walked;
         const QWidgetList chain = TabChain(open.widget);
         if (chain.isEmpty()) return;  // a "Please Wait" before its Cancel shows
         QWidgetList expected;
@@ -250,7 +260,38 @@ TEST_F(DialogKeysTest, TabWalksEachDialogInTheOrderOfItsLayout) {
             << open.name.toStdString();
     });
     EXPECT_EQ(seen, EveryWindowName());
-    EXPECT_GT(dialogs, 20);
+    EXPECT_GT(walked, 25);
+}
+
+TEST_F(DialogKeysTest, AltAndTheLetterOfALabelOrGroupTakesTheFocusToItsField) {
+    int fields = 0;
+    const QStringList seen = VisitEveryWindow([&](const OpenWindow& open) {
+        auto* dialog = qobject_cast<QDialog*>(open.widget);
+        if (dialog == nullptr) return;
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog)) << open.name.toStdString();
+        std::vector<std::pair<QString, const QWidget*>> targets;  // a mnemonic's text and where it leads
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->buddy() != nullptr && Shown(label, dialog) && label->buddy()->isEnabled())
+                targets.emplace_back(label->text(), label->buddy());
+        }
+        for (const QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
+            if (Shown(group, dialog) && !Mnemonic(group->title()).isEmpty()) targets.emplace_back(group->title(), group);
+        }
+        for (const auto& [text, target] : targets) {
+            ++fields;
+            QWidget* from = QApplication::focusWidget();
+            ASSERT_NE(from, nullptr) << open.name.toStdString();
+            QTest::keyClick(from, static_cast<char>(Mnemonic(text).front().toLatin1()), Qt::AltModifier);
+            const QWidget* now = QApplication::focusWidget();
+            EXPECT_TRUE(now != nullptr && (now == target || target->isAncestorOf(now) || now->focusProxy() == target ||
+                                           target->focusProxy() == now))
+                << open.name.toStdString() << ": " << text.toStdString() << " led to "
+                << (now ? Names({const_cast<QWidget*>(now)}).join("").toStdString() : "nothing");
+        }
+    });
+    EXPECT_EQ(seen, EveryWindowName());
+    EXPECT_GT(fields, 20);
 }
 
 }  // namespace
