@@ -130,6 +130,8 @@ std::string MessageData::Password(const MessageHeader* record) const {
     if (const auto held = held_.find(record); held != held_.end() && held->second.password) {
         return held->second.password->str();
     }
+    if (record->password_ == MessageHeader::PasswordKind::kEmpty) return {};
+    if (record->password_ == MessageHeader::PasswordKind::kBlank) return std::string(12, ' ');
     if (record->headerBlock_ == 0) return {};
     qwk::Block block;
     const std::uint64_t at = static_cast<std::uint64_t>(record->headerBlock_ - 1) * qwk::kBlockSize;
@@ -198,7 +200,7 @@ bool MessageData::AddReply(int area, int privateFlag, std::int32_t reference, st
     record->Date = date;
     record->Time = time;
     record->From = from;
-    held_[record].password = std::string(12, ' ');
+    record->password_ = MessageHeader::PasswordKind::kBlank;
     record->ReferenceNumber = reference;
     record->ActiveFlag = ' ';
     record->NetTag = ' ';

@@ -376,8 +376,10 @@ platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) 
         const std::span<const char, kBlockSize> header(bytes.data() + at, kBlockSize);
         MessageHeader* record = store_.New();
         record->FillFromBlock(header, &pool_);
-        const std::string_view password = qwk::FieldBytes(header, qwk::HeaderLayout::Password);
-        held_[record].password = password.substr(0, password.find('\0'));
+        if (record->password_ == MessageHeader::PasswordKind::kElsewhere) {
+            const std::string_view password = qwk::FieldBytes(header, qwk::HeaderLayout::Password);
+            held_[record].password = password.substr(0, password.find('\0'));
+        }
         at += kBlockSize;
         // Bytes 1 to 7 hold the conference here; the number is the model's own.
         record->Number = number++;
