@@ -501,5 +501,33 @@ TEST_F(ReadWindowTest, LayoutKeepsA160PixelWindowsPlaces) {
     EXPECT_EQ(window->CloseButton()->geometry(), QRect(10, 128, 87, 25));
 }
 
+// The bottom band keeps its places while the window is wide enough for them
+// (Edit ends at 573); narrower, every control still lies inside the window,
+// in its order, none over the next.
+TEST_F(ReadWindowTest, TheBottomBandShrinksToANarrowWindowWithEveryControlInView) {
+    Load(Standard());
+    TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
+    for (const int width : {600, 583, 570, 400, 250}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 300);
+        const QList<QWidget*> band = {window->CloseButton(),  window->CopyButton(), window->AttachButton(),
+                                      window->DeleteButton(), window->Selector(),   window->EditButton()};
+        if (width >= 583) {
+            EXPECT_EQ(window->CloseButton()->geometry(), QRect(10, 268, 87, 25));
+            EXPECT_EQ(window->Selector()->geometry(), QRect(378, 268, 100, 25));
+            EXPECT_EQ(window->EditButton()->geometry(), QRect(486, 268, 87, 25));
+        }
+        int left = 0;
+        for (QWidget* control : band) {
+            const QRect place = control->geometry();
+            EXPECT_GE(place.left(), left) << control->metaObject()->className();
+            EXPECT_GT(place.width(), 0);
+            EXPECT_EQ(place.top(), 268);
+            left = place.right() + 1;
+        }
+        EXPECT_LE(left, width - 10);
+    }
+}
+
 }  // namespace
 }  // namespace browse_testing
