@@ -50,6 +50,24 @@ TEST_F(ReadWindowTest, TheSelectorListsTheAreasWithMessagesAlphabetically) {
     EXPECT_EQ(window->Selector()->currentText(), QStringLiteral("Zeta Talk"));
 }
 
+// A read-only area (TOREADER.EXT's R) carries the area list's mark; it is
+// still found, chosen and walked into by its name.
+TEST_F(ReadWindowTest, TheSelectorMarksReadOnlyAreas) {
+    PacketBuilder builder("MYBBS");
+    builder.Conference(1, "News").Message({}).Conference(2, "Newsletter").Message({}).Conference(3, "Chat").Message({});
+    builder.ToReader({"AREA 1 aR", "AREA 2 aX"});
+    Load(builder);
+    TReadWindow* window = ReadMessage(Area("Chat"), 3);
+    EXPECT_EQ(window->Selector()->Names(), QStringList({"Chat", "News (read-only)", "Newsletter"}));
+    window->CmNextMessage();
+    EXPECT_EQ(Where(window), Stop("News", 1));
+    EXPECT_EQ(window->Selector()->currentText(), QStringLiteral("News (read-only)"));
+    EXPECT_EQ(window->Selector()->SelectedName(), "News");
+    window->Selector()->setCurrentIndex(2);
+    emit window->Selector()->activated(2);
+    EXPECT_EQ(Where(window), Stop("Newsletter", 2));
+}
+
 TEST_F(ReadWindowTest, NextAndPreviousRunThroughTheAreasInTheSelectorsOrderAndWrapAround) {
     Load(Standard());
     TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
