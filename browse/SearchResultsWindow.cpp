@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QTimer>
 #include <QPlainTextEdit>
@@ -59,7 +58,7 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     heading_->setSectionsClickable(true);
     connect(heading_, &QHeaderView::sectionClicked, this, &SearchResultsWindow::SortBy);
     connect(results_, &MessageListBox::ColumnsMoved, this, &SearchResultsWindow::AlignHeading);
-    results_->SetColumnMinimums(heading_->ColumnMinimums(QFontMetricsF(results_->font()).horizontalAdvance(u' ')));
+    results_->SetColumnMinimums(heading_->ColumnMinimums());
     ui::OpenHelpOnF1(this, kHelpContext);
     results_->setFont(listFont);
     results_->setAccessibleName(QStringLiteral("Messages found"));

@@ -79,7 +79,11 @@ QMdiSubWindow* TBulletinsWindow::Open(QMdiArea* client, const packet::MessageDat
     QMdiSubWindow* frame = client->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(QStringLiteral("Bulletins"));
-    frame->resize(700, 520);
+    // On a client too small for its size it takes three quarters, as a
+    // message list does, so that the area list stays partly in view.
+    const QSize size(700, 520);
+    const QSize room = client->viewport()->size();
+    frame->resize(room.width() < size.width() || room.height() < size.height() ? DefaultChildSize(*client) : size);
     ShowInsideClient(*client, *frame);
     return frame;
 }

@@ -120,7 +120,7 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
             std::string areaName;
             int count = 0;
             if (Packet_->GetAreaInfo(i, areaName, kAreaNameLength, count) && count > 0) {
-                AreaSelector_->AddArea(areaName);
+                AreaSelector_->AddArea(areaName, compose::ReadOnlyMark(Packet_->GetAreaFlags(i)));
             }
         }
         AreaSelector_->SelectArea(name);

@@ -5,6 +5,11 @@
 
 namespace packet {
 
+namespace {
+constexpr char kBlankPassword[] = "            ";
+static_assert(sizeof kBlankPassword - 1 == qwk::HeaderLayout::Password.width);
+}  // namespace
+
 void MessageHeader::FillFromBlock(std::span<const char, qwk::kBlockSize> block, TextPool* pool) {
     using L = qwk::HeaderLayout;
     auto field = [&](qwk::Field f) { return qwk::FieldBytes(block, f); };
@@ -22,6 +27,10 @@ void MessageHeader::FillFromBlock(std::span<const char, qwk::kBlockSize> block, 
     name(To, L::To);
     name(From, L::From);
     Subject.Assign(text(L::Subject), {}, pool);
+    const std::string_view password = text(L::Password);
+    password_ = password.empty()                                              ? PasswordKind::kEmpty
+                : password == std::string_view(kBlankPassword, L::Password.width) ? PasswordKind::kBlank
+                                                                              : PasswordKind::kElsewhere;
     ReferenceNumber = qwk::DecimalValue(text(L::ReferenceNumber));
     BlockCount = text(L::BlockCount);
     ActiveFlag = block[L::ActiveFlag.offset];

@@ -55,14 +55,20 @@ public:
     char NetTag = ' ';
 
 private:
-    mutable bool extrasRead_ = false;
+    // The password field: most headers leave it empty or blank, which the
+    // record tells; any other is read again from MESSAGES.DAT, or held by
+    // the model for a record of another file.
+    enum class PasswordKind : std::uint8_t { kElsewhere, kEmpty, kBlank };
+    mutable bool extrasRead_ : 1 = false;
+    PasswordKind password_ : 2 = PasswordKind::kElsewhere;
 
 public:
     // The fields of a header block as the message reader takes them: texts up
     // to their first zero byte, To and From turned to lower case, numbers from
     // their decimal texts, the two words little-endian. Link fields untouched.
-    // To, From and Subject go to `pool` when one is given. The password is
-    // not kept: MessageData::Password reads it again.
+    // To, From and Subject go to `pool` when one is given. A password other
+    // than an empty or a blank one is not kept: MessageData::Password reads
+    // it again.
     void FillFromBlock(std::span<const char, qwk::kBlockSize> block, TextPool* pool = nullptr);
 
     // Status '*' or '+'.

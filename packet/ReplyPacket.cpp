@@ -181,6 +181,7 @@ std::string MessageData::ReplyText(const MessageHeader* reply) const {
     };
     const MessageExtras& extras = Extras(reply);
     return MakeKludgeBlock(longer(extras.Get(MessageExtras::kTo), qwk::HeaderLayout::To.width),
+                           longer(extras.Get(MessageExtras::kFrom), qwk::HeaderLayout::From.width),
                            longer(extras.Get(MessageExtras::kSubject), qwk::HeaderLayout::Subject.width)) +
            text;
 }
@@ -376,8 +377,10 @@ platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) 
         const std::span<const char, kBlockSize> header(bytes.data() + at, kBlockSize);
         MessageHeader* record = store_.New();
         record->FillFromBlock(header, &pool_);
-        const std::string_view password = qwk::FieldBytes(header, qwk::HeaderLayout::Password);
-        held_[record].password = password.substr(0, password.find('\0'));
+        if (record->password_ == MessageHeader::PasswordKind::kElsewhere) {
+            const std::string_view password = qwk::FieldBytes(header, qwk::HeaderLayout::Password);
+            held_[record].password = password.substr(0, password.find('\0'));
+        }
         at += kBlockSize;
         // Bytes 1 to 7 hold the conference here; the number is the model's own.
         record->Number = number++;
@@ -391,12 +394,15 @@ platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) 
             // again; only exactly those, so that text the user wrote stays.
             const KludgeBlock block = ParseKludgeBlock(text);
             const bool longTo = block.to.size() > qwk::HeaderLayout::To.width;
+            const bool longFrom = block.from.size() > qwk::HeaderLayout::From.width;
             const bool longSubject = block.subject.size() > qwk::HeaderLayout::Subject.width;
-            if (block.length > 0 && (longTo || longSubject) &&
+            if (block.length > 0 && (longTo || longFrom || longSubject) &&
                 std::string_view(text).substr(0, block.length) ==
-                    MakeKludgeBlock(longTo ? block.to : "", longSubject ? block.subject : "")) {
+                    MakeKludgeBlock(longTo ? block.to : "", longFrom ? block.from : "",
+                                    longSubject ? block.subject : "")) {
                 MessageExtras extras;
                 if (longTo) extras.Set(MessageExtras::kTo, block.to);
+                if (longFrom) extras.Set(MessageExtras::kFrom, block.from);
                 if (longSubject) extras.Set(MessageExtras::kSubject, block.subject);
                 record->SetExtras(std::move(extras));
                 text.erase(0, block.length);

@@ -18,6 +18,7 @@
 #include "browse/FindDlg.h"
 #include "browse/SearchHits.h"
 #include "browse/SearchResultsWindow.h"
+#include "browse/ChildFrame.h"
 #include "browse/ListHeading.h"
 #include "browse/TMsgAreaWindow.h"
 
@@ -134,6 +135,49 @@ TEST_F(FindingTest, FindOpensTheResultsAndTheReadWindowStepsThroughThem) {
     Read(list, 4);
     EXPECT_FALSE(read->HasHits());
     EXPECT_FALSE(app_->MainWindow()->Router().IsEnabled(cm::FindNext));
+}
+
+TEST_F(FindingTest, AClickOnAResultsHeadingSortsTheHitsAndASecondReverses) {
+    dialogs_.dialogs.push_back([](QDialog& shown) {
+        auto& dialog = dynamic_cast<FindDlg&>(shown);
+        dialog.TextEdit()->setText(QStringLiteral("fox"));
+        dialog.SubjectBox()->setChecked(false);
+        dialog.accept();
+    });
+    ASSERT_TRUE(app_->MainWindow()->Router().Send(cm::Find));
+    SearchResultsWindow* results = LastResults();
+    ASSERT_NE(results, nullptr);
+    ChildFrame(*results)->resize(800, 300);
+    MessageListBox* list = results->Results();
+    ASSERT_EQ(Numbers(list), (std::vector<std::int32_t>{1, 3, 7}));
+    ListHeading* heading = results->Heading();
+    auto click = [&](int section) {
+        ASSERT_GT(heading->sectionSize(section), 0);
+        const QPoint middle(heading->sectionViewportPosition(section) + heading->sectionSize(section) / 2,
+                            heading->height() / 2);
+        QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, middle);
+    };
+
+    list->SelectRow(1);  // 3
+    click(SearchResultsWindow::kArea);
+    EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{7, 1, 3})) << "Chat before Main; one area keeps its order";
+    EXPECT_EQ(list->SelectedRow(), 2) << "the selected hit stays selected";
+    click(SearchResultsWindow::kArea);
+    EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{1, 3, 7}));
+    click(SearchResultsWindow::kNumber);
+    click(SearchResultsWindow::kNumber);
+    EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{7, 3, 1}));
+    EXPECT_EQ(heading->sortIndicatorSection(), SearchResultsWindow::kNumber);
+    EXPECT_EQ(heading->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // The read window steps through the hits in the order they are listed.
+    list->SelectRow(0);
+    results->ReadButton()->click();
+    TReadWindow* read = CurrentReadWindow;
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->MessageNumber(), 7);
+    read->CmNextMessage();
+    EXPECT_EQ(read->MessageNumber(), 3);
 }
 
 TEST_F(FindingTest, EnterOnAHitReadsItAndTheReadWindowTakesTheKeys) {

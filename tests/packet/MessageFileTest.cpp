@@ -78,6 +78,7 @@ TEST_F(MessageFileTest, ReadsTheIndexedMessagesWithTheirFieldsAndTexts) {
         EXPECT_EQ(m->From.view(), "alice smith              ");
         EXPECT_EQ(m->Subject.view(), "Hello                    ");
         EXPECT_EQ(model->Password(m), "PW          ");
+        EXPECT_EQ(model->Password(List(*model, 0)[1]), std::string(12, ' '));
         EXPECT_EQ(m->ReferenceNumber, 100);
         EXPECT_EQ(m->BlockCount.view(), "2     ");
         EXPECT_EQ(m->ActiveFlag, '\xE1');
