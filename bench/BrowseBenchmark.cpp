@@ -1,6 +1,6 @@
 // Times the browsing windows on a large generated packet, driving the real
 // widgets offscreen: a message list of 50,000 messages opening (made, shown
-// and painted), and a message of 5,000 lines being shown in the read window
+// and painted; with threads shown, and Next Message in it), and a message of 5,000 lines being shown in the read window
 // (made the first time, then switched to from another message). A packet
 // keeps at most 65,408 bytes of a message's text, so the packet's long
 // message has short lines; a reply of 5,000 full lines, which has no such
@@ -226,11 +226,21 @@ int Run(const fs::path& work) {
     }
 
     // The same list with its threads shown.
-    Figures openThreads;
+    Figures openThreads, nextThreaded;
     settings::Write(settings::ShowThreads, 1);
     for (int run = 0; run < kRuns; ++run) {
         model.ResetCurrent(big);
-        openBig(openThreads)->CloseWindow();
+        TMessagesWindow* window = openBig(openThreads);
+        // Next Message in the threaded list, from its middle: the walk orders the area's threads.
+        window->MessageList()->SelectRow(kListMessages / 2);
+        window->ReadSelectedMessage();
+        Paint(CurrentReadFrame);
+        const auto next = Clock::now();
+        CurrentReadWindow->CmNextMessage();
+        Paint(CurrentReadFrame);
+        nextThreaded.runs.push_back(Milliseconds(Clock::now() - next));
+        CurrentReadWindow->CloseWindow();
+        window->CloseWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     settings::Write(settings::ShowThreads, 0);
@@ -245,6 +255,7 @@ int Run(const fs::path& work) {
     std::printf("%d runs each\n", kRuns);
     openList.Print("message list of 50,000 messages opens");
     openThreads.Print("the same list opens with its threads shown");
+    nextThreaded.Print("Next Message in that list, threads shown");
     readLast.Print("read window made from its last line");
     readLong.Print("read window made on a message of 5,000 lines");
     switchLong.Print("read window moves to the message of 5,000 lines");
