@@ -29,6 +29,7 @@ ListHeading::ListHeading(QList<Section> sections, QWidget* parent)
     setHighlightSections(false);
     setSectionsClickable(false);
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("Column Headings"));
 }
 
 int ListHeading::BandHeight() const { return std::max(kBandHeight, sizeHint().height() + kInset + kBelow); }

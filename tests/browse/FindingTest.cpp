@@ -3,6 +3,7 @@
 // list, sorting by the column headings, Mark Area Read and the "New" column.
 #include <QLineEdit>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -229,6 +230,27 @@ TEST_F(FindingTest, ProgressShowsAfterHalfASecondAndCancels) {
     EXPECT_EQ(run.Window()->value(), 200);
     QTest::keyClick(run.Window(), Qt::Key_Escape);
     EXPECT_FALSE(run.Step(30, 100, 700));
+}
+
+TEST_F(FindingTest, EscapeCancelsBeforeTheProgressShows) {
+    // Ticks by hand: Escape and a key for another window arrive at once.
+    {
+        SearchProgressRun run(app_->MainWindow(), QStringLiteral("Searching"));
+        QLineEdit other;
+        QApplication::postEvent(&other, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+        QApplication::postEvent(app_->MainWindow(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        EXPECT_FALSE(run.Step(1, 100, 0));
+        EXPECT_EQ(run.Window(), nullptr);
+        EXPECT_TRUE(other.text().isEmpty()) << "no other input reaches a window during the search";
+        EXPECT_FALSE(run.Step(2, 100, SearchProgressRun::kShowAfterMs)) << "a cancelled search stays cancelled";
+    }
+    // The whole search: nothing opens and no box says nothing was found.
+    QApplication::postEvent(app_->MainWindow(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(commands_->RunSearch({.text = "fox"}));
+    EXPECT_TRUE(commands_->ResultFrames().empty());
+    EXPECT_TRUE(dialogs_.Of(ui::Request::Kind::MessageBox).empty());
+    // Without Escape the same search finds its hits.
+    EXPECT_TRUE(commands_->RunSearch({.text = "fox"}));
 }
 
 TEST_F(FindingTest, OriginalAndThreadSteps) {
