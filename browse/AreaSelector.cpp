@@ -20,12 +20,13 @@ AreaSelector::AreaSelector(QWidget* parent) : QComboBox(parent) {
     setMaxVisibleItems(10);
 }
 
-void AreaSelector::AddArea(std::string_view name) {
+void AreaSelector::AddArea(std::string_view name, const QString& mark) {
+    // Sorted by the names alone, whatever marks follow them.
     const QString text = ui::FromCp437(name);
     int row = 0;
-    while (row < count() && !Before(text, itemText(row))) ++row;
+    while (row < count() && !Before(text, ui::FromCp437(itemData(row, kNameRole).toByteArray().toStdString()))) ++row;
     const int selected = currentIndex();
-    insertItem(row, text, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+    insertItem(row, text + mark, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
     // The first entry added must not become selected by itself.
     setCurrentIndex(selected < 0 ? -1 : (selected >= row ? selected + 1 : selected));
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The read window's drop-down list of areas: area names (CP437 decoded),
-// kept in alphabetical order without regard to case. Entries are found by
-// the beginning of their name (the first entry that starts so), and carry the packet's own bytes of the name, so a name of any length finds
-// its area again.
+// each with its mark (a read-only area's), kept in alphabetical order of the
+// names without regard to case. Entries are found by the beginning of their
+// name (the first entry that starts so), and carry the packet's own bytes of
+// the name, so a name of any length finds its area again.
 #include <QComboBox>
 #include <string>
 #include <string_view>
@@ -12,8 +13,9 @@ class AreaSelector : public QComboBox {
 public:
     explicit AreaSelector(QWidget* parent = nullptr);
 
-    // Adds the name in its sorted place; no entry becomes selected.
-    void AddArea(std::string_view name);
+    // Adds the name in its sorted place, `mark` (" (read-only)") shown
+    // after it; no entry becomes selected.
+    void AddArea(std::string_view name, const QString& mark = {});
     // Selects the first entry that begins with `name` (without regard to
     // case); without one the selection stays. The entry's index, or -1.
     int SelectArea(std::string_view name);

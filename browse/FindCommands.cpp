@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
@@ -43,10 +44,47 @@ QString WithText(int string, const std::string& text) {
 
 }  // namespace
 
+// Swallows user input on its way to any window of the program, noting an Escape.
+class SearchProgressRun::InputHold : public QObject {
+public:
+    InputHold() { qApp->installEventFilter(this); }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+    bool Escaped() const { return escaped_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::ShortcutOverride:
+                // Accepted, so that no shortcut of the windows acts on the key.
+                event->accept();
+                [[fallthrough]];
+            case QEvent::KeyPress:
+                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) escaped_ = true;
+                return true;
+            case QEvent::Shortcut:
+            case QEvent::InputMethod:
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop:
+                return true;
+            default:
+                return dynamic_cast<QInputEvent*>(event) != nullptr;
+        }
+    }
+
+private:
+    bool escaped_ = false;
+};
+
+SearchProgressRun::SearchProgressRun(QWidget* owner, const QString& label)
+    : owner_(owner), label_(label), hold_(std::make_unique<InputHold>()) {}
+
 SearchProgressRun::~SearchProgressRun() = default;
 
 bool SearchProgressRun::Step(std::size_t done, std::size_t total, qint64 elapsedMs) {
+    if (hold_ != nullptr && hold_->Escaped()) return false;
     if (elapsedMs >= kShowAfterMs && window_ == nullptr) {
+        hold_.reset();  // from now on the window is modal and takes the keys itself
         window_ = std::make_unique<QProgressDialog>(label_, QStringLiteral("&Cancel"), 0, 1000, owner_);
         window_->setWindowTitle(QStringLiteral("Find Messages"));
         window_->setWindowModality(Qt::ApplicationModal);
@@ -62,14 +100,14 @@ bool SearchProgressRun::Step(std::size_t done, std::size_t total, qint64 elapsed
     if (window_ != nullptr) {
         window_->setValue(total == 0 ? 0 : static_cast<int>(done * 1000 / total));
     }
-    if (elapsedMs - lastEventsMs_ >= kEventsEveryMs) {
+    if (!lastEventsMs_ || elapsedMs - *lastEventsMs_ >= kEventsEveryMs) {
         lastEventsMs_ = elapsedMs;
-        // Before the window shows, only painting and timers: a click must not
-        // reach a window (or close the packet) in the middle of the search.
-        QApplication::processEvents(window_ != nullptr ? QEventLoop::AllEvents
-                                                       : QEventLoop::ExcludeUserInputEvents);
+        // Before the window shows, the hold keeps a click from reaching a
+        // window (or closing the packet) in the middle of the search.
+        QApplication::processEvents();
     }
-    return window_ == nullptr || !window_->wasCanceled();
+    if (hold_ != nullptr) return !hold_->Escaped();
+    return !window_->wasCanceled();
 }
 
 FindCommands::FindCommands(QMdiArea* mdiClient, packet::MessageData* packet, const QFont& listFont)

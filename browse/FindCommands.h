@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/PacketCommands.h"
@@ -24,12 +25,14 @@ class MessageData;
 
 // The progress of one search: nothing for its first half second, then a
 // progress window whose Cancel (or Escape) stops it; the program's windows
-// keep repainting meanwhile.
+// keep repainting meanwhile. Escape stops it from the start: until the
+// window shows, the keys and clicks meant for the program's windows are
+// held back from them (as the window would hold them), Escape among them.
 class SearchProgressRun {
 public:
     static constexpr int kShowAfterMs = 500;
 
-    SearchProgressRun(QWidget* owner, const QString& label) : owner_(owner), label_(label) {}
+    SearchProgressRun(QWidget* owner, const QString& label);
     ~SearchProgressRun();
 
     // The search's progress callback at `elapsedMs` into it; false stops the search.
@@ -37,10 +40,13 @@ public:
     QProgressDialog* Window() const { return window_.get(); }
 
 private:
+    class InputHold;
+
     QWidget* owner_;
     QString label_;
+    std::unique_ptr<InputHold> hold_;
     std::unique_ptr<QProgressDialog> window_;
-    qint64 lastEventsMs_ = 0;
+    std::optional<qint64> lastEventsMs_;
 };
 
 class FindCommands : public PacketCommands {

@@ -23,10 +23,13 @@ ListHeading::ListHeading(QList<Section> sections, QWidget* parent)
     setModel(labels_);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setSectionResizeMode(QHeaderView::Fixed);
+    // A narrow column (the read mark's) gets a narrow heading.
+    setMinimumSectionSize(1);
     setStretchLastSection(true);
     setHighlightSections(false);
     setSectionsClickable(false);
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("Column Headings"));
 }
 
 int ListHeading::BandHeight() const { return std::max(kBandHeight, sizeHint().height() + kInset + kBelow); }
@@ -36,9 +39,10 @@ void ListHeading::PlaceInBand(int windowWidth) {
 }
 
 void ListHeading::AlignTo(const QAbstractItemView& list, const QList<qreal>& stops, int textMargin) {
-    const QWidget* viewport = list.viewport();
-    // The left end of a line's text, in the heading's coordinates.
-    const int origin = viewport->mapTo(parentWidget(), QPoint(textMargin, 0)).x() - x();
+    // The left end of a line's text, in the heading's coordinates. From the
+    // list's frame rather than its viewport, which a hidden list moves only
+    // once it is shown.
+    const int origin = list.mapTo(parentWidget(), QPoint(list.contentsRect().left() + textMargin, 0)).x() - x();
     auto start = [&](int section) {
         const int stop = sections_[section].start;
         if (section == 0) return 0;  // the first heading reaches to the heading's own left edge
@@ -50,14 +54,14 @@ void ListHeading::AlignTo(const QAbstractItemView& list, const QList<qreal>& sto
     }
 }
 
-std::vector<qreal> ListHeading::ColumnMinimums(qreal gap) const {
+std::vector<qreal> ListHeading::ColumnMinimums() const {
     std::vector<qreal> widths;
     // The last section stretches to the end: it needs no room before another.
     for (int section = 0; section + 1 < static_cast<int>(sections_.size()); ++section) {
         const int stop = sections_[section].start;
         const std::size_t column = stop == kTextStart ? 0 : static_cast<std::size_t>(stop) + 1;
         if (widths.size() <= column) widths.resize(column + 1, 0);
-        widths[column] = std::max(widths[column], sectionSizeHint(section) - gap);
+        widths[column] = std::max(widths[column], static_cast<qreal>(sectionSizeHint(section)));
     }
     return widths;
 }

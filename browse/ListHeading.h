@@ -38,9 +38,8 @@ public:
     // whenever the heading or the list moves.
     void AlignTo(const QAbstractItemView& list, const QList<qreal>& stops, int textMargin);
     // What each column of the list (field n, from stop n - 1) needs to show
-    // its heading whole: a section's width for its label and sort arrow,
-    // less the blank the list leaves before the next column.
-    std::vector<qreal> ColumnMinimums(qreal gap) const;
+    // its heading whole: a section's width for its label and sort arrow.
+    std::vector<qreal> ColumnMinimums() const;
     // Where section `section` starts, in the coordinates of the heading's parent.
     int SectionStart(int section) const;
 

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
@@ -57,7 +56,7 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     heading_->setSortIndicatorShown(true);
     connect(heading_, &QHeaderView::sectionClicked, this, &TMessagesWindow::HeadingClicked);
     connect(MessageList_, &MessageListBox::ColumnsMoved, this, &TMessagesWindow::AlignHeading);
-    MessageList_->SetColumnMinimums(heading_->ColumnMinimums(QFontMetricsF(MessageList_->font()).horizontalAdvance(u' ')));
+    MessageList_->SetColumnMinimums(heading_->ColumnMinimums());
     ui::OpenHelpOnF1(this, kHelpContext);
     MessageList_->setGeometry(0, 0, 200, 100);
     MessageList_->setAccessibleName(QStringLiteral("Messages"));

@@ -18,6 +18,7 @@
 #include "browse/ListHeading.h"
 #include "browse/TMessagesWindow.h"
 #include "compose/ComposeMsgDlg.h"
+#include "compose/DialogTexts.h"
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
 #include "platform/ui/ControlId.h"
@@ -34,7 +35,6 @@ namespace {
 constexpr int kEmptyAreaString = 300;
 constexpr int kMessageListIcon = 3;
 // Lines hold the whole name, so that a name of any length finds its area again.
-constexpr int kReadOnlyNoteString = 1301;
 constexpr int kUnlistedNoteString = 1302;
 constexpr std::size_t kAreaNameCapacity = std::numeric_limits<std::size_t>::max();
 
@@ -103,7 +103,7 @@ namespace {
 // What the user should know of an area before writing in it.
 QString AreaNote(const packet::MessageData& packet, int area) {
     QString note;
-    if ((packet.GetAreaFlags(area) & packet::kAreaReadOnly) != 0) note += resources::LoadString(kReadOnlyNoteString);
+    note += compose::ReadOnlyMark(packet.GetAreaFlags(area));
     if (packet.GetArea(area)->Unlisted) note += resources::LoadString(kUnlistedNoteString);
     return note;
 }

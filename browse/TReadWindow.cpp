@@ -120,7 +120,7 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
             std::string areaName;
             int count = 0;
             if (Packet_->GetAreaInfo(i, areaName, kAreaNameLength, count) && count > 0) {
-                AreaSelector_->AddArea(areaName);
+                AreaSelector_->AddArea(areaName, compose::ReadOnlyMark(Packet_->GetAreaFlags(i)));
             }
         }
         AreaSelector_->SelectArea(name);
@@ -166,6 +166,10 @@ void TReadWindow::ShowMessage(std::int32_t number) {
         if (SourceList_ != nullptr) SourceList_->MarkSeen(number);
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
         TextBox_->SetShownText(Packet_->ShownText(Header_));
+        // "n of m" counts the lines as the list shows them.
+        ShownPosition_ = ThreadsShown()
+                             ? find::LineOfRecord(find::ShownList(*Packet_, AreaIndex_, true), Header_) + 1
+                             : Header_->Position;
         std::string name;
         Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, AreaMessageCount_);
         if (QMdiSubWindow* frame = ChildFrame(*this)) frame->setWindowTitle(Caption(ui::FromCp437(name), number));
@@ -206,6 +210,10 @@ void TReadWindow::CmNextMessage() {
         }
         return;
     }
+    if (ThreadsShown()) {
+        StepShownList(1);
+        return;
+    }
     if (packet::MessageHeader* next = Packet_->NextMessage(AreaIndex_)) {
         MessageNumber_ = next->Number;
         ShowMessage(MessageNumber_);
@@ -223,6 +231,10 @@ void TReadWindow::CmPreviousMessage() {
         } else {
             ui::MessageBeep(ui::Icon::Exclamation);
         }
+        return;
+    }
+    if (ThreadsShown()) {
+        StepShownList(-1);
         return;
     }
     if (packet::MessageHeader* previous = Packet_->PreviousMessage(AreaIndex_)) {
@@ -248,6 +260,10 @@ void TReadWindow::SelectArea() {
     if (Packet_ == nullptr) return;
     Hits_.reset();
     AreaIndex_ = Packet_->FindAreaByName(AreaSelector_->SelectedName());
+    if (ThreadsShown()) {
+        ShowListEnd(1);
+        return;
+    }
     Packet_->ResetCurrent(AreaIndex_);
     if (packet::MessageHeader* first = Packet_->NextMessage(AreaIndex_)) {
         MessageNumber_ = first->Number;
@@ -256,6 +272,33 @@ void TReadWindow::SelectArea() {
         return;
     }
     CloseWindow();
+}
+
+bool TReadWindow::ThreadsShown() { return settings::Read(settings::ShowThreads) == 1; }
+
+void TReadWindow::StepShownList(int step) {
+    const std::vector<find::ListLine> lines = find::ShownList(*Packet_, AreaIndex_, true);
+    const int line = find::LineOfRecord(lines, Header_);
+    // No message shown: Next starts at the top, Previous goes on to the area before.
+    const int there = line >= 0 ? line + step : step > 0 ? 0 : -1;
+    if (there >= 0 && there < static_cast<int>(lines.size())) {
+        MessageNumber_ = lines[static_cast<std::size_t>(there)].record->Number;
+        ShowMessage(MessageNumber_);
+        return;
+    }
+    StepArea(step);
+    ShowListEnd(step);
+}
+
+void TReadWindow::ShowListEnd(int step) {
+    const std::vector<find::ListLine> lines = find::ShownList(*Packet_, AreaIndex_, true);
+    if (lines.empty()) {  // an area emptied since the list was made
+        CloseWindow();
+        return;
+    }
+    MessageNumber_ = (step > 0 ? lines.front() : lines.back()).record->Number;
+    SourceList_ = nullptr;
+    ShowMessage(MessageNumber_);
 }
 
 TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, packet::MessageData* packet, int area,
@@ -586,7 +629,7 @@ std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
     auto add = [&texts](QString text, int x, int y, bool valueFont) {
         texts.push_back({std::move(text), {x, y}, valueFont});
     };
-    add(QStringLiteral("%1  of  %2").arg(header.Position).arg(AreaMessageCount_), 230, 6, false);
+    add(QStringLiteral("%1  of  %2").arg(ShownPosition_).arg(AreaMessageCount_), 230, 6, false);
     add(QStringLiteral("From:"), 15, 30, false);
     add(QStringLiteral("To:"), 15, 45, false);
     add(QStringLiteral("Subject:"), 15, 75, false);

@@ -6,9 +6,10 @@
 // of the areas that had messages when the window was made, and "Edit".
 //
 // While it has the focus it answers Next and Previous Message, which walk
-// the area in the packet's order and go on into the next or previous area
-// of the drop-down list (alphabetical), wrapping at both ends; Print; and
-// Font. CurrentReadWindow and CurrentReadFrame refer to it and its frame.
+// the area in the packet's order (with "Show Threads", in the order the
+// message list shows) and go on into the next or previous area of the
+// drop-down list (alphabetical), wrapping at both ends; Print; and Font.
+// CurrentReadWindow and CurrentReadFrame refer to it and its frame.
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -128,6 +129,8 @@ public:
     std::int32_t MessageNumber() const { return MessageNumber_; }
     int AreaIndex() const { return AreaIndex_; }
     int AreaMessageCount() const { return AreaMessageCount_; }
+    // The shown message's place in its area's list ("n" of "n of m").
+    int ShownPosition() const { return ShownPosition_; }
     MessageTextBox* TextBox() const { return TextBox_; }
     AreaSelector* Selector() const { return AreaSelector_; }
     QPushButton* CopyButton() const { return CopyButton_; }
@@ -152,6 +155,15 @@ private:
     // area, wrapping at both ends, and makes that area the current one.
     void StepArea(int step);
     void ShowHit(int index);
+    // "Show Threads" is on: Next and Previous walk the list as it shows the threads.
+    static bool ThreadsShown();
+    // The line `step` (1, -1) away from the shown message's in the area's
+    // threaded list; past its end, the first (last) line of the next
+    // (previous) area.
+    void StepShownList(int step);
+    // The first (step 1) or last (-1) line of the current area's threaded
+    // list; with none the window closes.
+    void ShowListEnd(int step);
     // Shows `record` of `area` (a step in its thread) and leaves the hits.
     void GoToRecord(int area, const packet::MessageHeader* record);
     // Steps through the shown message's thread; false when there is no further message.
@@ -170,6 +182,7 @@ private:
     int AreaIndex_;
     packet::MessageHeader* Header_ = nullptr;
     int AreaMessageCount_ = 0;
+    int ShownPosition_ = 0;
     std::shared_ptr<const SearchHits> Hits_;
     int HitIndex_ = -1;
 };

@@ -13,7 +13,12 @@ PostingRules PostingRulesOf(std::uint8_t flags) {
         rules.privateValue = privateOnly;
     }
     rules.readOnly = (flags & packet::kAreaReadOnly) != 0;
+    rules.aliasSender = (flags & (packet::kAreaHandles | packet::kAreaAnyName)) != 0;
     return rules;
+}
+
+std::string SenderIn(std::uint8_t flags, std::string_view alias, std::string_view name) {
+    return std::string(PostingRulesOf(flags).aliasSender && !alias.empty() ? alias : name);
 }
 
 }  // namespace compose

@@ -258,6 +258,11 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, const ReplyEdit& edit, packet::Mes
     : ComposeMsgDlg(parent, edit.draft.sender, edit.draft.subject, edit.draft.text, edit.draft.addressee,
                     edit.draft.isPrivate ? 1 : 0, edit.draft.area, edit.draft.reference, packet) {
     Replacing = edit.number;
+    // A reply written under the alias takes the user's own name again in an area without aliases.
+    if (packet != nullptr && !packet->GetAlias().empty() &&
+        QString::fromStdString(UserName).trimmed() == QString::fromStdString(packet->GetAlias()).trimmed()) {
+        UserName = packet->CopyUserName();
+    }
     EditedSignature = edit.signature;
     EditedTagLine = ui::FromCp437(edit.tagLine);
 }
@@ -403,7 +408,8 @@ void ComposeMsgDlg::LoadAreas() {
         int messages = 0;
         if (!Packet->GetAreaInfo(area, name, kAreaNameCapacity, messages)) continue;
         // The entry keeps the packet's bytes, so Save finds the area by its exact name.
-        compose::AddSorted(AreaCombo, ui::FromCp437(name), QByteArray::fromStdString(name));
+        compose::AddSorted(AreaCombo, ui::FromCp437(name) + compose::ReadOnlyMark(Packet->GetAreaFlags(area)),
+                           QByteArray::fromStdString(name));
         if (area == AreaIndex) preselected = ui::FromCp437(name);
     }
     AreaCombo->setCurrentIndex(AreaCombo->count() == 0 ? -1 : compose::FindPrefix(*AreaCombo->model(), preselected));
@@ -424,6 +430,11 @@ QString ComposeMsgDlg::FindAddress(const QString& entry) const {
 
 bool ComposeMsgDlg::IsQwke() const { return Packet != nullptr && Packet->IsQwke(); }
 
+std::string ComposeMsgDlg::Sender() const {
+    if (Packet == nullptr) return UserName;
+    return compose::SenderIn(Packet->GetAreaFlags(ChosenArea()), Packet->GetAlias(), UserName);
+}
+
 int ComposeMsgDlg::ChosenArea() const {
     if (Packet == nullptr || AreaCombo->currentIndex() < 0) return -1;
     return Packet->FindAreaByName(AreaCombo->currentData().toByteArray().toStdString());
@@ -438,6 +449,7 @@ void ComposeMsgDlg::ApplyAreaRules() {
         PrivateCheck->setChecked(InitialPrivate != 0);  // leaving an area that fixed it
     }
     PrivateCheck->setEnabled(!rules.privateFixed);
+    FromText->setText(ui::FromCp437(Sender()));
 }
 
 void ComposeMsgDlg::EvToSelChange(int index) {
@@ -466,7 +478,8 @@ void ComposeMsgDlg::CmSave() {
     AreaIndex = ChosenArea();
     if (compose::PostingRulesOf(Packet->GetAreaFlags(AreaIndex)).readOnly) {
         // The board would reject the message; the dialog stays open with its text.
-        ui::MessageBox(this, compose::FormatString(kReadOnlyAreaString, {AreaCombo->currentText()}),
+        const QString area = ui::FromCp437(AreaCombo->currentData().toByteArray().toStdString());
+        ui::MessageBox(this, compose::FormatString(kReadOnlyAreaString, {area}),
                        QStringLiteral("Read-Only Area"), ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
@@ -484,9 +497,10 @@ void ComposeMsgDlg::CmSave() {
     }
     if (!AddresseeFits(addressee) || !ConfirmOwnText()) return;
     if (Replacing) {
-        Packet->ReplaceReply(*Replacing, AreaIndex, privateFlag, ui::ToCp437(addressee), ui::ToCp437(subject), text);
+        Packet->ReplaceReply(*Replacing, AreaIndex, privateFlag, Sender(), ui::ToCp437(addressee),
+                             ui::ToCp437(subject), text);
     } else {
-        Packet->AddReply(AreaIndex, privateFlag, ReplyToNumber, UserName, ui::ToCp437(addressee),
+        Packet->AddReply(AreaIndex, privateFlag, ReplyToNumber, Sender(), ui::ToCp437(addressee),
                          ui::ToCp437(subject), text);
     }
 

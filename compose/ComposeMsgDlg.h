@@ -51,7 +51,8 @@ public:
     static constexpr int kTextLength = 18432;  // the editor takes 18,431 characters
     static constexpr int kEditorButtonId = 1612;  // "Edit in Editor", shown when an editor is named
 
-    // userName: the packet's user name, the reply's From. subject (at most
+    // userName: the packet's user name, the reply's From (the alias instead
+    // in an area that takes it, when the packet gives one). subject (at most
     // 25 characters are used), text (lines separated by CR LF) and to (the
     // addressee, at most 25 characters): CP437 bytes, or nullopt for none.
     // isPrivate non-zero starts the message private; areaIndex is the area
@@ -125,10 +126,13 @@ private:
     void LoadAddresses();
     void LoadAreas();
     void EvToSelChange(int index);
-    // The Private box as the chosen area's flags allow (compose::PostingRulesOf).
+    // The Private box and the sender as the chosen area's flags allow (compose::PostingRulesOf).
     void ApplyAreaRules();
     // The area the Area list names; -1 when none.
     int ChosenArea() const;
+    // The name the message goes out under in the chosen area: the alias
+    // where the area takes it (compose::SenderIn), else the user's name.
+    std::string Sender() const;
     bool IsQwke() const;
     QString SelectedTagLine() const;
     QStringList Content() const;

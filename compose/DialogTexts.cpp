@@ -1,9 +1,14 @@
 #include "compose/DialogTexts.h"
 
+#include "compose/AreaRules.h"
 #include "platform/ui/Dialogs.h"
 #include "resources/StringTable.h"
 
 namespace compose {
+
+namespace {
+constexpr int kReadOnlyMarkString = 1301;
+}  // namespace
 
 QString FormatString(int id, const QStringList& values) {
     QString text = resources::LoadString(id);
@@ -15,6 +20,10 @@ QString FormatString(int id, const QStringList& values) {
         from = at + value.size();
     }
     return text;
+}
+
+QString ReadOnlyMark(std::uint8_t areaFlags) {
+    return PostingRulesOf(areaFlags).readOnly ? resources::LoadString(kReadOnlyMarkString) : QString();
 }
 
 void ReportWriteFailure(QWidget* owner, const QString& what, const platform::Status& status) {

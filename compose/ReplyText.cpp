@@ -197,7 +197,7 @@ SignedText SplitSignature(std::string_view text) {
 ReplyEdit MakeReplyEdit(const packet::MessageData& packet, const packet::MessageHeader& reply) {
     ReplyEdit edit;
     const SignedText text = SplitSignature(packet.MessageText(&reply));
-    edit.draft.sender = reply.WrittenFrom();
+    edit.draft.sender = packet.LongFrom(&reply);
     edit.draft.subject = packet.LongSubject(&reply);
     edit.draft.text = packet::qwk::JoinLines(packet::qwk::SplitLines(text.body), "\r\n");
     edit.draft.addressee = packet.LongTo(&reply);

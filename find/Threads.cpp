@@ -185,4 +185,25 @@ AreaThreads ThreadArea(const packet::MessageData& packet, int area) {
     return {std::move(records), std::move(threads)};
 }
 
+std::vector<ListLine> ShownList(const packet::MessageData& packet, int area, bool threaded) {
+    std::vector<ListLine> lines;
+    if (!threaded) {
+        const std::vector<const packet::MessageHeader*> records = RecordsOf(packet, area);
+        lines.reserve(records.size());
+        for (const packet::MessageHeader* r : records) lines.push_back({r, 0});
+        return lines;
+    }
+    const AreaThreads threads = ThreadArea(packet, area);
+    lines.reserve(threads.records.size());
+    for (const ThreadLine& line : threads.threads.Lines()) {
+        lines.push_back({threads.records[static_cast<std::size_t>(line.item)], line.depth});
+    }
+    return lines;
+}
+
+int LineOfRecord(std::span<const ListLine> lines, const packet::MessageHeader* record) {
+    const auto it = std::find_if(lines.begin(), lines.end(), [record](const ListLine& line) { return line.record == record; });
+    return it != lines.end() ? static_cast<int>(it - lines.begin()) : -1;
+}
+
 }  // namespace find

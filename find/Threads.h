@@ -70,4 +70,15 @@ ThreadItem ItemOf(const packet::MessageData& packet, const packet::MessageHeader
 // The threads of records given in their list's order.
 Threads ThreadsOf(const packet::MessageData& packet, std::span<const packet::MessageHeader* const> records);
 
+// One line of an area's message list, in the order the list shows it.
+struct ListLine {
+    const packet::MessageHeader* record;
+    int depth;  // a reply's place in its thread; 0 without threads
+};
+// The area's list as its window shows it: with threads, each thread
+// together (the lines of ThreadArea); else the list's own order.
+std::vector<ListLine> ShownList(const packet::MessageData& packet, int area, bool threaded);
+// The place of `record` among the lines; -1 when it is not one of them.
+int LineOfRecord(std::span<const ListLine> lines, const packet::MessageHeader* record);
+
 }  // namespace find

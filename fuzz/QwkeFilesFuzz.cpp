@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.ReadMessageFile();
     model.FindAttachments();
     constexpr std::uint8_t kKnown =
-        packet::kAreaPrivateOnly | packet::kAreaPublicOnly | packet::kAreaReadOnly | packet::kAreaEither;
+        packet::kAreaPrivateOnly | packet::kAreaPublicOnly | packet::kAreaReadOnly | packet::kAreaEither |
+        packet::kAreaHandles | packet::kAreaAnyName;
     Check(model.GetAlias().size() <= packet::kMostHeaderValue, "the alias keeps its limit");
     for (int area = 0; area < model.GetAreaCount(); ++area) {
         Check((model.GetAreaFlags(area) & ~kKnown) == 0, "only the known area flags are kept");

@@ -1,6 +1,7 @@
 #include "packet/Kludges.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "packet/QwkFormat.h"
 
@@ -68,16 +69,12 @@ KludgeBlock ParseKludgeBlock(std::string_view text, bool utf8) {
     return block;
 }
 
-std::string MakeKludgeBlock(std::string_view to, std::string_view subject) {
+std::string MakeKludgeBlock(std::string_view to, std::string_view from, std::string_view subject) {
     std::string block;
-    if (!to.empty()) {
-        block += "To: ";
-        block += to;
-        block += qwk::kLineSeparator;
-    }
-    if (!subject.empty()) {
-        block += "Subject: ";
-        block += subject;
+    for (const auto& [keyword, value] : {std::pair{"To: ", to}, {"From: ", from}, {"Subject: ", subject}}) {
+        if (value.empty()) continue;
+        block += keyword;
+        block += value;
         block += qwk::kLineSeparator;
     }
     if (!block.empty()) block += qwk::kLineSeparator;

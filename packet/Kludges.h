@@ -25,8 +25,8 @@ struct KludgeBlock {
 KludgeBlock ParseKludgeBlock(std::string_view text, bool utf8 = false);
 
 // The lines a QWKE reply's text begins with so that the board takes the long
-// To and Subject: "To: ..." and "Subject: ..." for each value given (empty:
-// none), then one empty line; nothing when both are empty. 0xE3 line ends.
-std::string MakeKludgeBlock(std::string_view to, std::string_view subject);
+// fields: "To: ...", "From: ..." and "Subject: ..." for each value given
+// (empty: none), then one empty line; nothing when all are empty. 0xE3 line ends.
+std::string MakeKludgeBlock(std::string_view to, std::string_view from, std::string_view subject);
 
 }  // namespace packet

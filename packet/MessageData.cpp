@@ -199,39 +199,39 @@ bool MessageData::AddReply(int area, int privateFlag, std::int32_t reference, st
     record->Number = NextReplyNumber();
     record->Date = date;
     record->Time = time;
-    record->From = from;
     record->password_ = MessageHeader::PasswordKind::kBlank;
     record->ReferenceNumber = reference;
     record->ActiveFlag = ' ';
     record->NetTag = ' ';
-    FillReply(*record, area, privateFlag, to, subject, text);
+    FillReply(*record, area, privateFlag, from, to, subject, text);
     const int replies = AreaCount - 1;
     Link(replies, record);
     Renumber(replies);
     return true;
 }
 
-void MessageData::FillReply(MessageHeader& record, int area, int privateFlag, std::string_view to,
-                            std::string_view subject, std::string_view text) const {
+void MessageData::FillReply(MessageHeader& record, int area, int privateFlag, std::string_view from,
+                            std::string_view to, std::string_view subject, std::string_view text) const {
     KeepText(record, std::string(text));
     record.Status = privateFlag == 1 ? '+' : ' ';
     // A reply keeps its names as they were given.
     record.To = to;
-    record.From = record.From.view();
+    record.From = from;
     record.Subject = subject;
     record.Conference = static_cast<std::uint16_t>(Areas[area].Number);
     MessageExtras extras;
     if (to.size() > record.To.kCapacity) extras.Set(MessageExtras::kTo, to);
+    if (from.size() > record.From.kCapacity) extras.Set(MessageExtras::kFrom, from);
     if (subject.size() > record.Subject.kCapacity) extras.Set(MessageExtras::kSubject, subject);
     record.SetExtras(std::move(extras));
 }
 
-bool MessageData::ReplaceReply(std::int32_t number, int area, int privateFlag, std::string_view to,
-                               std::string_view subject, std::string_view text) {
+bool MessageData::ReplaceReply(std::int32_t number, int area, int privateFlag, std::string_view from,
+                               std::string_view to, std::string_view subject, std::string_view text) {
     if (!ValidArea(area) || AreaCount < 1) return false;
     for (MessageHeader* r = Areas[AreaCount - 1].First; r != nullptr; r = r->Next) {
         if (r->Number == number) {
-            FillReply(*r, area, privateFlag, to, subject, text);
+            FillReply(*r, area, privateFlag, from, to, subject, text);
             return true;
         }
     }

@@ -224,17 +224,17 @@ public:
     // --- Changing the lists ---
     // A reply written in `area` (a conference), added to "Replies". Private
     // only when privateFlag is exactly 1. Texts are CP437 bytes; From, To and
-    // Subject are cut to 25 in the header, and a longer To or Subject is kept
-    // whole as the reply's long field (LongTo, LongSubject). False for a bad
+    // Subject are cut to 25 in the header, and a longer one is kept whole as
+    // the reply's long field (LongTo, LongFrom, LongSubject). False for a bad
     // index.
     bool AddReply(int area, int privateFlag, std::int32_t reference, std::string_view from,
                   std::string_view to, std::string_view subject, std::string_view text);
     // The reply numbered `number` of "Replies" rewritten in place, as AddReply
-    // would make it (the area, private flag, To, Subject and text); its
-    // number, date, time, From, reference and place in the list stay. False
-    // when there is no such reply or the area is bad.
-    bool ReplaceReply(std::int32_t number, int area, int privateFlag, std::string_view to, std::string_view subject,
-                      std::string_view text);
+    // would make it (the area, private flag, From, To, Subject and text); its
+    // number, date, time, reference and place in the list stay. False when
+    // there is no such reply or the area is bad.
+    bool ReplaceReply(std::int32_t number, int area, int privateFlag, std::string_view from, std::string_view to,
+                      std::string_view subject, std::string_view text);
     // Removes every record of the area whose Number equals `number`.
     void DeleteMessage(int area, std::int32_t number);
     // Adds the record to the area's list by the sort key (records with equal
@@ -253,8 +253,8 @@ public:
     std::int32_t NextReplyNumber() const;
     // The fields a reply of the model takes from the compose dialog
     // (AddReply, ReplaceReply).
-    void FillReply(MessageHeader& record, int area, int privateFlag, std::string_view to, std::string_view subject,
-                   std::string_view text) const;
+    void FillReply(MessageHeader& record, int area, int privateFlag, std::string_view from, std::string_view to,
+                   std::string_view subject, std::string_view text) const;
 
     // --- Reply packet (ReplyPacket.cpp) ---
     // Every reply file is named by ReplyFileStem(GetBbsId()): STEM.MSG and

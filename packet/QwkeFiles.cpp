@@ -199,6 +199,8 @@ ToReaderFile ParseToReader(std::string_view text) {
                     case 'O': area.flags |= kAreaPublicOnly; break;
                     case 'R': area.flags |= kAreaReadOnly; break;
                     case 'X': area.flags |= kAreaEither; break;
+                    case 'H': area.flags |= kAreaHandles; break;
+                    case 'A': area.flags |= kAreaAnyName; break;
                     default: break;
                 }
             }

@@ -82,6 +82,8 @@ enum AreaFlag : std::uint8_t {
     kAreaPublicOnly = 2,   // O
     kAreaReadOnly = 4,     // R
     kAreaEither = 8,       // X
+    kAreaHandles = 16,     // H: messages go out under the user's alias (handle)
+    kAreaAnyName = 32,     // A: any name may be the sender, the alias among them
 };
 
 struct ToReaderFile {

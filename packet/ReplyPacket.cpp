@@ -181,6 +181,7 @@ std::string MessageData::ReplyText(const MessageHeader* reply) const {
     };
     const MessageExtras& extras = Extras(reply);
     return MakeKludgeBlock(longer(extras.Get(MessageExtras::kTo), qwk::HeaderLayout::To.width),
+                           longer(extras.Get(MessageExtras::kFrom), qwk::HeaderLayout::From.width),
                            longer(extras.Get(MessageExtras::kSubject), qwk::HeaderLayout::Subject.width)) +
            text;
 }
@@ -393,12 +394,15 @@ platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) 
             // again; only exactly those, so that text the user wrote stays.
             const KludgeBlock block = ParseKludgeBlock(text);
             const bool longTo = block.to.size() > qwk::HeaderLayout::To.width;
+            const bool longFrom = block.from.size() > qwk::HeaderLayout::From.width;
             const bool longSubject = block.subject.size() > qwk::HeaderLayout::Subject.width;
-            if (block.length > 0 && (longTo || longSubject) &&
+            if (block.length > 0 && (longTo || longFrom || longSubject) &&
                 std::string_view(text).substr(0, block.length) ==
-                    MakeKludgeBlock(longTo ? block.to : "", longSubject ? block.subject : "")) {
+                    MakeKludgeBlock(longTo ? block.to : "", longFrom ? block.from : "",
+                                    longSubject ? block.subject : "")) {
                 MessageExtras extras;
                 if (longTo) extras.Set(MessageExtras::kTo, block.to);
+                if (longFrom) extras.Set(MessageExtras::kFrom, block.from);
                 if (longSubject) extras.Set(MessageExtras::kSubject, block.subject);
                 record->SetExtras(std::move(extras));
                 text.erase(0, block.length);

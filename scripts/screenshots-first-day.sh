@@ -29,6 +29,8 @@ for scale in 1 2; do
     sleep 5
     import -window root "$3"
     kill "$pid" 2>/dev/null || true
+    # Its files go before the scratch directory does.
+    wait "$pid" 2>/dev/null || true
   ' shot "$work" "$build/session/zyvqwk" "$out/$name" "$scale"
   rm -rf "$work"
 done

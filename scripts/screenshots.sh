@@ -23,7 +23,7 @@ H=740
 [Message Area]
 X=1
 Y=1
-W=230
+W=300
 H=420
 [Display]
 Show New Bulletins=0
@@ -37,10 +37,10 @@ xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
   xdotool mousemove 30 157 click --repeat 2 --delay 80 1     # Go To "Main Board"
   sleep 1.5
   import -window root -crop 1000x740+0+0 "$3/main-window.png"
-  xdotool mousemove 300 146 click --repeat 2 --delay 80 1    # read its second message
+  xdotool mousemove 380 137 click --repeat 2 --delay 80 1    # read its second message
   sleep 1.5
   import -window root -crop 1000x740+0+0 "$3/read-window.png"
-  xdotool mousemove 405 45 click 1                           # Reply
+  xdotool key ctrl+r                                         # Reply
   sleep 1.5
   import -window root -crop 1000x740+0+0 "$3/compose.png"
   kill "$pid" 2>/dev/null || true

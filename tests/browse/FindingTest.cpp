@@ -3,6 +3,7 @@
 // list, sorting by the column headings, Mark Area Read and the "New" column.
 #include <QLineEdit>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -17,6 +18,7 @@
 #include "browse/FindDlg.h"
 #include "browse/SearchHits.h"
 #include "browse/SearchResultsWindow.h"
+#include "browse/ChildFrame.h"
 #include "browse/ListHeading.h"
 #include "browse/TMsgAreaWindow.h"
 
@@ -135,6 +137,49 @@ TEST_F(FindingTest, FindOpensTheResultsAndTheReadWindowStepsThroughThem) {
     EXPECT_FALSE(app_->MainWindow()->Router().IsEnabled(cm::FindNext));
 }
 
+TEST_F(FindingTest, AClickOnAResultsHeadingSortsTheHitsAndASecondReverses) {
+    dialogs_.dialogs.push_back([](QDialog& shown) {
+        auto& dialog = dynamic_cast<FindDlg&>(shown);
+        dialog.TextEdit()->setText(QStringLiteral("fox"));
+        dialog.SubjectBox()->setChecked(false);
+        dialog.accept();
+    });
+    ASSERT_TRUE(app_->MainWindow()->Router().Send(cm::Find));
+    SearchResultsWindow* results = LastResults();
+    ASSERT_NE(results, nullptr);
+    ChildFrame(*results)->resize(800, 300);
+    MessageListBox* list = results->Results();
+    ASSERT_EQ(Numbers(list), (std::vector<std::int32_t>{1, 3, 7}));
+    ListHeading* heading = results->Heading();
+    auto click = [&](int section) {
+        ASSERT_GT(heading->sectionSize(section), 0);
+        const QPoint middle(heading->sectionViewportPosition(section) + heading->sectionSize(section) / 2,
+                            heading->height() / 2);
+        QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, middle);
+    };
+
+    list->SelectRow(1);  // 3
+    click(SearchResultsWindow::kArea);
+    EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{7, 1, 3})) << "Chat before Main; one area keeps its order";
+    EXPECT_EQ(list->SelectedRow(), 2) << "the selected hit stays selected";
+    click(SearchResultsWindow::kArea);
+    EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{1, 3, 7}));
+    click(SearchResultsWindow::kNumber);
+    click(SearchResultsWindow::kNumber);
+    EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{7, 3, 1}));
+    EXPECT_EQ(heading->sortIndicatorSection(), SearchResultsWindow::kNumber);
+    EXPECT_EQ(heading->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // The read window steps through the hits in the order they are listed.
+    list->SelectRow(0);
+    results->ReadButton()->click();
+    TReadWindow* read = CurrentReadWindow;
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->MessageNumber(), 7);
+    read->CmNextMessage();
+    EXPECT_EQ(read->MessageNumber(), 3);
+}
+
 TEST_F(FindingTest, EnterOnAHitReadsItAndTheReadWindowTakesTheKeys) {
     app_->MainWindow()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(app_->MainWindow()));
@@ -185,6 +230,27 @@ TEST_F(FindingTest, ProgressShowsAfterHalfASecondAndCancels) {
     EXPECT_EQ(run.Window()->value(), 200);
     QTest::keyClick(run.Window(), Qt::Key_Escape);
     EXPECT_FALSE(run.Step(30, 100, 700));
+}
+
+TEST_F(FindingTest, EscapeCancelsBeforeTheProgressShows) {
+    // Ticks by hand: Escape and a key for another window arrive at once.
+    {
+        SearchProgressRun run(app_->MainWindow(), QStringLiteral("Searching"));
+        QLineEdit other;
+        QApplication::postEvent(&other, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+        QApplication::postEvent(app_->MainWindow(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        EXPECT_FALSE(run.Step(1, 100, 0));
+        EXPECT_EQ(run.Window(), nullptr);
+        EXPECT_TRUE(other.text().isEmpty()) << "no other input reaches a window during the search";
+        EXPECT_FALSE(run.Step(2, 100, SearchProgressRun::kShowAfterMs)) << "a cancelled search stays cancelled";
+    }
+    // The whole search: nothing opens and no box says nothing was found.
+    QApplication::postEvent(app_->MainWindow(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(commands_->RunSearch({.text = "fox"}));
+    EXPECT_TRUE(commands_->ResultFrames().empty());
+    EXPECT_TRUE(dialogs_.Of(ui::Request::Kind::MessageBox).empty());
+    // Without Escape the same search finds its hits.
+    EXPECT_TRUE(commands_->RunSearch({.text = "fox"}));
 }
 
 TEST_F(FindingTest, OriginalAndThreadSteps) {

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "BrowseFixture.h"
+#include "browse/ListHeading.h"
 #include "platform/ui/TabbedLineDelegate.h"
 #include "platform/Settings.h"
 
@@ -46,6 +47,35 @@ TEST(MessageLineTest, TheTenTabStopsAreDialogUnitsOfTheSystemFont) {
     EXPECT_DOUBLE_EQ(stops[0], 10 * unit);
     EXPECT_DOUBLE_EQ(stops[5], 260 * unit);
     EXPECT_DOUBLE_EQ(stops[9], 630 * unit);
+}
+
+TEST_F(BrowseTest, ColumnsHoldTheirWidestFieldAndTheHeadingsStandOverThem) {
+    PacketBuilder builder("MYBBS");
+    builder.Conference(1, "Wide");
+    builder.Message({.to = "ALL", .from = "MAXIMILIAN WOODWARD", .subject = "One"});
+    builder.Message({.to = "WILHELMINA MWANGI", .from = "bo", .subject = "Two"});
+    Load(builder);
+    TMessagesWindow* window = OpenList(Area("Wide"));
+    MessageListFrames[static_cast<std::size_t>(Area("Wide"))]->resize(900, 300);
+    QApplication::processEvents();
+    MessageListBox* list = window->MessageList();
+    const QList<qreal> stops = list->TabStopPixels();
+    const QList<qreal> design = ui::TabStopPixels(MessageListBox::kTabStops);
+    const QFontMetricsF metrics(list->font());
+    // From (stop 2 to 3) and To (3 to 4) hold their widest names, cut to 15 characters.
+    EXPECT_GE(stops[3] - stops[2], metrics.horizontalAdvance(QStringLiteral("MAXIMILIAN WOOD")));
+    EXPECT_GE(stops[4] - stops[3], metrics.horizontalAdvance(QStringLiteral("WILHELMINA MWAN")));
+    EXPECT_GE(stops[2], design[2]) << "never narrower than the design's columns";
+    // Each heading starts where its column's text starts.
+    const int textLeft = list->viewport()->mapTo(window, QPoint(ui::TabbedLineDelegate::kTextMargin, 0)).x();
+    ListHeading* heading = window->Heading();
+    for (int section = 1; section < heading->count(); ++section) {
+        EXPECT_EQ(heading->SectionStart(section), textLeft + qRound(stops[section - 1])) << section;
+    }
+    // No heading is cut: each section is at least as wide as its label needs.
+    for (int section = 1; section + 1 < heading->count(); ++section) {
+        EXPECT_GE(heading->sectionSize(section), heading->sectionSizeHint(section)) << section;
+    }
 }
 
 TEST_F(MessageListTest, ListsTheAreaInThePacketsOrderWithCp437Decoded) {

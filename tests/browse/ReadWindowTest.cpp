@@ -50,6 +50,24 @@ TEST_F(ReadWindowTest, TheSelectorListsTheAreasWithMessagesAlphabetically) {
     EXPECT_EQ(window->Selector()->currentText(), QStringLiteral("Zeta Talk"));
 }
 
+// A read-only area (TOREADER.EXT's R) carries the area list's mark; it is
+// still found, chosen and walked into by its name.
+TEST_F(ReadWindowTest, TheSelectorMarksReadOnlyAreas) {
+    PacketBuilder builder("MYBBS");
+    builder.Conference(1, "News").Message({}).Conference(2, "Newsletter").Message({}).Conference(3, "Chat").Message({});
+    builder.ToReader({"AREA 1 aR", "AREA 2 aX"});
+    Load(builder);
+    TReadWindow* window = ReadMessage(Area("Chat"), 3);
+    EXPECT_EQ(window->Selector()->Names(), QStringList({"Chat", "News (read-only)", "Newsletter"}));
+    window->CmNextMessage();
+    EXPECT_EQ(Where(window), Stop("News", 1));
+    EXPECT_EQ(window->Selector()->currentText(), QStringLiteral("News (read-only)"));
+    EXPECT_EQ(window->Selector()->SelectedName(), "News");
+    window->Selector()->setCurrentIndex(2);
+    emit window->Selector()->activated(2);
+    EXPECT_EQ(Where(window), Stop("Newsletter", 2));
+}
+
 TEST_F(ReadWindowTest, NextAndPreviousRunThroughTheAreasInTheSelectorsOrderAndWrapAround) {
     Load(Standard());
     TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
@@ -481,6 +499,34 @@ TEST_F(ReadWindowTest, LayoutKeepsA160PixelWindowsPlaces) {
     window->resize(600, 100);
     EXPECT_EQ(window->TextBox()->geometry(), QRect(-1, 100, 601, 20));
     EXPECT_EQ(window->CloseButton()->geometry(), QRect(10, 128, 87, 25));
+}
+
+// The bottom band keeps its places while the window is wide enough for them
+// (Edit ends at 573); narrower, every control still lies inside the window,
+// in its order, none over the next.
+TEST_F(ReadWindowTest, TheBottomBandShrinksToANarrowWindowWithEveryControlInView) {
+    Load(Standard());
+    TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
+    for (const int width : {600, 583, 570, 400, 250}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 300);
+        const QList<QWidget*> band = {window->CloseButton(),  window->CopyButton(), window->AttachButton(),
+                                      window->DeleteButton(), window->Selector(),   window->EditButton()};
+        if (width >= 583) {
+            EXPECT_EQ(window->CloseButton()->geometry(), QRect(10, 268, 87, 25));
+            EXPECT_EQ(window->Selector()->geometry(), QRect(378, 268, 100, 25));
+            EXPECT_EQ(window->EditButton()->geometry(), QRect(486, 268, 87, 25));
+        }
+        int left = 0;
+        for (QWidget* control : band) {
+            const QRect place = control->geometry();
+            EXPECT_GE(place.left(), left) << control->metaObject()->className();
+            EXPECT_GT(place.width(), 0);
+            EXPECT_EQ(place.top(), 268);
+            left = place.right() + 1;
+        }
+        EXPECT_LE(left, width - 10);
+    }
 }
 
 }  // namespace

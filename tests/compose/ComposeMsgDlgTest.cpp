@@ -444,6 +444,10 @@ TEST_F(ComposeMsgDlgTest, TheAreaFlagsRuleThePrivateBoxAndSave) {
     Load(builder);
     ASSERT_TRUE(packet_->IsQwke());
     WriteFile(AddressFile(), "Lee\tAnn\tannlee\n");
+    Run({}, [&](ComposeMsgDlg& d) {
+        EXPECT_EQ(Items(Areas(d)), QStringList({"Chat", "Mail", "News (read-only)", "Public"}));
+        d.reject();
+    });
     const struct Case {
         const char* area;
         int isPrivate;  // what the caller asks for
@@ -488,6 +492,70 @@ TEST_F(ComposeMsgDlgTest, TheAreaFlagsRuleThePrivateBoxAndSave) {
     EXPECT_EQ(replies->First->Status, ' ');
     EXPECT_EQ(replies->First->Conference, 2);
     EXPECT_EQ(packet_->LongSubject(replies->First), longSubject);
+}
+
+// TOREADER.EXT's ALIAS is the sender in areas marked H (handles only) or A
+// (any name): the From shown follows the chosen area, and Save, a later
+// edit and a reply to the saved message all use the name it went out under.
+TEST_F(ComposeMsgDlgTest, TheAliasIsTheSenderWhereTheAreaTakesIt) {
+    PacketBuilder builder("MYBBS");
+    builder.User("JOHN DOE")
+        .Conference(1, "Handles")
+        .Conference(2, "Any Name")
+        .Conference(3, "Real Names")
+        .Conference(4, "News")
+        .ToReader({"ALIAS Rawhide", "AREA 1 aH", "AREA 2 aA", "AREA 3 aX", "AREA 4 aRH"});
+    Load(builder);
+    auto from = [](QDialog& d) { return Find<QLabel>(d, 316)->text(); };
+    const std::pair<const char*, const char*> cases[] = {
+        {"Handles", "Rawhide"}, {"Any Name", "Rawhide"}, {"Real Names", "JOHN DOE"}};
+    for (const auto& [area, sender] : cases) {
+        SCOPED_TRACE(area);
+        const QString expected = sender;
+        Run({.areaIndex = packet_->FindAreaByName(area)}, [&](ComposeMsgDlg& d) {
+            EXPECT_EQ(from(d), expected);
+            d.reject();
+        });
+    }
+    Run({.to = "ANN LEE", .areaIndex = packet_->FindAreaByName("Real Names")}, [&](ComposeMsgDlg& d) {
+        EXPECT_EQ(Items(Areas(d)), QStringList({"Any Name", "Handles", "News (read-only)", "Real Names"}));
+        Areas(d)->setCurrentIndex(Areas(d)->findText("Handles"));
+        EXPECT_EQ(from(d), "Rawhide");
+        Editor(d)->setPlainText("Howdy");
+        Click(d, 308);
+        EXPECT_FALSE(d.isVisible());
+    });
+    const packet::AreaRecord* replies = packet_->GetArea(packet_->GetAreaCount() - 1);
+    ASSERT_EQ(replies->MessageCount, 1);
+    const packet::MessageHeader* reply = replies->First;
+    EXPECT_EQ(reply->From.str(), "Rawhide");
+    const ReplyDraft draft = compose::MakeReplyDraft(*packet_, *reply);
+    EXPECT_EQ(draft.addressee, "Rawhide");
+    EXPECT_EQ(draft.text.substr(0, 10), "R> Howdy\r\n") << "the quote mark of the name it was sent under";
+
+    // Edited and moved to an area of real names, it goes out under the user's name.
+    dialogs_.dialogs.push_back([&](QDialog& d) {
+        EXPECT_EQ(from(d), "Rawhide");
+        Areas(d)->setCurrentIndex(Areas(d)->findText("Real Names"));
+        EXPECT_EQ(from(d), "JOHN DOE");
+        Click(d, 308);
+    });
+    {
+        ComposeMsgDlg dialog = ComposeMsgDlg::ForEdit(nullptr, compose::MakeReplyEdit(*packet_, *reply), packet_.get());
+        ui::RunDialog(dialog);
+    }
+    ASSERT_EQ(replies->MessageCount, 1);
+    EXPECT_EQ(replies->First->From.str(), "JOHN DOE");
+    EXPECT_EQ(replies->First->Conference, 3);
+
+    // Without an alias every area takes the user's name.
+    PacketBuilder plain("MYBBS");
+    plain.User("JOHN DOE").Conference(1, "Handles").ToReader({"AREA 1 aH"});
+    Load(plain);
+    Run({}, [&](ComposeMsgDlg& d) {
+        EXPECT_EQ(from(d), "JOHN DOE");
+        d.reject();
+    });
 }
 
 TEST_F(ComposeMsgDlgTest, EveryWayOutAsksOnceWhenSomethingChangedAndNeverWhenNothingDid) {

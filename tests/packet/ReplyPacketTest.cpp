@@ -336,6 +336,57 @@ TEST_F(ReplyPacketTest, LongFieldsTravelAsKludgeLinesInQwkePacketsOnly) {
     EXPECT_EQ(ReadFile(again.path).substr(256), qwke.substr(256)) << "the round trip keeps the long fields once";
 }
 
+// A sender longer than the header holds (an alias from TOREADER.EXT) goes as
+// a "From:" line between the To and Subject lines, and comes back from the
+// reply packet as the long From; a short one adds no line.
+TEST_F(ReplyPacketTest, ALongSenderTravelsAsAFromKludgeLine) {
+    const std::string alias = "Rawhide, Rider of the Western Boards";  // 36
+    const std::string to = "Somebody With A Very Long Name Indeed";   // 37
+    const std::string text = packetbuilder::JoinLines({"Howdy"});
+    const struct Case {
+        std::string to, kludges;
+    } cases[] = {
+        {"Bob", "From: " + alias + "\xE3\xE3"},
+        {to, "To: " + to + "\xE3" + "From: " + alias + "\xE3\xE3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        {
+            auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").ToReader({"ALIAS " + alias, "AREA 1 aH"}));
+            ASSERT_TRUE(model->AddReply(0, 0, 0, alias, c.to, "Short", text));
+            const MessageHeader* reply = List(*model, Replies(*model)).at(0);
+            EXPECT_EQ(reply->From.view(), alias.substr(0, 25));
+            EXPECT_EQ(model->LongFrom(reply), alias);
+            const packet::WriteReplyResult result = model->WriteReplyFile();
+            ASSERT_EQ(result.written, 1) << result.status.message();
+            const std::string file = ReadFile(result.path);
+            EXPECT_EQ(file.substr(128 + 46, 25), alias.substr(0, 25));
+            EXPECT_EQ(file.substr(256), BlockPadded(c.kludges + text));
+            ASSERT_TRUE(model->PackReplies().ok());
+            FinishPacking(*model);
+            ASSERT_TRUE(model->PackSucceeded()) << model->PackStatus().message();
+        }
+        auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").ToReader({"ALIAS " + alias, "AREA 1 aH"}));
+        ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
+        model->OldRepliesUnpacker()->WaitForEnd();
+        ASSERT_TRUE(model->FindOldReplyMessage().has_value());
+        ASSERT_TRUE(model->ReadOldReplies(*model->FindOldReplyMessage()).ok());
+        const MessageHeader* reply = List(*model, Replies(*model)).at(0);
+        EXPECT_EQ(model->LongFrom(reply), alias);
+        EXPECT_EQ(model->LongTo(reply), c.to.size() > 25 ? c.to : Padded(c.to, 25));
+        EXPECT_EQ(model->MessageText(reply).substr(0, text.size()), text) << "the kludge lines are not text";
+        const packet::WriteReplyResult again = model->WriteReplyFile();
+        ASSERT_EQ(again.written, 1);
+        EXPECT_EQ(ReadFile(again.path).substr(256), BlockPadded(c.kludges + text));
+    }
+    // Without QWKE only the header's 25 characters go.
+    auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main"));
+    ASSERT_TRUE(model->AddReply(0, 0, 0, alias, "Bob", "Short", text));
+    const packet::WriteReplyResult result = model->WriteReplyFile();
+    ASSERT_EQ(result.written, 1);
+    EXPECT_EQ(ReadFile(result.path).substr(256), BlockPadded(text));
+}
+
 // Lines the user wrote that look like kludges stay text through a round trip.
 TEST_F(ReplyPacketTest, AUsersOwnToLineIsNeverTakenForAKludge) {
     const std::string text = packetbuilder::JoinLines({"To: Bob", "", "Hello Bob"});

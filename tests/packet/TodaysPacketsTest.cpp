@@ -99,15 +99,17 @@ TEST(HeadersIndexTest, AFileReadInPiecesFindsEverySection) {
 
 TEST(ToReaderTest, AliasAreaFlagsAndAttachments) {
     const packet::ToReaderFile f = packet::ParseToReader(
-        "ALIAS Rawhide\r\nAREA 23 awOU\r\nAREA 31 aFPLA\r\narea 44 pkR\r\nAREA 50 xX\r\nAREA 7\r\nAREA x P\r\n"
+        "ALIAS Rawhide\r\nAREA 23 awOU\r\nAREA 31 aFPLA\r\narea 44 pkR\r\nAREA 50 xX\r\nAREA 60 ghH\r\nAREA 7\r\n"
+        "AREA x P\r\n"
         "ATTACH TEST.ZIP 12 782\r\nATTACH BAD.ZIP twelve 1\r\nBULL BLT-1.4 Stats\r\n");
     EXPECT_EQ(f.alias, "Rawhide");
-    ASSERT_EQ(f.areas.size(), 5u);
+    ASSERT_EQ(f.areas.size(), 6u);
     const std::pair<std::int32_t, std::uint8_t> expected[] = {
         {23, packet::kAreaPublicOnly},
-        {31, packet::kAreaPrivateOnly},
+        {31, packet::kAreaPrivateOnly | packet::kAreaAnyName},
         {44, packet::kAreaReadOnly},  // lower-case p is "personal messages", not private only
         {50, packet::kAreaEither},
+        {60, packet::kAreaHandles},  // lower-case h means nothing
         {7, 0}};
     for (std::size_t i = 0; i < f.areas.size(); ++i) {
         EXPECT_EQ(f.areas[i].conference, expected[i].first);

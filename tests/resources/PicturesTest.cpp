@@ -1,6 +1,8 @@
 #include "resources/Pictures.h"
 
 #include <QImage>
+#include <QPainter>
+#include <cstdlib>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -44,6 +46,39 @@ TEST(Pictures, EveryButtonIsDrawnAt40AndAtDoubleDensity) {
 
 TEST(Pictures, EveryIconIsDrawnAt32AndAtDoubleDensity) {
     for (int id : kIcons) ExpectSharpAt(resources::Icon(id), 32, id);
+}
+
+// How much of a picture drawn at a tool bar's 24 pixels on `bar` stands out
+// from it: the share of the picture's pixels whose lightness differs by 60
+// or more, so that the shape reads on a light and on a dark desktop.
+double Standout(const QIcon& icon, QColor bar, QIcon::Mode mode) {
+    QImage image(24, 24, QImage::Format_RGB32);
+    image.fill(bar);
+    {
+        QPainter painter(&image);
+        painter.drawPixmap(0, 0, icon.pixmap(QSize(24, 24), 1.0, mode));
+    }
+    int standing = 0, drawn = 0;
+    const QImage alone = icon.pixmap(QSize(24, 24), 1.0, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 24; ++x) {
+            if (qAlpha(alone.pixel(x, y)) < 128) continue;
+            ++drawn;
+            if (std::abs(image.pixelColor(x, y).lightness() - bar.lightness()) >= 60) ++standing;
+        }
+    }
+    return drawn == 0 ? 0 : double(standing) / drawn;
+}
+
+TEST(Pictures, ButtonsStandOutOnALightAndADarkBarEnabledOrGreyed) {
+    const QColor light(0xef, 0xef, 0xef), dark(0x35, 0x35, 0x35);
+    for (int id : kButtons) {
+        const QIcon icon = resources::ButtonPicture(id);
+        for (QColor bar : {light, dark}) {
+            EXPECT_GE(Standout(icon, bar, QIcon::Normal), 0.3) << id << " on " << bar.name().toStdString();
+            EXPECT_GE(Standout(icon, bar, QIcon::Disabled), 0.3) << id << " greyed on " << bar.name().toStdString();
+        }
+    }
 }
 
 TEST(Pictures, NoTwoPicturesAreTheSame) {

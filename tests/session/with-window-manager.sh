@@ -7,6 +7,9 @@ command -v xvfb-run >/dev/null && command -v openbox >/dev/null || exit 77
 scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT
 export XDG_RUNTIME_DIR="$scratch" QT_QPA_PLATFORM=xcb
+# Under AddressSanitizer: libxkbcommon-x11 hands strndup() key names that are
+# not terminated within their reply, which the strict string check reports.
+if [ -n "${ASAN_OPTIONS:-}" ]; then ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"; fi
 exec xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24" sh -c '
   openbox --sm-disable >/dev/null 2>&1 &
   wm=$!

@@ -239,7 +239,8 @@ packetbuilder::PacketBuilder DemoPacket() {
                                    "file echoes and the QWK door from either node.", "", "Ralph"}),
                     .personal = true});
     // Announcements are the sysop's alone: the board takes no messages there.
-    packet.ToReader({"ALIAS Martin", "AREA 0 aX", "AREA 3 aX", "AREA 7 aX", "AREA 21 aX", "AREA 12 aR",
+    // Retro Computing is a handles area: messages there go out under the alias.
+    packet.ToReader({"ALIAS Beacon", "AREA 0 aX", "AREA 3 aXH", "AREA 7 aX", "AREA 21 aX", "AREA 12 aR",
                      "BULL BLT-1.0 House rules of Harbor Light"});
     // The screens and bulletins the door sends along.
     packet.Screens({"HELLO.ANS", "NEWS", "GOODBYE"});

@@ -1,0 +1,143 @@
+// Next and Previous Message in the read window walk the message list in the
+// order it shows: threaded with "Show Threads", as sorted without; "n of m"
+// and the list's first unread line count in the same order.
+#include <string>
+#include <vector>
+
+#include "browse/AreaSelector.h"
+#include "browse/BrowseFixture.h"
+#include "platform/Settings.h"
+
+namespace {
+
+using browse_testing::BrowseTest;
+using browse_testing::PacketBuilder;
+using packet_testing::MessageLayout;
+
+struct Shape {
+    const char* name;
+    std::vector<MessageLayout> main;  // conference "Main", in this order
+    bool threads;
+    const char* order;  // the numbers of "Main" as its list shows them
+    std::int32_t firstUnread;  // the line the list opens on once the first message is read
+};
+
+MessageLayout Msg(std::int32_t number, std::int32_t reference, std::string date) {
+    return {.number = number, .subject = "S" + std::to_string(number), .date = std::move(date),
+            .reference = reference};
+}
+
+std::string Joined(const std::vector<std::int32_t>& numbers) {
+    std::string out;
+    for (const std::int32_t n : numbers) out += (out.empty() ? "" : " ") + std::to_string(n);
+    return out;
+}
+
+class ThreadWalkTest : public BrowseTest {
+protected:
+    void TearDown() override {
+        settings::Write(settings::ShowThreads, 0);
+        BrowseTest::TearDown();
+    }
+
+    std::vector<std::int32_t> ListNumbers(const TMessagesWindow* list) const {
+        std::vector<std::int32_t> numbers;
+        for (int row = 0; row < list->MessageList()->Count(); ++row) {
+            numbers.push_back(MessageListBox::LineNumber(list->MessageList()->LineText(row)).value_or(-1));
+        }
+        return numbers;
+    }
+};
+
+TEST_F(ThreadWalkTest, NextAndPreviousFollowTheListAsShown) {
+    const std::vector<Shape> shapes = {
+        {"replies by date under their original, depth first",
+         {Msg(1, 0, "01-01-24"), Msg(2, 1, "01-03-24"), Msg(3, 2, "01-04-24"), Msg(4, 1, "01-02-24"),
+          Msg(5, 0, "01-05-24")},
+         true, "1 4 2 3 5", 4},
+        {"replies to a missing original stand together where the first stands",
+         {Msg(1, 99, "01-01-24"), Msg(2, 0, "01-02-24"), Msg(3, 99, "01-03-24")}, true, "1 3 2", 3},
+        {"a reply listed before its original follows it",
+         {Msg(1, 2, "01-02-24"), Msg(2, 0, "01-01-24"), Msg(3, 0, "01-03-24")}, true, "2 1 3", 2},
+        {"a cycle keeps every message once",
+         {Msg(1, 3, "01-01-24"), Msg(2, 1, "01-02-24"), Msg(3, 2, "01-03-24")}, true, "3 1 2", 3},
+        {"a reply to itself stands alone", {Msg(1, 1, "01-01-24"), Msg(2, 1, "01-02-24")}, true, "1 2", 2},
+        {"without threads the list's own order",
+         {Msg(1, 0, "01-01-24"), Msg(2, 1, "01-03-24"), Msg(3, 2, "01-04-24"), Msg(4, 1, "01-02-24"),
+          Msg(5, 0, "01-05-24")},
+         false, "1 2 3 4 5", 2},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        settings::Write(settings::ShowThreads, shape.threads ? 1 : 0);
+        PacketBuilder builder("MYBBS");
+        builder.User("JOHN DOE").Conference(1, "Main");
+        for (const MessageLayout& message : shape.main) builder.Message(message);
+        // "Chat" comes before "Main" in the read window's area list.
+        builder.Conference(2, "Chat").Message({.number = 7}).Message({.number = 8});
+        Load(builder);
+        const int main = Area("Main");
+        const int count = static_cast<int>(shape.main.size());
+
+        // The list opens on its first unread line, in the order it shows.
+        model_->FindMessage(main, shape.main.front().number.value())->Read = 1;
+        model_->ResetCurrent(main);
+        TMessagesWindow* list = OpenList(main);
+        ASSERT_EQ(Joined(ListNumbers(list)), shape.order);
+        EXPECT_EQ(ListNumbers(list)[static_cast<std::size_t>(list->MessageList()->SelectedRow())], shape.firstUnread);
+
+        TReadWindow* read = Read(list, 0);
+        ASSERT_NE(read, nullptr);
+        std::vector<std::int32_t> forward{read->MessageNumber()};
+        for (int step = 1; step < count; ++step) {
+            read->CmNextMessage();
+            forward.push_back(read->MessageNumber());
+            ASSERT_EQ(read->AreaIndex(), main);
+            EXPECT_EQ(read->ShownPosition(), step + 1);
+            EXPECT_EQ(read->HeaderTexts().front().text, QStringLiteral("%1  of  %2").arg(step + 1).arg(count));
+        }
+        EXPECT_EQ(Joined(forward), shape.order);
+
+        // Past the end into the next area (wrapping to "Chat"), and back to the last line.
+        read->CmNextMessage();
+        EXPECT_EQ(read->AreaIndex(), Area("Chat"));
+        EXPECT_EQ(read->MessageNumber(), 7);
+        read->CmPreviousMessage();
+        EXPECT_EQ(read->AreaIndex(), main);
+        EXPECT_EQ(read->MessageNumber(), forward.back());
+
+        std::vector<std::int32_t> backward{read->MessageNumber()};
+        for (int step = 1; step < count; ++step) {
+            read->CmPreviousMessage();
+            backward.insert(backward.begin(), read->MessageNumber());
+        }
+        EXPECT_EQ(Joined(backward), shape.order);
+        EXPECT_EQ(read->ShownPosition(), 1);
+
+        read->CloseWindow();
+        list->CloseWindow();
+        Settle();
+        model_.reset();
+    }
+}
+
+TEST_F(ThreadWalkTest, TheAreaListChoiceOpensOnTheFirstLineAsShown) {
+    settings::Write(settings::ShowThreads, 1);
+    // In "Main" 1 answers 2, so the list starts with 2.
+    Load(PacketBuilder("MYBBS")
+             .User("JOHN DOE")
+             .Conference(1, "Chat")
+             .Message({.number = 7})
+             .Conference(2, "Main")
+             .Message(Msg(1, 2, "01-02-24"))
+             .Message(Msg(2, 0, "01-01-24")));
+    TReadWindow* read = ReadMessage(Area("Chat"), 7);
+    ASSERT_NE(read, nullptr);
+    ASSERT_GE(read->Selector()->SelectArea("Main"), 0);
+    read->SelectArea();
+    EXPECT_EQ(read->AreaIndex(), Area("Main"));
+    EXPECT_EQ(read->MessageNumber(), 2);
+    EXPECT_EQ(read->ShownPosition(), 1);
+}
+
+}  // namespace
