@@ -56,6 +56,9 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
                                 {QStringLiteral("Subject"), 5}},
                                this)) {
     heading_->setSectionsClickable(true);
+    // No arrow until a heading is clicked, but room for one beside every label.
+    heading_->setSortIndicatorShown(true);
+    heading_->setSortIndicator(-1, Qt::AscendingOrder);
     connect(heading_, &QHeaderView::sectionClicked, this, &SearchResultsWindow::SortBy);
     connect(results_, &MessageListBox::ColumnsMoved, this, &SearchResultsWindow::AlignHeading);
     results_->SetColumnMinimums(heading_->ColumnMinimums());
@@ -126,7 +129,6 @@ void SearchResultsWindow::SortBy(int section) {
     std::stable_sort(found_.begin(), found_.end(), [&](const Found& a, const Found& b) {
         return descending ? compare(b, a) < 0 : compare(a, b) < 0;
     });
-    heading_->setSortIndicatorShown(true);
     heading_->setSortIndicator(section, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     int selected = 0;
     for (std::size_t i = 0; kept && i < found_.size(); ++i) {

@@ -15,6 +15,9 @@ std::string_view EntryBytes(const char* entry) {
     return {entry, text_entry::Bytes(text_entry::Size(entry), text_entry::HasWritten(entry))};
 }
 
+// The text alone: the written form seldom tells two entries apart.
+std::size_t Hash(const char* entry) { return std::hash<std::string_view>()({entry + 2, text_entry::Size(entry)}); }
+
 }  // namespace
 
 std::size_t text_entry::Write(char* entry, std::string_view text, std::string_view written) {
@@ -32,7 +35,7 @@ const char* TextPool::Intern(std::string_view text, std::string_view written) {
     const std::string_view key(candidate, bytes);
     if ((count_ + 1) * 2 > slots_.size()) Grow();
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = std::hash<std::string_view>()(key) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = Hash(candidate) & mask;; slot = (slot + 1) & mask) {
         if (slots_[slot] == nullptr) {
             char* entry = Place(bytes);
             std::memcpy(entry, candidate, bytes);
@@ -50,7 +53,7 @@ void TextPool::Grow() {
     const std::size_t mask = slots_.size() - 1;
     for (const char* entry : old) {
         if (entry == nullptr) continue;
-        std::size_t slot = std::hash<std::string_view>()(EntryBytes(entry)) & mask;
+        std::size_t slot = Hash(entry) & mask;
         while (slots_[slot] != nullptr) slot = (slot + 1) & mask;
         slots_[slot] = entry;
     }
