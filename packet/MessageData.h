@@ -120,8 +120,8 @@ public:
     platform::Status ListMessageFile();
     // After ListMessageFile: lets go of the records of the area loaded
     // before, then gives `area` the records ReadMessageFile and
-    // FindAttachments would have given it, in the same order. Does nothing
-    // for "Replies" or for a model read by ReadMessageFile.
+    // FindAttachments would have given it, in the same order ("Replies"
+    // keeps its own). Does nothing for a model read by ReadMessageFile.
     void LoadArea(int area);
     // The attachment file of a message number, when the packet holds one.
     std::optional<std::filesystem::path> AttachmentPath(std::int32_t number) const;

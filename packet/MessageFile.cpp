@@ -133,7 +133,7 @@ platform::Status MessageData::ReadMessages(bool keep) {
 }
 
 void MessageData::LoadArea(int area) {
-    if (!areaByArea_ || !ValidArea(area) || area + 1 >= AreaCount) return;
+    if (!areaByArea_ || !ValidArea(area)) return;
     for (int i = 0; i + 1 < AreaCount; ++i) {
         AreaRecord& a = Areas[i];
         if (!held_.empty()) {
@@ -144,7 +144,8 @@ void MessageData::LoadArea(int area) {
     }
     areaStore_.Clear();
     areaPool_.Clear();
-    if (static_cast<std::size_t>(area) >= listed_.size()) return;
+    // "Replies" keeps the records it has, whichever area is loaded.
+    if (area + 1 >= AreaCount || static_cast<std::size_t>(area) >= listed_.size()) return;
     // A small window: an area's headers may lie far apart in the file.
     BlockWindow blocks(messages_, std::size_t{64} << 10);
     Batches batches(1);
