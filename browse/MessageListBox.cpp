@@ -105,7 +105,7 @@ MessageListBox::Line MessageListBox::MakeLine(const packet::MessageHeader& recor
     return {record.Read != 0,
             "\t" + std::to_string(record.Number) + "\t" + platform::DecodeCp437(record.Date) + "\t" + column(from) +
                 "\t" + column(to) + "\t" + subject,
-            QString(), record.HasAttachment != 0};
+            QString(), record.HasAttachment != 0, record.Conference};
 }
 
 std::optional<std::int32_t> MessageListBox::LineNumber(const QString& line) {
@@ -238,15 +238,43 @@ void MessageListBox::SelectRow(int row) {
     scrollTo(index);
 }
 
-bool MessageListBox::MarkSeen(std::int32_t number) {
+namespace {
+
+// The number field of a line's stored bytes: after the first tab, up to the next.
+std::optional<std::int32_t> StoredNumber(const MessageListBox::Line& line) {
+    const char* digits = line.rest.c_str() + 1;
+    char* end = nullptr;
+    const long value = std::strtol(digits, &end, 10);
+    if (line.rest.empty() || end == digits || *end != '\t') return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+bool LineNames(const MessageListBox::Line& line, const MessageKey& key) {
+    if (StoredNumber(line) != key.number) return false;
+    return !key.conference || !line.conference || *line.conference == *key.conference;
+}
+
+}  // namespace
+
+std::optional<MessageKey> MessageListBox::KeyAt(int row) const {
+    if (row < 0 || row >= Count()) return std::nullopt;
+    const Line& line = model_->At(row);
+    const std::optional<std::int32_t> number = StoredNumber(line);
+    if (!number) return std::nullopt;
+    return line.conference ? MessageKey(*number, *line.conference) : MessageKey(*number);
+}
+
+int MessageListBox::RowOf(const MessageKey& key) const {
+    for (int row = 0; row < Count(); ++row) {
+        if (LineNames(model_->At(row), key)) return row;
+    }
+    return -1;
+}
+
+bool MessageListBox::MarkSeen(const MessageKey& key) {
     for (int row = 0; row < Count(); ++row) {
         const Line& line = model_->At(row);
-        if (line.seen) continue;
-        // The number field of the stored bytes: after the first tab, up to the next.
-        const char* digits = line.rest.c_str() + 1;
-        char* end = nullptr;
-        const long value = std::strtol(digits, &end, 10);
-        if (end == digits || *end != '\t' || value != number) continue;
+        if (line.seen || !LineNames(line, key)) continue;
         model_->SetSeen(row);
         selectionModel()->select(model_->index(row), QItemSelectionModel::Deselect);
         return true;

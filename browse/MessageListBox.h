@@ -17,10 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace packet {
-class MessageData;
-struct MessageHeader;
-}
+#include "browse/MessageKey.h"
+
 class MessageLineModel;
 namespace ui {
 class TabbedLineDelegate;
@@ -38,6 +36,7 @@ public:
         std::string rest;  // "\tNUMBER\tDATE\tFROM\tTO\tSUBJECT"
         QString prefix;    // shown before the mark (the search results' area and a tab)
         bool attached = false;  // a paper clip after the mark: the message carries a file
+        std::optional<std::uint16_t> conference;  // the message's, for a list of several ("Personal")
     };
     // With the packet, the fields as the user sees them (long forms,
     // decoded per the message's character set); without, the header fields
@@ -69,12 +68,17 @@ public:
     // Where a line's paper clip is drawn, in the line's own coordinates.
     QRect PaperClipRect(int row) const;
 
+    // The message of a line: its number, and its conference when the line has one.
+    std::optional<MessageKey> KeyAt(int row) const;
+    // The first line of that message; -1 when there is none.
+    int RowOf(const MessageKey& key) const;
+
     int SelectedRow() const;  // -1 when no line is selected
     void SelectRow(int row);
 
-    // Gives the first line of message `number` that has no read mark yet
-    // the mark; that line is no longer selected. False when there is none.
-    bool MarkSeen(std::int32_t number);
+    // Gives the first line of the message that has no read mark yet the
+    // mark; that line is no longer selected. False when there is none.
+    bool MarkSeen(const MessageKey& key);
 
 signals:
     void SelectionChanged();

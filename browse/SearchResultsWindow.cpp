@@ -79,7 +79,7 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     found_.reserve(result.hits.size());
     for (const find::SearchHit& hit : result.hits) {
         const packet::MessageHeader& record = *hit.record;
-        Found found{{hit.area, record.Number}, MessageListBox::MakeLine(record, Packet_), {}, {}, {}, {}, 0};
+        Found found{{hit.area, record.Number, record.Conference}, MessageListBox::MakeLine(record, Packet_), {}, {}, {}, {}, 0};
         found.area = ui::FromCp437(Packet_->GetArea(hit.area)->Name);
         found.from = QString::fromStdString(Packet_->ShownFrom(&record));
         found.to = QString::fromStdString(Packet_->ShownTo(&record));
@@ -132,7 +132,10 @@ void SearchResultsWindow::SortBy(int section) {
     heading_->setSortIndicator(section, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     int selected = 0;
     for (std::size_t i = 0; kept && i < found_.size(); ++i) {
-        if (found_[i].hit.area == kept->area && found_[i].hit.number == kept->number) selected = static_cast<int>(i);
+        const SearchHits::Hit& hit = found_[i].hit;
+        if (hit.area == kept->area && hit.number == kept->number && hit.conference == kept->conference) {
+            selected = static_cast<int>(i);
+        }
     }
     ShowFound(selected);
 }
@@ -150,7 +153,7 @@ void SearchResultsWindow::ReadSelectedHit() {
     const int row = results_->SelectedRow();
     if (row < 0 || row >= static_cast<int>(hits_->hits.size())) return;
     const SearchHits::Hit& hit = hits_->hits[static_cast<std::size_t>(row)];
-    if (TReadWindow* window = TReadWindow::Open(this, MdiClient_, Packet_, hit.area, hit.number, results_)) {
+    if (TReadWindow* window = TReadWindow::Open(this, MdiClient_, Packet_, hit.area, hit.Key(), results_)) {
         window->FollowHits(hits_, row);
         // The read window takes the keys: Next, Previous and F3 step through
         // the hits. Once the frame's activation has run.

@@ -89,7 +89,7 @@ void TMessagesWindow::FillMessageList() {
         if (record == nullptr) break;
         records.push_back(record);
     }
-    if (remembered != nullptr) Packet_->FindMessage(AreaIndex_, remembered->Number);
+    if (remembered != nullptr) MessageKey(*remembered).Find(*Packet_, AreaIndex_);
 
     // With threads shown, each thread stands together, replies indented.
     std::vector<std::pair<int, int>> order;  // record, depth
@@ -119,15 +119,10 @@ void TMessagesWindow::FillMessageList() {
 }
 
 void TMessagesWindow::Refill() {
-    const std::optional<std::int32_t> number = MessageListBox::LineNumber(MessageList_->LineText(MessageList_->SelectedRow()));
+    const std::optional<MessageKey> selected = MessageList_->KeyAt(MessageList_->SelectedRow());
     FillMessageList();
-    if (!number) return;
-    for (int row = 0; row < MessageList_->Count(); ++row) {
-        if (MessageListBox::LineNumber(MessageList_->LineText(row)) == number) {
-            MessageList_->SelectRow(row);
-            return;
-        }
-    }
+    if (!selected) return;
+    if (const int row = MessageList_->RowOf(*selected); row >= 0) MessageList_->SelectRow(row);
 }
 
 std::optional<TMessagesWindow::Column> TMessagesWindow::ColumnAt(int x) const {
@@ -172,9 +167,9 @@ void TMessagesWindow::ReadSelectedMessage() {
     if (Packet_ == nullptr) return;
     const int row = MessageList_->SelectedRow();
     if (row < 0) return;
-    const std::optional<std::int32_t> number = MessageListBox::LineNumber(MessageList_->LineText(row));
-    if (!number) return;
-    TReadWindow::Open(this, MdiClient_, Packet_, AreaIndex_, *number, MessageList_);
+    const std::optional<MessageKey> key = MessageList_->KeyAt(row);
+    if (!key) return;
+    TReadWindow::Open(this, MdiClient_, Packet_, AreaIndex_, *key, MessageList_);
 }
 
 void TMessagesWindow::ForgetWindow() {

@@ -74,7 +74,7 @@ void DrawTopLeft(QPainter& painter, int x, int y, const QString& text) {
 
 }  // namespace
 
-TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area, std::int32_t number,
+TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area, MessageKey message,
                          MessageListBox* sourceList)
     : QWidget(parent),
       TextBox_(new MessageTextBox(this)),
@@ -86,7 +86,7 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
       AreaSelector_(new AreaSelector(this)),
       Packet_(packet),
       SourceList_(sourceList),
-      MessageNumber_(number),
+      MessageNumber_(message.number),
       AreaIndex_(area) {
     ui::OpenHelpOnF1(this, kHelpContext);
     TextBox_->setGeometry(0, 0, 200, 100);
@@ -125,7 +125,7 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
         }
         AreaSelector_->SelectArea(name);
     }
-    ShowMessage(MessageNumber_);
+    ShowMessage(message);
 }
 
 TReadWindow::~TReadWindow() { ForgetWindow(); }
@@ -156,14 +156,16 @@ bool TReadWindow::InRepliesArea() const {
     return Packet_ != nullptr && AreaIndex_ == Packet_->GetAreaCount() - 1;
 }
 
-void TReadWindow::ShowMessage(std::int32_t number) {
-    Header_ = Packet_ != nullptr ? Packet_->FindMessage(AreaIndex_, number) : nullptr;
+void TReadWindow::ShowMessage(MessageKey message) {
+    const std::int32_t number = message.number;
+    MessageNumber_ = number;
+    Header_ = Packet_ != nullptr ? message.Find(*Packet_, AreaIndex_) : nullptr;
     if (Header_ != nullptr) {
         // The area list's "New" column counts one less.
         if (Header_->Read == 0 && AreaListBox != nullptr) AreaListBox->viewport()->update();
         Header_->Read = 1;
         AttachButton_->setEnabled(Header_->HasAttachment != 0);
-        if (SourceList_ != nullptr) SourceList_->MarkSeen(number);
+        if (SourceList_ != nullptr) SourceList_->MarkSeen(*Header_);
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
         TextBox_->SetShownText(Packet_->ShownText(Header_));
         // "n of m" counts the lines as the list shows them.
@@ -181,15 +183,14 @@ void TReadWindow::ShowMessage(std::int32_t number) {
     update(0, 0, width(), kHeaderHeight);
 }
 
-void TReadWindow::SwitchToMessage(int area, std::int32_t number, MessageListBox* sourceList) {
+void TReadWindow::SwitchToMessage(int area, MessageKey message, MessageListBox* sourceList) {
     Hits_.reset();
     AreaIndex_ = area;
-    MessageNumber_ = number;
     SourceList_ = sourceList;
     std::string name;
     int count = 0;
     if (Packet_ != nullptr && Packet_->GetAreaInfo(area, name, kAreaNameLength, count)) AreaSelector_->SelectArea(name);
-    ShowMessage(number);
+    ShowMessage(message);
 }
 
 void TReadWindow::StepArea(int step) {
@@ -215,8 +216,7 @@ void TReadWindow::CmNextMessage() {
         return;
     }
     if (packet::MessageHeader* next = Packet_->NextMessage(AreaIndex_)) {
-        MessageNumber_ = next->Number;
-        ShowMessage(MessageNumber_);
+        ShowMessage(*next);
         return;
     }
     StepArea(1);
@@ -238,8 +238,7 @@ void TReadWindow::CmPreviousMessage() {
         return;
     }
     if (packet::MessageHeader* previous = Packet_->PreviousMessage(AreaIndex_)) {
-        MessageNumber_ = previous->Number;
-        ShowMessage(MessageNumber_);
+        ShowMessage(*previous);
         return;
     }
     StepArea(-1);
@@ -251,9 +250,8 @@ void TReadWindow::CmPreviousMessage() {
         CloseWindow();
         return;
     }
-    MessageNumber_ = last->Number;
     SourceList_ = nullptr;
-    ShowMessage(MessageNumber_);
+    ShowMessage(*last);
 }
 
 void TReadWindow::SelectArea() {
@@ -266,9 +264,8 @@ void TReadWindow::SelectArea() {
     }
     Packet_->ResetCurrent(AreaIndex_);
     if (packet::MessageHeader* first = Packet_->NextMessage(AreaIndex_)) {
-        MessageNumber_ = first->Number;
         SourceList_ = nullptr;
-        ShowMessage(MessageNumber_);
+        ShowMessage(*first);
         return;
     }
     CloseWindow();
@@ -282,8 +279,7 @@ void TReadWindow::StepShownList(int step) {
     // No message shown: Next starts at the top, Previous goes on to the area before.
     const int there = line >= 0 ? line + step : step > 0 ? 0 : -1;
     if (there >= 0 && there < static_cast<int>(lines.size())) {
-        MessageNumber_ = lines[static_cast<std::size_t>(there)].record->Number;
-        ShowMessage(MessageNumber_);
+        ShowMessage(*lines[static_cast<std::size_t>(there)].record);
         return;
     }
     StepArea(step);
@@ -296,20 +292,19 @@ void TReadWindow::ShowListEnd(int step) {
         CloseWindow();
         return;
     }
-    MessageNumber_ = (step > 0 ? lines.front() : lines.back()).record->Number;
     SourceList_ = nullptr;
-    ShowMessage(MessageNumber_);
+    ShowMessage(*(step > 0 ? lines.front() : lines.back()).record);
 }
 
 TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, packet::MessageData* packet, int area,
-                               std::int32_t number, MessageListBox* sourceList) {
+                               MessageKey message, MessageListBox* sourceList) {
     std::string name;
     int count = 0;
     if (packet == nullptr || !packet->GetAreaInfo(area, name, kAreaNameLength, count)) return nullptr;
-    const QString caption = Caption(ui::FromCp437(name), number);
+    const QString caption = Caption(ui::FromCp437(name), message.number);
     if (CurrentReadWindow != nullptr) {
         if (CurrentReadFrame != nullptr) CurrentReadFrame->setWindowTitle(caption);
-        CurrentReadWindow->SwitchToMessage(area, number, sourceList);
+        CurrentReadWindow->SwitchToMessage(area, message, sourceList);
         if (CurrentReadFrame != nullptr) {
             if (mdiClient != nullptr) mdiClient->setActiveSubWindow(CurrentReadFrame);
             CurrentReadFrame->raise();
@@ -317,7 +312,7 @@ TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, packet::Mes
         return CurrentReadWindow;
     }
     if (mdiClient == nullptr) return nullptr;
-    auto* window = new TReadWindow(parent, packet, area, number, sourceList);
+    auto* window = new TReadWindow(parent, packet, area, message, sourceList);
     QMdiSubWindow* frame = mdiClient->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(caption);
@@ -346,13 +341,12 @@ void TReadWindow::ShowHit(int index) {
     HitIndex_ = index;
     const SearchHits::Hit& hit = Hits_->hits[static_cast<std::size_t>(index)];
     AreaIndex_ = hit.area;
-    MessageNumber_ = hit.number;
     std::string name;
     int count = 0;
     if (Packet_ != nullptr && Packet_->GetAreaInfo(hit.area, name, kAreaNameLength, count)) {
         AreaSelector_->SelectArea(name);
     }
-    ShowMessage(hit.number);
+    ShowMessage(hit.Key());
     SelectFound(true);
 }
 
@@ -384,11 +378,10 @@ void TReadWindow::GoToRecord(int area, const packet::MessageHeader* record) {
     Hits_.reset();
     if (area != AreaIndex_) SourceList_ = nullptr;
     AreaIndex_ = area;
-    MessageNumber_ = record->Number;
     std::string name;
     int count = 0;
     if (Packet_->GetAreaInfo(area, name, kAreaNameLength, count)) AreaSelector_->SelectArea(name);
-    ShowMessage(MessageNumber_);
+    ShowMessage(*record);
 }
 
 namespace {
@@ -492,9 +485,8 @@ void TReadWindow::DeleteReply() {
         CloseWindow();
         return;
     }
-    MessageNumber_ = *nextNumber;
     SourceList_ = nullptr;  // the list of "Replies" has closed
-    ShowMessage(MessageNumber_);
+    ShowMessage(*nextNumber);
 }
 
 void TReadWindow::EditReply() {

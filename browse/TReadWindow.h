@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "compose/ReplyText.h"
+#include "browse/MessageKey.h"
 #include "browse/MessageTextBox.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/Dialogs.h"
@@ -41,9 +42,9 @@ public:
     static constexpr int kHelpContext = 21;
 
     // `parent` is the message list window; the MDI child frame made for this
-    // window becomes its Qt parent. Shows message `number` of `area`; the
+    // window becomes its Qt parent. Shows the message of `area`; the
     // lines of `sourceList` (may be null) get read marks.
-    TReadWindow(QWidget* parent, packet::MessageData* packet, int area, std::int32_t number,
+    TReadWindow(QWidget* parent, packet::MessageData* packet, int area, MessageKey message,
                 MessageListBox* sourceList);
     ~TReadWindow() override;
 
@@ -51,16 +52,16 @@ public:
     // The frame's caption while message `number` of area `areaName` is shown.
     static QString Caption(const QString& areaName, std::int32_t number);
 
-    // Shows message `number` of the current area; a number that is not
-    // there empties the text and the header band.
-    void ShowMessage(std::int32_t number);
+    // Shows the message of the current area; one that is not there empties
+    // the text and the header band.
+    void ShowMessage(MessageKey message);
     // Moves the window to another area, message and source list.
-    void SwitchToMessage(int area, std::int32_t number, MessageListBox* sourceList);
-    // Shows message `number` of `area` in the one read window: moves it
+    void SwitchToMessage(int area, MessageKey message, MessageListBox* sourceList);
+    // Shows the message of `area` in the one read window: moves it
     // there (raised), or makes it in a new frame of `mdiClient`. `parent` is
     // the window the message was chosen in.
     static TReadWindow* Open(QWidget* parent, QMdiArea* mdiClient, packet::MessageData* packet, int area,
-                             std::int32_t number, MessageListBox* sourceList);
+                             MessageKey message, MessageListBox* sourceList);
 
     // From now on Next and Previous step through the hits, from hit `index`
     // (shown at once, the found text selected), until the window is moved to

@@ -152,6 +152,14 @@ MessageHeader* MessageData::FindMessage(int area, std::int32_t number) {
     return nullptr;
 }
 
+MessageHeader* MessageData::FindMessage(int area, std::uint16_t conference, std::int32_t number) {
+    if (!ValidArea(area)) return nullptr;
+    for (MessageHeader* r = Areas[area].First; r != nullptr; r = r->Next) {
+        if (r->Number == number && r->Conference == conference) return Areas[area].Current = r;
+    }
+    return nullptr;
+}
+
 MessageHeader* MessageData::NextMessage(int area) {
     if (!ValidArea(area)) return nullptr;
     AreaRecord& a = Areas[area];

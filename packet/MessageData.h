@@ -227,6 +227,9 @@ public:
 
     // --- Moving an area's current record ---
     MessageHeader* FindMessage(int area, std::int32_t number);
+    // The record of that conference and number: "Personal" gathers several
+    // conferences, so a number alone may name two of its records.
+    MessageHeader* FindMessage(int area, std::uint16_t conference, std::int32_t number);
     MessageHeader* NextMessage(int area);
     MessageHeader* PreviousMessage(int area);
     void ResetCurrent(int area);

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <fstream>
+#include <iterator>
 
 #include "BrowseFixture.h"
 #include "compose/ComposeMsgDlg.h"
@@ -28,7 +30,7 @@ protected:
         settings::Write(settings::UseRandomTags, 0);
     }
     // Writes and packs the replies, then opens the packet again with them loaded back.
-    void Reopen() {
+    void Reopen(const PacketBuilder& packet = Standard()) {
         const packet::WriteReplyResult written = model_->WriteReplyFile();
         ASSERT_EQ(written.written, 1) << written.status.message();
         ASSERT_TRUE(model_->PackReplies().ok());
@@ -38,7 +40,7 @@ protected:
         areaList_.reset();
         AreaListBox = nullptr;
         model_.reset();
-        Load(Standard());
+        Load(packet);
         ASSERT_TRUE(model_->UnpackOldReplies(replyPacket).ok());
         model_->OldRepliesUnpacker()->WaitForEnd();
         const auto unpacked = model_->FindOldReplyMessage();
@@ -47,6 +49,18 @@ protected:
         MakeAreaList();
     }
     const packet::MessageHeader* Reply(int index) const { return List(*model_, Replies()).at(index); }
+    // Edit on the reply, then Save without a change.
+    void SaveUnchanged(const packet::MessageHeader& reply) {
+        dialogs_.dialogs.push_back([](QDialog& d) { Find<QPushButton>(d, 308)->click(); });
+        ComposeMsgDlg dialog = ComposeMsgDlg::ForEdit(nullptr, compose::MakeReplyEdit(*model_, reply), model_.get());
+        ui::RunDialog(dialog);
+    }
+    std::string ReplyFileBytes() {
+        const packet::WriteReplyResult written = model_->WriteReplyFile();
+        EXPECT_TRUE(written.status.ok()) << written.status.message();
+        std::ifstream in(model_->GetReplyFile(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     template <class Control>
     static Control* Find(QDialog& d, int id) {
         Control* control = ui::FindControl<Control>(&d, id);
@@ -126,6 +140,26 @@ TEST_F(ReplyEditTest, CancelLeavesTheReplyAsItWas) {
     window->EditReply();
     ASSERT_EQ(model_->GetMessageCount(Replies()), 1);
     EXPECT_EQ(model_->MessageText(Reply(0)), "Kept text");
+}
+
+TEST_F(ReplyEditTest, AReplyEditedAfterTheReplyPacketGoesOutInTheLettersTheUserWrote) {
+    // The model keeps names read from a file in lower case; the board must get them as written.
+    PacketBuilder qwke = Standard();
+    qwke.User("John Doe").ToReader({"ALIAS Rawhide the Magnificent Cowboy", "AREA 3 aH"});
+    Load(qwke);
+    model_->AddReply(Area("Main Board"), 0, 0, "Rawhide the Magnificent Cowboy", "Sysop Sam", "Meeting", "Hi");
+    model_->AddReply(Area("Zeta Talk"), 0, 0, "John Doe", "Sysop Sam", "Meeting", "Hello");
+    const std::string savedOnce = ReplyFileBytes();
+    ASSERT_NE(savedOnce.find("From: Rawhide the Magnificent Cowboy"), std::string::npos);
+    Reopen(qwke);
+    ASSERT_EQ(model_->GetMessageCount(Replies()), 2);
+    ASSERT_EQ(Reply(1)->From.str(), "john doe" + std::string(17, ' ')) << "read back in lower case";
+    for (int i = 0; i < 2; ++i) SaveUnchanged(*Reply(i));
+    EXPECT_EQ(model_->LongFrom(Reply(0)), "Rawhide the Magnificent Cowboy");
+    EXPECT_EQ(Reply(1)->WrittenFrom().substr(0, 8), "John Doe");
+    TMessagesWindow* list = OpenList(Replies());
+    EXPECT_TRUE(list->MessageList()->LineText(1).contains("John Doe")) << list->MessageList()->LineText(1).toStdString();
+    EXPECT_EQ(ReplyFileBytes(), savedOnce) << "header, From line and text as the first save wrote them";
 }
 
 }  // namespace
