@@ -1,7 +1,7 @@
 // Times zyvqwk-dump on large generated packets beside unzip of the same
 // packet, with the peak resident size of each run.
 //
-//   zyvqwk-dump-bench [--headers] [--no-index] [--keep DIR] [--dump PROGRAM]... [MESSAGES]...
+//   zyvqwk-dump-bench [--headers] [--no-index] [--conferences N] [--keep DIR] [--dump PROGRAM]... [MESSAGES]...
 //
 // Settings and temporary files live in a directory of its own under the
 // system temporary directory; nothing of the user's is touched.
@@ -23,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kUsage[] =
-    "Usage: zyvqwk-dump-bench [--headers] [--no-index] [--keep DIR] [--dump PROGRAM]... [MESSAGES]...\n"
+    "Usage: zyvqwk-dump-bench [--headers] [--no-index] [--conferences N] [--keep DIR]\n"
+    "                         [--dump PROGRAM]... [MESSAGES]...\n"
     "\n"
     "Generates a packet of MESSAGES messages (20000 100000 200000 400000 when none\n"
     "is given) in 50 conferences, one in ten addressed to the user, and prints the\n"
@@ -32,8 +33,10 @@ constexpr char kUsage[] =
     "\n"
     "  --headers     a HEADERS.DAT section per message\n"
     "  --no-index    no index files: the dump walks MESSAGES.DAT\n"
+    "  --conferences N  in N conferences instead of 50\n"
     "  --keep DIR    keep the packets in DIR as BENCH-MESSAGES.QWK (with -H for\n"
-    "                --headers, -N for --no-index) and use one already there\n"
+    "                --headers, -N for --no-index, -CN for N conferences) and use\n"
+    "                one already there\n"
     "  --dump PROG   the dump program to run (more than once: each in turn);\n"
     "                the one built beside this benchmark without any\n"
     "  --help        show this text\n";
@@ -41,6 +44,7 @@ constexpr char kUsage[] =
 struct Options {
     bool headers = false;
     bool index = true;
+    int conferences = 50;
     fs::path keep;
     std::vector<std::string> dumps;
     std::vector<int> sizes;
@@ -55,6 +59,8 @@ bool Parse(int argc, char** argv, Options& options) {
             options.index = false;
         } else if (arg == "--keep" && i + 1 < argc) {
             options.keep = argv[++i];
+        } else if (arg == "--conferences" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            options.conferences = std::atoi(argv[++i]);
         } else if (arg == "--dump" && i + 1 < argc) {
             options.dumps.emplace_back(argv[++i]);
         } else if (const int size = std::atoi(arg.c_str()); size > 0 && arg.find_first_not_of("0123456789") == std::string::npos) {
@@ -86,12 +92,13 @@ int main(int argc, char** argv) {
                 "dump/unzip", "RSS MB", "dump");
     int result = 0;
     for (const int size : options.sizes) {
-        const std::string suffix = std::string(options.headers ? "-H" : "") + (options.index ? "" : "-N");
+        const std::string suffix = std::string(options.headers ? "-H" : "") + (options.index ? "" : "-N") +
+                                   (options.conferences == 50 ? "" : "-C" + std::to_string(options.conferences));
         const fs::path qwk = options.keep.empty() ? home.path() / "BENCH.QWK"
                                                   : options.keep / ("BENCH-" + std::to_string(size) + suffix + ".QWK");
         if (options.keep.empty() || !fs::exists(qwk)) {
             const auto start = bench::Clock::now();
-            packetbuilder::PacketBuilder board = bench::GenerateBoard(size, 50, options.headers);
+            packetbuilder::PacketBuilder board = bench::GenerateBoard(size, options.conferences, options.headers);
             board.IndexFiles(options.index);
             if (const platform::Status written = board.WriteQwk(qwk); !written) {
                 std::fprintf(stderr, "cannot write the packet: %s\n", written.message().c_str());
@@ -116,6 +123,6 @@ int main(int argc, char** argv) {
         if (options.keep.empty()) fs::remove(qwk);
     }
     std::printf("MB: the packet; RSS MB: the dump's peak resident size; packet -H: with HEADERS.DAT, -N: without "
-                "index files.\n");
+                "index files, -CN: in N conferences.\n");
     return result;
 }
