@@ -19,7 +19,8 @@ namespace dump {
 // line end, as it is made: each area's records are loaded when it is
 // written (MessageData::LoadArea, for a model read by ListMessageFile), and
 // each message's text is read when its record is written and let go after,
-// so the memory held does not grow with the packet. The status tells when
+// so the memory held is that of the largest area (and 4 bytes a message for
+// where the headers lie), not that of the packet. The status tells when
 // `out` could not be written.
 platform::Status WritePacketDocument(packet::MessageData& model, std::FILE* out, bool extended = false);
 
