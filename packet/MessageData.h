@@ -365,6 +365,14 @@ private:
                         Batches& batches);
     // Records of conferences no area has go to `others`, by conference.
     void ScanMessageFile(BlockWindow& messages, Batches& batches, std::map<std::uint16_t, Batch>& others);
+    // Whether the message's To names the user: CONTROL.DAT's name or
+    // TOREADER.EXT's alias, without regard to case; the long To where the
+    // header's fills its 25 characters and may be cut, else the header's.
+    // Without `byHeaderName` a header To counts for the alias alone.
+    bool AddressedToUser(const MessageHeader& record, bool byHeaderName) const;
+    // Messages of the conferences that PERSONAL.NDX leaves out though they
+    // are to the user's alias, or to the user by their long To.
+    void AddLeftOutPersonal(Batches& batches);
     // A record of the store with the header block's fields.
     MessageHeader* NewRecord(std::span<const char, qwk::kBlockSize> block, std::uint32_t headerBlock);
     // InsertSorted and InsertAllSorted of records already in the store.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 
 #include "packet/MessageData.h"
 #include "platform/Files.h"
@@ -77,6 +78,7 @@ platform::Status MessageData::ReadMessageFile() {
         Batches batches(indexes.size());
         if (anyIndex) {
             ReadIndexFiles(blocks, indexes, batches);
+            AddLeftOutPersonal(batches);
         } else {
             std::map<std::uint16_t, Batch> others;
             ScanMessageFile(blocks, batches, others);
@@ -148,7 +150,6 @@ void MessageData::ReadIndexFiles(BlockWindow& messages,
 
 void MessageData::ScanMessageFile(BlockWindow& messages, Batches& batches, std::map<std::uint16_t, Batch>& others) {
     const int personal = AreaCount - 2;
-    const std::string_view user = UserName.view();
     std::uint64_t block = 2;
     while (const auto header = messages.Block(block)) {
         MessageHeader* record = NewRecord(*header, static_cast<std::uint32_t>(block));
@@ -162,7 +163,7 @@ void MessageData::ScanMessageFile(BlockWindow& messages, Batches& batches, std::
             block += 1;
             continue;
         }
-        if (platform::EqualNoCase(WithoutPadding(record->To.view()), user)) {
+        if (AddressedToUser(*record, true)) {
             batches[personal].push_back(NewRecord(*header, record->headerBlock_));
         }
         bool placed = false;
@@ -175,6 +176,41 @@ void MessageData::ScanMessageFile(BlockWindow& messages, Batches& batches, std::
         if (!placed) others[record->Conference].push_back(record);
         block += static_cast<std::uint64_t>(blocks);
         if (block > UINT32_MAX) break;
+    }
+}
+
+bool MessageData::AddressedToUser(const MessageHeader& record, bool byHeaderName) const {
+    const std::string_view alias = WithoutPadding(toReader_.alias);
+    auto namesUser = [&](std::string_view to, bool byName) {
+        to = WithoutPadding(to);
+        return (byName && platform::EqualNoCase(to, UserName.view())) ||
+               (!alias.empty() && platform::EqualNoCase(to, alias));
+    };
+    const std::string_view header = record.To.view();
+    // A To that fills the header may be cut: its long form, when the packet gives one, decides.
+    if (header.size() == record.To.kCapacity && header.back() != ' ') {
+        const MessageExtras extras = ReadExtras(record);
+        if (const std::string_view longTo = extras.Get(MessageExtras::kTo); !longTo.empty()) {
+            return namesUser(longTo, true);
+        }
+    }
+    return namesUser(header, byHeaderName);
+}
+
+void MessageData::AddLeftOutPersonal(Batches& batches) {
+    const int personal = AreaCount - 2;
+    std::unordered_set<std::uint32_t> listed;
+    for (const MessageHeader* r : batches[personal]) listed.insert(r->headerBlock_);
+    for (int i = 0; i < personal; ++i) {
+        for (const MessageHeader* r : batches[i]) {
+            if (listed.contains(r->headerBlock_) || !AddressedToUser(*r, false)) continue;
+            // The personal copy is a record of its own, as PERSONAL.NDX's are.
+            qwk::Block header;
+            const std::uint64_t at = static_cast<std::uint64_t>(r->headerBlock_ - 1) * kBlockSize;
+            if (messages_.ReadAt(at, header.data(), header.size()) != header.size()) continue;
+            batches[personal].push_back(NewRecord(header, r->headerBlock_));
+            listed.insert(r->headerBlock_);
+        }
     }
 }
 
