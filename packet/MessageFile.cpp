@@ -187,8 +187,14 @@ bool MessageData::AddressedToUser(const MessageHeader& record, bool byHeaderName
                (!alias.empty() && platform::EqualNoCase(to, alias));
     };
     const std::string_view header = record.To.view();
-    // A To that fills the header may be cut: its long form, when the packet gives one, decides.
-    if (header.size() == record.To.kCapacity && header.back() != ' ') {
+    // A To that fills the header may be cut: its long form, when the packet
+    // gives one, decides. The header holds the long form's start, so only a
+    // header that starts the name or the alias has the text looked at.
+    auto starts = [&](std::string_view whole) {
+        return whole.size() > header.size() && platform::EqualNoCase(whole.substr(0, header.size()), header);
+    };
+    if (header.size() == record.To.kCapacity && header.back() != ' ' &&
+        (starts(WithoutPadding(UserName.view())) || starts(alias))) {
         const MessageExtras extras = ReadExtras(record);
         if (const std::string_view longTo = extras.Get(MessageExtras::kTo); !longTo.empty()) {
             return namesUser(longTo, true);
