@@ -44,22 +44,27 @@ std::optional<std::filesystem::path> FindPlainFile(const std::filesystem::path& 
 }  // namespace
 
 void MessageData::FindAttachments() {
-    if (TempDir.empty()) return;
+    const std::vector<std::int32_t> numbers = AttachmentNumbers();
+    for (int i = 0; i + 1 < AreaCount; ++i) MarkAttachments(i, numbers);
+}
+
+std::vector<std::int32_t> MessageData::AttachmentNumbers() const {
     std::vector<std::int32_t> numbers;
+    if (TempDir.empty()) return numbers;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(TempDir, error)) {
         const std::string name = entry.path().filename().string();
         if (!IsAttachmentName(name) || !IsPlainFile(entry.path())) continue;
         numbers.push_back(qwk::DecimalValue(std::string_view(name).substr(0, name.find('.'))));
     }
-    if (numbers.empty() && toReader_.attachments.empty()) return;
     std::sort(numbers.begin(), numbers.end());
-    for (int i = 0; i + 1 < AreaCount; ++i) {
-        for (MessageHeader* r = Areas[i].First; r != nullptr; r = r->Next) {
-            if (std::binary_search(numbers.begin(), numbers.end(), r->Number) || AttachedFile(*r)) {
-                r->HasAttachment = 1;
-            }
-        }
+    return numbers;
+}
+
+void MessageData::MarkAttachments(int area, const std::vector<std::int32_t>& numbers) {
+    if (TempDir.empty() || (numbers.empty() && toReader_.attachments.empty())) return;
+    for (MessageHeader* r = Areas[area].First; r != nullptr; r = r->Next) {
+        if (std::binary_search(numbers.begin(), numbers.end(), r->Number) || AttachedFile(*r)) r->HasAttachment = 1;
     }
 }
 

@@ -70,6 +70,10 @@ void MessageData::FreeRecords() {
     held_ = decltype(held_)();  // clear() would keep the buckets of every text once held
     store_.Clear();
     pool_.Clear();
+    listed_ = {};
+    areaByArea_ = false;
+    areaStore_.Clear();
+    areaPool_.Clear();
 }
 
 void MessageData::AddArea(std::string name, std::int16_t number) {

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -111,6 +112,17 @@ public:
     // Sets HasAttachment on every record (outside "Replies") whose Number
     // has a file NUMBER.ATT (any case) in TempDir.
     void FindAttachments();
+
+    // --- Reading one area at a time ---
+    // For a single pass over a packet of any size: what ReadMessageFile
+    // does, except that it keeps of each message only where its header
+    // lies, so the conferences and "Personal" have no records yet.
+    platform::Status ListMessageFile();
+    // After ListMessageFile: lets go of the records of the area loaded
+    // before, then gives `area` the records ReadMessageFile and
+    // FindAttachments would have given it, in the same order ("Replies"
+    // keeps its own). Does nothing for a model read by ReadMessageFile.
+    void LoadArea(int area);
     // The attachment file of a message number, when the packet holds one.
     std::optional<std::filesystem::path> AttachmentPath(std::int32_t number) const;
     // The record's attachment: the file a TOREADER.EXT ATTACH line names for
@@ -360,21 +372,54 @@ private:
     void FailPack(platform::Status reason);
     using Batch = std::vector<MessageHeader*>;
     using Batches = std::vector<Batch>;
-    // The message reader's two ways of finding the messages of each area.
-    void ReadIndexFiles(BlockWindow& messages, const std::vector<std::optional<std::filesystem::path>>& indexes,
-                        Batches& batches);
-    // Records of conferences no area has go to `others`, by conference.
-    void ScanMessageFile(BlockWindow& messages, Batches& batches, std::map<std::uint16_t, Batch>& others);
+    // ReadMessageFile, or (keep false) ListMessageFile. The message reader
+    // finds each area's messages in two ways: from the index files, or by
+    // walking MESSAGES.DAT.
+    platform::Status ReadMessages(bool keep);
+    // Where a message found by the scan goes: its area among the
+    // conferences of the table (-1 for a conference the table lacks), and
+    // whether "Personal" takes it as well.
+    struct ScanPlace {
+        int area = -1;
+        bool personal = false;
+    };
+    using ScanFound =
+        std::function<void(std::span<const char, qwk::kBlockSize> header, MessageHeader* record, ScanPlace place)>;
+    // Walks MESSAGES.DAT header by header, as the message reader does
+    // without index files, and hands `found` each message with its fields:
+    // a record of the store that `found` keeps when `keep`, else one that
+    // lasts until the next message.
+    void ScanMessageFile(BlockWindow& messages, bool keep, const ScanFound& found);
+    // The header blocks of each area's messages, in the order the message
+    // reader finds them (a list for each of `indexes`), from the index files.
+    using BlockLists = std::vector<std::vector<std::uint32_t>>;
+    BlockLists ListIndexFiles(std::uint64_t mostEntries,
+                              const std::vector<std::optional<std::filesystem::path>>& indexes) const;
+    // The records of the listed headers, a batch per list, read in file
+    // order; votes and headers that cannot be read are left out.
+    void ReadListedHeaders(BlockWindow& messages, const BlockLists& lists, Batches& batches, RecordStore& store,
+                           TextPool& pool);
+    // A record of `store` with the header block's fields.
+    MessageHeader* NewRecord(std::span<const char, qwk::kBlockSize> block, std::uint32_t headerBlock,
+                             RecordStore& store, TextPool& pool);
+    MessageHeader* NewRecord(std::span<const char, qwk::kBlockSize> block, std::uint32_t headerBlock) {
+        return NewRecord(block, headerBlock, store_, pool_);
+    }
     // Whether the message's To names the user: CONTROL.DAT's name or
     // TOREADER.EXT's alias, without regard to case; the long To where the
     // header's fills its 25 characters and may be cut, else the header's.
     // Without `byHeaderName` a header To counts for the alias alone.
     bool AddressedToUser(const MessageHeader& record, bool byHeaderName) const;
-    // Messages of the conferences that PERSONAL.NDX leaves out though they
-    // are to the user's alias, or to the user by their long To.
+    // Whether a packet with index files can hold messages to the user that
+    // PERSONAL.NDX leaves out: to the alias, or to a name the header cuts.
+    bool PersonalMayLackSome() const;
+    // Those messages of the conferences added to "Personal": records of the
+    // store (`batches`, records read) or header blocks (`lists`).
     void AddLeftOutPersonal(Batches& batches);
-    // A record of the store with the header block's fields.
-    MessageHeader* NewRecord(std::span<const char, qwk::kBlockSize> block, std::uint32_t headerBlock);
+    void AddLeftOutPersonal(BlockLists& lists) const;
+    // The numbers of the files NUMBER.ATT of TempDir, ascending.
+    std::vector<std::int32_t> AttachmentNumbers() const;
+    void MarkAttachments(int area, const std::vector<std::int32_t>& numbers);
     // InsertSorted and InsertAllSorted of records already in the store.
     MessageHeader* Link(int area, MessageHeader* record);
     void LinkAllSorted(int area, Batch records);
@@ -392,6 +437,13 @@ private:
     TextPool pool_;
     RecordStore store_;
     mutable std::unordered_map<const MessageHeader*, Held> held_;
+    // ListMessageFile's lists, one for each area before "Replies" (empty
+    // when the model was read whole), and the records of the one area
+    // LoadArea holds, apart from the replies' own.
+    BlockLists listed_;
+    bool areaByArea_ = false;
+    TextPool areaPool_;
+    RecordStore areaStore_;
     std::array<AreaRecord, kAreaTableSize> Areas{};
     FixedText<14> PacketDate;
     FixedText<9> PacketTime;

@@ -54,7 +54,11 @@ std::vector<std::uint16_t> IndexedConferences(const std::filesystem::path& direc
 
 }  // namespace
 
-platform::Status MessageData::ReadMessageFile() {
+platform::Status MessageData::ReadMessageFile() { return ReadMessages(true); }
+
+platform::Status MessageData::ListMessageFile() { return ReadMessages(false); }
+
+platform::Status MessageData::ReadMessages(bool keep) {
     platform::Status status = platform::Status::Error("cannot open MESSAGES.DAT: no temporary directory");
     if (!TempDir.empty()) {
         const auto path = platform::FindNoCase(TempDir, "MESSAGES.DAT");
@@ -76,36 +80,111 @@ platform::Status MessageData::ReadMessageFile() {
         }
         BlockWindow blocks(messages_);
         Batches batches(indexes.size());
-        if (anyIndex) {
-            ReadIndexFiles(blocks, indexes, batches);
-            AddLeftOutPersonal(batches);
-        } else {
-            std::map<std::uint16_t, Batch> others;
-            ScanMessageFile(blocks, batches, others);
-            // Messages of conferences the list does not name: areas of their own,
-            // placed before "Personal", whose batch moves along.
+        BlockLists lists(indexes.size());
+        // Messages of conferences the list does not name: areas of their own,
+        // placed before "Personal", whose records or list move along.
+        auto placeOthers = [&](auto& perArea, auto& others) {
             std::vector<std::uint16_t> numbers;
             for (const auto& [number, records] : others) numbers.push_back(number);
             const int added = AddUnlistedAreas(numbers);
-            auto personalBatch = std::move(batches[personal]);
-            batches.resize(static_cast<std::size_t>(personal + added) + 1);
+            auto personalOnes = std::move(perArea[personal]);
+            perArea.resize(static_cast<std::size_t>(personal + added) + 1);
             int at = personal;
             for (auto& [number, records] : others) {
-                if (at < personal + added) batches[at++] = std::move(records);
+                if (at < personal + added) perArea[at++] = std::move(records);
             }
-            batches[personal + added] = std::move(personalBatch);
+            perArea[personal + added] = std::move(personalOnes);
+        };
+        if (anyIndex) {
+            lists = ListIndexFiles(blocks.BlockCount(), indexes);
+            if (keep) {
+                ReadListedHeaders(blocks, lists, batches, store_, pool_);
+                AddLeftOutPersonal(batches);
+            } else {
+                AddLeftOutPersonal(lists);
+            }
+        } else if (keep) {
+            std::map<std::uint16_t, Batch> others;
+            ScanMessageFile(blocks, true, [&](auto header, MessageHeader* record, ScanPlace place) {
+                if (place.personal) batches[personal].push_back(NewRecord(header, record->headerBlock_));
+                if (place.area >= 0) {
+                    batches[place.area].push_back(record);
+                } else {
+                    others[record->Conference].push_back(record);
+                }
+            });
+            placeOthers(batches, others);
+        } else {
+            std::map<std::uint16_t, std::vector<std::uint32_t>> others;
+            ScanMessageFile(blocks, false, [&](auto, MessageHeader* record, ScanPlace place) {
+                if (place.personal) lists[personal].push_back(record->headerBlock_);
+                if (place.area >= 0) {
+                    lists[place.area].push_back(record->headerBlock_);
+                } else {
+                    others[record->Conference].push_back(record->headerBlock_);
+                }
+            });
+            placeOthers(lists, others);
         }
-        for (int i = 0; i + 1 < AreaCount; ++i) LinkAllSorted(i, std::move(batches[i]));
+        if (keep) {
+            for (int i = 0; i + 1 < AreaCount; ++i) LinkAllSorted(i, std::move(batches[i]));
+        } else {
+            for (auto& list : lists) list.shrink_to_fit();
+            listed_ = std::move(lists);
+            areaByArea_ = true;
+        }
     }
     for (int i = 0; i + 1 < AreaCount; ++i) Areas[i].Current = nullptr;
     return status;
 }
 
-void MessageData::ReadIndexFiles(BlockWindow& messages,
-                                 const std::vector<std::optional<std::filesystem::path>>& indexes,
-                                 Batches& batches) {
+void MessageData::LoadArea(int area) {
+    if (!areaByArea_ || !ValidArea(area)) return;
+    for (int i = 0; i + 1 < AreaCount; ++i) {
+        AreaRecord& a = Areas[i];
+        if (!held_.empty()) {
+            for (const MessageHeader* r = a.First; r != nullptr; r = r->Next) held_.erase(r);
+        }
+        a.First = a.Current = nullptr;
+        a.MessageCount = 0;
+    }
+    areaStore_.Clear();
+    areaPool_.Clear();
+    // "Replies" keeps the records it has, whichever area is loaded.
+    if (area + 1 >= AreaCount || static_cast<std::size_t>(area) >= listed_.size()) return;
+    // A small window: an area's headers may lie far apart in the file.
+    BlockWindow blocks(messages_, std::size_t{64} << 10);
+    Batches batches(1);
+    ReadListedHeaders(blocks, BlockLists{listed_[area]}, batches, areaStore_, areaPool_);
+    LinkAllSorted(area, std::move(batches[0]));
+    MarkAttachments(area, AttachmentNumbers());
+}
+
+MessageData::BlockLists MessageData::ListIndexFiles(
+    std::uint64_t mostEntries, const std::vector<std::optional<std::filesystem::path>>& indexes) const {
     // No valid index lists more messages than the file has header blocks.
-    const std::uint64_t mostEntries = messages.BlockCount();
+    BlockLists lists(indexes.size());
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        ReadOnlyFile file;
+        if (!indexes[i] || !file.Open(*indexes[i])) continue;
+        const std::size_t entries = std::min<std::uint64_t>(file.Size() / kIndexEntrySize, mostEntries);
+        std::string bytes(entries * kIndexEntrySize, '\0');
+        bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()) / kIndexEntrySize * kIndexEntrySize);
+        lists[i].reserve(bytes.size() / kIndexEntrySize);
+        for (std::size_t at = 0; at < bytes.size(); at += kIndexEntrySize) {
+            std::uint8_t mbf[4];
+            std::memcpy(mbf, bytes.data() + at, 4);
+            const std::int32_t block = qwk::MbfToLong(mbf);
+            // An entry naming no whole header block of the file is skipped.
+            if (block >= 1 && static_cast<std::uint64_t>(block) <= mostEntries)
+                lists[i].push_back(static_cast<std::uint32_t>(block));
+        }
+    }
+    return lists;
+}
+
+void MessageData::ReadListedHeaders(BlockWindow& messages, const BlockLists& lists, Batches& batches,
+                                    RecordStore& store, TextPool& pool) {
     // Where each listed header goes: its block, and its place in its batch.
     struct Wanted {
         std::uint32_t block;
@@ -113,31 +192,19 @@ void MessageData::ReadIndexFiles(BlockWindow& messages,
         std::uint32_t slot;
     };
     std::vector<Wanted> wanted;
-    for (std::size_t i = 0; i < indexes.size(); ++i) {
-        ReadOnlyFile file;
-        if (!indexes[i] || !file.Open(*indexes[i])) continue;
-        const std::size_t entries = std::min<std::uint64_t>(file.Size() / kIndexEntrySize, mostEntries);
-        std::string bytes(entries * kIndexEntrySize, '\0');
-        bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()) / kIndexEntrySize * kIndexEntrySize);
-        std::uint32_t slot = 0;
-        for (std::size_t at = 0; at < bytes.size(); at += kIndexEntrySize) {
-            std::uint8_t mbf[4];
-            std::memcpy(mbf, bytes.data() + at, 4);
-            const std::int32_t block = qwk::MbfToLong(mbf);
-            // An entry naming no whole header block of the file is skipped.
-            if (block >= 1 && static_cast<std::uint64_t>(block) <= mostEntries)
-                wanted.push_back({static_cast<std::uint32_t>(block), static_cast<std::uint32_t>(i), slot++});
-        }
-        batches[i].resize(slot);
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        for (std::size_t slot = 0; slot < lists[i].size(); ++slot)
+            wanted.push_back({lists[i][slot], static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(slot)});
+        batches[i].resize(lists[i].size());
     }
     // The headers in file order, so that the window moves forward only and
     // reads MESSAGES.DAT at most once; each record still takes its index's place.
     std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.block < b.block; });
-    store_.Reserve(wanted.size());
+    store.Reserve(wanted.size());
     for (const Wanted& entry : wanted) {
         const auto header = messages.Block(entry.block);
         if (!header) continue;
-        MessageHeader* record = NewRecord(*header, entry.block);
+        MessageHeader* record = NewRecord(*header, entry.block, store, pool);
         if (IsVote(*record)) {
             RecordStore::Release(record);
             continue;
@@ -148,11 +215,19 @@ void MessageData::ReadIndexFiles(BlockWindow& messages,
     for (auto& batch : batches) std::erase(batch, nullptr);
 }
 
-void MessageData::ScanMessageFile(BlockWindow& messages, Batches& batches, std::map<std::uint16_t, Batch>& others) {
+void MessageData::ScanMessageFile(BlockWindow& messages, bool keep, const ScanFound& found) {
     const int personal = AreaCount - 2;
+    MessageHeader passing;
     std::uint64_t block = 2;
     while (const auto header = messages.Block(block)) {
-        MessageHeader* record = NewRecord(*header, static_cast<std::uint32_t>(block));
+        MessageHeader* record = &passing;
+        if (keep) {
+            record = NewRecord(*header, static_cast<std::uint32_t>(block));
+        } else {
+            passing = MessageHeader();
+            passing.FillFromBlock(*header);
+            passing.headerBlock_ = static_cast<std::uint32_t>(block);
+        }
         const std::int32_t blocks = qwk::DecimalValue(record->BlockCount.view());
         if (blocks < 1) {
             RecordStore::Release(record);
@@ -163,17 +238,12 @@ void MessageData::ScanMessageFile(BlockWindow& messages, Batches& batches, std::
             block += 1;
             continue;
         }
-        if (AddressedToUser(*record, true)) {
-            batches[personal].push_back(NewRecord(*header, record->headerBlock_));
+        ScanPlace place;
+        place.personal = AddressedToUser(*record, true);
+        for (int i = 0; i < personal && place.area < 0; ++i) {
+            if (Areas[i].Number == static_cast<std::int16_t>(record->Conference)) place.area = i;
         }
-        bool placed = false;
-        for (int i = 0; i < personal && !placed; ++i) {
-            if (Areas[i].Number == static_cast<std::int16_t>(record->Conference)) {
-                batches[i].push_back(record);
-                placed = true;
-            }
-        }
-        if (!placed) others[record->Conference].push_back(record);
+        found(*header, record, place);
         block += static_cast<std::uint64_t>(blocks);
         if (block > UINT32_MAX) break;
     }
@@ -203,7 +273,13 @@ bool MessageData::AddressedToUser(const MessageHeader& record, bool byHeaderName
     return namesUser(header, byHeaderName);
 }
 
+bool MessageData::PersonalMayLackSome() const {
+    constexpr std::size_t kHeaderTo = qwk::HeaderLayout::To.width;
+    return !WithoutPadding(toReader_.alias).empty() || WithoutPadding(UserName.view()).size() > kHeaderTo;
+}
+
 void MessageData::AddLeftOutPersonal(Batches& batches) {
+    if (!PersonalMayLackSome()) return;
     const int personal = AreaCount - 2;
     std::unordered_set<std::uint32_t> listed;
     for (const MessageHeader* r : batches[personal]) listed.insert(r->headerBlock_);
@@ -220,9 +296,31 @@ void MessageData::AddLeftOutPersonal(Batches& batches) {
     }
 }
 
-MessageHeader* MessageData::NewRecord(std::span<const char, qwk::kBlockSize> block, std::uint32_t headerBlock) {
-    MessageHeader* record = store_.New();
-    record->FillFromBlock(block, &pool_);
+void MessageData::AddLeftOutPersonal(BlockLists& lists) const {
+    if (!PersonalMayLackSome()) return;
+    const int personal = AreaCount - 2;
+    std::unordered_set<std::uint32_t> listed(lists[personal].begin(), lists[personal].end());
+    MessageHeader passing;
+    for (int i = 0; i < personal; ++i) {
+        for (const std::uint32_t block : lists[i]) {
+            if (listed.contains(block)) continue;
+            qwk::Block header;
+            const std::uint64_t at = static_cast<std::uint64_t>(block - 1) * kBlockSize;
+            if (messages_.ReadAt(at, header.data(), header.size()) != header.size()) continue;
+            passing = MessageHeader();
+            passing.FillFromBlock(header);
+            passing.headerBlock_ = block;
+            if (IsVote(passing) || !AddressedToUser(passing, false)) continue;
+            lists[personal].push_back(block);
+            listed.insert(block);
+        }
+    }
+}
+
+MessageHeader* MessageData::NewRecord(std::span<const char, qwk::kBlockSize> block, std::uint32_t headerBlock,
+                                      RecordStore& store, TextPool& pool) {
+    MessageHeader* record = store.New();
+    record->FillFromBlock(block, &pool);
     record->headerBlock_ = headerBlock;
     return record;
 }

@@ -388,5 +388,89 @@ TEST_F(MessageFileTest, TextsEqualTheBlockByBlockReading) {
     }
 }
 
+// Reading one area at a time (ListMessageFile, LoadArea) gives each area the
+// records of the whole reading, field for field and in the same order, for
+// both ways of finding the messages and every list order; it holds the
+// records of one area only.
+class AreaByAreaTest : public MessageFileTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // Conferences interleaved in the file, equal keys of every kind, a vote,
+    // a conference the control file lacks, messages to the user, messages
+    // with attachments and HEADERS.DAT sections, an index listing a header twice.
+    static PacketBuilder Mixed(bool indexFiles) {
+        PacketBuilder builder;
+        builder.User("John Doe").IndexFiles(indexFiles);
+        const char* froms[] = {"BOB", "alice", "Bob", "CAROL"};
+        for (int i = 0; i < 24; ++i) {
+            builder.Conference(static_cast<std::int16_t>(1 + i % 3), "Conference " + std::to_string(1 + i % 3));
+            builder.Message({.number = 100 - (i % 5) * 7,
+                             .to = i % 4 == 0 ? "JOHN DOE" : "ALL",
+                             .from = froms[i % 4],
+                             .subject = "Subject " + std::to_string(i % 3),
+                             .date = i % 2 == 0 ? "01-15-24" : "12-31-23",
+                             .time = i % 3 == 0 ? "12:00" : "08:30",
+                             .password = i % 6 == 0 ? "SECRET" : "",
+                             .text = std::string(static_cast<std::size_t>(1 + i * 37), static_cast<char>('a' + i % 26)),
+                             .personal = i % 4 == 0,
+                             .headers = i % 5 == 0 ? std::vector<std::string>{"Subject: A long subject " + std::to_string(i)}
+                                                   : std::vector<std::string>{}});
+        }
+        builder.Conference(2, "Conference 2").Message({.number = 50, .status = 'V'});
+        builder.Conference(7, "Unlisted").Message({.number = 93, .to = "JOHN DOE", .personal = true});
+        PacketBuilder control;
+        control.User("John Doe").Conference(1, "Conference 1").Conference(2, "Conference 2").Conference(3, "Conference 3");
+        builder.File("CONTROL.DAT", control.ControlDat());
+        builder.Attachment("93.ATT", "attached").Attachment("86.att", "attached");
+        if (indexFiles) builder.Patch("001.NDX", [](std::string& bytes) { bytes += bytes.substr(0, 5); });
+        return builder;
+    }
+
+    static std::vector<std::string> Records(const MessageData& model, int area) {
+        std::vector<std::string> records;
+        for (const MessageHeader* r : List(model, area)) {
+            records.push_back(std::to_string(r->Number) + "|" + std::to_string(r->Position) + "|" + r->Status + "|" +
+                              r->WrittenTo() + "|" + r->WrittenFrom() + "|" + r->Subject.str() + "|" +
+                              std::string(r->Date.view()) + "|" + std::string(r->Time.view()) + "|" +
+                              std::to_string(r->Conference) + "|" + std::to_string(r->HasAttachment) + "|" +
+                              model.Password(r) + "|" + model.LongSubject(r) + "|" + model.PeekText(r));
+        }
+        return records;
+    }
+};
+
+TEST_P(AreaByAreaTest, GivesEachAreaTheRecordsOfTheWholeReading) {
+    const fs::path packet = packets() / "MYBBS.QWK";
+    ASSERT_TRUE(Mixed(GetParam()).WriteQwk(packet).ok());
+    for (const char* order : {"", "date", "-date", "-from", "-number", "subject"}) {
+        for (int sortBy : {0, 1, 2, 3, 7}) {
+            SCOPED_TRACE(std::string("Sort By ") + std::to_string(sortBy) + ", List Order '" + order + "'");
+            settings::Write(settings::SortBy, sortBy);
+            settings::Write(settings::ListOrderKey, order);
+            auto whole = Unpack(packet);
+            whole->ReadControlFile();
+            ASSERT_TRUE(whole->ReadMessageFile().ok());
+            whole->FindAttachments();
+            auto byArea = Unpack(packet);
+            byArea->ReadControlFile();
+            ASSERT_TRUE(byArea->ListMessageFile().ok());
+            ASSERT_EQ(byArea->GetAreaCount(), whole->GetAreaCount());
+            ASSERT_EQ(whole->GetAreaCount(), 6) << "three conferences, the unlisted one, Personal, Replies";
+            for (int i = 0; i < whole->GetAreaCount(); ++i) {
+                EXPECT_EQ(byArea->GetArea(i)->Name, whole->GetArea(i)->Name);
+                byArea->LoadArea(i);
+                EXPECT_EQ(byArea->GetMessageCount(i), whole->GetMessageCount(i)) << "area " << i;
+                EXPECT_EQ(Records(*byArea, i), Records(*whole, i)) << "area " << i;
+                for (int other = 0; other + 1 < whole->GetAreaCount(); ++other) {
+                    if (other == i) continue;
+                    EXPECT_EQ(byArea->GetArea(other)->First, nullptr) << "area " << other;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(IndexFilesOrScan, AreaByAreaTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "IndexFiles" : "Scan"; });
+
 }  // namespace
 }  // namespace packet_testing

@@ -358,6 +358,12 @@ TEST_F(PersonalAreaTest, TheLongToAndTheAliasNameTheUser) {
         SCOPED_TRACE(indexed ? "with index files" : "without index files");
         EXPECT_EQ(Numbers(*model, model->GetAreaCount() - 2), expected);
         EXPECT_EQ(model->GetMessageCount(0), static_cast<int>(std::size(cases))) << "the conference keeps them all";
+        // One area at a time, "Personal" is the same.
+        auto byArea = Unpack(packets() / "MYBBS.QWK");
+        ASSERT_TRUE(byArea->ReadControlFile().ok());
+        ASSERT_TRUE(byArea->ListMessageFile().ok());
+        byArea->LoadArea(byArea->GetAreaCount() - 2);
+        EXPECT_EQ(Numbers(*byArea, byArea->GetAreaCount() - 2), expected) << "area by area";
     }
 }
 

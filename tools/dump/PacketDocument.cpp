@@ -87,7 +87,7 @@ void WriteArea(JsonWriter& out, const packet::MessageData& model, int index, boo
 
 }  // namespace
 
-platform::Status WritePacketDocument(const packet::MessageData& model, std::FILE* out, bool extended) {
+platform::Status WritePacketDocument(packet::MessageData& model, std::FILE* out, bool extended) {
     JsonWriter writer(out);
     writer.BeginObject();
     writer.Key("bbsid").String(DecodeCp437(model.GetBbsId()));
@@ -99,7 +99,10 @@ platform::Status WritePacketDocument(const packet::MessageData& model, std::FILE
         writer.Key("alias").String(DecodeCp437(model.GetAlias()));
     }
     writer.Key("areas").BeginArray();
-    for (int i = 0; i < model.GetAreaCount(); ++i) WriteArea(writer, model, i, extended);
+    for (int i = 0; i < model.GetAreaCount(); ++i) {
+        model.LoadArea(i);
+        WriteArea(writer, model, i, extended);
+    }
     writer.EndArray();
     writer.EndObject();
     writer.LineEnd();

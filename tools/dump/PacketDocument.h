@@ -16,9 +16,11 @@
 namespace dump {
 
 // Writes the document, laid out as nlohmann's dump(2) lays it out, and a
-// line end, as it is made: each message's text is read when its record is
-// written and let go after, so the memory held does not grow with the
-// packet. The status tells when `out` could not be written.
-platform::Status WritePacketDocument(const packet::MessageData& model, std::FILE* out, bool extended = false);
+// line end, as it is made: each area's records are loaded when it is
+// written (MessageData::LoadArea, for a model read by ListMessageFile), and
+// each message's text is read when its record is written and let go after,
+// so the memory held does not grow with the packet. The status tells when
+// `out` could not be written.
+platform::Status WritePacketDocument(packet::MessageData& model, std::FILE* out, bool extended = false);
 
 }  // namespace dump

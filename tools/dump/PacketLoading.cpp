@@ -39,8 +39,7 @@ platform::Status LoadPacket(packet::MessageData& model, Clock::time_point deadli
         return status;
     }
     if (!(status = model.ReadControlFile())) return status;
-    if (!(status = model.ReadMessageFile())) return status;
-    model.FindAttachments();
+    if (!(status = model.ListMessageFile())) return status;
     return platform::Status::Ok();
 }
 

@@ -27,7 +27,8 @@ platform::Status WaitForArchiver(platform::ChildProcess* archiver, const std::fu
                                  Clock::time_point deadline, std::string_view command, std::string_view what);
 
 // Waits for the unpacker and CONTROL.DAT and MESSAGES.DAT, then
-// ReadControlFile, ReadMessageFile and FindAttachments.
+// ReadControlFile and ListMessageFile: each area's records are read when
+// the document comes to it (LoadArea).
 platform::Status LoadPacket(packet::MessageData& model, Clock::time_point deadline);
 
 // When the packet's reply packet exists where the next save would put it
