@@ -405,6 +405,18 @@ private:
     MessageHeader* NewRecord(std::span<const char, qwk::kBlockSize> block, std::uint32_t headerBlock) {
         return NewRecord(block, headerBlock, store_, pool_);
     }
+    // Whether the message's To names the user: CONTROL.DAT's name or
+    // TOREADER.EXT's alias, without regard to case; the long To where the
+    // header's fills its 25 characters and may be cut, else the header's.
+    // Without `byHeaderName` a header To counts for the alias alone.
+    bool AddressedToUser(const MessageHeader& record, bool byHeaderName) const;
+    // Whether a packet with index files can hold messages to the user that
+    // PERSONAL.NDX leaves out: to the alias, or to a name the header cuts.
+    bool PersonalMayLackSome() const;
+    // Those messages of the conferences added to "Personal": records of the
+    // store (`batches`, records read) or header blocks (`lists`).
+    void AddLeftOutPersonal(Batches& batches);
+    void AddLeftOutPersonal(BlockLists& lists) const;
     // The numbers of the files NUMBER.ATT of TempDir, ascending.
     std::vector<std::int32_t> AttachmentNumbers() const;
     void MarkAttachments(int area, const std::vector<std::int32_t>& numbers);

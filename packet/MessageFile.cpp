@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 
 #include "packet/MessageData.h"
 #include "platform/Files.h"
@@ -96,7 +97,12 @@ platform::Status MessageData::ReadMessages(bool keep) {
         };
         if (anyIndex) {
             lists = ListIndexFiles(blocks.BlockCount(), indexes);
-            if (keep) ReadListedHeaders(blocks, lists, batches, store_, pool_);
+            if (keep) {
+                ReadListedHeaders(blocks, lists, batches, store_, pool_);
+                AddLeftOutPersonal(batches);
+            } else {
+                AddLeftOutPersonal(lists);
+            }
         } else if (keep) {
             std::map<std::uint16_t, Batch> others;
             ScanMessageFile(blocks, true, [&](auto header, MessageHeader* record, ScanPlace place) {
@@ -211,7 +217,6 @@ void MessageData::ReadListedHeaders(BlockWindow& messages, const BlockLists& lis
 
 void MessageData::ScanMessageFile(BlockWindow& messages, bool keep, const ScanFound& found) {
     const int personal = AreaCount - 2;
-    const std::string_view user = UserName.view();
     MessageHeader passing;
     std::uint64_t block = 2;
     while (const auto header = messages.Block(block)) {
@@ -234,13 +239,81 @@ void MessageData::ScanMessageFile(BlockWindow& messages, bool keep, const ScanFo
             continue;
         }
         ScanPlace place;
-        place.personal = platform::EqualNoCase(WithoutPadding(record->To.view()), user);
+        place.personal = AddressedToUser(*record, true);
         for (int i = 0; i < personal && place.area < 0; ++i) {
             if (Areas[i].Number == static_cast<std::int16_t>(record->Conference)) place.area = i;
         }
         found(*header, record, place);
         block += static_cast<std::uint64_t>(blocks);
         if (block > UINT32_MAX) break;
+    }
+}
+
+bool MessageData::AddressedToUser(const MessageHeader& record, bool byHeaderName) const {
+    const std::string_view alias = WithoutPadding(toReader_.alias);
+    auto namesUser = [&](std::string_view to, bool byName) {
+        to = WithoutPadding(to);
+        return (byName && platform::EqualNoCase(to, UserName.view())) ||
+               (!alias.empty() && platform::EqualNoCase(to, alias));
+    };
+    const std::string_view header = record.To.view();
+    // A To that fills the header may be cut: its long form, when the packet
+    // gives one, decides. The header holds the long form's start, so only a
+    // header that starts the name or the alias has the text looked at.
+    auto starts = [&](std::string_view whole) {
+        return whole.size() > header.size() && platform::EqualNoCase(whole.substr(0, header.size()), header);
+    };
+    if (header.size() == record.To.kCapacity && header.back() != ' ' &&
+        (starts(WithoutPadding(UserName.view())) || starts(alias))) {
+        const MessageExtras extras = ReadExtras(record);
+        if (const std::string_view longTo = extras.Get(MessageExtras::kTo); !longTo.empty()) {
+            return namesUser(longTo, true);
+        }
+    }
+    return namesUser(header, byHeaderName);
+}
+
+bool MessageData::PersonalMayLackSome() const {
+    constexpr std::size_t kHeaderTo = qwk::HeaderLayout::To.width;
+    return !WithoutPadding(toReader_.alias).empty() || WithoutPadding(UserName.view()).size() > kHeaderTo;
+}
+
+void MessageData::AddLeftOutPersonal(Batches& batches) {
+    if (!PersonalMayLackSome()) return;
+    const int personal = AreaCount - 2;
+    std::unordered_set<std::uint32_t> listed;
+    for (const MessageHeader* r : batches[personal]) listed.insert(r->headerBlock_);
+    for (int i = 0; i < personal; ++i) {
+        for (const MessageHeader* r : batches[i]) {
+            if (listed.contains(r->headerBlock_) || !AddressedToUser(*r, false)) continue;
+            // The personal copy is a record of its own, as PERSONAL.NDX's are.
+            qwk::Block header;
+            const std::uint64_t at = static_cast<std::uint64_t>(r->headerBlock_ - 1) * kBlockSize;
+            if (messages_.ReadAt(at, header.data(), header.size()) != header.size()) continue;
+            batches[personal].push_back(NewRecord(header, r->headerBlock_));
+            listed.insert(r->headerBlock_);
+        }
+    }
+}
+
+void MessageData::AddLeftOutPersonal(BlockLists& lists) const {
+    if (!PersonalMayLackSome()) return;
+    const int personal = AreaCount - 2;
+    std::unordered_set<std::uint32_t> listed(lists[personal].begin(), lists[personal].end());
+    MessageHeader passing;
+    for (int i = 0; i < personal; ++i) {
+        for (const std::uint32_t block : lists[i]) {
+            if (listed.contains(block)) continue;
+            qwk::Block header;
+            const std::uint64_t at = static_cast<std::uint64_t>(block - 1) * kBlockSize;
+            if (messages_.ReadAt(at, header.data(), header.size()) != header.size()) continue;
+            passing = MessageHeader();
+            passing.FillFromBlock(header);
+            passing.headerBlock_ = block;
+            if (IsVote(passing) || !AddressedToUser(passing, false)) continue;
+            lists[personal].push_back(block);
+            listed.insert(block);
+        }
     }
 }
 

@@ -312,3 +312,77 @@ TEST_F(TodaysPacketsTest, APacketWithoutTheNewFilesIsNotQwke) {
 
 }  // namespace
 }  // namespace packet_testing
+
+namespace packet_testing {
+namespace {
+
+// "Personal" takes the messages to the user's name or alias, by the long To
+// where the header's may be cut, with or without index files; PERSONAL.NDX
+// keeps every message it lists.
+class PersonalAreaTest : public PacketTest {};
+
+TEST_F(PersonalAreaTest, TheLongToAndTheAliasNameTheUser) {
+    const std::string name = "Jonathan Livingston Seagull";  // longer than a header's To
+    const std::string cut = name.substr(0, 25);
+    const struct Case {
+        const char* what;
+        MessageLayout message;
+        bool personal;  // with the user's alias and long name
+    } cases[] = {
+        {"listed in PERSONAL.NDX", {.to = "SYSOP", .personal = true}, true},
+        {"the alias, any case", {.to = "rawHIDE"}, true},
+        {"the long To of HEADERS.DAT", {.to = cut, .headers = {"To: " + name}}, true},
+        {"the long To of a kludge line, any case",
+         {.to = cut, .text = KludgeLines("JONATHAN livingston seagull", "", "") + "Hi"},
+         true},
+        {"a cut To without its long form", {.to = cut}, false},
+        {"a long To naming another", {.to = cut, .headers = {"To: " + name + " Jr"}}, false},
+        {"someone else", {.to = "ALL"}, false},
+        {"the alias within a longer name", {.to = "Rawhide Junior"}, false},
+    };
+    for (const bool indexed : {true, false}) {
+        PacketBuilder builder;
+        builder.User(name).ToReader({"ALIAS Rawhide"}).IndexFiles(indexed).Conference(1, "Main");
+        std::vector<std::int32_t> expected;
+        std::int32_t number = 1;
+        for (const Case& c : cases) {
+            MessageLayout message = c.message;
+            message.number = number;
+            builder.Message(message);
+            // Without index files the board's list is not there: a message to SYSOP is not personal.
+            if (c.personal && (indexed || !message.personal)) expected.push_back(number);
+            ++number;
+        }
+        const auto model = Open(builder);
+        ASSERT_NE(model, nullptr);
+        SCOPED_TRACE(indexed ? "with index files" : "without index files");
+        EXPECT_EQ(Numbers(*model, model->GetAreaCount() - 2), expected);
+        EXPECT_EQ(model->GetMessageCount(0), static_cast<int>(std::size(cases))) << "the conference keeps them all";
+        // One area at a time, "Personal" is the same.
+        auto byArea = Unpack(packets() / "MYBBS.QWK");
+        ASSERT_TRUE(byArea->ReadControlFile().ok());
+        ASSERT_TRUE(byArea->ListMessageFile().ok());
+        byArea->LoadArea(byArea->GetAreaCount() - 2);
+        EXPECT_EQ(Numbers(*byArea, byArea->GetAreaCount() - 2), expected) << "area by area";
+    }
+}
+
+// A packet without TOREADER.EXT, HEADERS.DAT and kludge lines: PERSONAL.NDX
+// alone with index files, else a To equal to the user's name.
+TEST_F(PersonalAreaTest, WithoutTheExtensionsTheAreaIsAsTheClassicRuleMakesIt) {
+    for (const bool indexed : {true, false}) {
+        PacketBuilder builder;
+        builder.User("JOHN DOE").IndexFiles(indexed).Conference(1, "Main");
+        builder.Message({.number = 1, .to = "john doe"})
+            .Message({.number = 2, .to = "SYSOP", .personal = true})
+            .Message({.number = 3, .to = "JOHN DOE JR"})
+            .Message({.number = 4, .to = "JOHN DOE", .personal = true});
+        const auto model = Open(builder);
+        ASSERT_NE(model, nullptr);
+        const std::vector<std::int32_t> expected = indexed ? std::vector<std::int32_t>{2, 4} : std::vector<std::int32_t>{1, 4};
+        EXPECT_EQ(Numbers(*model, model->GetAreaCount() - 2), expected) << (indexed ? "indexed" : "scanned");
+    }
+}
+
+}  // namespace
+}  // namespace packet_testing
