@@ -1,5 +1,12 @@
 #include "browse/AreaSelector.h"
 
+#include <QAbstractItemView>
+#include <algorithm>
+#include <QHelpEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QToolTip>
+
 #include "platform/ui/Cp437Text.h"
 
 namespace {
@@ -18,6 +25,49 @@ bool Before(const QString& a, const QString& b) {
 AreaSelector::AreaSelector(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     setMaxVisibleItems(10);
+}
+
+int AreaSelector::WholeWidth() const {
+    int widest = 0;
+    for (int row = 0; row < count(); ++row) widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(row)));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    // The label's pixel of room on each side.
+    const QSize label(widest + 2, fontMetrics().height());
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, label, this).width();
+}
+
+QRect AreaSelector::TextRoom() const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+}
+
+QString AreaSelector::ShownText() const {
+    // The style draws the label one pixel in from each side of the field.
+    return fontMetrics().elidedText(currentText(), Qt::ElideRight, TextRoom().width() - 2);
+}
+
+void AreaSelector::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = ShownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+bool AreaSelector::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        if (ShownText() != currentText()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), currentText(), this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QComboBox::event(event);
 }
 
 void AreaSelector::AddArea(std::string_view name, const QString& mark) {

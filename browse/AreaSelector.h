@@ -27,6 +27,18 @@ public:
     // The entry names as shown, top to bottom.
     QStringList Names() const;
 
+    // The width that shows the widest entry whole.
+    int WholeWidth() const;
+    // The room the selected entry has: the field left of the arrow.
+    QRect TextRoom() const;
+    // The selected entry as the closed selector shows it: elided to TextRoom.
+    QString ShownText() const;
+
+protected:
+    // An entry wider than its room is elided, its full name the tool tip.
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
 private:
     int FindPrefix(std::string_view name) const;
 };

@@ -1,9 +1,12 @@
 #include "browse/TReadWindow.h"
 
 #include <QCloseEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QTextDocument>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -54,7 +57,6 @@ constexpr int kReadWindowIcon = 4;
 constexpr int kReadWindowLeft = 9;
 constexpr int kReadWindowTop = 20;
 constexpr int kNoStoredWidth = INT_MIN;
-constexpr int kHeaderHeight = 100;
 constexpr int kFirstHeight = 320;
 constexpr int kAreaNameLength = 256;
 constexpr int kNoSelectionString = 301;
@@ -66,10 +68,73 @@ constexpr int kSaveMessageFilterString = 1611;
 constexpr int kSaveMessageFailedString = 1629;
 constexpr int kStringLength = 127;
 
-QFont ValueFont() { return ui::FontFromLogFont({QStringLiteral("Courier"), -12, 400, 0}); }
+constexpr int kValueFontHeight = 12;  // pixels: Courier -12
+constexpr int kBottomBandHeight = 40;
+constexpr int kButtonHeight = 25;
+constexpr int kBelowButtons = 7;
 
 void DrawTopLeft(QPainter& painter, int x, int y, const QString& text) {
     painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+}
+
+// The header band's places. With a system font of about 12 pixels and the
+// values in Courier -12 they are the classic ones: labels at 15 and 300,
+// values at 85 and 410, rows 15 apart from 30, the band 100 high. Larger
+// fonts widen the columns and the rows so that no text runs into another;
+// a window too narrow for both columns draws the right one in.
+struct BandPlaces {
+    int countX = 230;
+    int countY = 6;
+    int leftLabel = 15;
+    int leftValue = 85;
+    int rightLabel = 300;
+    int rightValue = 410;
+    int firstRow = 30;
+    int pitch = 15;
+    int valueDrop = 2;  // a value stands this far below its label
+    int height = 100;
+    int right = 0;      // where every text ends
+    int Row(int row) const { return firstRow + row * pitch; }
+};
+
+constexpr int kGap = 12;         // after a label, and between the columns
+constexpr int kFieldChars = 27;  // the room of a 25-character field, in value characters
+constexpr int kLeastChars = 10;  // what a narrow window leaves a value
+constexpr int kRightMargin = 10;
+
+BandPlaces PlaceBand(const QFontMetrics& system, const QFontMetrics& value, int width) {
+    BandPlaces p;
+    const auto widest = [&system](std::initializer_list<const char*> labels) {
+        int most = 0;
+        for (const char* label : labels) most = std::max(most, system.horizontalAdvance(QLatin1String(label)));
+        return most;
+    };
+    p.pitch = std::max(p.pitch, std::max(system.height(), value.height()) + 1);
+    p.firstRow = std::max(p.firstRow, p.countY + system.height() + 10);
+    p.leftValue = std::max(p.leftValue, p.leftLabel + widest({"From:", "To:", "Subject:"}) + kGap);
+    const int labelToValue =
+        std::max(p.rightValue - p.rightLabel, widest({"Area:", "Date/Time:", "RE Message#:"}) + kGap);
+    const int charWidth = value.averageCharWidth();
+    p.rightLabel = std::max(p.rightLabel, p.leftValue + kFieldChars * charWidth + kGap);
+    p.right = width - kRightMargin;
+    const int least = kLeastChars * charWidth;
+    const int overrun = p.rightLabel + labelToValue + least - p.right;
+    if (overrun > 0) p.rightLabel = std::max(p.leftValue + least + kGap, p.rightLabel - overrun);
+    p.rightValue = p.rightLabel + labelToValue;
+    p.countX = std::max(p.leftValue, p.rightLabel - 70);
+    p.height = std::max(p.height, p.Row(3) + std::max(system.height(), p.valueDrop + value.height()) + 9);
+    return p;
+}
+
+QString WithoutPadding(QString text) {
+    while (text.endsWith(u' ')) text.chop(1);
+    return text;
+}
+
+// `text` as it fits into `room` pixels: whole, or without its padding, or elided.
+QString Fit(const QFontMetrics& metrics, const QString& text, int room) {
+    if (metrics.horizontalAdvance(text) <= room) return text;
+    return metrics.elidedText(WithoutPadding(text), Qt::ElideRight, std::max(0, room));
 }
 
 }  // namespace
@@ -180,7 +245,7 @@ void TReadWindow::ShowMessage(MessageKey message) {
     } else {
         TextBox_->ClearText();
     }
-    update(0, 0, width(), kHeaderHeight);
+    update(0, 0, width(), HeaderHeight());
 }
 
 void TReadWindow::SwitchToMessage(int area, MessageKey message, MessageListBox* sourceList) {
@@ -435,9 +500,7 @@ void TReadWindow::CmPreviousInThread() {
 
 QRect TReadWindow::OriginalLinkRect() const {
     for (const HeaderText& text : HeaderTexts()) {
-        if (!text.link) continue;
-        const QFontMetrics metrics(ValueFont());
-        return QRect(text.position, QSize(metrics.horizontalAdvance(text.text), metrics.height()));
+        if (text.link) return text.box;
     }
     return {};
 }
@@ -460,8 +523,15 @@ void TReadWindow::DeleteReply() {
                        ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes) {
         return;
     }
-    // The reply shown next: the one after the deleted reply, or before it when it was the last.
+    // The reply shown next: the line after the deleted reply's, or before it
+    // when it was the last, in the list as it is shown.
     const packet::MessageHeader* neighbour = Header_->Next != nullptr ? Header_->Next : Header_->Previous;
+    if (ThreadsShown()) {
+        const std::vector<find::ListLine> lines = find::ShownList(*Packet_, AreaIndex_, true);
+        const int line = find::LineOfRecord(lines, Header_);
+        const int there = line + 1 < static_cast<int>(lines.size()) ? line + 1 : line - 1;
+        if (line >= 0) neighbour = there >= 0 ? lines[static_cast<std::size_t>(there)].record : nullptr;
+    }
     const std::optional<std::int32_t> nextNumber =
         neighbour != nullptr ? std::optional<std::int32_t>(neighbour->Number) : std::nullopt;
     Packet_->DeleteMessage(AreaIndex_, MessageNumber_);
@@ -584,33 +654,73 @@ void TReadWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+QFont TReadWindow::ValueFont() const {
+    const int height = std::max(kValueFontHeight, QFontInfo(font()).pixelSize());
+    return ui::FontFromLogFont({QStringLiteral("Courier"), -height, 400, 0});
+}
+
+int TReadWindow::HeaderHeight() const {
+    return PlaceBand(fontMetrics(), QFontMetrics(ValueFont()), width()).height;
+}
+
+// The bottom band grows with the buttons' font; at the classic font it is
+// 40 high with 25-pixel buttons.
+int TReadWindow::ButtonHeight() const {
+    return std::max({kButtonHeight, CloseButton_->sizeHint().height(), AreaSelector_->sizeHint().height()});
+}
+
+int TReadWindow::MinimumHeight() const {
+    return std::max(kMinimumHeight, HeaderHeight() + ButtonHeight() + (kBottomBandHeight - kButtonHeight) + 20);
+}
+
 void TReadWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int w = width();
-    const int h = std::max(height(), kMinimumHeight);
-    TextBox_->setGeometry(-1, kHeaderHeight, w + 1, h - 140);
+    const int h = std::max(height(), MinimumHeight());
+    const int buttonHeight = ButtonHeight();
+    const int bandHeight = buttonHeight + kBottomBandHeight - kButtonHeight;
+    const int header = HeaderHeight();
+    TextBox_->setGeometry(-1, header, w + 1, h - header - bandHeight);
     // The bottom band's controls at their places while the window is wide
-    // enough for them; a narrower window shrinks places and widths alike, so
+    // enough for them; the area selector takes what room is left for its
+    // longest entry. A narrower window shrinks places and widths alike, so
     // that Delete, the area selector and Edit stay in view.
     struct Place {
         QWidget* control;
-        int x, width;
+        int width;
+        int gap;  // before the next
     };
-    const Place band[] = {{CloseButton_, 10, 87},  {CopyButton_, 102, 87},   {AttachButton_, 194, 87},
-                          {DeleteButton_, 286, 87}, {AreaSelector_, 378, 100}, {EditButton_, 486, 87}};
-    constexpr int kBandLeft = 10, kBandRight = 573;
-    const double scale = std::min(1.0, static_cast<double>(w - 2 * kBandLeft) / (kBandRight - kBandLeft));
+    const auto button = [](QPushButton* control) { return std::max(87, control->sizeHint().width()); };
+    Place band[] = {{CloseButton_, button(CloseButton_), 5},   {CopyButton_, button(CopyButton_), 5},
+                    {AttachButton_, button(AttachButton_), 5}, {DeleteButton_, button(DeleteButton_), 5},
+                    {AreaSelector_, 100, 8},                   {EditButton_, button(EditButton_), 0}};
+    constexpr int kBandLeft = 10;
+    int length = 0;
+    for (const Place& place : band) length += place.width + place.gap;
+    const int room = w - 2 * kBandLeft;
+    if (length < room) {
+        Place& selector = band[4];
+        const int wanted = std::max(selector.width, AreaSelector_->WholeWidth());
+        const int grown = std::min(wanted - selector.width, room - length);
+        selector.width += grown;
+        length += grown;
+    }
+    const double scale = std::min(1.0, static_cast<double>(room) / length);
+    const int top = h - buttonHeight - kBelowButtons;
+    int x = 0;
     for (const Place& place : band) {
-        const int x = kBandLeft + static_cast<int>((place.x - kBandLeft) * scale);
-        place.control->setGeometry(x, h - 32, static_cast<int>(place.width * scale), 25);
+        place.control->setGeometry(kBandLeft + static_cast<int>(x * scale), top,
+                                   static_cast<int>(place.width * scale), buttonHeight);
+        x += place.width + place.gap;
     }
     update();
 }
 
 void TReadWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const int h = std::max(height(), kMinimumHeight);
-    DrawBand(painter, palette(), h - 40, width(), 40);
+    const int h = std::max(height(), MinimumHeight());
+    const int bandHeight = ButtonHeight() + kBottomBandHeight - kButtonHeight;
+    DrawBand(painter, palette(), h - bandHeight, width(), bandHeight);
     PaintHeader(painter);
 }
 
@@ -618,31 +728,64 @@ std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
     std::vector<HeaderText> texts;
     if (Header_ == nullptr) return texts;
     const packet::MessageHeader& header = *Header_;
-    auto add = [&texts](QString text, int x, int y, bool valueFont) {
-        texts.push_back({std::move(text), {x, y}, valueFont});
+    const QFontMetrics system = fontMetrics();
+    const QFontMetrics value(ValueFont());
+    const BandPlaces p = PlaceBand(system, value, width());
+    auto add = [&](QString text, int x, int y, bool valueFont, int end) {
+        const QFontMetrics& metrics = valueFont ? value : system;
+        QString shown = Fit(metrics, text, end - x);
+        const QRect box(x, y, metrics.horizontalAdvance(shown), metrics.height());
+        texts.push_back({std::move(text), {x, y}, valueFont, false, std::move(shown), box});
     };
-    add(QStringLiteral("%1  of  %2").arg(ShownPosition_).arg(AreaMessageCount_), 230, 6, false);
-    add(QStringLiteral("From:"), 15, 30, false);
-    add(QStringLiteral("To:"), 15, 45, false);
-    add(QStringLiteral("Subject:"), 15, 75, false);
-    add(QStringLiteral("Area:"), 300, 30, false);
-    add(QStringLiteral("Date/Time:"), 300, 45, false);
-    add(QStringLiteral("RE Message#:"), 300, 60, false);
+    add(QStringLiteral("%1  of  %2").arg(ShownPosition_).arg(AreaMessageCount_), p.countX, p.countY, false, p.right);
+    add(QStringLiteral("From:"), p.leftLabel, p.Row(0), false, p.right);
+    add(QStringLiteral("To:"), p.leftLabel, p.Row(1), false, p.right);
+    add(QStringLiteral("Subject:"), p.leftLabel, p.Row(3), false, p.right);
+    add(QStringLiteral("Area:"), p.rightLabel, p.Row(0), false, p.right);
+    add(QStringLiteral("Date/Time:"), p.rightLabel, p.Row(1), false, p.right);
+    add(QStringLiteral("RE Message#:"), p.rightLabel, p.Row(2), false, p.right);
     const MessageFields fields = FieldsOf(header, Packet_);
-    add(fields.from, 85, 32, true);
-    add(fields.to, 85, 47, true);
-    add(fields.subject, 85, 77, true);
-    add(fields.area, 410, 32, true);
-    add(fields.dateTime, 410, 47, true);
-    add(fields.reference, 410, 62, true);
+    const int drop = p.valueDrop;
+    add(fields.from, p.leftValue, p.Row(0) + drop, true, p.rightLabel - kGap);
+    add(fields.to, p.leftValue, p.Row(1) + drop, true, p.rightLabel - kGap);
+    // The subject's row has no label on the right: it may run on, up to "Private".
+    add(fields.subject, p.leftValue, p.Row(3) + drop, true, fields.isPrivate ? p.rightValue - kGap : p.right);
+    add(fields.area, p.rightValue, p.Row(0) + drop, true, p.right);
+    add(fields.dateTime, p.rightValue, p.Row(1) + drop, true, p.right);
+    add(fields.reference, p.rightValue, p.Row(2) + drop, true, p.right);
     if (header.ReferenceNumber != 0) texts.back().link = true;
-    if (fields.isPrivate) add(QStringLiteral("Private"), 410, 77, true);
+    if (fields.isPrivate) add(QStringLiteral("Private"), p.rightValue, p.Row(3) + drop, true, p.right);
     return texts;
+}
+
+QString TReadWindow::ToolTipAt(QPoint point) const {
+    for (const HeaderText& text : HeaderTexts()) {
+        // Only the padding left out is no reason for a tip.
+        if (text.box.contains(point) && text.shown != text.text && text.shown != WithoutPadding(text.text)) {
+            return text.text;
+        }
+    }
+    return {};
+}
+
+bool TReadWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = ToolTipAt(help->pos());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TReadWindow::PaintHeader(QPainter& painter) {
     painter.save();
-    DrawBand(painter, palette(), 0, width(), kHeaderHeight);
+    DrawBand(painter, palette(), 0, width(), HeaderHeight());
     const QFont systemFont = font();
     const QFont valueFont = ValueFont();
     QFont linkFont = valueFont;
@@ -650,7 +793,7 @@ void TReadWindow::PaintHeader(QPainter& painter) {
     for (const HeaderText& text : HeaderTexts()) {
         painter.setFont(text.link ? linkFont : text.valueFont ? valueFont : systemFont);
         painter.setPen(palette().color(text.link ? QPalette::Link : QPalette::ButtonText));
-        DrawTopLeft(painter, text.position.x(), text.position.y(), text.text);
+        DrawTopLeft(painter, text.position.x(), text.position.y(), text.shown);
     }
     painter.restore();
 }

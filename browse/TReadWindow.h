@@ -10,7 +10,9 @@
 // message list shows) and go on into the next or previous area of the
 // drop-down list (alphabetical), wrapping at both ends; Print; and Font.
 // CurrentReadWindow and CurrentReadFrame refer to it and its frame.
+#include <QFont>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -100,8 +102,9 @@ public:
     // the window closes.
     void SelectArea();
     // Deletes the shown reply (only in "Replies") once the user agrees, then
-    // shows the reply after it (before it, when it was the last); the window
-    // closes when none is left.
+    // shows the reply after it (before it, when it was the last) in the list
+    // as it is shown (with "Show Threads", threaded); the window closes when
+    // none is left.
     void DeleteReply();
     // "Edit": the shown reply (only in "Replies") in the compose dialog; Save replaces it.
     void EditReply();
@@ -119,8 +122,18 @@ public:
         QPoint position;
         bool valueFont;
         bool link = false;  // drawn as a link: "RE Message#" leads to the original
+        QString shown;      // as drawn: `text` elided to the room it has
+        QRect box;          // where `shown` is drawn
     };
+    // Places and room follow the fonts' metrics; at the design's fonts they
+    // are the design's places.
     std::vector<HeaderText> HeaderTexts() const;
+    // The header band's height; the text box begins below it.
+    int HeaderHeight() const;
+    // The full text of an elided header field at `point`; empty elsewhere.
+    QString ToolTipAt(QPoint point) const;
+    // The font of the header band's values: "Courier", as large as the system font.
+    QFont ValueFont() const;
 
     MessageListBox* SourceList() const { return SourceList_; }
     // The message list window that owns the source list is closing.
@@ -141,6 +154,7 @@ public:
     QPushButton* EditButton() const { return EditButton_; }
 
 protected:
+    bool event(QEvent* event) override;  // the tool tips of elided fields
     void closeEvent(QCloseEvent* event) override;  // CanClose
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -149,6 +163,10 @@ protected:
 
 private:
     void PaintHeader(QPainter& painter);
+    // The bottom band's buttons and selector, as high as their font needs.
+    int ButtonHeight() const;
+    // Below this height the layout keeps its places as if it were this high.
+    int MinimumHeight() const;
     void ApplyMessageFont(const ui::LogFont& font);
     void ForgetWindow();
     bool InRepliesArea() const;

@@ -18,6 +18,7 @@
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"
 #include "packet/PacketTestSupport.h"
+#include "platform/ui/LogFont.h"
 #include "platform/ui/ScriptedDialogService.h"
 #include "resources/Pictures.h"
 
@@ -30,6 +31,7 @@ using packetbuilder::JoinLines;
 class BrowseTest : public packet_testing::PacketTest {
 protected:
     void SetUp() override {
+        ui::InstallFontSubstitutions();  // as the program does: "Courier" is Liberation Mono
         mdi_ = std::make_unique<QMdiArea>();
         mdi_->resize(900, 700);
         mdi_->show();
