@@ -48,6 +48,18 @@ QString AreaSelector::ShownText() const {
     return fontMetrics().elidedText(currentText(), Qt::ElideRight, TextRoom().width() - 2);
 }
 
+void AreaSelector::showPopup() {
+    int widest = 0;
+    for (int row = 0; row < count(); ++row) {
+        widest = std::max(widest, view()->fontMetrics().horizontalAdvance(itemText(row)));
+    }
+    // The entry's margins, the list's frame and its scroll bar.
+    const int margins = 4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view()) + 2 * view()->frameWidth() +
+                        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view());
+    view()->setMinimumWidth(widest + margins + 8);
+    QComboBox::showPopup();
+}
+
 void AreaSelector::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionComboBox option;

@@ -33,6 +33,8 @@ public:
     QRect TextRoom() const;
     // The selected entry as the closed selector shows it: elided to TextRoom.
     QString ShownText() const;
+    // The open list, as wide as its widest entry.
+    void showPopup() override;
 
 protected:
     // An entry wider than its room is elided, its full name the tool tip.

@@ -675,6 +675,16 @@ int TReadWindow::MinimumHeight() const {
 
 void TReadWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void TReadWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The desktop's font or style changed: the bands take their new sizes.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) LayOut();
+}
+
+void TReadWindow::LayOut() {
     const int w = width();
     const int h = std::max(height(), MinimumHeight());
     const int buttonHeight = ButtonHeight();

@@ -160,9 +160,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void PaintHeader(QPainter& painter);
+    // Places the text box and the bottom band's controls for the window's size and fonts.
+    void LayOut();
     // The bottom band's buttons and selector, as high as their font needs.
     int ButtonHeight() const;
     // Below this height the layout keeps its places as if it were this high.

@@ -1,6 +1,11 @@
 // The read window: what it shows, Next and Previous through the areas,
 // the area selector, Delete in "Replies", Copy, the reply's draft and the font.
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QFontInfo>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <algorithm>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -526,6 +531,172 @@ TEST_F(ReadWindowTest, TheBottomBandShrinksToANarrowWindowWithEveryControlInView
             left = place.right() + 1;
         }
         EXPECT_LE(left, width - 10);
+    }
+}
+
+// The read window `width` by `height`, its frame made to fit it.
+void Resize(TReadWindow* window, int width, int height) {
+    QMdiSubWindow* frame = CurrentReadFrame;
+    ASSERT_NE(frame, nullptr);
+    frame->resize(frame->size() + QSize(width, height) - window->size());
+    QApplication::processEvents();
+    ASSERT_EQ(window->size(), QSize(width, height));
+}
+
+// The application's font at `points` (0: as it is) while the object lives;
+// windows made meanwhile take it.
+class AppFont {
+public:
+    explicit AppFont(int points) : before_(QApplication::font()) {
+        QFont font = before_;
+        if (points > 0) font.setPointSize(points);
+        QApplication::setFont(font);
+    }
+    ~AppFont() { QApplication::setFont(before_); }
+
+private:
+    QFont before_;
+};
+
+// At the default font and at large ones, no text of the header band runs
+// into another or out of the band, and none of the bottom band's controls
+// into another or into the text; short fields show whole, long ones (the
+// long UTF-8 fields of HEADERS.DAT) elided at a character with their whole
+// text as the tool tip.
+TEST_F(ReadWindowTest, TheBandsMakeRoomForTheirFontsAndElideLongFieldsWithTheirTextAsToolTip) {
+    const std::string longFrom = "Hannelore Schmidt-M\xC3\xBCller vom Rhein und von der Ruhr";
+    const std::string longTo = "Martin Holloway, Harbor Light BBS, Portland, Maine";
+    const std::string longSubject = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln an alle in Portland, Maine, und eine Frage "
+                                    "zum Commodore PET 2001 mit dem kleinen Chiclet-Keyboard";
+    PacketBuilder builder("MYBBS");
+    builder.Conference(1, "Local");
+    builder.Message({.to = "JOHN DOE", .from = "SYSOP", .subject = "Short", .reference = 7, .status = '*'});
+    builder.Message({.to = "MARTIN", .from = "HANNELORE", .subject = "Long", .reference = 4077, .status = '*',
+                     .headers = {"Utf8 = true", "Sender: " + longFrom, "To: " + longTo, "Subject: " + longSubject}});
+    Load(builder);
+    const std::vector<QString> wholeFields = {QString::fromUtf8(longFrom), QString::fromUtf8(longTo),
+                                              QString::fromUtf8(longSubject)};
+    for (const int points : {0, 14, 18}) {
+        SCOPED_TRACE(points);
+        const AppFont font(points);
+        TReadWindow* window = ReadMessage(Area("Local"), 1);
+        ASSERT_NE(window, nullptr);
+        Resize(window, 1180, 400);
+        const QFontMetrics system(window->font());
+        for (const std::int32_t number : {1, 2}) {
+            SCOPED_TRACE(number);
+            window->ShowMessage(number);
+            const std::vector<TReadWindow::HeaderText> texts = window->HeaderTexts();
+            ASSERT_EQ(texts.size(), 14u);
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                const TReadWindow::HeaderText& text = texts[i];
+                SCOPED_TRACE(text.text.toStdString());
+                const QFontMetrics metrics(text.valueFont ? window->ValueFont() : window->font());
+                EXPECT_EQ(text.box, QRect(text.position, QSize(metrics.horizontalAdvance(text.shown), metrics.height())));
+                EXPECT_GE(text.box.left(), 2);
+                EXPECT_LE(text.box.right(), window->width() - 3);
+                EXPECT_GE(text.box.top(), 2);
+                EXPECT_LE(text.box.bottom(), window->HeaderHeight() - 3);
+                for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                    EXPECT_FALSE(text.box.intersects(texts[j].box)) << "runs into " << texts[j].text.toStdString();
+                }
+                const bool whole = std::find(wholeFields.begin(), wholeFields.end(), text.text) == wholeFields.end();
+                if (number == 1 || whole) {
+                    EXPECT_EQ(text.shown, text.text);
+                    EXPECT_EQ(window->ToolTipAt(text.box.center()), QString());
+                } else {
+                    ASSERT_TRUE(text.shown.endsWith(QChar(0x2026)));
+                    EXPECT_TRUE(text.text.startsWith(text.shown.chopped(1)));
+                    EXPECT_FALSE(text.shown.chopped(1).back().isHighSurrogate());
+                    EXPECT_EQ(window->ToolTipAt(text.box.center()), text.text);
+                }
+            }
+            // The values stand in the value font, as large as the system font.
+            EXPECT_GE(QFontInfo(window->ValueFont()).pixelSize(), QFontInfo(window->font()).pixelSize());
+        }
+        // The tool tip as the user gets it, hovering over the sender.
+        const QRect from = window->HeaderTexts()[7].box;
+        QHelpEvent hover(QEvent::ToolTip, from.center(), window->mapToGlobal(from.center()));
+        QApplication::sendEvent(window, &hover);
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(longFrom));
+        QToolTip::hideText();
+
+        EXPECT_GE(window->TextBox()->y(), window->HeaderHeight());
+        const QList<QWidget*> band = {window->CloseButton(),  window->CopyButton(), window->AttachButton(),
+                                      window->DeleteButton(), window->Selector(),   window->EditButton()};
+        int left = 0;
+        for (QWidget* control : band) {
+            SCOPED_TRACE(control->metaObject()->className());
+            const QRect place = control->geometry();
+            EXPECT_GE(place.left(), left);
+            EXPECT_GE(place.top(), window->TextBox()->geometry().bottom() + 1);
+            EXPECT_GE(place.height(), control->sizeHint().height());
+            EXPECT_GE(place.width(), std::min(control->sizeHint().width(), 87));
+            EXPECT_LE(place.bottom(), window->height() - 1);
+            left = place.right() + 1;
+        }
+        EXPECT_LE(left, window->width() - 10);
+        window->CloseWindow();
+        Settle();
+    }
+}
+
+// The design's places at the default font: a window whose fonts fit them keeps them.
+TEST_F(ReadWindowTest, AtTheDefaultFontTheHeaderBandKeepsItsClassicPlaces) {
+    Load(Standard());
+    TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
+    Resize(window, 1180, 400);
+    EXPECT_EQ(window->HeaderHeight(), 100);
+    EXPECT_EQ(window->TextBox()->geometry(), QRect(-1, 100, 1181, 260));
+    std::vector<QPoint> places;
+    for (const TReadWindow::HeaderText& text : window->HeaderTexts()) places.push_back(text.position);
+    const std::vector<QPoint> classic = {{230, 6},  {15, 30},  {15, 45},  {15, 75},  {300, 30}, {300, 45},
+                                         {300, 60}, {85, 32},  {85, 47},  {85, 77},  {410, 32}, {410, 47},
+                                         {410, 62}};
+    EXPECT_EQ(places, classic);
+}
+
+// The selector at the read window's default width shows a 30-character name
+// whole, at the default font and a large one; its open list shows every entry whole.
+TEST_F(ReadWindowTest, TheSelectorShowsAThirtyCharacterNameWhole) {
+    const std::string name = "Vintage Computer Restoration 1";
+    ASSERT_EQ(name.size(), 30u);
+    PacketBuilder builder("MYBBS");
+    builder.Conference(1, "Chat").Message({}).Conference(2, name).Message({});
+    builder.Conference(3, "Sysop Announcements").Message({});
+    builder.ToReader({"AREA 3 aR"});
+    Load(builder);
+    for (const int points : {0, 14}) {
+        SCOPED_TRACE(points);
+        const AppFont font(points);
+        TReadWindow* window = ReadMessage(Area(name), 2);
+        ASSERT_NE(window, nullptr);
+        Resize(window, 1180, 400);
+        AreaSelector* selector = window->Selector();
+        EXPECT_EQ(selector->ShownText(), QString::fromStdString(name));
+        EXPECT_LE(selector->fontMetrics().horizontalAdvance(selector->currentText()), selector->TextRoom().width());
+        EXPECT_LT(selector->geometry().right(), window->EditButton()->x());
+        selector->setCurrentIndex(selector->findText(QStringLiteral("Sysop Announcements (read-only)")));
+        EXPECT_EQ(selector->ShownText(), QStringLiteral("Sysop Announcements (read-only)"));
+
+        // A window too narrow for it elides the name; its tool tip is the name.
+        Resize(window, 600, 400);
+        selector->setCurrentIndex(selector->findText(QString::fromStdString(name)));
+        EXPECT_TRUE(selector->ShownText().endsWith(QChar(0x2026)));
+        QHelpEvent hover(QEvent::ToolTip, selector->rect().center(), selector->mapToGlobal(selector->rect().center()));
+        QApplication::sendEvent(selector, &hover);
+        EXPECT_EQ(QToolTip::text(), QString::fromStdString(name));
+        QToolTip::hideText();
+
+        selector->showPopup();
+        QAbstractItemView* list = selector->view();
+        for (int row = 0; row < selector->count(); ++row) {
+            EXPECT_LT(list->fontMetrics().horizontalAdvance(selector->itemText(row)), list->viewport()->width())
+                << selector->itemText(row).toStdString();
+        }
+        selector->hidePopup();
+        window->CloseWindow();
+        Settle();
     }
 }
 

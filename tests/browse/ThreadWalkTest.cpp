@@ -140,4 +140,37 @@ TEST_F(ThreadWalkTest, TheAreaListChoiceOpensOnTheFirstLineAsShown) {
     EXPECT_EQ(read->ShownPosition(), 1);
 }
 
+// Delete in "Replies" shows the line after the deleted reply's as the list
+// shows it (before it, for the last line): threaded, D answers B and stands
+// under it (A B D C); without threads the list's own order (A B C D).
+TEST_F(ThreadWalkTest, DeleteInRepliesShowsTheNeighbourAsTheListShowsIt) {
+    struct Case {
+        bool threads;
+        const char* deleted;
+        const char* shown;
+    };
+    const Case cases[] = {{true, "B", "D"}, {true, "C", "D"}, {false, "B", "C"}, {false, "C", "D"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.threads ? "threads, " : "no threads, ") + c.deleted);
+        settings::Write(settings::ShowThreads, c.threads ? 1 : 0);
+        Load(PacketBuilder("MYBBS").User("JOHN DOE").Conference(1, "Main").Message({.number = 1}));
+        const int main = Area("Main");
+        // Replies are numbered 0, 1, 2, 3; D answers B (number 1).
+        for (const char* subject : {"A", "B", "C"}) model_->AddReply(main, 0, 0, "JOHN DOE", "ALL", subject, "text");
+        model_->AddReply(main, 0, 1, "JOHN DOE", "ALL", "D", "text");
+        const int replies = model_->GetAreaCount() - 1;
+        const std::int32_t deleted = c.deleted[0] - 'A';
+        TReadWindow* read = ReadMessage(replies, deleted);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->MessageNumber(), deleted);
+        read->DeleteReply();  // the scripted box answers Yes
+        ASSERT_NE(read->Header(), nullptr);
+        EXPECT_EQ(QString::fromStdString(read->Header()->Subject.str()).trimmed(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(model_->GetMessageCount(replies), 3);
+        read->CloseWindow();
+        Settle();
+        model_.reset();
+    }
+}
+
 }  // namespace
