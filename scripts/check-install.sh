@@ -29,15 +29,19 @@ expected=(
   share/man/man1/zyvqwk.1
   share/man/man1/zyvqwk-dump.1
   share/man/man1/zyvqwk-mail.1
-  share/doc/zyvqwk/help/contents.html
-  share/doc/zyvqwk/help/using-help.html
-  share/doc/zyvqwk/help/help.css
 )
 for size in "${icon_sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/zyvqwk.png"); done
-for topic in $(seq 13 31); do expected+=("share/doc/zyvqwk/help/topic-$topic.html"); done
+# The help document: every file the program's resources list, and each
+# file of resources/help listed there (a page left out would never be shown).
+help_pages=$(sed -n 's|.*<file>help/\(.*\)</file>.*|\1|p' resources/resources.qrc)
+for page in $help_pages; do expected+=("share/doc/zyvqwk/help/$page"); done
 
 faults=()
 fault() { faults+=("$1"); }
+
+for file in resources/help/*; do
+  grep -qx "${file#resources/help/}" <<<"$help_pages" || fault "not in resources/resources.qrc: $file"
+done
 
 for file in "${expected[@]}"; do
   [ -f "$root/$file" ] || fault "missing: $prefix/$file"
