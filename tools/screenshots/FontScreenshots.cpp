@@ -9,22 +9,13 @@
 // screen); it opens the packet as the program does (no settings file: the
 // built-in archiver unpacks it).
 #include <QApplication>
-#include <QMdiSubWindow>
-#include <QTimer>
+#include <QFont>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "app/MainFrame.h"
-#include "app/TQWKApp.h"
-#include "browse/AreaLineList.h"
-#include "browse/MessageListBox.h"
-#include "browse/TMessagesWindow.h"
-#include "browse/TMsgAreaWindow.h"
-#include "browse/WindowRefs.h"
-#include "session/QwkSession.h"
 #include "tools/packetbuilder/PacketBuilder.h"
-#include "tools/scratch/ScratchHome.h"
+#include "tools/screenshots/ProgramShot.h"
 
 namespace {
 
@@ -51,22 +42,6 @@ packetbuilder::PacketBuilder Packet() {
     return packet;
 }
 
-// Goes to the long-named area and reads its message, as the user would.
-void ReadLongFields() {
-    TMsgAreaWindow* areas = CurrentAreaWindow;
-    if (areas == nullptr) return;
-    const auto found = areas->AreaList->findItems(QString::fromLatin1(kLongArea), Qt::MatchStartsWith);
-    if (found.isEmpty()) return;
-    areas->AreaList->setCurrentItem(found.front());
-    areas->OpenSelectedArea();
-    const int area = areas->SelectedArea();
-    QMdiSubWindow* listFrame = area >= 0 ? MessageListFrames[static_cast<std::size_t>(area)].data() : nullptr;
-    auto* list = listFrame != nullptr ? qobject_cast<TMessagesWindow*>(listFrame->widget()) : nullptr;
-    if (list == nullptr) return;
-    list->MessageList()->SelectRow(0);
-    list->ReadSelectedMessage();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,33 +51,16 @@ int main(int argc, char** argv) {
     }
     const int points = std::stoi(argv[1]);
     const QString out = QString::fromStdString(fs::absolute(argv[2]).string());
-    const scratch::ScratchDirectory home("zyvqwk-font-screenshots");
-    if (!home.Made()) return 1;
-    scratch::UseAsHome(home.path());
-    const fs::path qwk = home.path() / "FONTS.QWK";
-    if (const platform::Status written = Packet().WriteQwk(qwk); !written) {
-        std::fprintf(stderr, "%s\n", written.message().c_str());
-        return 1;
-    }
-
-    QApplication application(argc, argv);
-    if (points > 0) {
-        QFont font = QApplication::font();
-        font.setPointSize(points);
-        QApplication::setFont(font);
-    }
-    TQWKApp app;
-    app.SetSession(std::make_unique<QwkSession>(app));
-    app.CommandLinePacket = qwk.string();
-    bool saved = false;
-    QTimer::singleShot(4000, [&] {
-        ReadLongFields();
-        QTimer::singleShot(1000, [&] {
-            saved = app.MainWindow()->grab().save(out);
-            std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(out));
-            app.MainWindow()->close();
-        });
-    });
-    app.Run();
-    return saved ? 0 : 1;
+    return screenshots::Shoot(argc, argv, Packet(),
+                              {.scratchName = "zyvqwk-font-screenshots",
+                               .packetName = "FONTS.QWK",
+                               .out = out,
+                               .prepare =
+                                   [points] {
+                                       if (points <= 0) return;
+                                       QFont font = QApplication::font();
+                                       font.setPointSize(points);
+                                       QApplication::setFont(font);
+                                   },
+                               .steps = [] { screenshots::ReadMessageOfArea(kLongArea, 0); }});
 }

@@ -7,26 +7,17 @@
 // Run it under a display (xvfb-run); it opens the packet as the program
 // does (no settings file: the built-in archiver unpacks it).
 #include <QApplication>
-#include <QListWidget>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPalette>
+#include <QStyle>
 #include <QStyleFactory>
-#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "app/MainFrame.h"
-#include "app/TQWKApp.h"
-#include "browse/AreaLineList.h"
-#include "browse/MessageListBox.h"
-#include "browse/TMessagesWindow.h"
-#include "browse/TMsgAreaWindow.h"
 #include "browse/WindowRefs.h"
-#include "session/QwkSession.h"
 #include "tools/demo/DemoPacket.h"
-#include "tools/scratch/ScratchHome.h"
+#include "tools/screenshots/ProgramShot.h"
 
 namespace {
 
@@ -60,24 +51,6 @@ QPalette DarkPalette() {
     return p;
 }
 
-// Goes to `areaName` and reads its first message, as the user would.
-void ReadFirstMessage(const char* areaName) {
-    TMsgAreaWindow* areas = CurrentAreaWindow;
-    if (areas == nullptr) return;
-    const auto found = areas->AreaList->findItems(QString::fromLatin1(areaName), Qt::MatchStartsWith);
-    if (found.isEmpty()) return;
-    areas->AreaList->setCurrentItem(found.front());
-    areas->OpenSelectedArea();
-    const int area = areas->SelectedArea();
-    QMdiSubWindow* listFrame = area >= 0 ? MessageListFrames[static_cast<std::size_t>(area)].data() : nullptr;
-    auto* list = listFrame != nullptr ? qobject_cast<TMessagesWindow*>(listFrame->widget()) : nullptr;
-    if (list == nullptr) return;
-    listFrame->setGeometry(330, 0, 800, 230);
-    list->MessageList()->SelectRow(1);
-    list->ReadSelectedMessage();
-    if (CurrentReadFrame != nullptr) CurrentReadFrame->setGeometry(330, 235, 800, 420);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,30 +60,21 @@ int main(int argc, char** argv) {
     }
     const bool dark = std::string(argv[1]) == "dark";
     const QString out = QString::fromStdString(fs::absolute(argv[2]).string());
-    const scratch::ScratchDirectory home("zyvqwk-theme-screenshots");
-    if (!home.Made()) return 1;
-    scratch::UseAsHome(home.path());
-    const fs::path qwk = home.path() / "DEMO.QWK";
-    if (const platform::Status written = demo::DemoPacket().WriteQwk(qwk); !written) {
-        std::fprintf(stderr, "%s\n", written.message().c_str());
-        return 1;
-    }
-
-    QApplication application(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
-    TQWKApp app;
-    app.SetSession(std::make_unique<QwkSession>(app));
-    app.CommandLinePacket = qwk.string();
-    bool saved = false;
-    QTimer::singleShot(4000, [&] {
-        ReadFirstMessage("Main Board");
-        QTimer::singleShot(1000, [&] {
-            saved = app.MainWindow()->grab().save(out);
-            std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(out));
-            app.MainWindow()->close();
-        });
-    });
-    app.Run();
-    return saved ? 0 : 1;
+    return screenshots::Shoot(
+        argc, argv, demo::DemoPacket(),
+        {.scratchName = "zyvqwk-theme-screenshots",
+         .packetName = "DEMO.QWK",
+         .out = out,
+         .prepare =
+             [dark] {
+                 QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+                 QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
+             },
+         .steps =
+             [] {
+                 QMdiSubWindow* listFrame = screenshots::ReadMessageOfArea("Main Board", 1);
+                 if (listFrame == nullptr) return;
+                 listFrame->setGeometry(330, 0, 800, 230);
+                 if (CurrentReadFrame != nullptr) CurrentReadFrame->setGeometry(330, 235, 800, 420);
+             }});
 }

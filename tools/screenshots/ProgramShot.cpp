@@ -1,0 +1,66 @@
+#include "tools/screenshots/ProgramShot.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/MainFrame.h"
+#include "app/TQWKApp.h"
+#include "browse/AreaLineList.h"
+#include "browse/MessageListBox.h"
+#include "browse/TMessagesWindow.h"
+#include "browse/TMsgAreaWindow.h"
+#include "browse/WindowRefs.h"
+#include "session/QwkSession.h"
+#include "tools/packetbuilder/PacketBuilder.h"
+#include "tools/scratch/ScratchHome.h"
+
+namespace screenshots {
+
+int Shoot(int argc, char** argv, const packetbuilder::PacketBuilder& packet, const ProgramShot& shot) {
+    const scratch::ScratchDirectory home(shot.scratchName);
+    if (!home.Made()) return 1;
+    scratch::UseAsHome(home.path());
+    const std::filesystem::path qwk = home.path() / shot.packetName;
+    if (const platform::Status written = packet.WriteQwk(qwk); !written) {
+        std::fprintf(stderr, "%s\n", written.message().c_str());
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    if (shot.prepare) shot.prepare();
+    TQWKApp app;
+    app.SetSession(std::make_unique<QwkSession>(app));
+    app.CommandLinePacket = qwk.string();
+    bool saved = false;
+    QTimer::singleShot(4000, [&] {
+        if (shot.steps) shot.steps();
+        QTimer::singleShot(1000, [&] {
+            saved = app.MainWindow()->grab().save(shot.out);
+            std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(shot.out));
+            app.MainWindow()->close();
+        });
+    });
+    app.Run();
+    return saved ? 0 : 1;
+}
+
+QMdiSubWindow* ReadMessageOfArea(const char* areaName, int row) {
+    TMsgAreaWindow* areas = CurrentAreaWindow;
+    if (areas == nullptr) return nullptr;
+    const auto found = areas->AreaList->findItems(QString::fromLatin1(areaName), Qt::MatchStartsWith);
+    if (found.isEmpty()) return nullptr;
+    areas->AreaList->setCurrentItem(found.front());
+    areas->OpenSelectedArea();
+    const int area = areas->SelectedArea();
+    QMdiSubWindow* listFrame = area >= 0 ? MessageListFrames[static_cast<std::size_t>(area)].data() : nullptr;
+    auto* list = listFrame != nullptr ? qobject_cast<TMessagesWindow*>(listFrame->widget()) : nullptr;
+    if (list == nullptr) return nullptr;
+    list->MessageList()->SelectRow(row);
+    list->ReadSelectedMessage();
+    return listFrame;
+}
+
+}  // namespace screenshots
