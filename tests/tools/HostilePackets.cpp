@@ -9,7 +9,7 @@
 
 #include "packet/PacketTestSupport.h"
 #include "platform/Process.h"
-#include "tools/packetbuilder/ReplyPacketBuilder.h"
+#include "testkit/packetbuilder/ReplyPacketBuilder.h"
 
 namespace hostile_packets {
 

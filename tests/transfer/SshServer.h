@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/TestDirectory.h"
-#include "transfer/BoardServer.h"
+#include "testkit/BoardServer.h"
 
 namespace testing_support {
 
