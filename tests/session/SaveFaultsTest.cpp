@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ReplyDirectoryFaultTest,
     step('W');  // the reply message file is written
     if (!model.PackReplies()) ::_exit(4);
     step('P');  // the packer runs
-    model.Packer()->WaitForEnd();
+    model.Packing().Child()->WaitForEnd();
     step('E');  // the packer has ended; the model is not deleted yet
     ::_exit(0);
 }
