@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check((outcome.exitStatus == 0) == outcome.report.empty(), "a failed run says why, a good one says nothing");
 
     const std::set<std::string> written(outcome.written.begin(), outcome.written.end());
-    const std::uint64_t limit = packet::EntrySizeLimit(size);
+    const std::uint64_t limit = packet::MemberSizeLimit(size);
     for (const fs::directory_entry& entry : fs::directory_iterator(into)) {
         Check(entry.is_regular_file() && !entry.is_symlink(), "only plain files are made");
         Check(written.count(entry.path().filename().string()) == 1, "every file made is reported as written");
