@@ -1,4 +1,4 @@
-// libFuzzer target: the input is a packet as it arrives, a ZIP archive, for
+// libFuzzer target: the input is a packet as it arrives (a ZIP, 7Z, TGZ or TBZ archive) for
 // the built-in unpacker. Whatever the archive holds (paths, links, bombs,
 // damage, truncation), the unpack directory ends up holding only plain files
 // of the names reported as written, none larger than the limit, and nothing
