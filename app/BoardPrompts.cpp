@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "platform/ui/ControlId.h"
+#include "ui/ControlId.h"
 
 ChooseBoardDlg::ChooseBoardDlg(QWidget* parent, const QString& caption, const std::vector<transfer::Board>& boards,
                                const std::string& selected)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TCDialog.h"
+#include "ui/TCDialog.h"
 #include "transfer/Boards.h"
 
 class QLineEdit;

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/ui/ControlId.h"
-#include "platform/ui/Dialogs.h"
+#include "ui/ControlId.h"
+#include "ui/Dialogs.h"
 
 namespace {
 

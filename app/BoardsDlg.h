@@ -7,7 +7,7 @@
 // its password unencrypted.
 #include <vector>
 
-#include "app/TCDialog.h"
+#include "ui/TCDialog.h"
 #include "transfer/Boards.h"
 
 class QCheckBox;

@@ -5,14 +5,14 @@
 #include "app/BoardPrompts.h"
 #include "app/BoardsDlg.h"
 #include "app/MainFrame.h"
-#include "app/PacketSession.h"
+#include "ui/PacketSession.h"
 #include "app/TQWKApp.h"
 #include "app/TransferDlg.h"
 #include "packet/MessageData.h"
 #include "packet/ReplyPacket.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
-#include "platform/ui/Dialogs.h"
+#include "ui/Dialogs.h"
 
 namespace {
 

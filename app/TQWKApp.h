@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/CommandRouter.h"
+#include "ui/CommandRouter.h"
 
 namespace packet {
 class MessageData;

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/ui/ControlId.h"
-#include "platform/ui/Dialogs.h"
+#include "ui/ControlId.h"
+#include "ui/Dialogs.h"
 
 TransferDlg::TransferDlg(QWidget* parent, const QString& caption, const QString& what,
                          transfer::TransferOptions options, Work work)

@@ -20,7 +20,7 @@
 
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
-#include "tools/scratch/ScratchHome.h"
+#include "testkit/scratch/ScratchHome.h"
 
 namespace bench {
 

@@ -31,7 +31,7 @@
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Settings.h"
-#include "tools/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
 
 // --- Heap accounting: every allocation with its allocator overhead. ---
 namespace {

@@ -21,7 +21,7 @@
 #include "bench/BenchSupport.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
-#include "tools/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
-#include "platform/ui/Dialogs.h"
+#include "ui/Dialogs.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
 #include "session/SaveReplyWaitDlg.h"

@@ -7,7 +7,7 @@
 #include "packet/ReplyPacket.h"
 #include "platform/Files.h"
 #include "platform/Status.h"
-#include "platform/ui/Dialogs.h"
+#include "ui/Dialogs.h"
 #include "resources/StringTable.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "AppFixture.h"
 #include "app/BoardsDlg.h"
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "transfer/Boards.h"
 
 namespace {

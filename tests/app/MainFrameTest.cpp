@@ -16,7 +16,7 @@
 #include <QToolButton>
 
 #include "AppFixture.h"
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "app/MdiClientWindow.h"
 #include "app/StatusBar.h"
 

@@ -14,7 +14,7 @@
 #include "compose/ComposeMsgDlg.h"
 #include "compose/ReplyText.h"
 #include "compose/TDEdit.h"
-#include "platform/ui/ControlId.h"
+#include "ui/ControlId.h"
 
 namespace browse_testing {
 namespace {

@@ -13,14 +13,14 @@
 #include <optional>
 
 #include "ComposeFixture.h"
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "browse/AreaLineList.h"
 #include "browse/WindowRefs.h"
 #include "compose/ComposeMsgDlg.h"
 #include "compose/TDEdit.h"
 #include "packet/MessageData.h"
-#include "platform/ui/LogFont.h"
-#include "tools/packetbuilder/PacketBuilder.h"
+#include "ui/LogFont.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
 
 namespace {
 

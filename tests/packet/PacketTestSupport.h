@@ -14,7 +14,7 @@
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "platform/TestDirectory.h"
-#include "tools/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
 
 namespace packet_testing {
 

@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "AppSessionFixture.h"
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "app/BoardPrompts.h"
 #include "app/TransferDlg.h"
 #include "browse/FindCommands.h"
@@ -33,8 +33,8 @@
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
 #include "compose/ComposeMsgDlg.h"
-#include "platform/ui/HelpViewer.h"
-#include "platform/ui/QtDialogService.h"
+#include "ui/HelpViewer.h"
+#include "ui/QtDialogService.h"
 #include "transfer/Boards.h"
 
 namespace session_testing {

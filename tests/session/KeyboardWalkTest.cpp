@@ -7,12 +7,12 @@
 #include <QPushButton>
 
 #include "EveryWindow.h"
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "browse/MessageListBox.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
 #include "compose/TDEdit.h"
-#include "platform/ui/ControlId.h"
+#include "ui/ControlId.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "AppSessionFixture.h"
 #include "app/BoardPrompts.h"
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "app/TransferDlg.h"
-#include "transfer/BoardServer.h"
+#include "testkit/BoardServer.h"
 #include "transfer/Boards.h"
 
 namespace session_testing {

@@ -9,10 +9,10 @@
 #include <fstream>
 
 #include "AppSessionFixture.h"
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "app/FileLocationsDlg.h"
 #include "platform/Profile.h"
-#include "platform/ui/ControlId.h"
+#include "ui/ControlId.h"
 #include "app/MainFrame.h"
 #include "app/MdiClientWindow.h"
 #include "app/RecentPackets.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "SessionFixture.h"
-#include "app/TCDialog.h"
+#include "ui/TCDialog.h"
 #include "session/SaveReplyWaitDlg.h"
 
 namespace {

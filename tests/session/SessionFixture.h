@@ -12,15 +12,15 @@
 #include <functional>
 #include <string>
 
-#include "app/QtTestSupport.h"
+#include "support/QtTestSupport.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "platform/TestDirectory.h"
-#include "platform/ui/ControlId.h"
-#include "platform/ui/ScriptedDialogService.h"
+#include "ui/ControlId.h"
+#include "ui/ScriptedDialogService.h"
 #include "session/PleaseWaitDlg.h"
-#include "tools/packetbuilder/PacketBuilder.h"
-#include "tools/packetbuilder/ReplyPacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/ReplyPacketBuilder.h"
 
 namespace session_testing {
 

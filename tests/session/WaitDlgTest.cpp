@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "SessionFixture.h"
-#include "app/TCDialog.h"
+#include "ui/TCDialog.h"
 #include "session/WaitDlg.h"
 
 namespace {

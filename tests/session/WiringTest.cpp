@@ -12,14 +12,14 @@
 #include <QRegularExpression>
 
 #include "AppSessionFixture.h"
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "browse/MessageListBox.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
 #include "compose/ComposeMsgDlg.h"
 #include "compose/TDEdit.h"
 #include "packet/QwkFormat.h"
-#include "platform/ui/ControlId.h"
+#include "ui/ControlId.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "platform/Cp437.h"
 #include "tools/DumpFixture.h"
-#include "tools/packetbuilder/ReplyPacketBuilder.h"
+#include "testkit/packetbuilder/ReplyPacketBuilder.h"
 
 namespace {
 

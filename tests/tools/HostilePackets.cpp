@@ -10,7 +10,7 @@
 #include "packet/PacketTestSupport.h"
 #include "platform/Process.h"
 #include "support/TestArchives.h"
-#include "tools/packetbuilder/ReplyPacketBuilder.h"
+#include "testkit/packetbuilder/ReplyPacketBuilder.h"
 
 namespace hostile_packets {
 

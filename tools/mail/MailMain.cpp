@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/Version.h"
+#include "platform/Version.h"
 #include "platform/Settings.h"
 #include "transfer/Boards.h"
 #include "transfer/Passwords.h"

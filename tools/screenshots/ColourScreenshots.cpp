@@ -25,9 +25,9 @@
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
-#include "platform/ui/ScriptedDialogService.h"
+#include "ui/ScriptedDialogService.h"
 #include "tools/demo/DemoPacket.h"
-#include "tools/scratch/ScratchHome.h"
+#include "testkit/scratch/ScratchHome.h"
 
 namespace {
 

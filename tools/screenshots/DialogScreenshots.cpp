@@ -21,10 +21,10 @@
 #include "compose/TagLinesDlg.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
-#include "platform/ui/ControlId.h"
-#include "platform/ui/LogFont.h"
-#include "tools/packetbuilder/PacketBuilder.h"
-#include "tools/scratch/ScratchHome.h"
+#include "ui/ControlId.h"
+#include "ui/LogFont.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
+#include "testkit/scratch/ScratchHome.h"
 
 namespace {
 

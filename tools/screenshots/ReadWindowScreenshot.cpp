@@ -25,10 +25,10 @@
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
-#include "platform/ui/ScriptedDialogService.h"
+#include "ui/ScriptedDialogService.h"
 #include "resources/Pictures.h"
-#include "tools/packetbuilder/PacketBuilder.h"
-#include "tools/scratch/ScratchHome.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
+#include "testkit/scratch/ScratchHome.h"
 
 namespace {
 
