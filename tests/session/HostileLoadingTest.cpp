@@ -113,7 +113,7 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
         bool ended = false;
         dialogs_.dialogs.push_back([&](QDialog& dialog) {
             auto& loading = dynamic_cast<PleaseWaitDlg&>(dialog);
-            ticks = DriveTicks(loading, app_->Packet.get(), kMostTicks);
+            ticks = DriveTicks(loading, app_->Packet(), kMostTicks);
             ended = loading.Ended();
         });
         app_->OpenPacket(packet.string());
@@ -130,8 +130,8 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
             }
         }
         EXPECT_EQ(captions, c.boxes);
-        ASSERT_NE(app_->Packet, nullptr);
-        MessageData& model = *app_->Packet;
+        ASSERT_NE(app_->Packet(), nullptr);
+        MessageData& model = *app_->Packet();
         ASSERT_TRUE(app_->AreaWindowOpen);
         ASSERT_NE(CurrentAreaFrame, nullptr);
         EXPECT_TRUE(CurrentAreaFrame->isVisible());
@@ -157,7 +157,7 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
         }
         dialogs_.dialogs.push_back(Drive());
         EXPECT_TRUE(app_->CanClose());
-        EXPECT_EQ(app_->Packet, nullptr);
+        EXPECT_EQ(app_->Packet(), nullptr);
         EXPECT_FALSE(app_->AreaWindowOpen);
         EXPECT_TRUE(dialogs_.dialogs.empty());
 

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     const std::string packetPath = (home.path() / "MYBBS.QWK").string();
     if (!builder.WriteQwk(packetPath).ok()) return 1;
     packet::MessageData packet(packetPath);
-    if (packet.Unpacker() != nullptr) packet.Unpacker()->WaitForEnd();
+    if (packet.Unpacking().Child() != nullptr) packet.Unpacking().Child()->WaitForEnd();
     packet.ReadControlFile();
     packet.ReadMessageFile();
 
