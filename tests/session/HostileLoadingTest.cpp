@@ -62,7 +62,7 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
     };
     const Expected cannotOpen = {{kCannotOpen},
                                  [](MessageData& m) { EXPECT_LE(m.GetAreaCount(), 2) << "the pseudo-areas at most"; }};
-    const std::map<std::string, Expected> expected = {
+    std::map<std::string, Expected> expected = {
         {"an index pointing past the end", {{}, messagesIn(0, 1)}},
         {"block counts 0, -1 and 999999", {{}, messagesIn(0, 3)}},
         {"block counts 999999 and 0 without index files", {{}, messagesIn(0, 1)}},
@@ -90,7 +90,15 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
         {"a packet that is not a ZIP", cannotOpen},
         {"a ZIP cut short", cannotOpen},
         {"an empty file", cannotOpen},
+        {"ZIP with a bomb beside the packet files", {{}, messagesIn(0, 3)}},
     };
+    // unzip reads ZIP only.
+    for (const char* kind : {"7Z", "TGZ", "TBZ"}) {
+        for (const char* what : {" members holding ../", " with CONTROL.DAT a link to a file outside",
+                                 " with a bomb beside the packet files"}) {
+            expected[kind + std::string(what)] = cannotOpen;
+        }
+    }
 
     Start();
     // Nothing may change anywhere but in "tmp" and in the reply directory,
