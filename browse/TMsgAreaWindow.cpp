@@ -151,7 +151,7 @@ void TMsgAreaWindow::OpenSelectedArea() {
         return;
     }
     if (count == 0) {
-        ui::MessageBox(this, resources::LoadString(kEmptyAreaString).left(127), QStringLiteral("Invalid Selection!!"),
+        ui::MessageBox(this, resources::LoadString(kEmptyAreaString, resources::kStringLength), QStringLiteral("Invalid Selection!!"),
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }

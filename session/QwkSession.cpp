@@ -243,7 +243,7 @@ void QwkSession::ShowBulletins() {
         return;
     }
     if (app_.Packet()->Bulletins().empty()) {
-        ui::MessageBox(app_.MainWindow(), resources::LoadString(kNoBulletins).left(127), QStringLiteral("Bulletins"),
+        ui::MessageBox(app_.MainWindow(), resources::LoadString(kNoBulletins, resources::kStringLength), QStringLiteral("Bulletins"),
                        ui::Icon::Information, ui::Buttons::Ok);
         return;
     }
@@ -254,7 +254,7 @@ void QwkSession::ShowAreaWindow() {
     auto* window = new TMsgAreaWindow(app_.MainWindow(), QString(), app_.ListFont, app_.MdiClient, app_.Packet());
     CurrentAreaWindow = window;
     QMdiSubWindow* child = app_.MdiClient->addSubWindow(window);
-    child->setWindowTitle(resources::LoadString(kAreaListCaption).left(127));
+    child->setWindowTitle(resources::LoadString(kAreaListCaption, resources::kStringLength));
     child->setWindowIcon(resources::Icon(kAreaListIcon));
     // Without stored sizes the list is wide enough for its caption, its
     // column heading and its buttons; whatever is stored is kept inside the client.
