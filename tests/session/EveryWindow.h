@@ -103,10 +103,7 @@ protected:
         };
 
         settings::Write(settings::EditorCommand, "sleep 30");
-        EXPECT_TRUE(transfer::SaveBoards({{.name = "My Board",
-                                           .bbsId = "MYBBS",
-                                           .packetUrl = "ftp://127.0.0.1:9/MYBBS.QWK",
-                                           .user = "john"}})
+        EXPECT_TRUE(transfer::SaveBoards({transfer::Board("My Board", "MYBBS", "ftp://127.0.0.1:9/MYBBS.QWK", "", "john")})
                         .ok());
         PacketBuilder builder("MYBBS");
         builder.User("JOHN DOE");

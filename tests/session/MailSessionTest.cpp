@@ -39,6 +39,7 @@ protected:
         EXPECT_GT(server->port(), 0) << "the test server did not start";
         transfer::Board board{"Vert", "MYBBS", server->Url("ftp", "MYBBS.QWK"), server->Url("ftp", "MYBBS.REP"),
                               "sysop", false};
+        board.encryption = transfer::Encryption::None;  // the plain FTP server
         EXPECT_TRUE(transfer::SaveBoards({board}).ok());
         return server;
     }
