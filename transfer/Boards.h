@@ -2,9 +2,11 @@
 // The boards the user fetches packets from and sends replies to, kept in
 // boards.ini in the settings directory: one section "[Board NAME]" per
 // board with the keys "BBSID", "Packet URL", "Reply URL", "User",
-// "Remember Password" (0 or 1) and "Encryption" ("required", "if offered" or
-// "none"), and where set "Clear Password Agreed=1", "CA File=PATH" and
-// "Pinned Public Key=sha256//BASE64". Passwords are never stored here.
+// "Remember Password" (0 or 1), "Encryption" ("required", "if offered" or
+// "none"), and where set "Clear Password Agreed=1", "CA File=PATH",
+// "Pinned Public Key=sha256//BASE64" and, for sftp, "Key File" (the private
+// key to log in with; none: the user's ~/.ssh keys). Passwords are never
+// stored here.
 //
 // Where the packets go: "Directories"/"QWKPackets", or
 // $XDG_DATA_HOME/zyvqwk/packets when that setting is empty.
@@ -51,6 +53,7 @@ struct Board {
     std::string replyUrl;
     std::string user;
     bool rememberPassword = false;
+    std::string keyFile;
     // A new board asks for TLS; a board of a file written before this key
     // existed reads as None, as it was used then.
     Encryption encryption = Encryption::Required;
@@ -86,6 +89,8 @@ std::string DisplayUrl(std::string_view url);
 bool SendsPasswordInClear(std::string_view url);
 // The host part of a URL ("" when it has none).
 std::string UrlHost(std::string_view url);
+// The port of a URL, its scheme's own when it names none (0 when unknown).
+long UrlPort(std::string_view url);
 
 // The directory the packets of boards are fetched into (not created here).
 std::filesystem::path PacketDirectory();

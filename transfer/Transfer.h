@@ -14,8 +14,11 @@
 // list; without one, libcurl looks in ~/.netrc (unless others may read it).
 // TLS certificates and host names are verified against the system's
 // certificate authorities or the board's CA file, or the board's pinned
-// public key takes their place; sftp host keys are checked against
-// ~/.ssh/known_hosts.
+// public key takes their place. sftp host keys are checked against
+// ~/.ssh/known_hosts: a key not there yet is accepted only when askHostKey
+// accepts it (and then written there when it says so), a key that differs
+// from the one there is refused. An sftp login tries each of the board's
+// keys (SshKeyFiles), then the password.
 //
 // ftp:// asks for TLS on the same connection (AUTH TLS) as the board's
 // Encryption says, and no password is sent in clear unless the board's
@@ -27,6 +30,7 @@
 // the packet URL tells the board to drop it; the reply packet is the body of
 // a POST (application/octet-stream) to the reply URL. Redirects stay on the
 // URL's scheme.
+#include <map>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -64,8 +68,11 @@ struct TransferOptions {
     const std::atomic<bool>* cancel = nullptr;
     // A transfer that moves no byte for this long ends as a failure.
     long stallSeconds = 60;
-    // sftp: a host that is not in known_hosts yet, with its key's fingerprint.
+    // sftp: a host that is not in known_hosts yet, with its key's fingerprint
+    // ("SHA256:..."); without it such a host is refused.
     std::function<HostKeyAnswer(const std::string& host, const std::string& fingerprint)> askHostKey;
+    // sftp: the passphrases of encrypted keys, by key file.
+    std::map<std::string, std::string> keyPassphrases;
 };
 
 enum class Outcome {
@@ -84,10 +91,14 @@ enum class Outcome {
 struct TransferResult {
     Outcome outcome = Outcome::Failed;
     std::string message;          // one line naming the board and the reason; empty when Done
-    std::string note;             // when Done: something the user should know (one line), else empty
     std::filesystem::path path;   // the packet stored, or the reply packet in "sent"
     std::uint64_t bytes = 0;
     std::optional<Certificate> certificate;  // the refused one, for CertificateRefused
+    std::string keyFile;          // sftp: the key that logged in; empty when the password did
+    // When Done: what the user should know, in one line (an accepted host
+    // key that could not be remembered, a web board that did not take its
+    // acknowledgement); else empty.
+    std::string warning;
 
     bool ok() const { return outcome == Outcome::Done; }
 };

@@ -41,7 +41,7 @@ TEST_F(TransferTest, AWebBoardsPacketIsStoredThenAcknowledgedByItsLength) {
         transfer::TransferResult result = transfer::GetPacket(board, options);
 
         ASSERT_TRUE(result.ok()) << result.message;
-        EXPECT_EQ(result.note, "");
+        EXPECT_EQ(result.warning, "");
         EXPECT_EQ(ReadFile(packets() / "VERT.QWK"), packet);
         EXPECT_EQ(ServerLog(), "GET /VERT.QWK credentials\nPOST /VERT.QWK?received=300000 credentials\nreceived 300000\n");
         EXPECT_FALSE(fs::exists(root() / "VERT.QWK")) << "the board let go of the packet it was told arrived";

@@ -9,10 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/Version.h"
+#include "platform/Version.h"
 #include "platform/Settings.h"
 #include "transfer/Boards.h"
 #include "transfer/Passwords.h"
+#include "transfer/SshKeys.h"
 #include "transfer/Transfer.h"
 
 namespace {
@@ -39,7 +40,10 @@ constexpr char kHelp[] =
     "secret store (for a board that remembers it) or from ~/.netrc (unless others\n"
     "may read that); it is never given on the command line, and never sent\n"
     "unencrypted unless the board's Encryption is \"none\" or you agreed to that\n"
-    "for the board in the program. Progress goes to standard error when that is a\n"
+    "for the board in the program. An sftp:// board logs in with the board's key\n"
+    "file or the keys in ~/.ssh (a passphrase from the secret store), then the\n"
+    "password; its host must be in ~/.ssh/known_hosts already: an unknown or\n"
+    "changed host key is refused. Progress goes to standard error when that is a\n"
     "terminal.\n"
     "\n"
     "Exit status: 0 on success; 1 when the transfer failed or could not start (one\n"
@@ -71,7 +75,10 @@ int Run(bool get, const std::string& name) {
     std::unique_ptr<transfer::SecretStore> store = transfer::MakeDesktopSecretStore();
     transfer::PasswordKeeper keeper(store.get());
     std::optional<transfer::PasswordChoice> password = keeper.PasswordFor(*board, url, nullptr);
-    if (!password) {
+    // An sftp board logs in with its keys; a password is only tried after them.
+    const std::vector<std::filesystem::path> keys =
+        transfer::IsSftp(url) ? transfer::SshKeyFiles(*board) : std::vector<std::filesystem::path>{};
+    if (!password && keys.empty()) {
         const std::string netrc = transfer::NetrcRefusal();
         return Fail(board->name + ": no password for " + board->user + " at " + transfer::UrlHost(url) +
                     (netrc.empty() ? ": let Zyvqwk remember it (Options > Boards...) or add the host to ~/.netrc"
@@ -79,7 +86,9 @@ int Run(bool get, const std::string& name) {
     }
 
     transfer::TransferOptions options;
-    options.password = password->password;
+    if (password) options.password = password->password;
+    for (const std::filesystem::path& key : keys)
+        if (auto passphrase = keeper.PassphraseFor(key.string(), nullptr)) options.keyPassphrases[key.string()] = *passphrase;
     const bool terminal = ::isatty(STDERR_FILENO);
     if (terminal)
         options.progress = [&](const transfer::Progress& progress) {
@@ -90,6 +99,7 @@ int Run(bool get, const std::string& name) {
     if (terminal) std::cerr << "\r\033[K" << std::flush;
     switch (result.outcome) {
         case transfer::Outcome::LoginDenied:
+            if (!password) break;
             if (std::string note = keeper.Refused(*board, *password); !note.empty()) result.message += "; " + note;
             break;
         case transfer::Outcome::NotEncrypted:
@@ -104,8 +114,8 @@ int Run(bool get, const std::string& name) {
             break;
     }
     if (!result.ok()) return Fail(result.message);
+    if (!result.warning.empty()) std::cerr << "zyvqwk-mail: " << OneLine(result.warning) << '\n';
     std::cout << result.path.string() << '\n';
-    if (!result.note.empty()) std::cerr << "zyvqwk-mail: " << OneLine(result.note) << '\n';
     return 0;
 }
 
