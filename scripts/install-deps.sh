@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
-  libgtest-dev nlohmann-json3-dev libzip-dev
+  libgtest-dev nlohmann-json3-dev libzip-dev libsqlite3-dev
   zip unzip
   xvfb xauth imagemagick poppler-utils xdotool openbox x11-utils
   fonts-dejavu-core fonts-liberation2
