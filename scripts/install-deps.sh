@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   desktop-file-utils libxml2-utils shared-mime-info groff-base
   appstream dpkg-dev fakeroot lintian debootstrap
+  libvterm-dev
   libcurl4-openssl-dev libsecret-1-dev python3 python3-pyftpdlib openssl curl dbus gnome-keyring
 )
 # Nothing to do (and no root needed) when every package is installed already.
