@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/LogoWin.h"
-#include "platform/ui/ControlId.h"
+#include "ui/ControlId.h"
 
 namespace {
 

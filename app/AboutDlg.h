@@ -2,7 +2,7 @@
 // AboutDlg: the logo, the program's name and the version line.
 #include <QString>
 
-#include "app/TCDialog.h"
+#include "ui/TCDialog.h"
 
 class LogoWin;
 class QLabel;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/TCDialog.h"
+#include "ui/TCDialog.h"
 
 class QLineEdit;
 

@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "platform/Process.h"
-#include "platform/ui/ControlId.h"
-#include "platform/ui/Dialogs.h"
+#include "ui/ControlId.h"
+#include "ui/Dialogs.h"
 #include "resources/StringTable.h"
 
 namespace {

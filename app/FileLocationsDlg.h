@@ -8,7 +8,7 @@
 // configuration test's, when a packet is opened.
 #include <string>
 
-#include "app/TCDialog.h"
+#include "ui/TCDialog.h"
 
 class QLineEdit;
 

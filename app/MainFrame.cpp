@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "app/MdiClientWindow.h"
 #include "app/RecentPackets.h"
 #include "app/StatusBar.h"

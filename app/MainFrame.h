@@ -4,7 +4,7 @@
 // go through its CommandRouter; closing it asks the application's CanClose.
 #include <QMainWindow>
 
-#include "platform/ui/CommandRouter.h"
+#include "ui/CommandRouter.h"
 
 class MdiClientWindow;
 class QMenu;

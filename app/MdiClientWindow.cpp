@@ -2,7 +2,7 @@
 
 #include <QMdiSubWindow>
 
-#include "app/Commands.h"
+#include "ui/Commands.h"
 
 MdiClientWindow::MdiClientWindow(QWidget* parent) : QMdiArea(parent) {}
 

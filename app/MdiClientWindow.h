@@ -4,7 +4,7 @@
 // are live only while a child window exists; Tile Horizontal always.
 #include <QMdiArea>
 
-#include "platform/ui/CommandRouter.h"
+#include "ui/CommandRouter.h"
 
 class MdiClientWindow : public QMdiArea, public ui::Responder<MdiClientWindow> {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include <QStatusBar>
 #include <functional>
 
-#include "platform/ui/KeyboardState.h"
+#include "ui/KeyboardState.h"
 
 class QLabel;
 

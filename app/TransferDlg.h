@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/TCDialog.h"
+#include "ui/TCDialog.h"
 #include "transfer/Transfer.h"
 
 class QLabel;

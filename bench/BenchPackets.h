@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "tools/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
 
 namespace bench {
 

@@ -20,7 +20,7 @@
 
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
-#include "tools/scratch/ScratchHome.h"
+#include "testkit/scratch/ScratchHome.h"
 
 namespace bench {
 
@@ -132,11 +132,11 @@ using scratch::ScratchHome;
 // file and the attachments. False, with the reason on stderr, when the
 // packet could not be unpacked.
 inline bool LoadPacket(packet::MessageData& model) {
-    if (!model.StartStatus() || model.Unpacker() == nullptr) {
-        std::fprintf(stderr, "cannot unpack: %s\n", model.StartStatus().message().c_str());
+    if (!model.Unpacking().StartStatus() || model.Unpacking().Child() == nullptr) {
+        std::fprintf(stderr, "cannot unpack: %s\n", model.Unpacking().StartStatus().message().c_str());
         return false;
     }
-    model.Unpacker()->WaitForEnd();
+    model.Unpacking().Child()->WaitForEnd();
     model.ReadControlFile();
     model.ReadMessageFile();
     model.FindAttachments();

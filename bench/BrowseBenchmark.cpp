@@ -31,7 +31,7 @@
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "text/ColourText.h"
-#include "tools/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "find/Search.h"
 #include "find/Threads.h"
 #include "packet/QwkFormat.h"
-#include "tools/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
 
 namespace {
 

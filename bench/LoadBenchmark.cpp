@@ -31,7 +31,7 @@
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Settings.h"
-#include "tools/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
 
 // --- Heap accounting: every allocation with its allocator overhead. ---
 namespace {
@@ -168,13 +168,13 @@ int Run(const Shape& shape, const fs::path& work, int sortKey) {
     }
     if (sortKey == 0) TimeUnpackers(shape.name, qwk, work);
     packet::MessageData model(qwk.string());
-    if (!model.StartStatus()) {
-        std::fprintf(stderr, "cannot unpack: %s\n", model.StartStatus().message().c_str());
+    if (!model.Unpacking().StartStatus()) {
+        std::fprintf(stderr, "cannot unpack: %s\n", model.Unpacking().StartStatus().message().c_str());
         return 1;
     }
-    model.Unpacker()->WaitForEnd();
+    model.Unpacking().Child()->WaitForEnd();
     const auto messagesFile = platform::FindNoCase(model.CopyTempDir(), "MESSAGES.DAT");
-    if (!model.Unpacker()->Succeeded() || !messagesFile) {
+    if (!model.Unpacking().Child()->Succeeded() || !messagesFile) {
         std::fprintf(stderr, "the unpacker failed\n");
         return 1;
     }

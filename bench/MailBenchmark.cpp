@@ -9,7 +9,7 @@
 #include <iostream>
 
 #include "bench/BenchSupport.h"
-#include "tests/transfer/BoardServer.h"
+#include "testkit/BoardServer.h"
 #include "transfer/Transfer.h"
 
 namespace {

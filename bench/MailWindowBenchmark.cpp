@@ -12,7 +12,7 @@
 
 #include "app/TransferDlg.h"
 #include "bench/BenchSupport.h"
-#include "tests/transfer/BoardServer.h"
+#include "testkit/BoardServer.h"
 
 namespace {
 

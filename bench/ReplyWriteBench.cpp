@@ -21,7 +21,7 @@
 #include "bench/BenchSupport.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
-#include "tools/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         packet::MessageData model(packet.string());
-        if (model.Unpacker() != nullptr) model.Unpacker()->WaitForEnd();
+        if (model.Unpacking().Child() != nullptr) model.Unpacking().Child()->WaitForEnd();
         model.ReadControlFile();
         model.ReadMessageFile();
         for (int i = 0; i < replies; ++i) {

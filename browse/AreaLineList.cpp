@@ -4,8 +4,8 @@
 #include <QFontMetricsF>
 #include <string>
 
-#include "platform/ui/Cp437Text.h"
-#include "platform/ui/TabbedLineDelegate.h"
+#include "ui/Cp437Text.h"
+#include "ui/TabbedLineDelegate.h"
 
 namespace {
 

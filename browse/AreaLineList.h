@@ -8,7 +8,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/ui/TabbedLineDelegate.h"
+#include "ui/TabbedLineDelegate.h"
 
 class AreaLineList : public QListWidget {
     Q_OBJECT

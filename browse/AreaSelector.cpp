@@ -7,7 +7,7 @@
 #include <QStylePainter>
 #include <QToolTip>
 
-#include "platform/ui/Cp437Text.h"
+#include "ui/Cp437Text.h"
 
 namespace {
 

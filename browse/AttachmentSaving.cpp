@@ -7,7 +7,7 @@
 #include "packet/ReadOnlyFile.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
-#include "platform/ui/Dialogs.h"
+#include "ui/Dialogs.h"
 #include "resources/StringTable.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QShortcut>
 #include <unordered_set>
 
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "app/MainFrame.h"
 #include "app/TQWKApp.h"
 #include "browse/ChildPlacement.h"
@@ -22,8 +22,8 @@
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
-#include "platform/ui/Cp437Text.h"
-#include "platform/ui/Dialogs.h"
+#include "ui/Cp437Text.h"
+#include "ui/Dialogs.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/PacketCommands.h"
+#include "ui/PacketCommands.h"
 #include "find/Search.h"
 
 class QMdiArea;

@@ -5,7 +5,7 @@
 // (off at first). OK refuses an empty text and a search in no field.
 #include <QString>
 
-#include "app/TCDialog.h"
+#include "ui/TCDialog.h"
 #include "find/Search.h"
 
 class QCheckBox;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "packet/MessageData.h"
-#include "platform/ui/Cp437Text.h"
+#include "ui/Cp437Text.h"
 
 namespace {
 

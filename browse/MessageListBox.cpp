@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/ui/TabbedLineDelegate.h"
+#include "ui/TabbedLineDelegate.h"
 #include "packet/MessageData.h"
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
-#include "platform/ui/Cp437Text.h"
+#include "ui/Cp437Text.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "browse/MessageFields.h"
 #include "compose/ReplyText.h"
 #include "packet/MessageData.h"
-#include "platform/ui/Cp437Text.h"
-#include "platform/ui/Dialogs.h"
+#include "ui/Cp437Text.h"
+#include "ui/Dialogs.h"
 #include "resources/StringTable.h"
 
 namespace {

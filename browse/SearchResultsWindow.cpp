@@ -20,9 +20,9 @@
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
-#include "platform/ui/TabbedLineDelegate.h"
-#include "platform/ui/Cp437Text.h"
-#include "platform/ui/HelpKey.h"
+#include "ui/TabbedLineDelegate.h"
+#include "ui/Cp437Text.h"
+#include "ui/HelpKey.h"
 #include "resources/StringTable.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "browse/ChildPlacement.h"
 #include "browse/MessageTextBox.h"
 #include "platform/Cp437.h"
-#include "platform/ui/Cp437Text.h"
-#include "platform/ui/HelpKey.h"
-#include "platform/ui/LogFont.h"
+#include "ui/Cp437Text.h"
+#include "ui/HelpKey.h"
+#include "ui/LogFont.h"
 
 namespace {
 

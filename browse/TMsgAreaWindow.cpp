@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "browse/AreaLineList.h"
 #include "browse/Bevel.h"
 #include "browse/ChildPlacement.h"
@@ -21,12 +21,12 @@
 #include "compose/DialogTexts.h"
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
-#include "platform/ui/ControlId.h"
-#include "platform/ui/Cp437Text.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/EnterKey.h"
-#include "platform/ui/HelpKey.h"
-#include "platform/ui/TabbedLineDelegate.h"
+#include "ui/ControlId.h"
+#include "ui/Cp437Text.h"
+#include "ui/Dialogs.h"
+#include "ui/EnterKey.h"
+#include "ui/HelpKey.h"
+#include "ui/TabbedLineDelegate.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
 

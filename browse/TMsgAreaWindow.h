@@ -16,7 +16,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "platform/ui/CommandRouter.h"
+#include "ui/CommandRouter.h"
 
 class AreaLineList;
 class ListHeading;

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "app/TQWKApp.h"
 #include "browse/AreaLineList.h"
 #include "browse/AreaSelector.h"
@@ -38,13 +38,13 @@
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
-#include "platform/ui/ControlId.h"
-#include "platform/ui/Cp437Text.h"
+#include "ui/ControlId.h"
+#include "ui/Cp437Text.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/HelpKey.h"
-#include "platform/ui/LogFont.h"
+#include "ui/Dialogs.h"
+#include "ui/HelpKey.h"
+#include "ui/LogFont.h"
 #include "resources/StringTable.h"
 #include "text/ColourText.h"
 

@@ -23,8 +23,8 @@
 #include "compose/ReplyText.h"
 #include "browse/MessageKey.h"
 #include "browse/MessageTextBox.h"
-#include "platform/ui/CommandRouter.h"
-#include "platform/ui/Dialogs.h"
+#include "ui/CommandRouter.h"
+#include "ui/Dialogs.h"
 
 namespace packet {
 class MessageData;

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 #include "compose/AddressFile.h"
-#include "platform/ui/ControlId.h"
+#include "ui/ControlId.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // with 1 when they hold the new entry. The fields start empty.
 #include <string>
 
-#include "app/TCDialog.h"
+#include "ui/TCDialog.h"
 
 class QLineEdit;
 

@@ -14,10 +14,10 @@
 #include "compose/DataFile.h"
 #include "compose/DialogTexts.h"
 #include "compose/SortedEntries.h"
-#include "platform/ui/TabbedLineDelegate.h"
+#include "ui/TabbedLineDelegate.h"
 #include "platform/Settings.h"
-#include "platform/ui/ControlId.h"
-#include "platform/ui/Dialogs.h"
+#include "ui/ControlId.h"
+#include "ui/Dialogs.h"
 #include "resources/StringTable.h"
 
 namespace {

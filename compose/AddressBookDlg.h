@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TCDialog.h"
+#include "ui/TCDialog.h"
 #include "compose/AddressEntry.h"
 
 class QListWidget;

@@ -25,7 +25,7 @@
 #include <ctime>
 #include <limits>
 
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "browse/AreaLineList.h"
 #include "browse/WindowRefs.h"
 #include "compose/AddressBookDlg.h"
@@ -39,12 +39,12 @@
 #include "compose/TagLineFile.h"
 #include "packet/MessageData.h"
 #include "packet/QwkeFiles.h"
-#include "platform/ui/Cp437Text.h"
+#include "ui/Cp437Text.h"
 #include "platform/Settings.h"
 #include "platform/Utf8.h"
-#include "platform/ui/ControlId.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/LogFont.h"
+#include "ui/ControlId.h"
+#include "ui/Dialogs.h"
+#include "ui/LogFont.h"
 #include "resources/StringTable.h"
 
 namespace {

@@ -28,10 +28,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/TCDialog.h"
+#include "ui/TCDialog.h"
 #include "compose/AddressEntry.h"
 #include "compose/ReplyText.h"
-#include "platform/ui/CommandRouter.h"
+#include "ui/CommandRouter.h"
 
 namespace packet {
 class MessageData;

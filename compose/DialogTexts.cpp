@@ -1,7 +1,7 @@
 #include "compose/DialogTexts.h"
 
 #include "compose/AreaRules.h"
-#include "platform/ui/Dialogs.h"
+#include "ui/Dialogs.h"
 #include "resources/StringTable.h"
 
 namespace compose {

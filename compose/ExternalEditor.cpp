@@ -15,8 +15,8 @@
 #include "compose/DialogTexts.h"
 #include "platform/Process.h"
 #include "platform/Settings.h"
-#include "platform/ui/ControlId.h"
-#include "platform/ui/Dialogs.h"
+#include "ui/ControlId.h"
+#include "ui/Dialogs.h"
 #include "resources/StringTable.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/TCDialog.h"
+#include "ui/TCDialog.h"
 
 namespace platform {
 class ChildProcess;

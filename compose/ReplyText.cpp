@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Version.h"
+#include "platform/Version.h"
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"

@@ -6,8 +6,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include "platform/ui/ControlId.h"
-#include "platform/ui/Dialogs.h"
+#include "ui/ControlId.h"
+#include "ui/Dialogs.h"
 
 TDEdit::TDEdit(QWidget* parent, int id, int textLength) : QTextEdit(parent), limit_(textLength - 1) {
     ui::SetControlId(this, id);

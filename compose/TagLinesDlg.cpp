@@ -17,8 +17,8 @@
 #include "compose/SortedEntries.h"
 #include "compose/TagLineFile.h"
 #include "platform/Settings.h"
-#include "platform/ui/ControlId.h"
-#include "platform/ui/Dialogs.h"
+#include "ui/ControlId.h"
+#include "ui/Dialogs.h"
 #include "resources/StringTable.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QString>
 #include <string>
 
-#include "app/TCDialog.h"
+#include "ui/TCDialog.h"
 
 class QGroupBox;
 class QLabel;

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "platform/Settings.h"
-#include "tools/scratch/ScratchHome.h"
+#include "testkit/scratch/ScratchHome.h"
 
 namespace fuzzing {
 

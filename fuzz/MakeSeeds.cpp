@@ -13,8 +13,8 @@
 
 #include "fuzz/FuzzInput.h"
 #include "packet/QwkFormat.h"
-#include "tools/packetbuilder/PacketBuilder.h"
-#include "tools/packetbuilder/ReplyPacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/ReplyPacketBuilder.h"
 
 namespace {
 

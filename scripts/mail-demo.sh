@@ -18,7 +18,7 @@ mkdir -p "$work/config/zyvqwk" "$work/data" "$work/tmp" "$work/board" "$work/hom
 cp "$build/demo/DEMO.QWK" "$work/board/DEMO.QWK"
 printf 'machine 127.0.0.1 login sysop password secret\n' >"$work/home/.netrc"
 chmod 600 "$work/home/.netrc"
-coproc server { exec /usr/bin/python3 "$root/tests/transfer/board_server.py" ftp "$work/board" \
+coproc server { exec /usr/bin/python3 "$root/testkit/board_server.py" ftp "$work/board" \
   --user sysop --password secret --throttle 1500 --lifetime 120; }
 read -r port <&"${server[0]}"
 write_demo_settings "$work/config" "$work/tmp" "" "$work/mail" <<INI

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Process.h"
-#include "platform/ui/ControlId.h"
+#include "ui/ControlId.h"
 #include "resources/StringTable.h"
 
 PleaseWaitDlg::PleaseWaitDlg(QWidget* parent) : TCDialog(parent) {

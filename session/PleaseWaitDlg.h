@@ -10,7 +10,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
-#include "app/TCDialog.h"
+#include "ui/TCDialog.h"
 
 class QLabel;
 class QPushButton;

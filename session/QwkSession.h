@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "app/PacketSession.h"
+#include "ui/PacketSession.h"
 #include "session/BoardLock.h"
 
 class FindCommands;

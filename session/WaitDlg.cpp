@@ -7,7 +7,7 @@
 #include "packet/ReplyPacket.h"
 #include "platform/Files.h"
 #include "platform/Status.h"
-#include "platform/ui/Dialogs.h"
+#include "ui/Dialogs.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -40,7 +40,7 @@ void WaitDlg::SetupWindow() {
         return;
     }
     SetStatus(kOpeningPacket);
-    if (Packet != nullptr) TickWhenEnded(Packet->Unpacker());
+    if (Packet != nullptr) TickWhenEnded(Packet->Unpacking().Child());
 }
 
 void WaitDlg::EvTimer() {
@@ -59,7 +59,7 @@ void WaitDlg::EvTimer() {
 void WaitDlg::Fail(const platform::Status& reason) {
     // A child still at work is given up with the sequence.
     if (Packet != nullptr) {
-        for (platform::ChildProcess* child : {Packet->Unpacker(), Packet->OldRepliesUnpacker()}) {
+        for (platform::ChildProcess* child : {Packet->Unpacking().Child(), Packet->OldRepliesUnpacking().Child()}) {
             if (child != nullptr) child->Kill();
         }
     }
@@ -85,7 +85,7 @@ void WaitDlg::CancelChild() {
 
 bool WaitDlg::AwaitPacket() {
     // A file that can be opened may still be being written: the unpacker must have ended too.
-    if (Packet == nullptr || !Packet->UnpackerEnded()) return true;
+    if (Packet == nullptr || !Packet->Unpacking().Ended()) return true;
     if (const platform::Status unpacked = Packet->UnpackStatus(); !unpacked) {
         Fail(unpacked);
         return false;
@@ -125,7 +125,7 @@ bool WaitDlg::AwaitPacket() {
         Fail(started);
         return false;
     }
-    TickWhenEnded(Packet->OldRepliesUnpacker());
+    TickWhenEnded(Packet->OldRepliesUnpacking().Child());
     return true;
 }
 
@@ -161,7 +161,7 @@ bool WaitDlg::AskForOldReplies() {
 }
 
 bool WaitDlg::AwaitOldReplies() {
-    if (!Packet->OldRepliesUnpackerEnded()) return true;
+    if (!Packet->OldRepliesUnpacking().Ended()) return true;
     platform::Status status = Packet->OldRepliesStatus();
     if (status) {
         SetStatus(kLoadingOldReplies);

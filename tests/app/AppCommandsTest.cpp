@@ -15,12 +15,12 @@
 
 #include "AppFixture.h"
 #include "app/AboutDlg.h"
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "app/LogoWin.h"
 #include "app/MdiClientWindow.h"
-#include "app/PacketSession.h"
+#include "ui/PacketSession.h"
 #include "app/RecentPackets.h"
-#include "platform/ui/ControlId.h"
+#include "ui/ControlId.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <QTest>
 #include <memory>
 
-#include "QtTestSupport.h"
+#include "support/QtTestSupport.h"
 #include "app/MainFrame.h"
 #include "app/TQWKApp.h"
 #include "platform/Profile.h"
 #include "platform/Settings.h"
-#include "platform/ui/ScriptedDialogService.h"
+#include "ui/ScriptedDialogService.h"
 
 class SettingsDirFixture : public testing::Test {
 protected:

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "AppFixture.h"
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "app/MdiClientWindow.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <QScreen>
 
 #include "AppFixture.h"
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "app/DirectoriesDlg.h"
-#include "app/TCDialog.h"
-#include "platform/ui/ControlId.h"
+#include "ui/TCDialog.h"
+#include "ui/ControlId.h"
 
 namespace {
 

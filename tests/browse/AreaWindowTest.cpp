@@ -9,7 +9,7 @@
 #include <QTest>
 #include <memory>
 
-#include "app/QtTestSupport.h"
+#include "support/QtTestSupport.h"
 #include "browse/AreaLineList.h"
 #include "browse/Bevel.h"
 #include "browse/ChildPlacement.h"
@@ -17,9 +17,9 @@
 #include "browse/TMsgAreaWindow.h"
 #include "browse/WindowRefs.h"
 #include "packet/PacketTestSupport.h"
-#include "platform/ui/ControlId.h"
-#include "platform/ui/ScriptedDialogService.h"
-#include "platform/ui/TabbedLineDelegate.h"
+#include "ui/ControlId.h"
+#include "ui/ScriptedDialogService.h"
+#include "ui/TabbedLineDelegate.h"
 #include "resources/Pictures.h"
 
 namespace {

@@ -11,15 +11,15 @@
 #include <memory>
 #include <string>
 
-#include "app/QtTestSupport.h"
+#include "support/QtTestSupport.h"
 #include "browse/AreaLineList.h"
 #include "browse/MessageListBox.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"
 #include "packet/PacketTestSupport.h"
-#include "platform/ui/LogFont.h"
-#include "platform/ui/ScriptedDialogService.h"
+#include "ui/LogFont.h"
+#include "ui/ScriptedDialogService.h"
 #include "resources/Pictures.h"
 
 namespace browse_testing {

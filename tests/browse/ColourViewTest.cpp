@@ -8,12 +8,12 @@
 #include <QTextCursor>
 
 #include "BrowseFixture.h"
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "app/MainFrame.h"
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
 #include "platform/Settings.h"
-#include "platform/ui/LogFont.h"
+#include "ui/LogFont.h"
 
 namespace browse_testing {
 namespace {

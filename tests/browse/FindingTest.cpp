@@ -9,7 +9,7 @@
 #include <QProgressDialog>
 #include <QRadioButton>
 
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "app/MainFrame.h"
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"

@@ -4,7 +4,7 @@
 
 #include "BrowseFixture.h"
 #include "browse/ListHeading.h"
-#include "platform/ui/TabbedLineDelegate.h"
+#include "ui/TabbedLineDelegate.h"
 #include "platform/Settings.h"
 
 namespace browse_testing {

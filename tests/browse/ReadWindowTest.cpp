@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "BrowseFixture.h"
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "app/MainFrame.h"
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"

@@ -16,7 +16,7 @@
 
 #include "app/AppFixture.h"
 #include "platform/Settings.h"
-#include "platform/ui/ControlId.h"
+#include "ui/ControlId.h"
 
 class ComposeFixture : public SettingsDirFixture {
 protected:

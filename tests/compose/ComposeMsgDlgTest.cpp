@@ -13,14 +13,14 @@
 #include <optional>
 
 #include "ComposeFixture.h"
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "browse/AreaLineList.h"
 #include "browse/WindowRefs.h"
 #include "compose/ComposeMsgDlg.h"
 #include "compose/TDEdit.h"
 #include "packet/MessageData.h"
-#include "platform/ui/LogFont.h"
-#include "tools/packetbuilder/PacketBuilder.h"
+#include "ui/LogFont.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ protected:
         const platform::Status written = builder.WriteQwk(path);
         ASSERT_TRUE(written.ok()) << written.message();
         packet_ = std::make_unique<MessageData>(path);
-        ASSERT_TRUE(packet_->StartStatus().ok()) << packet_->StartStatus().message();
-        packet_->Unpacker()->WaitForEnd();
+        ASSERT_TRUE(packet_->Unpacking().StartStatus().ok()) << packet_->Unpacking().StartStatus().message();
+        packet_->Unpacking().Child()->WaitForEnd();
         ASSERT_TRUE(packet_->ReadControlFile().ok());
         ASSERT_TRUE(packet_->ReadMessageFile().ok());
     }

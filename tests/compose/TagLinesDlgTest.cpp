@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "ComposeFixture.h"
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "compose/TagLinesDlg.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
 
 #include <gtest/gtest.h>
 

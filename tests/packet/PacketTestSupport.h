@@ -14,7 +14,7 @@
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "platform/TestDirectory.h"
-#include "tools/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
 
 namespace packet_testing {
 
@@ -52,8 +52,8 @@ protected:
     // A model whose unpacker has ended.
     std::unique_ptr<MessageData> Unpack(const std::filesystem::path& packet) {
         auto model = std::make_unique<MessageData>(packet.string());
-        EXPECT_TRUE(model->StartStatus().ok()) << model->StartStatus().message();
-        if (model->Unpacker() != nullptr) model->Unpacker()->WaitForEnd();
+        EXPECT_TRUE(model->Unpacking().StartStatus().ok()) << model->Unpacking().StartStatus().message();
+        if (model->Unpacking().Child() != nullptr) model->Unpacking().Child()->WaitForEnd();
         return model;
     }
 
@@ -76,7 +76,7 @@ protected:
 
 // Runs the packing to its end: the packer, then the unpacking that checks it.
 inline void FinishPacking(MessageData& model) {
-    while (!model.PackerEnded()) model.Packer()->WaitForEnd();
+    while (!model.Packing().Ended()) model.Packing().Child()->WaitForEnd();
 }
 
 // The records of an area in list order.

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "packet/MessageHeader.h"
-#include "tools/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
 
 namespace packet {
 namespace {

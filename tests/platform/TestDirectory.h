@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/scratch/ScratchHome.h"
+#include "testkit/scratch/ScratchHome.h"
 
 namespace testing_support {
 

@@ -5,7 +5,7 @@
 #include <QMdiSubWindow>
 
 #include "AppSessionFixture.h"
-#include "app/Commands.h"
+#include "ui/Commands.h"
 #include "browse/MessageTextBox.h"
 #include "browse/TBulletinsWindow.h"
 #include "platform/Settings.h"

@@ -11,7 +11,7 @@
 #include <map>
 
 #include "EveryWindow.h"
-#include "platform/ui/HelpViewer.h"
+#include "ui/HelpViewer.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <functional>
 #include <string>
 
-#include "app/QtTestSupport.h"
+#include "support/QtTestSupport.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "platform/TestDirectory.h"
-#include "platform/ui/ControlId.h"
-#include "platform/ui/ScriptedDialogService.h"
+#include "ui/ControlId.h"
+#include "ui/ScriptedDialogService.h"
 #include "session/PleaseWaitDlg.h"
-#include "tools/packetbuilder/PacketBuilder.h"
-#include "tools/packetbuilder/ReplyPacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/ReplyPacketBuilder.h"
 
 namespace session_testing {
 
@@ -37,7 +37,7 @@ using Kind = ui::Request::Kind;
 // Waits for every archiver the model has started.
 inline void WaitForArchivers(MessageData* model) {
     if (model == nullptr) return;
-    for (platform::ChildProcess* process : {model->Unpacker(), model->OldRepliesUnpacker(), model->Packer()}) {
+    for (platform::ChildProcess* process : {model->Unpacking().Child(), model->OldRepliesUnpacking().Child(), model->Packing().Child()}) {
         if (process != nullptr) process->WaitForEnd();
     }
 }

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "SessionFixture.h"
-#include "app/TCDialog.h"
+#include "ui/TCDialog.h"
 #include "session/WaitDlg.h"
 
 namespace {
@@ -76,14 +76,14 @@ TEST_F(WaitDlgTest, FilesCountOnlyOnceTheUnpackerHasEndedAndOnlyAWaitingTickRest
     Load();
     Run([&](WaitDlg& dialog) {
         ASSERT_TRUE(WaitFor([&] { return model_->HasPacketFiles(); }));
-        ASSERT_FALSE(model_->UnpackerEnded());
+        ASSERT_FALSE(model_->Unpacking().Ended());
         dialog.EvTimer();
         EXPECT_FALSE(dialog.Ended());
         EXPECT_NE(dialog.TimerId(), 0);
         EXPECT_EQ(model_->GetAreaCount(), 0);
         EXPECT_EQ(dialog.StatusString(), kOpening);
 
-        model_->Unpacker()->WaitForEnd();
+        model_->Unpacking().Child()->WaitForEnd();
         dialog.EvTimer();
         EXPECT_TRUE(dialog.Ended());
         EXPECT_EQ(dialog.TimerId(), 0);
@@ -145,7 +145,7 @@ TEST_F(WaitDlgTest, AHangingUnpackerFailsOnThe21stTickOrWithCancelAfterTenSecond
         SCOPED_TRACE(cancel ? "Cancel" : "21 ticks");
         dialogs_.requests.clear();
         Load();
-        platform::ChildProcess* unpacker = model_->Unpacker();
+        platform::ChildProcess* unpacker = model_->Unpacking().Child();
         Run([&](WaitDlg& dialog) {
             EXPECT_TRUE(dialog.CancelButton()->isHidden());
             dialog.NoteWaiting(9'999);

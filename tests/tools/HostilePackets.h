@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
 
 namespace hostile_packets {
 

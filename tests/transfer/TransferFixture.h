@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/TestDirectory.h"
-#include "transfer/BoardServer.h"
+#include "testkit/BoardServer.h"
 #include "transfer/Boards.h"
 #include "transfer/Transfer.h"
 

@@ -3,8 +3,8 @@
 // MARTIN HOLLOWAY: four conferences with quoted replies, a long message, a
 // welcome banner in CP437 box drawing, messages in the personal index, an
 // attachment, and an old reply packet with two replies of the user's.
-#include "tools/packetbuilder/PacketBuilder.h"
-#include "tools/packetbuilder/ReplyPacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/ReplyPacketBuilder.h"
 
 namespace demo {
 

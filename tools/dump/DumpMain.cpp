@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/Version.h"
+#include "platform/Version.h"
 #include "packet/MessageData.h"
 #include "platform/Profile.h"
 #include "platform/Settings.h"

@@ -25,9 +25,9 @@
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
-#include "platform/ui/ScriptedDialogService.h"
+#include "ui/ScriptedDialogService.h"
 #include "tools/demo/DemoPacket.h"
-#include "tools/scratch/ScratchHome.h"
+#include "testkit/scratch/ScratchHome.h"
 
 namespace {
 
@@ -54,8 +54,7 @@ int Run(const fs::path& out, const fs::path& work) {
     frame->resize(1000, 720);
     frame->show();
     if (!QTest::qWaitForWindowExposed(frame)) return 1;
-    app.Packet = std::make_unique<packet::MessageData>(qwk.string());
-    packet::MessageData& model = *app.Packet;
+    packet::MessageData& model = app.Model().Hold(std::make_unique<packet::MessageData>(qwk.string()));
     if (!bench::LoadPacket(model)) return 1;
 
     bool saved = true;

@@ -21,10 +21,10 @@
 #include "compose/TagLinesDlg.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
-#include "platform/ui/ControlId.h"
-#include "platform/ui/LogFont.h"
-#include "tools/packetbuilder/PacketBuilder.h"
-#include "tools/scratch/ScratchHome.h"
+#include "ui/ControlId.h"
+#include "ui/LogFont.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
+#include "testkit/scratch/ScratchHome.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     const std::string packetPath = (home.path() / "MYBBS.QWK").string();
     if (!builder.WriteQwk(packetPath).ok()) return 1;
     packet::MessageData packet(packetPath);
-    if (packet.Unpacker() != nullptr) packet.Unpacker()->WaitForEnd();
+    if (packet.Unpacking().Child() != nullptr) packet.Unpacking().Child()->WaitForEnd();
     packet.ReadControlFile();
     packet.ReadMessageFile();
 

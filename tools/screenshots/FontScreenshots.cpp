@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/packetbuilder/PacketBuilder.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
 #include "tools/screenshots/ProgramShot.h"
 
 namespace {

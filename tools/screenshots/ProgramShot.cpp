@@ -14,8 +14,8 @@
 #include "browse/TMsgAreaWindow.h"
 #include "browse/WindowRefs.h"
 #include "session/QwkSession.h"
-#include "tools/packetbuilder/PacketBuilder.h"
-#include "tools/scratch/ScratchHome.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
+#include "testkit/scratch/ScratchHome.h"
 
 namespace screenshots {
 

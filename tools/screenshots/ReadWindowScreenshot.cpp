@@ -25,10 +25,10 @@
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
-#include "platform/ui/ScriptedDialogService.h"
+#include "ui/ScriptedDialogService.h"
 #include "resources/Pictures.h"
-#include "tools/packetbuilder/PacketBuilder.h"
-#include "tools/scratch/ScratchHome.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
+#include "testkit/scratch/ScratchHome.h"
 
 namespace {
 
@@ -90,8 +90,7 @@ int Run(const fs::path& out, const fs::path& work) {
     frame->activateWindow();
     if (!QTest::qWaitForWindowExposed(frame)) return 1;
 
-    app.Packet = std::make_unique<packet::MessageData>(qwk.string());
-    packet::MessageData& model = *app.Packet;
+    packet::MessageData& model = app.Model().Hold(std::make_unique<packet::MessageData>(qwk.string()));
     if (!bench::LoadPacket(model)) return 1;
 
     const int area = model.FindAreaByName("Main Board");
