@@ -48,17 +48,14 @@ std::string Absolute(std::string_view path) {
 MessageData::MessageData(std::string_view packetPath) : PacketPath(Absolute(packetPath)) {
     SortKey = static_cast<std::int16_t>(settings::Read(settings::SortBy));
     order_ = ListOrder::FromSettings();
-    startStatus_ = StartUnpack();
+    // The outcome stays as Unpacking().StartStatus(), which the loading tells.
+    static_cast<void>(unpack_.Start(PacketPath));
 }
 
 MessageData::~MessageData() {
     FreeRecords();
     messages_.Close();
-    // The built-in unpacker writes into TempDir from its own thread: it stops first.
-    unpacker_.reset();
-    oldRepliesUnpacker_.reset();
-    RemoveTempDir();
-    if (!ReplyFile.empty() && PackSucceeded()) {
+    if (!ReplyFile.empty() && pack_.Succeeded()) {
         std::error_code ignored;
         std::filesystem::remove(ReplyFile, ignored);
     }

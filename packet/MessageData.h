@@ -28,12 +28,13 @@
 
 #include "packet/FixedText.h"
 #include "packet/MessageHeader.h"
+#include "packet/PackJob.h"
 #include "packet/QwkFormat.h"
 #include "packet/QwkeFiles.h"
 #include "packet/ReadOnlyFile.h"
 #include "packet/RecordStore.h"
 #include "packet/ReplyPacket.h"
-#include "platform/Process.h"
+#include "packet/UnpackJob.h"
 #include "platform/Status.h"
 
 namespace packet {
@@ -68,28 +69,21 @@ public:
     static constexpr int kMaxConferences = 495;
 
     // Keeps the packet path (made absolute), reads "Messages"/"Sort By",
-    // then StartUnpack. Check StartStatus().
+    // then starts the unpacking. Check Unpacking().StartStatus().
     explicit MessageData(std::string_view packetPath);
     // Frees every record, empties and removes the temporary directory, and
     // deletes the reply message file only once the reply packet holding it
-    // has been made (PackSucceeded), so that no reply is ever lost.
+    // has been made (Packing().Succeeded()), so that no reply is ever lost.
     ~MessageData();
     MessageData(const MessageData&) = delete;
     MessageData& operator=(const MessageData&) = delete;
 
     // --- Unpacking (run by the constructor) ---
-    // Makes a fresh directory ZQWKAA.AAA, ZQWKAA.AAB, ... (owner only) inside
-    // "Directories"/"tmp" and starts "Packers"/"PKUNZIP" with its arguments
-    // and the packet path there. Does not wait for the unpacker.
-    platform::Status StartUnpack();
-    // Why the directory could not be made or the unpacker not started.
-    const platform::Status& StartStatus() const { return startStatus_; }
-    // The display form of the unpacker's command line ("%s %s %s").
-    const std::string& UnpackCommandLine() const { return unpackCommandLine_; }
-    // The running (or ended) unpacker; null when none could be started.
-    platform::ChildProcess* Unpacker() { return unpacker_.get(); }
-    // True once the unpacker has ended, or when none was started.
-    bool UnpackerEnded();
+    // The packet's unpacking into its temporary directory: started by the
+    // constructor into a fresh directory ZQWKAA.AAA, ZQWKAA.AAB, ... (owner
+    // only) inside "Directories"/"tmp", without waiting.
+    UnpackJob& Unpacking() { return unpack_; }
+    const UnpackJob& Unpacking() const { return unpack_; }
     // Whether CONTROL.DAT and MESSAGES.DAT can both be opened in TempDir.
     bool HasPacketFiles() const;
     // Once the unpacker has ended: whether it unpacked the packet (its exit
@@ -295,43 +289,17 @@ public:
     // The reply message file last written; empty until one is.
     const std::filesystem::path& GetReplyFile() const { return ReplyFile; }
 
-    // Keeps an earlier reply packet in BackupDirectory() and deletes it, then
-    // starts "Packers"/"PKZIP" with its arguments, the reply packet and the
-    // reply message file named without a directory, in the reply directory,
-    // so that the file is stored at the archive's root whatever the
-    // arguments; without waiting. Needs a reply message file written by
-    // WriteReplyFile. Fails, changing nothing, when the backup cannot be made.
+    // Starts the packing of the reply message file written by
+    // WriteReplyFile into the reply packet beside it (PackJob::Start).
     platform::Status PackReplies();
-    // The display form of the packer's command line ("%s %s %s %s").
-    const std::string& PackCommandLine() const { return packCommandLine_; }
-    // The running (or ended) child of the packing: the packer, then the
-    // unpacker that checks its work. Null when none was started.
-    platform::ChildProcess* Packer() { return checker_ ? checker_.get() : packer_.get(); }
-    // Polls the packing; true once it is over (or none was started). When
-    // the packer has ended well, the new reply packet is unpacked with the
-    // configured unpacker into a scratch directory and its reply message
-    // file compared byte for byte with the one written; only then has the
-    // packing succeeded. On any failure the new reply packet is removed and
-    // the earlier one put back from its backup.
-    bool PackerEnded();
-    // Whether the reply packet holding the file last written was made and
-    // checked (as PackerEnded found). Only then does the destructor delete
-    // the reply message file.
-    bool PackSucceeded() const;
-    // Why the packing failed; ok while it runs or once it has succeeded.
-    const platform::Status& PackStatus() const { return packStatus_; }
-    // Ends the packing at once (the running child killed): it has failed.
-    void CancelPack();
-    // Where PackReplies kept the earlier reply packet; empty when there was none.
-    const std::filesystem::path& ReplyPacketBackup() const { return backup_; }
+    // The packing PackReplies started.
+    PackJob& Packing() { return pack_; }
+    const PackJob& Packing() const { return pack_; }
 
     // Starts "Packers"/"PKUNZIP" with its arguments and `replyPacket` in a
     // fresh directory of its own, without waiting.
     platform::Status UnpackOldReplies(const std::filesystem::path& replyPacket);
-    const std::string& OldRepliesCommandLine() const { return oldRepliesCommandLine_; }
-    platform::ChildProcess* OldRepliesUnpacker() { return oldRepliesUnpacker_.get(); }
-    // True once that unpacker has ended, or when none was started.
-    bool OldRepliesUnpackerEnded();
+    UnpackJob& OldRepliesUnpacking() { return oldReplies_; }
     // Once it has ended: whether it unpacked the old reply packet and the
     // reply message file is there; the reason otherwise.
     platform::Status OldRepliesStatus() const;
@@ -365,11 +333,6 @@ private:
     // The file a TOREADER.EXT ATTACH line names for the record, when present.
     std::optional<std::filesystem::path> AttachedFile(const MessageHeader& record) const;
     void FreeRecords();
-    void RemoveTempDir();
-    // The packing's steps after the packer (ReplyPacket.cpp).
-    void CheckPackedFile();
-    void FinishCheck();
-    void FailPack(platform::Status reason);
     using Batch = std::vector<MessageHeader*>;
     using Batches = std::vector<Batch>;
     // ReadMessageFile, or (keep false) ListMessageFile. The message reader
@@ -453,12 +416,10 @@ private:
     std::int16_t AreaCount = 0;
     std::int16_t SortKey = 0;
     ListOrder order_;
-    std::filesystem::path TempDir;
     std::filesystem::path ReplyFile;
 
-    platform::Status startStatus_;
-    std::string unpackCommandLine_;
-    std::unique_ptr<platform::ChildProcess> unpacker_;
+    UnpackJob unpack_;
+    const std::filesystem::path& TempDir = unpack_.Directory();
     // MESSAGES.DAT, kept open from ReadMessageFile on for the texts.
     ReadOnlyFile messages_;
     // TOREADER.EXT and HEADERS.DAT.
@@ -466,18 +427,8 @@ private:
     ToReaderFile toReader_;
     HeadersIndex headers_;
 
-    // The reply packet.
-    std::string packCommandLine_;
-    std::unique_ptr<platform::ChildProcess> packer_;
-    std::filesystem::path packedFile_;  // the reply packet the packer makes
-    std::unique_ptr<platform::ChildProcess> checker_;  // unpacks the new reply packet
-    std::filesystem::path checkDir_;                   // where it does
-    std::filesystem::path backup_;
-    enum class PackState { None, Packing, Checking, Done, Failed } packState_ = PackState::None;
-    platform::Status packStatus_;
-    std::string oldRepliesCommandLine_;
-    std::unique_ptr<platform::ChildProcess> oldRepliesUnpacker_;
-    std::filesystem::path oldRepliesDir_;
+    PackJob pack_;
+    UnpackJob oldReplies_;
     bool readOnly_ = false;
     bool oldRepliesWanted_ = false;
     bool oldRepliesRead_ = false;

@@ -2,10 +2,8 @@
 // replies read back from an old reply packet.
 #include "packet/ReplyPacket.h"
 
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -14,7 +12,6 @@
 #include <vector>
 #include <system_error>
 
-#include "packet/Archiver.h"
 #include "packet/Kludges.h"
 #include "packet/MessageData.h"
 #include "platform/Files.h"
@@ -167,8 +164,8 @@ std::filesystem::path MessageData::ReplyPacketPath() const {
 std::string MessageData::OldReplyMessageName() const { return ReplyFileStem(BbsId.view()) + ".MSG"; }
 
 std::optional<std::filesystem::path> MessageData::FindOldReplyMessage() const {
-    if (oldRepliesDir_.empty()) return std::nullopt;
-    return platform::FindNoCase(oldRepliesDir_, OldReplyMessageName());
+    if (oldReplies_.Directory().empty()) return std::nullopt;
+    return platform::FindNoCase(oldReplies_.Directory(), OldReplyMessageName());
 }
 
 void MessageData::PadBlanks(std::string& text, std::size_t width) { text.resize(width, ' '); }
@@ -224,11 +221,7 @@ WriteReplyResult MessageData::WriteReplyFile() {
     if (!result.status) return result;
     ReplyFile = file;
     // A reply packet made before holds the file's former content.
-    packer_.reset();
-    checker_.reset();
-    packedFile_.clear();
-    packState_ = PackState::None;
-    packStatus_ = platform::Status::Ok();
+    pack_.Reset();
     result.written = 1;
     result.path = file;
     return result;
@@ -236,126 +229,21 @@ WriteReplyResult MessageData::WriteReplyFile() {
 
 platform::Status MessageData::PackReplies() {
     if (ReplyFile.empty()) return platform::Status::Error("no reply message file has been written");
-    packer_.reset();
-    checker_.reset();
-    backup_.clear();
-    packStatus_ = platform::Status::Ok();
-    packState_ = PackState::None;
-    packedFile_ = ReplyFile;
-    packedFile_.replace_extension(".REP");
-    // The earlier reply packet may hold replies this session never saw: it
-    // is kept before anything replaces it.
-    if (platform::Status kept = KeepBackup(packedFile_, ReplyFileStem(BbsId.view()), &backup_); !kept) return kept;
-    // The board must never receive the replies of an earlier packet.
-    if (::unlink(packedFile_.c_str()) != 0 && errno != ENOENT) {
-        return platform::Status::Error(platform::DescribeError("cannot delete", packedFile_, errno));
-    }
-    platform::Status started = StartPacker(packedFile_, ReplyFile, &packCommandLine_, &packer_);
-    if (!started) {
-        FailPack(started);
-        return started;
-    }
-    packState_ = PackState::Packing;
-    return platform::Status::Ok();
+    return pack_.Start(ReplyFile, ReplyFileStem(BbsId.view()));
 }
-
-bool MessageData::PackerEnded() {
-    if (packState_ == PackState::Packing) {
-        if (!packer_->HasEnded()) return false;
-        CheckPackedFile();
-        // The check just started is awaited as the packer was: its end is
-        // for a later call, so every save takes the same steps.
-        if (packState_ == PackState::Checking) return false;
-    }
-    if (packState_ == PackState::Checking) {
-        if (!checker_->HasEnded()) return false;
-        FinishCheck();
-    }
-    return true;
-}
-
-void MessageData::CheckPackedFile() {
-    platform::Status packed = PackerOutcome(packer_.get(), packCommandLine_, packedFile_.parent_path());
-    std::error_code error;
-    if (packed && !std::filesystem::is_regular_file(packedFile_, error)) {
-        packed = platform::Status::Error(packCommandLine_ + " ended without making " + packedFile_.string());
-    }
-    if (!packed) return FailPack(packed);
-    if (platform::Status made = MakeUnpackDirectory(&checkDir_); !made) return FailPack(made);
-    std::string checkCommandLine;
-    if (platform::Status started = StartUnpacker(packedFile_, checkDir_, &checkCommandLine, &checker_); !started)
-        return FailPack(started);
-    packState_ = PackState::Checking;
-}
-
-void MessageData::FinishCheck() {
-    platform::Status checked = UnpackerOutcome(checker_.get(), "the check of " + packedFile_.string(), checkDir_);
-    if (checked) {
-        const std::string name = ReplyFile.filename().string();
-        const auto unpacked = platform::FindNoCase(checkDir_, name);
-        ReadOnlyFile made;
-        ReadOnlyFile written;
-        if (!unpacked || !made.Open(*unpacked)) {
-            checked = platform::Status::Error(packedFile_.string() + " holds no " + name +
-                                              " at its root (the packer may have stored its directory)");
-        } else if (platform::Status opened = written.Open(ReplyFile); !opened) {
-            checked = opened;
-        } else if (FileView(made).bytes() != FileView(written).bytes()) {
-            checked = platform::Status::Error(packedFile_.string() + " does not hold " + name + " as it was written");
-        }
-    }
-    platform::RemoveTree(checkDir_);
-    checkDir_.clear();
-    if (!checked) return FailPack(checked);
-    packState_ = PackState::Done;
-}
-
-void MessageData::FailPack(platform::Status reason) {
-    packState_ = PackState::Failed;
-    packStatus_ = std::move(reason);
-    // What the packer left is no reply packet to send; the earlier one goes back.
-    std::error_code ignored;
-    if (!packedFile_.empty()) std::filesystem::remove(packedFile_, ignored);
-    if (!backup_.empty()) {
-        std::filesystem::copy_file(backup_, packedFile_, std::filesystem::copy_options::overwrite_existing, ignored);
-    }
-}
-
-void MessageData::CancelPack() {
-    if (packState_ != PackState::Packing && packState_ != PackState::Checking) return;
-    if (platform::ChildProcess* child = Packer()) child->Kill();
-    if (!checkDir_.empty()) platform::RemoveTree(checkDir_);
-    checkDir_.clear();
-    FailPack(platform::Status::Error(packCommandLine_ + " was cancelled"));
-}
-
-bool MessageData::PackSucceeded() const { return packState_ == PackState::Done; }
 
 platform::Status MessageData::UnpackOldReplies(const std::filesystem::path& replyPacket) {
-    oldRepliesUnpacker_.reset();
     oldRepliesWanted_ = true;
-    if (oldRepliesDir_.empty()) {
-        if (platform::Status made = MakeUnpackDirectory(&oldRepliesDir_); !made) return made;
-    }
-    // The unpacker runs in its own directory, so a relative path is taken from ours first.
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(replyPacket, error);
-    return StartUnpacker(error ? replyPacket : absolute, oldRepliesDir_, &oldRepliesCommandLine_, &oldRepliesUnpacker_);
+    return oldReplies_.Start(replyPacket);
 }
 
-bool MessageData::OldRepliesUnpackerEnded() { return !oldRepliesUnpacker_ || oldRepliesUnpacker_->HasEnded(); }
-
 void MessageData::DiscardOldReplies() {
-    if (oldRepliesUnpacker_) oldRepliesUnpacker_->Kill();
-    if (!oldRepliesDir_.empty()) platform::RemoveTree(oldRepliesDir_);
-    oldRepliesDir_.clear();
+    oldReplies_.Kill();
+    oldReplies_.RemoveDirectory();
 }
 
 platform::Status MessageData::OldRepliesStatus() const {
-    if (platform::Status ended = UnpackerOutcome(oldRepliesUnpacker_.get(), oldRepliesCommandLine_, oldRepliesDir_);
-        !ended) {
-        return ended;
-    }
+    if (platform::Status ended = oldReplies_.Outcome(); !ended) return ended;
     if (!FindOldReplyMessage()) {
         return platform::Status::Error("the old reply packet holds no " + OldReplyMessageName() + " at its root");
     }

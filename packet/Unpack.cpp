@@ -53,13 +53,6 @@ platform::Status MakeUnpackDirectory(std::filesystem::path* made) {
     return platform::Status::Error("no free temporary directory name left in " + parent.string());
 }
 
-platform::Status MessageData::StartUnpack() {
-    if (platform::Status made = MakeUnpackDirectory(&TempDir); !made) return made;
-    return StartUnpacker(PacketPath, TempDir, &unpackCommandLine_, &unpacker_);
-}
-
-bool MessageData::UnpackerEnded() { return !unpacker_ || unpacker_->HasEnded(); }
-
 bool MessageData::HasPacketFiles() const {
     if (TempDir.empty()) return false;
     for (const char* name : {"CONTROL.DAT", "MESSAGES.DAT"}) {
@@ -71,8 +64,7 @@ bool MessageData::HasPacketFiles() const {
 }
 
 platform::Status MessageData::UnpackStatus() const {
-    if (!startStatus_) return startStatus_;
-    if (platform::Status ended = UnpackerOutcome(unpacker_.get(), unpackCommandLine_, TempDir); !ended) return ended;
+    if (platform::Status ended = unpack_.Outcome(); !ended) return ended;
     if (!HasPacketFiles()) {
         return platform::Status::Error(PacketPath + " holds no CONTROL.DAT and MESSAGES.DAT at its root");
     }
@@ -82,14 +74,8 @@ platform::Status MessageData::UnpackStatus() const {
 void MessageData::DiscardUnpacked() {
     FreeRecords();
     messages_.Close();
-    RemoveTempDir();
-}
-
-void MessageData::RemoveTempDir() {
-    for (std::filesystem::path* dir : {&TempDir, &oldRepliesDir_, &checkDir_}) {
-        if (!dir->empty()) platform::RemoveTree(*dir);
-        dir->clear();
-    }
+    unpack_.RemoveDirectory();
+    oldReplies_.RemoveDirectory();
 }
 
 }  // namespace packet

@@ -37,7 +37,7 @@ void SaveReplyWaitDlg::SetupWindow() {
     RepPath_ = written.path;
     RepPath_.replace_extension(".REP");
     platform::Status started = Packet->PackReplies();
-    backup_ = Packet->ReplyPacketBackup();
+    backup_ = Packet->Packing().Backup();
     if (!started) {
         outcome_ = Outcome::PackFailed;
         reason_ = started;
@@ -45,7 +45,7 @@ void SaveReplyWaitDlg::SetupWindow() {
         return;
     }
     outcome_ = Outcome::Waiting;
-    TickWhenEnded(Packet->Packer());
+    TickWhenEnded(Packet->Packing().Child());
     if (!timing) {
         outcome_ = Outcome::PackFailed;
         reason_ = platform::Status::Error("no timer to wait for the packer with");
@@ -57,10 +57,10 @@ void SaveReplyWaitDlg::EvTimer() {
     if (Ended() || outcome_ != Outcome::Waiting) return;
     // The reply message file is deleted once the dialog has ended: a reply
     // packet that can be opened may still be being written.
-    platform::ChildProcess* running = Packet->Packer();
-    if (!Packet->PackerEnded()) {
+    platform::ChildProcess* running = Packet->Packing().Child();
+    if (!Packet->Packing().Ended()) {
         // The packer has ended and the check of its work began.
-        if (Packet->Packer() != running) TickWhenEnded(Packet->Packer());
+        if (Packet->Packing().Child() != running) TickWhenEnded(Packet->Packing().Child());
         return;
     }
     Finish();
@@ -68,26 +68,26 @@ void SaveReplyWaitDlg::EvTimer() {
 
 void SaveReplyWaitDlg::Finish() {
     StopTimer();
-    if (Packet->PackSucceeded() && platform::CanOpen(RepPath_)) {
+    if (Packet->Packing().Succeeded() && platform::CanOpen(RepPath_)) {
         outcome_ = Outcome::Packed;
         done(kOk);
         return;
     }
     outcome_ = Outcome::PackFailed;
-    reason_ = Packet->PackStatus().ok() ? platform::Status::Error("the reply packet cannot be opened")
-                                        : Packet->PackStatus();
+    reason_ = Packet->Packing().Status().ok() ? platform::Status::Error("the reply packet cannot be opened")
+                                        : Packet->Packing().Status();
     done(kCancel);
 }
 
 void SaveReplyWaitDlg::CancelChild() {
     if (Ended() || outcome_ != Outcome::Waiting) return;
-    Packet->CancelPack();
+    Packet->Packing().Cancel();
     Finish();
 }
 
 void SaveReplyWaitDlg::reject() {
     if (outcome_ == Outcome::Waiting && !Ended()) {
-        if (Packet->PackerEnded()) Finish();
+        if (Packet->Packing().Ended()) Finish();
         return;
     }
     PleaseWaitDlg::reject();

@@ -40,7 +40,7 @@ void WaitDlg::SetupWindow() {
         return;
     }
     SetStatus(kOpeningPacket);
-    if (Packet != nullptr) TickWhenEnded(Packet->Unpacker());
+    if (Packet != nullptr) TickWhenEnded(Packet->Unpacking().Child());
 }
 
 void WaitDlg::EvTimer() {
@@ -59,7 +59,7 @@ void WaitDlg::EvTimer() {
 void WaitDlg::Fail(const platform::Status& reason) {
     // A child still at work is given up with the sequence.
     if (Packet != nullptr) {
-        for (platform::ChildProcess* child : {Packet->Unpacker(), Packet->OldRepliesUnpacker()}) {
+        for (platform::ChildProcess* child : {Packet->Unpacking().Child(), Packet->OldRepliesUnpacking().Child()}) {
             if (child != nullptr) child->Kill();
         }
     }
@@ -85,15 +85,23 @@ void WaitDlg::CancelChild() {
 
 bool WaitDlg::AwaitPacket() {
     // A file that can be opened may still be being written: the unpacker must have ended too.
-    if (Packet == nullptr || !Packet->UnpackerEnded()) return true;
+    if (Packet == nullptr || !Packet->Unpacking().Ended()) return true;
     if (const platform::Status unpacked = Packet->UnpackStatus(); !unpacked) {
         Fail(unpacked);
         return false;
     }
+    // The files were there a moment ago; one that has gone or can no longer
+    // be read fails the packet like an unpacker that failed.
     SetStatus(kLoadingControl);
-    Packet->ReadControlFile();
+    if (const platform::Status read = Packet->ReadControlFile(); !read) {
+        Fail(read);
+        return false;
+    }
     SetStatus(kLoadingMessages);
-    Packet->ReadMessageFile();
+    if (const platform::Status read = Packet->ReadMessageFile(); !read) {
+        Fail(read);
+        return false;
+    }
     SetStatus(kSearchingAttachments);
     Packet->FindAttachments();
     MsgPath_ = TempDir / Packet->OldReplyMessageName();
@@ -125,7 +133,7 @@ bool WaitDlg::AwaitPacket() {
         Fail(started);
         return false;
     }
-    TickWhenEnded(Packet->OldRepliesUnpacker());
+    TickWhenEnded(Packet->OldRepliesUnpacking().Child());
     return true;
 }
 
@@ -161,7 +169,7 @@ bool WaitDlg::AskForOldReplies() {
 }
 
 bool WaitDlg::AwaitOldReplies() {
-    if (!Packet->OldRepliesUnpackerEnded()) return true;
+    if (!Packet->OldRepliesUnpacking().Ended()) return true;
     platform::Status status = Packet->OldRepliesStatus();
     if (status) {
         SetStatus(kLoadingOldReplies);

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "packet/ReplyPacket.h"
@@ -48,8 +49,9 @@ platform::Status CheckUrl(const Board& board, const char* what, std::string_view
     Url url = Parse(text);
     if (!url) return fail("is not a URL");
     std::string scheme = Part(url, CURLUPART_SCHEME);
-    if (scheme != "ftp" && scheme != "ftps" && scheme != "sftp" && scheme != "https")
-        return fail("must begin with ftp://, ftps://, sftp:// or https://");
+    if (scheme != "ftp" && scheme != "ftps" && scheme != "sftp" && scheme != "http" && scheme != "https")
+        return fail("is a " + scheme + ":// URL; that scheme is not supported (use ftp://, ftps://, sftp://, "
+                    "http:// or https://)");
     if (!Part(url, CURLUPART_PASSWORD).empty())
         return fail("holds a password; leave it out, the program asks for it");
     std::string path = Part(url, CURLUPART_PATH);
@@ -57,10 +59,20 @@ platform::Status CheckUrl(const Board& board, const char* what, std::string_view
     return {};
 }
 
+constexpr const char* kEncryptionNames[] = {"required", "if offered", "none"};
+
 // What a value may not hold so that the file keeps its layout.
 bool FitsOnALine(std::string_view text) { return text.find_first_of("\r\n") == std::string_view::npos; }
 
 }  // namespace
+
+const char* EncryptionName(Encryption encryption) { return kEncryptionNames[static_cast<int>(encryption)]; }
+
+Encryption EncryptionNamed(std::string_view name) {
+    for (Encryption e : {Encryption::Required, Encryption::IfOffered, Encryption::None})
+        if (platform::EqualNoCase(name, EncryptionName(e))) return e;
+    return Encryption::Required;
+}
 
 fs::path BoardsPath() { return platform::ProfilePath(kBoardsFile); }
 
@@ -79,6 +91,13 @@ std::vector<Board> LoadBoards() {
         board.user = Read(section, "User");
         board.rememberPassword =
             platform::GetPrivateProfileInt(section, "Remember Password", 0, kBoardsFile) != 0;
+        board.keyFile = Read(section, "Key File");
+        const std::string encryption = Read(section, "Encryption");
+        board.encryption = encryption.empty() ? Encryption::None : EncryptionNamed(encryption);
+        board.clearPasswordAgreed =
+            platform::GetPrivateProfileInt(section, "Clear Password Agreed", 0, kBoardsFile) != 0;
+        board.caFile = Read(section, "CA File");
+        board.pinnedPublicKey = Read(section, "Pinned Public Key");
         boards.push_back(std::move(board));
     }
     return boards;
@@ -95,7 +114,9 @@ platform::Status SaveBoards(const std::vector<Board>& boards) {
     for (const Board& board : boards) {
         for (std::string_view value :
              {std::string_view(board.name), std::string_view(board.bbsId), std::string_view(board.packetUrl),
-              std::string_view(board.replyUrl), std::string_view(board.user)})
+              std::string_view(board.replyUrl), std::string_view(board.user), std::string_view(board.caFile),
+              std::string_view(board.pinnedPublicKey),
+              std::string_view(board.keyFile)})
             if (!FitsOnALine(value)) return platform::Status::Error(board.name + ": a value holds a line break");
         if (!text.empty()) text += "\n";
         text += "[" + std::string(kSectionPrefix) + board.name + "]\n";
@@ -104,6 +125,11 @@ platform::Status SaveBoards(const std::vector<Board>& boards) {
         text += "Reply URL=" + board.replyUrl + "\n";
         text += "User=" + board.user + "\n";
         text += std::string("Remember Password=") + (board.rememberPassword ? "1" : "0") + "\n";
+        text += std::string("Encryption=") + EncryptionName(board.encryption) + "\n";
+        if (board.clearPasswordAgreed) text += "Clear Password Agreed=1\n";
+        if (!board.caFile.empty()) text += "CA File=" + board.caFile + "\n";
+        if (!board.pinnedPublicKey.empty()) text += "Pinned Public Key=" + board.pinnedPublicKey + "\n";
+        if (!board.keyFile.empty()) text += "Key File=" + board.keyFile + "\n";
     }
     std::error_code error;
     fs::create_directories(BoardsPath().parent_path(), error);
@@ -145,6 +171,16 @@ bool SendsPasswordInClear(std::string_view url) {
 std::string UrlHost(std::string_view text) {
     Url url = Parse(text);
     return url ? Part(url, CURLUPART_HOST) : std::string();
+}
+
+long UrlPort(std::string_view text) {
+    Url url = Parse(text);
+    if (!url) return 0;
+    char* value = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_PORT, &value, CURLU_DEFAULT_PORT) != CURLUE_OK || !value) return 0;
+    long port = std::strtol(value, nullptr, 10);
+    curl_free(value);
+    return port;
 }
 
 fs::path PacketDirectory() {

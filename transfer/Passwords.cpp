@@ -2,11 +2,15 @@
 
 #include <libsecret/secret.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/Files.h"
+#include "transfer/SshKeys.h"
 
 namespace transfer {
 
@@ -21,6 +25,23 @@ const SecretSchema* BoardSchema() {
          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
         0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     return &schema;
+}
+
+const SecretSchema* PassphraseSchema() {
+    static const SecretSchema schema = {
+        "org.zyvqwk.KeyPassphrase",
+        SECRET_SCHEMA_NONE,
+        {{"key file", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return &schema;
+}
+
+std::optional<std::string> Taken(gchar* secret, GError* error) {
+    if (error) g_error_free(error);
+    if (!secret) return std::nullopt;
+    std::string text(secret);
+    secret_password_free(secret);
+    return text;
 }
 
 class DesktopSecretStore : public SecretStore {
@@ -50,11 +71,7 @@ public:
         GError* error = nullptr;
         gchar* password = secret_password_lookup_sync(BoardSchema(), nullptr, &error, "board",
                                                       board.name.c_str(), "user", board.user.c_str(), nullptr);
-        if (error) g_error_free(error);
-        if (!password) return std::nullopt;
-        std::string text(password);
-        secret_password_free(password);
-        return text;
+        return Taken(password, error);
     }
 
     bool Store(const Board& board, const std::string& password) override {
@@ -76,6 +93,24 @@ public:
         if (error) g_error_free(error);
     }
 
+    std::optional<std::string> LookupPassphrase(const std::string& keyFile) override {
+        if (!Available()) return std::nullopt;
+        GError* error = nullptr;
+        gchar* secret = secret_password_lookup_sync(PassphraseSchema(), nullptr, &error, "key file", keyFile.c_str(), nullptr);
+        return Taken(secret, error);
+    }
+
+    bool StorePassphrase(const std::string& keyFile, const std::string& passphrase) override {
+        if (!Available()) return false;
+        GError* error = nullptr;
+        std::string label = "Zyvqwk: passphrase of " + keyFile;
+        gboolean stored = secret_password_store_sync(PassphraseSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                                     passphrase.c_str(), nullptr, &error, "key file", keyFile.c_str(),
+                                                     nullptr);
+        if (error) g_error_free(error);
+        return stored;
+    }
+
 private:
     bool checked_ = false;
     bool available_ = false;
@@ -85,9 +120,20 @@ private:
 
 std::unique_ptr<SecretStore> MakeDesktopSecretStore() { return std::make_unique<DesktopSecretStore>(); }
 
+std::string NetrcRefusal() {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return {};
+    struct stat st;
+    if (::stat((std::string(home) + "/.netrc").c_str(), &st) != 0 || (st.st_mode & 077) == 0) return {};
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
+    return std::string("~/.netrc may be read or changed by others (mode ") + mode +
+           "), so its passwords are not used; make it private with \"chmod 600 ~/.netrc\"";
+}
+
 bool NetrcHasEntry(const Board& board, const std::string& url) {
     const char* home = std::getenv("HOME");
-    if (!home || !*home) return false;
+    if (!home || !*home || !NetrcRefusal().empty()) return false;
     std::ifstream in(std::string(home) + "/.netrc");
     if (!in) return false;
     const std::string host = UrlHost(url);
@@ -151,9 +197,28 @@ void PasswordKeeper::Accepted(const Board& board, const PasswordChoice& choice) 
     if (board.rememberPassword && store_) store_->Store(board, *choice.password);
 }
 
-void PasswordKeeper::Refused(const Board& board, const PasswordChoice& choice) {
+std::string PasswordKeeper::Refused(const Board& board, const PasswordChoice& choice) {
     memory_.erase(board.name);
-    if (choice.source == PasswordSource::SecretStore && store_) store_->Clear(board);
+    if (choice.source == PasswordSource::SecretStore && store_) {
+        store_->Clear(board);
+        return "the password remembered for " + board.name +
+               " was refused and has been removed from the secret store; Zyvqwk asks for it at the next transfer";
+    }
+    if (choice.source == PasswordSource::Netrc) return "the password is the one of ~/.netrc; correct it there";
+    return {};
+}
+
+std::optional<std::string> PasswordKeeper::PassphraseFor(const std::string& keyFile, const AskPassphrase& ask) {
+    if (!SshKeyIsEncrypted(keyFile)) return std::nullopt;
+    if (store_)
+        if (auto stored = store_->LookupPassphrase(keyFile)) return stored;
+    if (auto kept = passphrases_.find(keyFile); kept != passphrases_.end()) return kept->second;
+    return ask ? ask(keyFile) : std::nullopt;
+}
+
+void PasswordKeeper::PassphraseAccepted(const Board& board, const std::string& keyFile, const std::string& passphrase) {
+    passphrases_[keyFile] = passphrase;
+    if (board.rememberPassword && store_) store_->StorePassphrase(keyFile, passphrase);
 }
 
 void PasswordKeeper::Forget(const Board& board) {

@@ -35,14 +35,14 @@ protected:
         ASSERT_EQ(written.written, 1) << written.status.message();
         ASSERT_TRUE(model_->PackReplies().ok());
         packet_testing::FinishPacking(*model_);
-        ASSERT_TRUE(model_->PackSucceeded()) << model_->PackStatus().message();
+        ASSERT_TRUE(model_->Packing().Succeeded()) << model_->Packing().Status().message();
         const std::filesystem::path replyPacket = model_->ReplyPacketPath();
         areaList_.reset();
         AreaListBox = nullptr;
         model_.reset();
         Load(packet);
         ASSERT_TRUE(model_->UnpackOldReplies(replyPacket).ok());
-        model_->OldRepliesUnpacker()->WaitForEnd();
+        model_->OldRepliesUnpacking().Child()->WaitForEnd();
         const auto unpacked = model_->FindOldReplyMessage();
         ASSERT_TRUE(unpacked.has_value());
         ASSERT_TRUE(model_->ReadOldReplies(*unpacked).ok());

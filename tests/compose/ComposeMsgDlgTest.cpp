@@ -72,8 +72,8 @@ protected:
         const platform::Status written = builder.WriteQwk(path);
         ASSERT_TRUE(written.ok()) << written.message();
         packet_ = std::make_unique<MessageData>(path);
-        ASSERT_TRUE(packet_->StartStatus().ok()) << packet_->StartStatus().message();
-        packet_->Unpacker()->WaitForEnd();
+        ASSERT_TRUE(packet_->Unpacking().StartStatus().ok()) << packet_->Unpacking().StartStatus().message();
+        packet_->Unpacking().Child()->WaitForEnd();
         ASSERT_TRUE(packet_->ReadControlFile().ok());
         ASSERT_TRUE(packet_->ReadMessageFile().ok());
     }

@@ -112,7 +112,7 @@ TEST_F(ReplyPacketTest, ReplyFilesGoToTheSettingOrBesideThePacket) {
             EXPECT_EQ(model->GetReplyFile(), result.path);
             ASSERT_TRUE(model->PackReplies().ok());
             FinishPacking(*model);
-            EXPECT_TRUE(model->PackSucceeded()) << model->PackStatus().message();
+            EXPECT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
         }
         // Only the reply packet stays, and nothing else (no temporary file).
         std::vector<std::string> names;
@@ -232,7 +232,7 @@ TEST_F(ReplyPacketTest, RoundTripThroughZipAndUnzip) {
         firstFile = ReadFile(result.path);
         ASSERT_TRUE(model->PackReplies().ok());
         FinishPacking(*model);
-        ASSERT_TRUE(model->PackSucceeded()) << model->PackStatus().message();
+        ASSERT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
     }
     EXPECT_FALSE(fs::exists(packets() / "MYBBS.MSG")) << "the packed file goes with the model";
     EXPECT_EQ(firstFile.substr(HeaderOffsets(firstFile).at(2) + 116, 6), "158   ");
@@ -240,8 +240,8 @@ TEST_F(ReplyPacketTest, RoundTripThroughZipAndUnzip) {
     auto model = Board();
     ASSERT_TRUE(fs::exists(model->ReplyPacketPath()));
     ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
-    model->OldRepliesUnpacker()->WaitForEnd();
-    EXPECT_TRUE(model->OldRepliesUnpackerEnded());
+    model->OldRepliesUnpacking().Child()->WaitForEnd();
+    EXPECT_TRUE(model->OldRepliesUnpacking().Ended());
     ASSERT_TRUE(model->FindOldReplyMessage().has_value());
     // Found without regard to case, as another program may have named it.
     const fs::path own = model->FindOldReplyMessage()->parent_path();
@@ -306,7 +306,7 @@ TEST_F(ReplyPacketTest, LongFieldsTravelAsKludgeLinesInQwkePacketsOnly) {
         const std::string file = ReadFile(result.path);
         EXPECT_TRUE(model->PackReplies().ok());
         FinishPacking(*model);
-        EXPECT_TRUE(model->PackSucceeded()) << model->PackStatus().message();
+        EXPECT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
         return file;
     };
     const std::string plain = write(false);
@@ -324,7 +324,7 @@ TEST_F(ReplyPacketTest, LongFieldsTravelAsKludgeLinesInQwkePacketsOnly) {
     // Back through the real unzip: the long fields again, the text without its kludges.
     auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").ToReader({"AREA 1 aX"}));
     ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
-    model->OldRepliesUnpacker()->WaitForEnd();
+    model->OldRepliesUnpacking().Child()->WaitForEnd();
     ASSERT_TRUE(model->FindOldReplyMessage().has_value());
     ASSERT_TRUE(model->ReadOldReplies(*model->FindOldReplyMessage()).ok());
     const MessageHeader* reply = List(*model, Replies(*model)).at(0);
@@ -364,11 +364,11 @@ TEST_F(ReplyPacketTest, ALongSenderTravelsAsAFromKludgeLine) {
             EXPECT_EQ(file.substr(256), BlockPadded(c.kludges + text));
             ASSERT_TRUE(model->PackReplies().ok());
             FinishPacking(*model);
-            ASSERT_TRUE(model->PackSucceeded()) << model->PackStatus().message();
+            ASSERT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
         }
         auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").ToReader({"ALIAS " + alias, "AREA 1 aH"}));
         ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
-        model->OldRepliesUnpacker()->WaitForEnd();
+        model->OldRepliesUnpacking().Child()->WaitForEnd();
         ASSERT_TRUE(model->FindOldReplyMessage().has_value());
         ASSERT_TRUE(model->ReadOldReplies(*model->FindOldReplyMessage()).ok());
         const MessageHeader* reply = List(*model, Replies(*model)).at(0);
@@ -396,11 +396,11 @@ TEST_F(ReplyPacketTest, AUsersOwnToLineIsNeverTakenForAKludge) {
         ASSERT_EQ(model->WriteReplyFile().written, 1);
         ASSERT_TRUE(model->PackReplies().ok());
         FinishPacking(*model);
-        ASSERT_TRUE(model->PackSucceeded()) << model->PackStatus().message();
+        ASSERT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
     }
     auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").ToReader({"AREA 1 aX"}));
     ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
-    model->OldRepliesUnpacker()->WaitForEnd();
+    model->OldRepliesUnpacking().Child()->WaitForEnd();
     ASSERT_TRUE(model->FindOldReplyMessage().has_value());
     ASSERT_TRUE(model->ReadOldReplies(*model->FindOldReplyMessage()).ok());
     EXPECT_EQ(model->MessageText(List(*model, Replies(*model)).at(0)), BlockPadded(text));
@@ -424,12 +424,12 @@ TEST_F(ReplyPacketTest, HostileIdentifierStaysInsideTheDirectories) {
     EXPECT_EQ(ReadFile(result.path).substr(0, 8), "../../x ");
     ASSERT_TRUE(model->PackReplies().ok());
     FinishPacking(*model);
-    EXPECT_TRUE(model->PackSucceeded()) << model->PackStatus().message();
+    EXPECT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
     EXPECT_TRUE(fs::exists(directory / "______x.REP"));
     for (const char* outside : {"x.MSG", "x.REP"}) EXPECT_FALSE(fs::exists(home_ / outside)) << outside;
 
     ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
-    model->OldRepliesUnpacker()->WaitForEnd();
+    model->OldRepliesUnpacking().Child()->WaitForEnd();
     const auto unpacked = model->FindOldReplyMessage();
     ASSERT_TRUE(unpacked.has_value());
     EXPECT_EQ(unpacked->filename(), "______x.MSG");
@@ -500,8 +500,8 @@ TEST_F(ReplyPacketTest, StoresTheReplyFileAtTheArchiveRootWhateverTheArguments) 
         ASSERT_EQ(model->WriteReplyFile().written, 1);
         ASSERT_TRUE(model->PackReplies().ok());
         FinishPacking(*model);
-        EXPECT_TRUE(model->PackSucceeded()) << model->PackStatus().message();
-        EXPECT_EQ(model->PackCommandLine(), Which("zip") + " " + arguments + " " +
+        EXPECT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
+        EXPECT_EQ(model->Packing().CommandLine(), Which("zip") + " " + arguments + " " +
                                                 (packets() / "MYBBS.REP").string() + " MYBBS.MSG");
         FILE* list = ::popen(("unzip -Z1 " + (packets() / "MYBBS.REP").string()).c_str(), "r");
         char name[256] = {};
@@ -550,12 +550,12 @@ TEST_F(ReplyPacketTest, APackThatFailsOrCannotBeCheckedKeepsTheRepliesAndTheEarl
             const platform::Status packed = model->PackReplies();
             ASSERT_EQ(packed.ok(), c.starts) << packed.message();
             FinishPacking(*model);
-            EXPECT_FALSE(model->PackSucceeded());
-            const std::string reason = c.starts ? model->PackStatus().message() : packed.message();
+            EXPECT_FALSE(model->Packing().Succeeded());
+            const std::string reason = c.starts ? model->Packing().Status().message() : packed.message();
             EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
             EXPECT_EQ(ReadFile(earlier), "earlier replies") << "the earlier reply packet is back in place";
-            ASSERT_FALSE(model->ReplyPacketBackup().empty());
-            EXPECT_EQ(ReadFile(model->ReplyPacketBackup()), "earlier replies");
+            ASSERT_FALSE(model->Packing().Backup().empty());
+            EXPECT_EQ(ReadFile(model->Packing().Backup()), "earlier replies");
         }
         EXPECT_EQ(ReadFile(message), bytes) << "the reply message file outlives the model";
         fs::remove(message);
@@ -581,7 +581,7 @@ TEST_F(ReplyPacketTest, EachReplacedReplyPacketIsKeptTheNewestTenPerBoard) {
     ASSERT_TRUE(model->AddReply(0, 0, 0, "Jane", "John", "Hi", "text"));
     ASSERT_EQ(model->WriteReplyFile().written, 1);
     ASSERT_TRUE(model->PackReplies().ok());
-    const fs::path kept = model->ReplyPacketBackup();
+    const fs::path kept = model->Packing().Backup();
     EXPECT_EQ(kept.parent_path(), backups);
     EXPECT_EQ(ReadFile(kept), "the earlier one");
     EXPECT_TRUE(std::regex_match(kept.filename().string(), std::regex("MYBBS-[0-9]{8}-[0-9]{6}\\.REP")))
@@ -601,7 +601,7 @@ TEST_F(ReplyPacketTest, EachReplacedReplyPacketIsKeptTheNewestTenPerBoard) {
 
     // A backup that cannot be made stops the packing before anything is replaced.
     FinishPacking(*model);
-    ASSERT_TRUE(model->PackSucceeded()) << model->PackStatus().message();
+    ASSERT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
     const std::string packed = ReadFile(packets() / "MYBBS.REP");
     fs::remove_all(backups);
     std::ofstream(backups) << "a file in the way";
@@ -610,7 +610,7 @@ TEST_F(ReplyPacketTest, EachReplacedReplyPacketIsKeptTheNewestTenPerBoard) {
     EXPECT_FALSE(refused.ok());
     EXPECT_NE(refused.message().find(backups.string()), std::string::npos) << refused.message();
     EXPECT_EQ(ReadFile(packets() / "MYBBS.REP"), packed);
-    EXPECT_EQ(model->Packer(), nullptr);
+    EXPECT_EQ(model->Packing().Child(), nullptr);
 }
 
 }  // namespace

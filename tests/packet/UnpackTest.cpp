@@ -58,12 +58,12 @@ TEST_F(UnpackTest, HostilePacketPathArrivesAsOneArgumentAndRunsNothing) {
         (packets() / "my \"odd\" it's; touch PWNED1 $(touch PWNED2) `touch PWNED3` & | MYBBS.QWK").string();
 
     auto model = Unpack(packet);
-    ASSERT_NE(model->Unpacker(), nullptr);
-    EXPECT_TRUE(model->Unpacker()->Succeeded());
+    ASSERT_NE(model->Unpacking().Child(), nullptr);
+    EXPECT_TRUE(model->Unpacking().Child()->Succeeded());
     const fs::path dir = model->CopyTempDir();
     EXPECT_EQ(Lines(ReadFile(dir / "ARGS.TXT")),
               (std::vector<std::string>{dir.string(), "-o", "-q", packet}));
-    EXPECT_EQ(model->UnpackCommandLine(), unpacker.string() + " -o -q " + packet);
+    EXPECT_EQ(model->Unpacking().CommandLine(), unpacker.string() + " -o -q " + packet);
     for (const fs::path& where : {dir, fs::current_path(), packets(), home_.path()}) {
         for (const char* name : {"PWNED1", "PWNED2", "PWNED3"}) EXPECT_FALSE(fs::exists(where / name)) << where;
     }
@@ -117,23 +117,23 @@ TEST_F(UnpackTest, FailuresToStartAreReported) {
     settings::Write(settings::Pkunzip, "");
     {
         MessageData model((packets() / "A.QWK").string());
-        EXPECT_FALSE(model.StartStatus().ok());
-        EXPECT_EQ(model.Unpacker(), nullptr);
-        EXPECT_TRUE(model.UnpackerEnded());
+        EXPECT_FALSE(model.Unpacking().StartStatus().ok());
+        EXPECT_EQ(model.Unpacking().Child(), nullptr);
+        EXPECT_TRUE(model.Unpacking().Ended());
         EXPECT_FALSE(model.HasPacketFiles());
     }
     settings::Write(settings::Pkunzip, (home_ / "no-such-program").string());
     {
         MessageData model((packets() / "A.QWK").string());
-        EXPECT_FALSE(model.StartStatus().ok());
-        EXPECT_NE(model.StartStatus().message().find("no-such-program"), std::string::npos)
-            << model.StartStatus().message();
+        EXPECT_FALSE(model.Unpacking().StartStatus().ok());
+        EXPECT_NE(model.Unpacking().StartStatus().message().find("no-such-program"), std::string::npos)
+            << model.Unpacking().StartStatus().message();
     }
     settings::Write(settings::Pkunzip, Which("unzip"));
     settings::Write(settings::Tmp, (home_ / "missing").string());
     MessageData model((packets() / "A.QWK").string());
-    EXPECT_NE(model.StartStatus().message().find("missing/ZQWKAA.AAA"), std::string::npos)
-        << model.StartStatus().message();
+    EXPECT_NE(model.Unpacking().StartStatus().message().find("missing/ZQWKAA.AAA"), std::string::npos)
+        << model.Unpacking().StartStatus().message();
     EXPECT_TRUE(model.CopyTempDir().empty());
     EXPECT_FALSE(model.ReadControlFile().ok());
     EXPECT_EQ(model.GetAreaCount(), 2) << "the pseudo-areas come all the same";
@@ -146,12 +146,12 @@ TEST_F(UnpackTest, TheModelLearnsOfTheUnpackersEnd) {
                     home_.Write("bin/slow", "#!/bin/sh\nwhile [ ! -e GO ]; do sleep 0.01; done\nexit 3\n", 0755)
                         .string());
     MessageData model((packets() / "A.QWK").string());
-    ASSERT_NE(model.Unpacker(), nullptr);
-    EXPECT_FALSE(model.UnpackerEnded());
+    ASSERT_NE(model.Unpacking().Child(), nullptr);
+    EXPECT_FALSE(model.Unpacking().Ended());
     std::ofstream(model.CopyTempDir() / "GO") << "";
-    model.Unpacker()->WaitForEnd();
-    EXPECT_TRUE(model.UnpackerEnded());
-    EXPECT_EQ(model.Unpacker()->ExitStatus(), 3);
+    model.Unpacking().Child()->WaitForEnd();
+    EXPECT_TRUE(model.Unpacking().Ended());
+    EXPECT_EQ(model.Unpacking().Child()->ExitStatus(), 3);
 }
 
 TEST_F(UnpackTest, CleanUpRemovesTheDirectoryWithoutFollowingLinks) {

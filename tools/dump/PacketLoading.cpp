@@ -30,10 +30,10 @@ platform::Status WaitForArchiver(platform::ChildProcess* archiver, const std::fu
 }
 
 platform::Status LoadPacket(packet::MessageData& model, Clock::time_point deadline) {
-    if (!model.StartStatus()) return model.StartStatus();
+    if (!model.Unpacking().StartStatus()) return model.Unpacking().StartStatus();
     platform::Status status =
-        WaitForArchiver(model.Unpacker(), [&] { return model.UnpackStatus(); }, deadline,
-                        model.UnpackCommandLine(), "CONTROL.DAT and MESSAGES.DAT");
+        WaitForArchiver(model.Unpacking().Child(), [&] { return model.UnpackStatus(); }, deadline,
+                        model.Unpacking().CommandLine(), "CONTROL.DAT and MESSAGES.DAT");
     if (!status) {
         model.DiscardUnpacked();
         return status;
@@ -50,8 +50,8 @@ platform::Status LoadOldReplies(packet::MessageData& model, Clock::time_point de
 
     platform::Status status = model.UnpackOldReplies(replyPacket);
     if (!status) return status;
-    status = WaitForArchiver(model.OldRepliesUnpacker(), [&] { return model.OldRepliesStatus(); }, deadline,
-                             model.OldRepliesCommandLine(), model.OldReplyMessageName());
+    status = WaitForArchiver(model.OldRepliesUnpacking().Child(), [&] { return model.OldRepliesStatus(); }, deadline,
+                             model.OldRepliesUnpacking().CommandLine(), model.OldReplyMessageName());
     if (!status) return status;
     return model.ReadOldReplies(*model.FindOldReplyMessage());
 }
@@ -62,15 +62,15 @@ platform::Status SaveReplies(packet::MessageData& model, Clock::time_point deadl
     if (written.NothingToWrite()) return platform::Status::Error("there are no replies to pack");
     if (platform::Status started = model.PackReplies(); !started) return started;
     // The packer, then the unpacker that checks its work.
-    while (!model.PackerEnded()) {
+    while (!model.Packing().Ended()) {
         if (Clock::now() >= deadline) {
-            model.CancelPack();
-            return platform::Status::Error(model.PackCommandLine() + " is still running and the reply packet " +
+            model.Packing().Cancel();
+            return platform::Status::Error(model.Packing().CommandLine() + " is still running and the reply packet " +
                                            model.ReplyPacketPath().string() + " did not appear in time");
         }
         std::this_thread::sleep_for(kPollInterval);
     }
-    return model.PackSucceeded() ? platform::Status::Ok() : model.PackStatus();
+    return model.Packing().Succeeded() ? platform::Status::Ok() : model.Packing().Status();
 }
 
 }  // namespace dump

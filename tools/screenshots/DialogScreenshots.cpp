@@ -87,9 +87,8 @@ int main(int argc, char** argv) {
     const std::string packetPath = (home.path() / "MYBBS.QWK").string();
     if (!builder.WriteQwk(packetPath).ok()) return 1;
     packet::MessageData packet(packetPath);
-    if (packet.Unpacker() != nullptr) packet.Unpacker()->WaitForEnd();
-    packet.ReadControlFile();
-    packet.ReadMessageFile();
+    if (packet.Unpacking().Child() != nullptr) packet.Unpacking().Child()->WaitForEnd();
+    if (!packet.ReadControlFile() || !packet.ReadMessageFile()) return 1;
 
     bool ok = true;
     {

@@ -1,0 +1,58 @@
+#pragma once
+// One run of the unpacker into a directory of its own: a packet, an old
+// reply packet, or the check of a reply packet just made. The job holds the
+// directory, the running (or ended) child and its command line; the
+// directory goes with the job, with all the unpacker left there.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Process.h"
+#include "platform/Status.h"
+
+namespace packet {
+
+class UnpackJob {
+public:
+    UnpackJob() = default;
+    // Stops a built-in unpacker (which writes from its own thread), then
+    // removes the directory.
+    ~UnpackJob();
+    UnpackJob(const UnpackJob&) = delete;
+    UnpackJob& operator=(const UnpackJob&) = delete;
+
+    // Makes a fresh directory (MakeUnpackDirectory) unless the job has one
+    // already, and starts "Packers"/"PKUNZIP" with its arguments and
+    // `archive` there, without waiting. A relative `archive` is taken from
+    // our working directory, not the unpacker's.
+    platform::Status Start(const std::filesystem::path& archive);
+    // What the last Start answered.
+    const platform::Status& StartStatus() const { return startStatus_; }
+    // The display form of the unpacker's command line ("%s %s %s").
+    const std::string& CommandLine() const { return commandLine_; }
+    // The running (or ended) unpacker; null when none was started.
+    platform::ChildProcess* Child() { return child_.get(); }
+    // Where it unpacks; empty before Start and after RemoveDirectory.
+    const std::filesystem::path& Directory() const { return directory_; }
+    // True once the unpacker has ended, or when none was started.
+    bool Ended() { return !child_ || child_->HasEnded(); }
+    // Once it has ended: why it did not start, or what its end means
+    // (UnpackerOutcome, naming `display`, the command line when empty).
+    platform::Status Outcome(std::string_view display = {}) const;
+    // Ends a running unpacker at once.
+    void Kill();
+    // Removes the directory with what it holds.
+    void RemoveDirectory();
+    // Lets go of the child (without stopping it) and removes the directory:
+    // the job is as before Start.
+    void Clear();
+
+private:
+    std::filesystem::path directory_;
+    std::string commandLine_;
+    std::unique_ptr<platform::ChildProcess> child_;
+    platform::Status startStatus_;
+};
+
+}  // namespace packet
