@@ -19,7 +19,7 @@
 
 #include "ui/Commands.h"
 #include "app/TQWKApp.h"
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 #include "browse/AreaSelector.h"
 #include "browse/AttachmentSaving.h"
 #include "browse/Bevel.h"
@@ -226,9 +226,10 @@ void TReadWindow::ShowMessage(MessageKey message) {
     MessageNumber_ = number;
     Header_ = Packet_ != nullptr ? message.Find(*Packet_, AreaIndex_) : nullptr;
     if (Header_ != nullptr) {
-        // The area list's "New" column counts one less.
-        if (Header_->Read == 0 && AreaListBox != nullptr) AreaListBox->viewport()->update();
+        const bool unread = Header_->Read == 0;
         Header_->Read = 1;
+        // The "New" column counts one less, in the area and where else the message is listed.
+        if (unread && AreaListBox != nullptr) AreaListBox->CountsChanged();
         AttachButton_->setEnabled(Header_->HasAttachment != 0);
         if (SourceList_ != nullptr) SourceList_->MarkSeen(*Header_);
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
@@ -539,10 +540,7 @@ void TReadWindow::DeleteReply() {
     std::string name;
     int count = 0;
     Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, count);
-    if (AreaListBox != nullptr) {
-        AreaListBox->RemoveAreaLine(name);
-        if (count > 0) AreaListBox->AddAreaLine(name, count);
-    }
+    if (AreaListBox != nullptr) AreaListBox->AreaChanged(AreaIndex_);
     if (AreaIndex_ >= 0 && AreaIndex_ < kMessageListSlots) {
         QPointer<QMdiSubWindow>& list = MessageListFrames[static_cast<std::size_t>(AreaIndex_)];
         if (list != nullptr) {

@@ -3,13 +3,12 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStatusBar>
-#include <limits>
 #include <system_error>
 
 #include "app/MailCommands.h"
 #include "app/MainFrame.h"
 #include "browse/ChildPlacement.h"
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 #include "browse/MessageListBox.h"
 #include "browse/TReadWindow.h"
 #include "app/MdiClientWindow.h"
@@ -171,12 +170,7 @@ void QwkSession::RepliesSent() {
     model.ClearListOpen(replies);
     if (const packet::AreaRecord* area = model.GetArea(replies))
         while (area->First != nullptr) model.DeleteMessage(replies, area->First->Number);
-    std::string name;
-    int count = 0;
-    if (model.GetAreaInfo(replies, name, std::numeric_limits<std::size_t>::max(), count) && AreaListBox != nullptr) {
-        AreaListBox->RemoveAreaLine(name);
-        AreaListBox->AddAreaLine(name, count);
-    }
+    if (AreaListBox != nullptr) AreaListBox->AreaChanged(replies);
 }
 
 bool QwkSession::SaveReplies() {
