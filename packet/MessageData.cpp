@@ -131,8 +131,8 @@ std::string MessageData::Password(const MessageHeader* record) const {
     if (const auto held = held_.find(record); held != held_.end() && held->second.password) {
         return held->second.password->str();
     }
-    if (record->password_ == MessageHeader::PasswordKind::kEmpty) return {};
-    if (record->password_ == MessageHeader::PasswordKind::kBlank) return std::string(12, ' ');
+    if (record->password_ == MessageHeader::PasswordKind::Empty) return {};
+    if (record->password_ == MessageHeader::PasswordKind::Blank) return std::string(12, ' ');
     if (record->headerBlock_ == 0) return {};
     qwk::Block block;
     const std::uint64_t at = static_cast<std::uint64_t>(record->headerBlock_ - 1) * qwk::kBlockSize;
@@ -208,7 +208,7 @@ bool MessageData::AddReply(int area, int privateFlag, std::int32_t reference, st
     record->Number = NextReplyNumber();
     record->Date = date;
     record->Time = time;
-    record->password_ = MessageHeader::PasswordKind::kBlank;
+    record->password_ = MessageHeader::PasswordKind::Blank;
     record->ReferenceNumber = reference;
     record->ActiveFlag = ' ';
     record->NetTag = ' ';

@@ -265,7 +265,7 @@ platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) 
         const std::span<const char, kBlockSize> header(bytes.data() + at, kBlockSize);
         MessageHeader* record = store_.New();
         record->FillFromBlock(header, &pool_);
-        if (record->password_ == MessageHeader::PasswordKind::kElsewhere) {
+        if (record->password_ == MessageHeader::PasswordKind::Elsewhere) {
             const std::string_view password = qwk::FieldBytes(header, qwk::HeaderLayout::Password);
             held_[record].password = password.substr(0, password.find('\0'));
         }
