@@ -246,10 +246,10 @@ int Run(const fs::path& work) {
     settings::Write(settings::ShowThreads, 0);
 
     auto [readLong, switchLong] = TimeLongMessage(mdi, listFont, model, longArea);
-    const int replies = model.GetAreaCount() - 1;
-    model.AddReply(longArea, 0, 0, "JOHN DOE", "SYSOP", "A long reply",
+    const int replies = model.RepliesArea();
+    model.AddReply(longArea, false, 0, "JOHN DOE", "SYSOP", "A long reply",
                    LongText("A line of a reply as long as lines of text usually are, numbered "));
-    model.AddReply(longArea, 0, 0, "JOHN DOE", "SYSOP", "A short reply", "Short.");
+    model.AddReply(longArea, false, 0, "JOHN DOE", "SYSOP", "A short reply", "Short.");
     auto [readReply, switchReply] = TimeLongMessage(mdi, listFont, model, replies);
 
     std::printf("%d runs each\n", kRuns);

@@ -36,7 +36,6 @@ constexpr int kEmptyAreaString = 300;
 constexpr int kMessageListIcon = 3;
 // Lines hold the whole name, so that a name of any length finds its area again.
 constexpr int kUnlistedNoteString = 1302;
-constexpr std::size_t kAreaNameCapacity = std::numeric_limits<std::size_t>::max();
 
 QPushButton* MakeButton(QWidget* parent, const char* caption, int id, const QRect& placement) {
     QPushButton* button = ui::MakeButton(parent, QString::fromLatin1(caption), id);
@@ -113,10 +112,11 @@ QString AreaNote(const packet::MessageData& packet, int area) {
 void TMsgAreaWindow::FillAreaList() {
     if (Packet == nullptr) return;
     for (int area = 0; area < Packet->GetAreaCount(); ++area) {
-        std::string name;
-        int count = 0;
-        if (!Packet->GetAreaInfo(area, name, kAreaNameCapacity, count)) continue;
-        if (count > 0 || !ActiveOnly) AreaList->AddAreaLine(name, count, AreaNote(*Packet, area));
+        const std::optional<packet::AreaInfo> info = Packet->GetAreaInfo(area);
+        if (!info) continue;
+        if (info->messageCount > 0 || !ActiveOnly) {
+            AreaList->AddAreaLine(info->name, info->messageCount, AreaNote(*Packet, area));
+        }
     }
 }
 
@@ -164,13 +164,12 @@ void TMsgAreaWindow::OpenSelectedArea() {
 
 QMdiSubWindow* TMsgAreaWindow::ShowMessageList(int area, QWidget* window) {
     if (Packet == nullptr || MdiClient == nullptr || area < 0 || area >= kMessageListSlots) return nullptr;
-    std::string name;
-    int count = 0;
-    if (!Packet->GetAreaInfo(area, name, kAreaNameCapacity, count)) return nullptr;
+    const std::optional<packet::AreaInfo> info = Packet->GetAreaInfo(area);
+    if (!info) return nullptr;
     QMdiSubWindow* frame = MdiClient->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->resize(DefaultChildSize(*MdiClient));
-    frame->setWindowTitle(ui::FromCp437(name));
+    frame->setWindowTitle(ui::FromCp437(info->name));
     frame->setWindowIcon(resources::Icon(kMessageListIcon));
     MessageListFrames[area] = frame;
     ShowInsideClient(*MdiClient, *frame);

@@ -134,7 +134,7 @@ bool QwkSession::KeepOldReplyPacket() {
     packet::MessageData& packet = *app_.Packet;
     const std::filesystem::path replyPacket = packet.ReplyPacketPath();
     std::error_code error;
-    if (!packet.OldRepliesMissing() || packet.GetMessageCount(packet.GetAreaCount() - 1) == 0 ||
+    if (!packet.OldRepliesMissing() || packet.GetMessageCount(packet.RepliesArea()) == 0 ||
         !std::filesystem::exists(replyPacket, error)) {
         return false;
     }
@@ -163,18 +163,16 @@ bool QwkSession::SaveRepliesKeepingPacket() { return app_.Packet == nullptr || S
 void QwkSession::RepliesSent() {
     if (app_.Packet == nullptr) return;
     packet::MessageData& model = *app_.Packet;
-    const int replies = model.GetAreaCount() - 1;
+    const int replies = model.RepliesArea();
     // The windows that show the replies go before the replies do.
     if (CurrentReadWindow != nullptr && CurrentReadWindow->AreaIndex() == replies) CloseFrame(CurrentReadFrame);
     if (replies >= 0 && replies < kMessageListSlots) CloseFrame(MessageListFrames[replies]);
     model.ClearListOpen(replies);
     if (const packet::AreaRecord* area = model.GetArea(replies))
         while (area->First != nullptr) model.DeleteMessage(replies, area->First->Number);
-    std::string name;
-    int count = 0;
-    if (model.GetAreaInfo(replies, name, std::numeric_limits<std::size_t>::max(), count) && AreaListBox != nullptr) {
-        AreaListBox->RemoveAreaLine(name);
-        AreaListBox->AddAreaLine(name, count);
+    if (const std::optional<packet::AreaInfo> info = model.GetAreaInfo(replies); info && AreaListBox != nullptr) {
+        AreaListBox->RemoveAreaLine(info->name);
+        AreaListBox->AddAreaLine(info->name, info->messageCount);
     }
 }
 
