@@ -31,15 +31,19 @@ ChooseBoardDlg::ChooseBoardDlg(QWidget* parent, const QString& caption, const st
 
 int ChooseBoardDlg::Chosen() const { return list_->currentRow(); }
 
-PasswordDlg::PasswordDlg(QWidget* parent, const transfer::Board& board, const std::string& url) : TCDialog(parent) {
-    setWindowTitle(QStringLiteral("Password"));
+PasswordDlg::PasswordDlg(QWidget* parent, const transfer::Board& board, const std::string& url,
+                         const std::string& keyFile)
+    : TCDialog(parent) {
+    setWindowTitle(keyFile.empty() ? QStringLiteral("Password") : QStringLiteral("Passphrase"));
     auto* layout = new QVBoxLayout(this);
     // The names are the user's: an ampersand in them is shown, not taken for a mnemonic.
     const auto shown = [](const std::string& text) {
         return QString::fromStdString(text).replace(u'&', QStringLiteral("&&"));
     };
-    auto* label = new QLabel(QStringLiteral("The &password of %1 at %2 (%3):")
-                                 .arg(shown(board.user), shown(transfer::UrlHost(url)), shown(board.name)));
+    auto* label = new QLabel(keyFile.empty()
+                                 ? QStringLiteral("The &password of %1 at %2 (%3):")
+                                       .arg(shown(board.user), shown(transfer::UrlHost(url)), shown(board.name))
+                                 : QStringLiteral("The &passphrase of the key %1 (%2):").arg(shown(keyFile), shown(board.name)));
     layout->addWidget(label);
     password_ = new QLineEdit;
     label->setBuddy(password_);

@@ -34,7 +34,9 @@ public:
     static constexpr int kPasswordId = 2040;
     static constexpr int kHelpContext = 27;
 
-    PasswordDlg(QWidget* parent, const transfer::Board& board, const std::string& url);
+    // With `keyFile`, asks for the passphrase of that SSH key instead.
+    PasswordDlg(QWidget* parent, const transfer::Board& board, const std::string& url,
+                const std::string& keyFile = {});
     std::string Password() const;
 
 private:

@@ -54,6 +54,7 @@ BoardsDlg::BoardsDlg(QWidget* parent, std::vector<transfer::Board> boards)
     packetUrl_ = AddField(form, QStringLiteral("&Packet URL:"), kPacketUrlId, QStringLiteral("ftp://bbs.example.org/VERT.QWK"));
     replyUrl_ = AddField(form, QStringLiteral("Reply &URL:"), kReplyUrlId, QStringLiteral("ftp://bbs.example.org/VERT.REP"));
     user_ = AddField(form, QStringLiteral("U&ser:"), kUserId);
+    keyFile_ = AddField(form, QStringLiteral("&Key File:"), kKeyFileId, QStringLiteral("sftp: ~/.ssh/id_ed25519 and the like"));
     remember_ = new QCheckBox(QStringLiteral("Re&member the password in the desktop's secret store"));
     ui::SetControlId(remember_, kRememberId);
     form->addRow(QString(), remember_);
@@ -101,6 +102,7 @@ void BoardsDlg::KeepEdits() {
     board.packetUrl = S(packetUrl_);
     board.replyUrl = S(replyUrl_);
     board.user = S(user_);
+    board.keyFile = S(keyFile_);
     board.rememberPassword = remember_->isChecked();
 }
 
@@ -113,8 +115,9 @@ void BoardsDlg::ShowBoard(int row) {
     packetUrl_->setText(Q(board.packetUrl));
     replyUrl_->setText(Q(board.replyUrl));
     user_->setText(Q(board.user));
+    keyFile_->setText(Q(board.keyFile));
     remember_->setChecked(board.rememberPassword);
-    for (QWidget* field : std::initializer_list<QWidget*>{name_, bbsId_, packetUrl_, replyUrl_, user_, remember_, remove_})
+    for (QWidget* field : std::initializer_list<QWidget*>{name_, bbsId_, packetUrl_, replyUrl_, user_, keyFile_, remember_, remove_})
         field->setEnabled(any);
     ShowClearTextNote();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // BoardsDlg: the list of boards of "Options > Boards...". Each board has a
 // name, its BBS identifier, the packet's and the reply packet's URL, the
-// user name and whether its password is remembered in the secret store. The
+// user name, whether its password is remembered in the secret store and, for
+// sftp, the private key file to log in with. The
 // list is edited in place and written to boards.ini only with OK, after
 // every board passed its check. A plain ftp:// board is marked as sending
 // its password unencrypted.
@@ -30,6 +31,7 @@ public:
     static constexpr int kAddId = 2017;
     static constexpr int kRemoveId = 2018;
     static constexpr int kClearTextId = 2019;
+    static constexpr int kKeyFileId = 2027;
     static constexpr int kHelpContext = 25;
 
     BoardsDlg(QWidget* parent, std::vector<transfer::Board> boards);
@@ -57,6 +59,7 @@ private:
     QLineEdit* packetUrl_;
     QLineEdit* replyUrl_;
     QLineEdit* user_;
+    QLineEdit* keyFile_;
     QCheckBox* remember_;
     QLabel* clearText_;
     QPushButton* remove_;

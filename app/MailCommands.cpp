@@ -12,6 +12,7 @@
 #include "packet/ReplyPacket.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
+#include "transfer/SshKeys.h"
 #include "ui/Dialogs.h"
 
 namespace {
@@ -75,9 +76,9 @@ std::optional<transfer::Board> MailCommands::ChooseBoard(const QString& caption,
 }
 
 std::optional<transfer::Board> MailCommands::BoardOfOpenPacket() const {
-    if (app_.Packet == nullptr) return std::nullopt;
+    if (app_.Packet() == nullptr) return std::nullopt;
     for (transfer::Board& board : transfer::LoadBoards())
-        if (!board.replyUrl.empty() && SameBbs(board, app_.Packet->GetBbsId())) return std::move(board);
+        if (!board.replyUrl.empty() && SameBbs(board, app_.Packet()->GetBbsId())) return std::move(board);
     return std::nullopt;
 }
 
@@ -89,38 +90,61 @@ std::optional<transfer::TransferResult> MailCommands::Transfer(const transfer::B
         Fail(caption, status.message());
         return std::nullopt;
     }
-    auto ask = [this, &url](const transfer::Board& b) -> std::optional<std::string> {
+    const transfer::PasswordKeeper::Ask ask = [this, &url](const transfer::Board& b) -> std::optional<std::string> {
         PasswordDlg dialog(app_.MainWindow(), b, url);
         if (ui::RunDialog(dialog) != TCDialog::kOk) return std::nullopt;
         return dialog.Password();
     };
-    std::optional<transfer::PasswordChoice> password = passwords_.PasswordFor(board, url, ask);
-    if (!password) return std::nullopt;
+    // An sftp board logs in with its keys first: its password is asked
+    // only once the keys are refused.
+    const std::vector<std::filesystem::path> keys =
+        transfer::IsSftp(url) ? transfer::SshKeyFiles(board) : std::vector<std::filesystem::path>{};
+    std::optional<transfer::PasswordChoice> password = passwords_.PasswordFor(board, url, keys.empty() ? ask : transfer::PasswordKeeper::Ask());
+    if (!password && keys.empty()) return std::nullopt;
 
     transfer::TransferOptions options;
-    options.password = password->password;
+    if (password) options.password = password->password;
+    for (const std::filesystem::path& key : keys) {
+        auto passphrase = passwords_.PassphraseFor(key.string(), [this, &board, &url](const std::string& file) -> std::optional<std::string> {
+            PasswordDlg dialog(app_.MainWindow(), board, url, file);
+            if (ui::RunDialog(dialog) != TCDialog::kOk) return std::nullopt;
+            return dialog.Password();
+        });
+        if (passphrase) options.keyPassphrases[key.string()] = *passphrase;
+    }
     const QString what = sending ? QStringLiteral("Sending %1 to %2").arg(Q(replyPacket.filename()), Q(board.name))
                                  : QStringLiteral("Getting mail from %1").arg(Q(board.name));
-    TransferDlg dialog(app_.MainWindow(), QString::fromLatin1(caption),
-                       what + QStringLiteral("\n") + Q(transfer::DisplayUrl(url)), options,
-                       [board, sending, replyPacket](const transfer::TransferOptions& o) {
-                           return sending ? transfer::SendReplyPacket(board, replyPacket, o)
-                                          : transfer::GetPacket(board, o);
-                       });
-    ui::RunDialog(dialog);
-    if (!dialog.Finished()) {
-        // The run ended before the transfer did (the dialog was shut from
-        // outside): it is stopped, and nothing on disk has changed.
-        Fail(caption, (sending ? "Sending replies to " : "Getting mail from ") + board.name + " failed: cancelled");
-        return std::nullopt;
+    transfer::TransferResult result;
+    for (;;) {
+        TransferDlg dialog(app_.MainWindow(), QString::fromLatin1(caption),
+                           what + QStringLiteral("\n") + Q(transfer::DisplayUrl(url)), options,
+                           [board, sending, replyPacket](const transfer::TransferOptions& o) {
+                               return sending ? transfer::SendReplyPacket(board, replyPacket, o)
+                                              : transfer::GetPacket(board, o);
+                           });
+        ui::RunDialog(dialog);
+        if (!dialog.Finished()) {
+            // The run ended before the transfer did (the dialog was shut from
+            // outside): it is stopped, and nothing on disk has changed.
+            Fail(caption, (sending ? "Sending replies to " : "Getting mail from ") + board.name + " failed: cancelled");
+            return std::nullopt;
+        }
+        result = dialog.Result();
+        if (result.outcome != transfer::Outcome::LoginDenied || password) break;
+        // The keys were refused: once more with the password.
+        password = passwords_.PasswordFor(board, url, ask);
+        if (!password) break;
+        options.password = password->password;
     }
-    const transfer::TransferResult& result = dialog.Result();
-    if (result.outcome == transfer::Outcome::LoginDenied) passwords_.Refused(board, *password);
+    if (result.outcome == transfer::Outcome::LoginDenied && password) passwords_.Refused(board, *password);
     if (!result.ok()) {
         Fail(caption, result.message);
         return std::nullopt;
     }
-    passwords_.Accepted(board, *password);
+    if (!result.warning.empty()) Fail(caption, result.warning);
+    if (password && result.keyFile.empty()) passwords_.Accepted(board, *password);
+    if (auto used = options.keyPassphrases.find(result.keyFile); used != options.keyPassphrases.end())
+        passwords_.PassphraseAccepted(board, used->first, used->second);
     return result;
 }
 
@@ -141,7 +165,7 @@ void MailCommands::CmSendReplies() {
     std::filesystem::path replyPacket = transfer::ReplyPacketPathFor(*board);
     if (ofOpenPacket) {
         if (app_.Session() == nullptr || !app_.Session()->SaveRepliesKeepingPacket()) return;
-        replyPacket = app_.Packet->ReplyPacketPath();
+        replyPacket = app_.Packet()->ReplyPacketPath();
     }
     if (!std::filesystem::exists(replyPacket)) {
         ui::MessageBox(app_.MainWindow(),

@@ -92,7 +92,7 @@ void TransferDlg::reject() {
 
 transfer::HostKeyAnswer TransferDlg::AskHostKey(const std::string& host, const std::string& key) {
     const QString text = QStringLiteral(
-                             "The host %1 is not in your known hosts yet. Its key is:\n%2\n\n"
+                             "The host %1 is not in your known hosts yet. Its key's fingerprint is\n%2\n\n"
                              "Trust it and remember it in ~/.ssh/known_hosts?\n"
                              "No trusts it for this transfer only; Cancel stops.")
                              .arg(QString::fromStdString(host), QString::fromStdString(key));

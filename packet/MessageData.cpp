@@ -49,7 +49,8 @@ std::string Absolute(std::string_view path) {
 
 MessageData::MessageData(std::string_view packetPath) : PacketPath(Absolute(packetPath)) {
     order_ = ListOrder::FromSettings();
-    unpack_.Start(PacketPath);
+    // The outcome stays as Unpacking().StartStatus(), which the loading tells.
+    static_cast<void>(unpack_.Start(PacketPath));
 }
 
 MessageData::~MessageData() {

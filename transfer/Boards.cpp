@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "packet/ReplyPacket.h"
@@ -79,6 +80,7 @@ std::vector<Board> LoadBoards() {
         board.user = Read(section, "User");
         board.rememberPassword =
             platform::GetPrivateProfileInt(section, "Remember Password", 0, kBoardsFile) != 0;
+        board.keyFile = Read(section, "Key File");
         boards.push_back(std::move(board));
     }
     return boards;
@@ -95,7 +97,7 @@ platform::Status SaveBoards(const std::vector<Board>& boards) {
     for (const Board& board : boards) {
         for (std::string_view value :
              {std::string_view(board.name), std::string_view(board.bbsId), std::string_view(board.packetUrl),
-              std::string_view(board.replyUrl), std::string_view(board.user)})
+              std::string_view(board.replyUrl), std::string_view(board.user), std::string_view(board.keyFile)})
             if (!FitsOnALine(value)) return platform::Status::Error(board.name + ": a value holds a line break");
         if (!text.empty()) text += "\n";
         text += "[" + std::string(kSectionPrefix) + board.name + "]\n";
@@ -104,6 +106,7 @@ platform::Status SaveBoards(const std::vector<Board>& boards) {
         text += "Reply URL=" + board.replyUrl + "\n";
         text += "User=" + board.user + "\n";
         text += std::string("Remember Password=") + (board.rememberPassword ? "1" : "0") + "\n";
+        if (!board.keyFile.empty()) text += "Key File=" + board.keyFile + "\n";
     }
     std::error_code error;
     fs::create_directories(BoardsPath().parent_path(), error);
@@ -145,6 +148,16 @@ bool SendsPasswordInClear(std::string_view url) {
 std::string UrlHost(std::string_view text) {
     Url url = Parse(text);
     return url ? Part(url, CURLUPART_HOST) : std::string();
+}
+
+long UrlPort(std::string_view text) {
+    Url url = Parse(text);
+    if (!url) return 0;
+    char* value = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_PORT, &value, CURLU_DEFAULT_PORT) != CURLUE_OK || !value) return 0;
+    long port = std::strtol(value, nullptr, 10);
+    curl_free(value);
+    return port;
 }
 
 fs::path PacketDirectory() {

@@ -1,8 +1,9 @@
 #pragma once
 // The boards the user fetches packets from and sends replies to, kept in
 // boards.ini in the settings directory: one section "[Board NAME]" per
-// board with the keys "BBSID", "Packet URL", "Reply URL", "User" and
-// "Remember Password" (0 or 1). Passwords are never stored here.
+// board with the keys "BBSID", "Packet URL", "Reply URL", "User",
+// "Remember Password" (0 or 1) and, for sftp, "Key File" (the private key to
+// log in with; none: the user's ~/.ssh keys). Passwords are never stored here.
 //
 // Where the packets go: "Directories"/"QWKPackets", or
 // $XDG_DATA_HOME/zyvqwk/packets when that setting is empty.
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Status.h"
@@ -20,12 +22,19 @@ inline constexpr char kBoardsFile[] = "boards.ini";
 inline constexpr char kSectionPrefix[] = "Board ";
 
 struct Board {
+    Board() = default;
+    Board(std::string name, std::string bbsId, std::string packetUrl, std::string replyUrl = {},
+          std::string user = {}, bool rememberPassword = false)
+        : name(std::move(name)), bbsId(std::move(bbsId)), packetUrl(std::move(packetUrl)),
+          replyUrl(std::move(replyUrl)), user(std::move(user)), rememberPassword(rememberPassword) {}
+
     std::string name;
     std::string bbsId;
     std::string packetUrl;
     std::string replyUrl;
     std::string user;
     bool rememberPassword = false;
+    std::string keyFile;
 
     bool operator==(const Board&) const = default;
 };
@@ -49,6 +58,8 @@ std::string DisplayUrl(std::string_view url);
 bool SendsPasswordInClear(std::string_view url);
 // The host part of a URL ("" when it has none).
 std::string UrlHost(std::string_view url);
+// The port of a URL, its scheme's own when it names none (0 when unknown).
+long UrlPort(std::string_view url);
 
 // The directory the packets of boards are fetched into (not created here).
 std::filesystem::path PacketDirectory();

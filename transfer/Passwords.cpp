@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/Files.h"
+#include "transfer/SshKeys.h"
 
 namespace transfer {
 
@@ -21,6 +22,23 @@ const SecretSchema* BoardSchema() {
          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
         0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     return &schema;
+}
+
+const SecretSchema* PassphraseSchema() {
+    static const SecretSchema schema = {
+        "org.zyvqwk.KeyPassphrase",
+        SECRET_SCHEMA_NONE,
+        {{"key file", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return &schema;
+}
+
+std::optional<std::string> Taken(gchar* secret, GError* error) {
+    if (error) g_error_free(error);
+    if (!secret) return std::nullopt;
+    std::string text(secret);
+    secret_password_free(secret);
+    return text;
 }
 
 class DesktopSecretStore : public SecretStore {
@@ -50,11 +68,7 @@ public:
         GError* error = nullptr;
         gchar* password = secret_password_lookup_sync(BoardSchema(), nullptr, &error, "board",
                                                       board.name.c_str(), "user", board.user.c_str(), nullptr);
-        if (error) g_error_free(error);
-        if (!password) return std::nullopt;
-        std::string text(password);
-        secret_password_free(password);
-        return text;
+        return Taken(password, error);
     }
 
     bool Store(const Board& board, const std::string& password) override {
@@ -74,6 +88,24 @@ public:
         secret_password_clear_sync(BoardSchema(), nullptr, &error, "board", board.name.c_str(), "user",
                                    board.user.c_str(), nullptr);
         if (error) g_error_free(error);
+    }
+
+    std::optional<std::string> LookupPassphrase(const std::string& keyFile) override {
+        if (!Available()) return std::nullopt;
+        GError* error = nullptr;
+        gchar* secret = secret_password_lookup_sync(PassphraseSchema(), nullptr, &error, "key file", keyFile.c_str(), nullptr);
+        return Taken(secret, error);
+    }
+
+    bool StorePassphrase(const std::string& keyFile, const std::string& passphrase) override {
+        if (!Available()) return false;
+        GError* error = nullptr;
+        std::string label = "Zyvqwk: passphrase of " + keyFile;
+        gboolean stored = secret_password_store_sync(PassphraseSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                                     passphrase.c_str(), nullptr, &error, "key file", keyFile.c_str(),
+                                                     nullptr);
+        if (error) g_error_free(error);
+        return stored;
     }
 
 private:
@@ -154,6 +186,19 @@ void PasswordKeeper::Accepted(const Board& board, const PasswordChoice& choice) 
 void PasswordKeeper::Refused(const Board& board, const PasswordChoice& choice) {
     memory_.erase(board.name);
     if (choice.source == PasswordSource::SecretStore && store_) store_->Clear(board);
+}
+
+std::optional<std::string> PasswordKeeper::PassphraseFor(const std::string& keyFile, const AskPassphrase& ask) {
+    if (!SshKeyIsEncrypted(keyFile)) return std::nullopt;
+    if (store_)
+        if (auto stored = store_->LookupPassphrase(keyFile)) return stored;
+    if (auto kept = passphrases_.find(keyFile); kept != passphrases_.end()) return kept->second;
+    return ask ? ask(keyFile) : std::nullopt;
+}
+
+void PasswordKeeper::PassphraseAccepted(const Board& board, const std::string& keyFile, const std::string& passphrase) {
+    passphrases_[keyFile] = passphrase;
+    if (board.rememberPassword && store_) store_->StorePassphrase(keyFile, passphrase);
 }
 
 void PasswordKeeper::Forget(const Board& board) {

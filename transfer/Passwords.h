@@ -22,6 +22,9 @@ public:
     virtual std::optional<std::string> Lookup(const Board& board) = 0;
     virtual bool Store(const Board& board, const std::string& password) = 0;
     virtual void Clear(const Board& board) = 0;
+    // The passphrase of an SSH private key, kept by the key file's path.
+    virtual std::optional<std::string> LookupPassphrase(const std::string& keyFile) = 0;
+    virtual bool StorePassphrase(const std::string& keyFile, const std::string& passphrase) = 0;
 };
 
 // The Secret Service of the desktop session, through libsecret.
@@ -56,9 +59,20 @@ public:
     // The board no longer remembers its password: out of the secret store too.
     void Forget(const Board& board);
 
+    // The key file, asked for its passphrase; nullopt when the user declined.
+    using AskPassphrase = std::function<std::optional<std::string>(const std::string& keyFile)>;
+    // The passphrase of an encrypted key: from the secret store, from
+    // earlier in this run, else asked (when `ask` is given). Nullopt when the
+    // key is not encrypted or no passphrase was found.
+    std::optional<std::string> PassphraseFor(const std::string& keyFile, const AskPassphrase& ask);
+    // After a login with that key: the passphrase is kept in memory, and in
+    // the secret store when the board remembers its password.
+    void PassphraseAccepted(const Board& board, const std::string& keyFile, const std::string& passphrase);
+
 private:
     SecretStore* store_;
     std::map<std::string, std::string> memory_;  // by board name
+    std::map<std::string, std::string> passphrases_;  // by key file
 };
 
 }  // namespace transfer

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <glib.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
@@ -13,6 +15,8 @@
 #include "packet/ReplyPacket.h"
 #include "platform/Files.h"
 #include "transfer/CurlEasy.h"
+#include "transfer/Passwords.h"
+#include "transfer/SshKeys.h"
 
 namespace transfer {
 namespace fs = std::filesystem;
@@ -36,6 +40,15 @@ struct Job {
     int readError = 0;
     std::uint64_t bytes = 0;
     std::string knownHosts;  // ~/.ssh/known_hosts of this transfer's $HOME
+
+    // sftp: the host key met, what became of it, and the keys tried.
+    enum class HostKey { Checked, Unknown, Changed, Declined } hostKey = HostKey::Checked;
+    std::string host;
+    long port = 22;
+    std::string fingerprint;
+    std::string accepted;      // the fingerprint accepted for this transfer
+    std::string rememberError; // why an accepted key could not be written to known_hosts
+    std::vector<fs::path> triedKeys;
 };
 
 Progress ProgressOf(const Job& job, curl_off_t now, curl_off_t total) {
@@ -94,15 +107,44 @@ std::size_t OnRead(char* buffer, std::size_t size, std::size_t count, void* data
 int OnHostKey(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch match, void* data) {
     Job& job = *static_cast<Job*>(data);
     if (match == CURLKHMATCH_OK) return CURLKHSTAT_FINE;
-    if (match != CURLKHMATCH_MISSING || !job.options->askHostKey || !found) return CURLKHSTAT_REJECT;
-    std::string key = found->len ? std::string() : std::string(found->key);
-    char* host = nullptr;
-    curl_easy_getinfo(job.easy->get(), CURLINFO_EFFECTIVE_URL, &host);
-    switch (job.options->askHostKey(UrlHost(host ? host : ""), key)) {
-        case HostKeyAnswer::AcceptOnce: return CURLKHSTAT_FINE;
-        case HostKeyAnswer::AcceptAndRemember: return CURLKHSTAT_FINE_ADD_TO_FILE;
+    if (!found || !found->key) return CURLKHSTAT_REJECT;
+    // libcurl hands the key raw with its length, or as base64 text without one.
+    std::string raw;
+    if (found->len) {
+        raw.assign(found->key, found->len);
+    } else {
+        gsize length = 0;
+        guchar* bytes = g_base64_decode(found->key, &length);
+        raw.assign(reinterpret_cast<const char*>(bytes), length);
+        g_free(bytes);
+    }
+    job.fingerprint = SshFingerprint(raw);
+    if (match != CURLKHMATCH_MISSING) {
+        job.hostKey = Job::HostKey::Changed;
+        return CURLKHSTAT_REJECT;
+    }
+    // A key accepted for this transfer is not asked again on its next login.
+    if (!job.accepted.empty() && job.accepted == job.fingerprint) return CURLKHSTAT_FINE;
+    if (!job.options->askHostKey) {
+        job.hostKey = Job::HostKey::Unknown;
+        return CURLKHSTAT_REJECT;
+    }
+    switch (job.options->askHostKey(job.host, job.fingerprint)) {
+        case HostKeyAnswer::AcceptAndRemember:
+            // Written by us, as one more line: libcurl's own writing would
+            // rewrite the whole file without the lines it does not understand.
+            if (job.knownHosts.empty()) {
+                job.rememberError = "there is no home directory";
+            } else if (auto remembered = RememberHostKey(job.knownHosts, job.host, job.port, raw); !remembered) {
+                job.rememberError = remembered.message();
+            }
+            [[fallthrough]];
+        case HostKeyAnswer::AcceptOnce:
+            job.accepted = job.fingerprint;
+            return CURLKHSTAT_FINE;
         case HostKeyAnswer::Reject: break;
     }
+    job.hostKey = Job::HostKey::Declined;
     return CURLKHSTAT_REJECT;
 }
 
@@ -137,6 +179,59 @@ void SetCommon(CurlEasy& easy, Job& job, const Board& board, const std::string& 
     if (!job.knownHosts.empty()) easy.Set(CURLOPT_SSH_KNOWNHOSTS, job.knownHosts.c_str());
     easy.Set(CURLOPT_SSH_KEYFUNCTION, &OnHostKey);
     easy.Set(CURLOPT_SSH_KEYDATA, &job);
+    job.host = UrlHost(url);
+    job.port = UrlPort(url);
+}
+
+// Runs the transfer. An sftp login tries each key of the board on its own
+// connection, then the password (or the ~/.netrc entry) on one more;
+// `*keyUsed` gets the key that logged in.
+CURLcode PerformLogin(CurlEasy& easy, Job& job, const Board& board, const std::string& url, fs::path* keyUsed) {
+    if (!IsSftp(url)) return easy.Perform();
+    const TransferOptions& options = *job.options;
+    CURLcode code = CURLE_LOGIN_DENIED;
+    for (const fs::path& key : SshKeyFiles(board)) {
+        easy.Set(CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PUBLICKEY));
+        easy.Set(CURLOPT_USERNAME, board.user.c_str());
+        easy.Set(CURLOPT_SSH_PRIVATE_KEYFILE, key.c_str());
+        auto passphrase = options.keyPassphrases.find(key.string());
+        easy.Set(CURLOPT_KEYPASSWD, passphrase == options.keyPassphrases.end() ? nullptr : passphrase->second.c_str());
+        code = easy.Perform();
+        if (code != CURLE_LOGIN_DENIED || job.bytes > 0) {
+            if (code == CURLE_OK) *keyUsed = key;
+            return code;
+        }
+        job.triedKeys.push_back(key);
+    }
+    if (!options.password && !job.triedKeys.empty() && !NetrcHasEntry(board, url)) return code;
+    easy.Set(CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
+    easy.Set(CURLOPT_USERNAME, options.password ? board.user.c_str() : nullptr);
+    return easy.Perform();
+}
+
+// Why an sftp login was refused, naming what was tried.
+std::string SshLoginRefused(const Job& job, const std::string& curlSays) {
+    std::string tried;
+    for (const fs::path& key : job.triedKeys) tried += (tried.empty() ? "" : ", ") + key.string();
+    return "the board refused the login (keys tried: " + (tried.empty() ? std::string("none") : tried) +
+           (job.options->password ? "; then the password" : "; no password given") + ") (" + curlSays + ")";
+}
+
+// Why a host key was refused, with its fingerprint.
+std::string HostKeyRefused(const Job& job) {
+    const std::string key = job.host + "'s host key " + job.fingerprint;
+    switch (job.hostKey) {
+        case Job::HostKey::Changed:
+            return key + " differs from the one in " + job.knownHosts +
+                   ": the key has changed, or another machine answers; if the board has changed its key, remove the old line";
+        case Job::HostKey::Unknown:
+            return key + " is not in " + (job.knownHosts.empty() ? std::string("~/.ssh/known_hosts") : job.knownHosts) +
+                   ": accept it once in Zyvqwk (Get Mail) or with ssh";
+        case Job::HostKey::Declined:
+            return key + " was not accepted";
+        case Job::HostKey::Checked: break;
+    }
+    return {};
 }
 
 TransferResult Failure(Outcome outcome, const std::string& prefix, const std::string& reason) {
@@ -157,6 +252,7 @@ TransferResult CurlFailure(const CurlEasy& easy, CURLcode code, const Job& job, 
             if (job.readError) return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot read", file, job.readError));
             return Failure(Outcome::Cancelled, prefix, "cancelled");
         case CURLE_LOGIN_DENIED:
+            if (IsSftp(url)) return Failure(Outcome::LoginDenied, prefix, SshLoginRefused(job, curlSays));
             return Failure(Outcome::LoginDenied, prefix, "the board refused the user name or password (" + curlSays + ")");
         case CURLE_HTTP_RETURNED_ERROR:
             if (response == 401 || response == 403)
@@ -173,6 +269,7 @@ TransferResult CurlFailure(const CurlEasy& easy, CURLcode code, const Job& job, 
             if (job.writeError) return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot write", file, job.writeError));
             break;
         case CURLE_PEER_FAILED_VERIFICATION:
+            if (job.hostKey != Job::HostKey::Checked) return Failure(Outcome::Failed, prefix, HostKeyRefused(job));
             return Failure(Outcome::Failed, prefix, "the server's certificate does not verify (" + curlSays + ")");
         default:
             break;
@@ -283,7 +380,8 @@ TransferResult GetPacket(const Board& board, const TransferOptions& options) {
     easy.Set(CURLOPT_BUFFERSIZE, 512L * 1024);
     easy.Set(CURLOPT_WRITEFUNCTION, &OnWrite);
     easy.Set(CURLOPT_WRITEDATA, &job);
-    CURLcode code = easy.Perform();
+    fs::path keyUsed;
+    CURLcode code = PerformLogin(easy, job, board, board.packetUrl, &keyUsed);
     if (code != CURLE_OK) return CurlFailure(easy, code, job, prefix, board.packetUrl, directory);
 
     if (::fsync(fd.get()) != 0 || fd.Close() != 0)
@@ -309,6 +407,8 @@ TransferResult GetPacket(const Board& board, const TransferOptions& options) {
     result.outcome = Outcome::Done;
     result.path = target;
     result.bytes = job.bytes;
+    result.keyFile = keyUsed.string();
+    result.warning = job.rememberError;
     return result;
 }
 
@@ -339,7 +439,8 @@ TransferResult SendReplyPacket(const Board& board, const fs::path& replyPacket, 
     easy.Set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
     easy.Set(CURLOPT_READFUNCTION, &OnRead);
     easy.Set(CURLOPT_READDATA, &job);
-    CURLcode code = easy.Perform();
+    fs::path keyUsed;
+    CURLcode code = PerformLogin(easy, job, board, board.replyUrl, &keyUsed);
     if (code != CURLE_OK) return CurlFailure(easy, code, job, prefix, board.replyUrl, replyPacket);
 
     curl_off_t sent = 0;
@@ -382,6 +483,8 @@ TransferResult SendReplyPacket(const Board& board, const fs::path& replyPacket, 
     result.outcome = Outcome::Done;
     result.path = moved;
     result.bytes = static_cast<std::uint64_t>(sent);
+    result.keyFile = keyUsed.string();
+    result.warning = job.rememberError;
     return result;
 }
 

@@ -12,7 +12,12 @@
 //
 // Passwords go to libcurl as options, never inside a URL or an argument
 // list; without one, libcurl looks in ~/.netrc. TLS certificates and host
-// names are verified; sftp host keys are checked against ~/.ssh/known_hosts.
+// names are verified; sftp host keys are checked against ~/.ssh/known_hosts:
+// a key not there yet is accepted only when askHostKey accepts it (and then
+// written there when it says so), a key that differs from the one there is
+// refused. An sftp login tries each of the board's keys (SshKeyFiles), then
+// the password.
+#include <map>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -43,8 +48,11 @@ struct TransferOptions {
     long stallSeconds = 60;
     // Certificates to trust instead of the system's (empty: the system's).
     std::string caFile;
-    // sftp: a host that is not in known_hosts yet, with its key's fingerprint.
+    // sftp: a host that is not in known_hosts yet, with its key's fingerprint
+    // ("SHA256:..."); without it such a host is refused.
     std::function<HostKeyAnswer(const std::string& host, const std::string& fingerprint)> askHostKey;
+    // sftp: the passphrases of encrypted keys, by key file.
+    std::map<std::string, std::string> keyPassphrases;
 };
 
 enum class Outcome { Done, Cancelled, LoginDenied, Failed };
@@ -54,6 +62,8 @@ struct TransferResult {
     std::string message;          // one line naming the board and the reason; empty when Done
     std::filesystem::path path;   // the packet stored, or the reply packet in "sent"
     std::uint64_t bytes = 0;
+    std::string keyFile;          // sftp: the key that logged in; empty when the password did
+    std::string warning;          // when Done: an accepted host key that could not be remembered, and why
 
     bool ok() const { return outcome == Outcome::Done; }
 };

@@ -50,6 +50,7 @@ TEST_F(BoardsDlgTest, ABoardAddedAndCheckedIsWrittenWithOk) {
         Type(dialog, BoardsDlg::kPacketUrlId, "ftp://bbs.example.org/VERT.QWK");
         EXPECT_TRUE(clearText->isVisibleTo(&dialog)) << "ftp:// sends the password in the clear";
         Type(dialog, BoardsDlg::kUserId, "joe");
+        Type(dialog, BoardsDlg::kKeyFileId, "~/.ssh/vert_ed25519");
         Control<QCheckBox>(dialog, BoardsDlg::kRememberId)->setChecked(true);
         // Back to the first board and again: the edits of each are kept.
         list->setCurrentRow(0);
@@ -60,9 +61,10 @@ TEST_F(BoardsDlgTest, ABoardAddedAndCheckedIsWrittenWithOk) {
     });
     Send(cm::Boards);
     EXPECT_TRUE(dialogs_.Of(Kind::MessageBox).empty());
+    transfer::Board vert{"Vert", "VERT", "ftp://bbs.example.org/VERT.QWK", "", "joe", true};
+    vert.keyFile = "~/.ssh/vert_ed25519";
     EXPECT_EQ(transfer::LoadBoards(),
-              (std::vector<transfer::Board>{{"Dove", "DOVE", "https://dove.example/DOVE.QWK", "", "", false},
-                                            {"Vert", "VERT", "ftp://bbs.example.org/VERT.QWK", "", "joe", true}}));
+              (std::vector<transfer::Board>{{"Dove", "DOVE", "https://dove.example/DOVE.QWK", "", "", false}, vert}));
 }
 
 TEST_F(BoardsDlgTest, AnInvalidBoardKeepsTheDialogOpenAndCancelWritesNothing) {

@@ -103,10 +103,7 @@ protected:
         };
 
         settings::Write(settings::EditorCommand, "sleep 30");
-        EXPECT_TRUE(transfer::SaveBoards({{.name = "My Board",
-                                           .bbsId = "MYBBS",
-                                           .packetUrl = "ftp://127.0.0.1:9/MYBBS.QWK",
-                                           .user = "john"}})
+        EXPECT_TRUE(transfer::SaveBoards({transfer::Board("My Board", "MYBBS", "ftp://127.0.0.1:9/MYBBS.QWK", "", "john")})
                         .ok());
         PacketBuilder builder("MYBBS");
         builder.User("JOHN DOE");
@@ -129,7 +126,7 @@ protected:
         see("Message Areas", CurrentAreaWindow, false);
         SelectAreaLine("Main Board\t2");
         OpenByEnter(CurrentAreaWindow->AreaList);
-        const int area = app_->Packet->FindAreaByName("Main Board");
+        const int area = app_->Packet()->FindAreaByName("Main Board");
         QMdiSubWindow* listFrame = MessageListFrames[static_cast<std::size_t>(area)];
         auto* list = listFrame != nullptr ? qobject_cast<TMessagesWindow*>(listFrame->widget()) : nullptr;
         if (list == nullptr) return seen;

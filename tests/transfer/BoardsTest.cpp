@@ -31,6 +31,16 @@ TEST_F(BoardsTest, TheFileKeepsOneSectionPerBoardWithItsKeys) {
     EXPECT_FALSE(FindBoard("Fido"));
 }
 
+TEST_F(BoardsTest, AKeyFileIsKeptForTheBoardThatHasOne) {
+    Board plain{"Vert", "VERT", "sftp://bbs.example.org/VERT.QWK"};
+    Board keyed{"Dove", "DOVE", "sftp://dove.example/DOVE.QWK", "", "joe"};
+    keyed.keyFile = "~/.ssh/dove_ed25519";
+    ASSERT_TRUE(SaveBoards({plain, keyed}).ok());
+    const std::string text = ReadFile(home_ / "config/zyvqwk/boards.ini");
+    EXPECT_EQ(text.find("Key File"), text.rfind("Key File=~/.ssh/dove_ed25519\n")) << text;
+    EXPECT_EQ(LoadBoards(), (std::vector<Board>{plain, keyed}));
+}
+
 TEST_F(BoardsTest, HandWrittenFilesAreReadAsTheProfileRulesSay) {
     home_.Write("config/zyvqwk/boards.ini",
                 "; my boards\n[Other]\nBBSID=X\n[board  Mystic Place ]\n bbsid = MYST\n"

@@ -13,6 +13,7 @@
 #include "platform/Settings.h"
 #include "transfer/Boards.h"
 #include "transfer/Passwords.h"
+#include "transfer/SshKeys.h"
 #include "transfer/Transfer.h"
 
 namespace {
@@ -37,8 +38,10 @@ constexpr char kHelp[] =
     "The boards are those of Options > Boards... in the program, kept in\n"
     "$XDG_CONFIG_HOME/zyvqwk/boards.ini. The password is taken from the desktop's\n"
     "secret store (for a board that remembers it) or from ~/.netrc; it is never\n"
-    "given on the command line. Progress goes to standard error when that is a\n"
-    "terminal.\n"
+    "given on the command line. An sftp:// board logs in with the board's key file\n"
+    "or the keys in ~/.ssh (a passphrase from the secret store), then the password;\n"
+    "its host must be in ~/.ssh/known_hosts already: an unknown or changed host key\n"
+    "is refused. Progress goes to standard error when that is a terminal.\n"
     "\n"
     "Exit status: 0 on success; 1 when the transfer failed or could not start (one\n"
     "line on standard error naming the board and the reason); 2 for a wrong command\n"
@@ -68,12 +71,17 @@ int Run(bool get, const std::string& name) {
     std::unique_ptr<transfer::SecretStore> store = transfer::MakeDesktopSecretStore();
     transfer::PasswordKeeper keeper(store.get());
     std::optional<transfer::PasswordChoice> password = keeper.PasswordFor(*board, url, nullptr);
-    if (!password)
+    // An sftp board logs in with its keys; a password is only tried after them.
+    const std::vector<std::filesystem::path> keys =
+        transfer::IsSftp(url) ? transfer::SshKeyFiles(*board) : std::vector<std::filesystem::path>{};
+    if (!password && keys.empty())
         return Fail(board->name + ": no password for " + board->user + " at " + transfer::UrlHost(url) +
                     ": let Zyvqwk remember it (Options > Boards...) or add the host to ~/.netrc");
 
     transfer::TransferOptions options;
-    options.password = password->password;
+    if (password) options.password = password->password;
+    for (const std::filesystem::path& key : keys)
+        if (auto passphrase = keeper.PassphraseFor(key.string(), nullptr)) options.keyPassphrases[key.string()] = *passphrase;
     const bool terminal = ::isatty(STDERR_FILENO);
     if (terminal)
         options.progress = [&](const transfer::Progress& progress) {
@@ -82,8 +90,9 @@ int Run(bool get, const std::string& name) {
     transfer::TransferResult result =
         get ? transfer::GetPacket(*board, options) : transfer::SendReplyPacket(*board, replyPacket, options);
     if (terminal) std::cerr << "\r\033[K" << std::flush;
-    if (result.outcome == transfer::Outcome::LoginDenied) keeper.Refused(*board, *password);
+    if (result.outcome == transfer::Outcome::LoginDenied && password) keeper.Refused(*board, *password);
     if (!result.ok()) return Fail(result.message);
+    if (!result.warning.empty()) std::cerr << "zyvqwk-mail: " << OneLine(result.warning) << '\n';
     std::cout << result.path.string() << '\n';
     return 0;
 }
