@@ -3,13 +3,12 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStatusBar>
-#include <limits>
 #include <system_error>
 
 #include "app/MailCommands.h"
 #include "app/MainFrame.h"
 #include "browse/ChildPlacement.h"
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 #include "browse/MessageListBox.h"
 #include "browse/TReadWindow.h"
 #include "app/MdiClientWindow.h"
@@ -171,10 +170,7 @@ void QwkSession::RepliesSent() {
     model.ClearListOpen(replies);
     if (const packet::AreaRecord* area = model.GetArea(replies))
         while (area->First != nullptr) model.DeleteMessage(replies, area->First->Number);
-    if (const std::optional<packet::AreaInfo> info = model.GetAreaInfo(replies); info && AreaListBox != nullptr) {
-        AreaListBox->RemoveAreaLine(info->name);
-        AreaListBox->AddAreaLine(info->name, info->messageCount);
-    }
+    if (AreaListBox != nullptr) AreaListBox->AreaChanged(replies);
 }
 
 bool QwkSession::SaveReplies() {
@@ -241,7 +237,7 @@ void QwkSession::ShowBulletins() {
         return;
     }
     if (app_.Packet()->Bulletins().empty()) {
-        ui::MessageBox(app_.MainWindow(), resources::LoadString(kNoBulletins).left(127), QStringLiteral("Bulletins"),
+        ui::MessageBox(app_.MainWindow(), resources::LoadString(kNoBulletins, resources::kStringLength), QStringLiteral("Bulletins"),
                        ui::Icon::Information, ui::Buttons::Ok);
         return;
     }
@@ -252,7 +248,7 @@ void QwkSession::ShowAreaWindow() {
     auto* window = new TMsgAreaWindow(app_.MainWindow(), QString(), app_.ListFont, app_.MdiClient, app_.Packet());
     CurrentAreaWindow = window;
     QMdiSubWindow* child = app_.MdiClient->addSubWindow(window);
-    child->setWindowTitle(resources::LoadString(kAreaListCaption).left(127));
+    child->setWindowTitle(resources::LoadString(kAreaListCaption, resources::kStringLength));
     child->setWindowIcon(resources::Icon(kAreaListIcon));
     // Without stored sizes the list is wide enough for its caption, its
     // column heading and its buttons; whatever is stored is kept inside the client.
