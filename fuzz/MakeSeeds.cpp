@@ -196,6 +196,9 @@ void DataFileSeeds(const fs::path& root) {
     corpus.Add("addresses", "Adams\tAl\tal@example.org\nBrown\tBea\tbea@example.org\nClark\t\t\n");
     corpus.Add("comma-and-crlf", "Smith, Jr.\tJohn\tjs@example.org\r\nLee\tAnn\r\nO'Neil");
     corpus.Add("long-line", std::string(250, 'x') + "\n\nAd astra per aspera\n" + std::string(80, 'y'));
+    // A subject answered already keeps its "Re:".
+    corpus.Add("answered", "Re:");
+    corpus.Add("answered-blank", "re: Meeting moved     ");
     corpus.Add("utf8", "Müller\tJürgen\tjm@example.org\n\xE2\x94\x80\xE2\x94\x80 Zyv QWK Mail Reader\n\xFF\xC3\n");
 }
 
