@@ -19,7 +19,7 @@
 #include "app/MdiClientWindow.h"
 #include "app/RecentPackets.h"
 #include "app/TQWKApp.h"
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/WindowRefs.h"
 #include "resources/Pictures.h"
@@ -337,8 +337,8 @@ TEST_F(QwkSessionTest, ReadMarksLastFromOnePacketOfABoardToTheNext) {
     EXPECT_EQ(app_->Packet()->FindMessage(0, 1)->Read, 1);
     EXPECT_EQ(app_->Packet()->FindMessage(0, 2)->Read, 0);
     QStringList shown;
-    for (int row = 0; row < CurrentAreaWindow->AreaList->count(); ++row) {
-        shown << CurrentAreaWindow->AreaList->ShownText(row);
+    for (int row = 0; row < CurrentAreaWindow->AreaList->RowCount(); ++row) {
+        shown << CurrentAreaWindow->AreaList->LineText(row, true);
     }
     EXPECT_EQ(shown, (QStringList{"Main Board\t2\t1", "Personal\t1\t1", "Retro Computing\t1\t1"}));
 }
