@@ -12,7 +12,7 @@ packages=(
   desktop-file-utils libxml2-utils shared-mime-info groff-base
   appstream dpkg-dev fakeroot lintian debootstrap
   libvterm-dev
-  libcurl4-openssl-dev libsecret-1-dev python3 python3-pyftpdlib openssl curl dbus gnome-keyring
+  libcurl4-openssl-dev libssl-dev libsecret-1-dev python3 python3-pyftpdlib python3-openssl openssl curl dbus gnome-keyring
   openssh-server openssh-client
 )
 # Nothing to do (and no root needed) when every package is installed already.
