@@ -18,6 +18,7 @@
 #include "browse/TMsgAreaWindow.h"
 #include "find/ReadMarks.h"
 #include "browse/WindowRefs.h"
+#include "packet/BuiltinArchiver.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "ui/Dialogs.h"
@@ -109,7 +110,11 @@ void QwkSession::OpenPacket(const std::string& path) {
                              : QStringLiteral("%1 - %2").arg(MainFrame::kCaption, FileNamePart(path));
     if (!failed && app_.Packet()->IsReadOnly()) caption += QStringLiteral(" [read-only]");
     frame->setWindowTitle(caption);
-    if (!failed) app_.PacketOpened(path);
+    if (failed) return;
+    app_.PacketOpened(path);
+    // What the unpacker would not write (a folder, a link, a name too long) is said, not shown.
+    if (const std::string leftOut = packet::LeftOutText(opened.Unpacking().LeftOut()); !leftOut.empty())
+        frame->statusBar()->showMessage(QString::fromStdString(leftOut));
 }
 
 void QwkSession::AllowAreaWindowClose() {
