@@ -17,7 +17,7 @@
 #include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/TReadWindow.h"
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 #include "browse/MessageListBox.h"
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
@@ -240,5 +240,5 @@ void FindCommands::RefillLists() {
         if (auto* list = qobject_cast<TMessagesWindow*>(frame->widget())) list->Refill();
     }
     if (CurrentReadWindow != nullptr) CurrentReadWindow->update();
-    if (AreaListBox != nullptr) AreaListBox->viewport()->update();
+    if (AreaListBox != nullptr) AreaListBox->CountsChanged();
 }

@@ -19,7 +19,7 @@
 
 #include "ui/Commands.h"
 #include "app/TQWKApp.h"
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 #include "browse/AreaSelector.h"
 #include "browse/AttachmentSaving.h"
 #include "browse/Bevel.h"
@@ -66,7 +66,6 @@ constexpr int kDeleteReplyCaption = 1621;
 constexpr int kSaveMessageTitleString = 1610;
 constexpr int kSaveMessageFilterString = 1611;
 constexpr int kSaveMessageFailedString = 1629;
-constexpr int kStringLength = 127;
 
 constexpr int kValueFontHeight = 12;  // pixels: Courier -12
 constexpr int kBottomBandHeight = 40;
@@ -98,7 +97,8 @@ struct BandPlaces {
 };
 
 constexpr int kGap = 12;         // after a label, and between the columns
-constexpr int kFieldChars = 27;  // the room of a 25-character field, in value characters
+// The room of a header's To, From or Subject, in value characters.
+constexpr int kFieldChars = static_cast<int>(packet::qwk::HeaderLayout::To.width) + 2;
 constexpr int kLeastChars = 10;  // what a narrow window leaves a value
 constexpr int kRightMargin = 10;
 
@@ -226,9 +226,10 @@ void TReadWindow::ShowMessage(MessageKey message) {
     MessageNumber_ = number;
     Header_ = Packet_ != nullptr ? message.Find(*Packet_, AreaIndex_) : nullptr;
     if (Header_ != nullptr) {
-        // The area list's "New" column counts one less.
-        if (Header_->Read == 0 && AreaListBox != nullptr) AreaListBox->viewport()->update();
+        const bool unread = Header_->Read == 0;
         Header_->Read = 1;
+        // The "New" column counts one less, in the area and where else the message is listed.
+        if (unread && AreaListBox != nullptr) AreaListBox->CountsChanged();
         AttachButton_->setEnabled(Header_->HasAttachment != 0);
         if (SourceList_ != nullptr) SourceList_->MarkSeen(*Header_);
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
@@ -539,10 +540,7 @@ void TReadWindow::DeleteReply() {
     std::string name;
     int count = 0;
     Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, count);
-    if (AreaListBox != nullptr) {
-        AreaListBox->RemoveAreaLine(name);
-        if (count > 0) AreaListBox->AddAreaLine(name, count);
-    }
+    if (AreaListBox != nullptr) AreaListBox->AreaChanged(AreaIndex_);
     if (AreaIndex_ >= 0 && AreaIndex_ < kMessageListSlots) {
         QPointer<QMdiSubWindow>& list = MessageListFrames[static_cast<std::size_t>(AreaIndex_)];
         if (list != nullptr) {
@@ -571,7 +569,7 @@ void TReadWindow::EditReply() {
 
 void TReadWindow::CopySelection() {
     if (!TextBox_->textCursor().hasSelection()) {
-        const QString text = resources::LoadString(kNoSelectionString).left(kStringLength);
+        const QString text = resources::LoadString(kNoSelectionString, resources::kStringLength);
         ui::MessageBeep(ui::Icon::Exclamation);
         ui::MessageBox(this, text, QStringLiteral("Invalid Operation!!"), ui::Icon::Exclamation, ui::Buttons::Ok);
         return;

@@ -26,7 +26,7 @@
 #include <limits>
 
 #include "ui/Commands.h"
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 #include "browse/WindowRefs.h"
 #include "compose/AddressBookDlg.h"
 #include "compose/AreaRules.h"
@@ -49,7 +49,7 @@
 
 namespace {
 
-constexpr int kFieldLength = 25;  // To, From and Subject of a QWK header
+constexpr int kFieldLength = static_cast<int>(compose::kAddresseeLength);
 constexpr int kTagLength = static_cast<int>(compose::kTagLineLength);
 constexpr int kEntryLength = 127;
 // Area names are taken whole, so that every area is found again by its name.
@@ -505,12 +505,7 @@ void ComposeMsgDlg::CmSave() {
     }
 
     const int replies = Packet->GetAreaCount() - 1;
-    std::string name;
-    int count = 0;
-    if (Packet->GetAreaInfo(replies, name, kAreaNameCapacity, count) && AreaListBox != nullptr) {
-        AreaListBox->RemoveAreaLine(name);
-        AreaListBox->AddAreaLine(name, count);
-    }
+    if (AreaListBox != nullptr) AreaListBox->AreaChanged(replies);
     if (replies >= 0 && replies < kMessageListSlots && MessageListFrames[replies] != nullptr) {
         MessageListFrames[replies]->close();
         MessageListFrames[replies] = nullptr;
