@@ -63,8 +63,8 @@ protected:
 
     void Load(const PacketBuilder& builder) { model_ = Open(builder); }
     int Area(const std::string& name) const { return model_->FindAreaByName(name); }
-    int Personal() const { return model_->GetAreaCount() - 2; }
-    int Replies() const { return model_->GetAreaCount() - 1; }
+    int Personal() const { return model_->PersonalArea(); }
+    int Replies() const { return model_->RepliesArea(); }
 
     // The area list window's part: its list, one line per area with messages.
     AreaListView* MakeAreaList() {
