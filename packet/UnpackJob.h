@@ -55,4 +55,15 @@ private:
     platform::Status startStatus_;
 };
 
+// True when `directory` holds CONTROL.DAT and MESSAGES.DAT (in any case)
+// that can be opened: what an unpacked packet must hold.
+bool HoldsPacketFiles(const std::filesystem::path& directory);
+
+// Whether `archive` opens as a packet: unpacked as opening it unpacks it (an
+// UnpackJob, whose directory goes afterwards), it must unpack and hold
+// CONTROL.DAT and MESSAGES.DAT. The reason when it does not ("ARCHIVE holds
+// no CONTROL.DAT and MESSAGES.DAT at its root", or the unpacker's failure).
+// Blocks until the unpacker has ended.
+platform::Status CheckOpensAsPacket(const std::filesystem::path& archive);
+
 }  // namespace packet

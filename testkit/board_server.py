@@ -7,7 +7,8 @@ Prints the port it listens on as the first line of standard output, then
 serves ROOT until standard input is closed (or --lifetime seconds pass).
 Faults on demand: --drop-after N ends the process after N bytes of a
 download (the connection drops half way), --stall-after N stops sending
-after N bytes, --throttle B sends at most B bytes a second.
+after N bytes, --throttle B sends at most B bytes a second, --endless
+answers an https GET with bytes that never end (and no length).
 """
 import argparse
 import http.server
@@ -113,6 +114,14 @@ def serve_https(args):
         def do_GET(self):
             if not self.authorised():
                 return
+            if args.endless:
+                self.send_response(200)
+                self.end_headers()
+                try:
+                    while True:
+                        self.wfile.write(b"PK\x03\x04" + b"\0" * 65532)
+                except OSError:
+                    return
             try:
                 with open(self.local(), "rb") as f:
                     data = f.read()
@@ -160,6 +169,7 @@ def main():
     parser.add_argument("--drop-after", type=int)
     parser.add_argument("--stall-after", type=int)
     parser.add_argument("--throttle", type=int, default=0)
+    parser.add_argument("--endless", action="store_true")
     parser.add_argument("--lifetime", type=float, default=120)
     args = parser.parse_args()
     stop_with_stdin(args.lifetime)

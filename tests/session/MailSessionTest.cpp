@@ -149,7 +149,7 @@ TEST_F(MailSessionTest, AFailedGetIsOneBoxAndTheOpenPacketStays) {
     dialogs_.dialogs = {ChooseOffered(), TypePassword("secret"), Transfer()};
     Trigger(cm::GetMail);
     ASSERT_EQ(Boxes().size(), 2u);
-    EXPECT_NE(Boxes()[1].indexOf(QStringLiteral("is not a ZIP archive")), -1) << Boxes()[1].toStdString();
+    EXPECT_NE(Boxes()[1].indexOf(QStringLiteral("is not a packet")), -1) << Boxes()[1].toStdString();
     EXPECT_EQ(RunDialogTitles().count(QStringLiteral("Password")), 2);
     EXPECT_EQ(app_->Packet->GetPacketPath(), mine.string());
     EXPECT_FALSE(fs::exists(mail() / "MYBBS.QWK"));
