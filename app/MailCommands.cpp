@@ -76,9 +76,9 @@ std::optional<transfer::Board> MailCommands::ChooseBoard(const QString& caption,
 }
 
 std::optional<transfer::Board> MailCommands::BoardOfOpenPacket() const {
-    if (app_.Packet == nullptr) return std::nullopt;
+    if (app_.Packet() == nullptr) return std::nullopt;
     for (transfer::Board& board : transfer::LoadBoards())
-        if (!board.replyUrl.empty() && SameBbs(board, app_.Packet->GetBbsId())) return std::move(board);
+        if (!board.replyUrl.empty() && SameBbs(board, app_.Packet()->GetBbsId())) return std::move(board);
     return std::nullopt;
 }
 
@@ -165,7 +165,7 @@ void MailCommands::CmSendReplies() {
     std::filesystem::path replyPacket = transfer::ReplyPacketPathFor(*board);
     if (ofOpenPacket) {
         if (app_.Session() == nullptr || !app_.Session()->SaveRepliesKeepingPacket()) return;
-        replyPacket = app_.Packet->ReplyPacketPath();
+        replyPacket = app_.Packet()->ReplyPacketPath();
     }
     if (!std::filesystem::exists(replyPacket)) {
         ui::MessageBox(app_.MainWindow(),

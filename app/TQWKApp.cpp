@@ -60,7 +60,7 @@ TQWKApp::TQWKApp() : mail_(std::make_unique<MailCommands>(*this)) {
 TQWKApp::~TQWKApp() {
     // The frame goes first: its windows may still refer to the packet.
     frame_.reset();
-    Packet.reset();
+    model_.Close();
     if (theApp == this) theApp = nullptr;
 }
 
@@ -164,7 +164,7 @@ void TQWKApp::InitMainWindow() {
     // The desktop's font for lists and trees.
     ListFont = QApplication::font("QAbstractItemView");
     AreaWindowOpen = false;
-    Packet.reset();
+    model_.Close();
 }
 
 // The area list frame is placed again in the MDI client's coordinates, so
@@ -194,9 +194,9 @@ bool TQWKApp::CanClose() {
     ui::WinHelp(frame_.get(), ui::HelpCommand::Quit);
     // Replies go before the printer: a session that cannot keep them keeps
     // the program open, printer and all.
-    if (Packet != nullptr) {
+    if (model_.IsOpen()) {
         if (session_ == nullptr || !session_->SaveRepliesAndClosePacket()) return false;
-        Packet.reset();
+        model_.Close();
     }
     Printer.reset();
     return true;
@@ -324,7 +324,7 @@ void TQWKApp::CmShowColourCodes() { ToggleDisplaySetting(cm::ShowColourCodes, se
 void TQWKApp::CmWrapLongLines() { ToggleDisplaySetting(cm::WrapLongLines, settings::WrapLongLines); }
 
 void TQWKApp::CmBulletins() {
-    if (session_ != nullptr && Packet != nullptr) session_->ShowBulletins();
+    if (session_ != nullptr && model_.IsOpen()) session_->ShowBulletins();
 }
 
 bool TQWKApp::IsCommandEnabled(int command) const {

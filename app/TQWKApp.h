@@ -10,12 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "model/PacketModel.h"
 #include "ui/CommandRouter.h"
 
-namespace packet {
-class MessageData;
-struct ListOrder;
-}
 class MailCommands;
 namespace settings {
 struct IntKey;
@@ -46,6 +43,11 @@ public:
     bool CanClose();
 
     MainFrame* MainWindow() const { return frame_.get(); }
+
+    // The open packet and what happens to it, for every window.
+    model::PacketModel& Model() { return model_; }
+    // The open packet; null when none is open.
+    packet::MessageData* Packet() const { return model_.Packet(); }
 
     // The packet session (see PacketSession.h).
     void SetSession(std::unique_ptr<PacketSession> session);
@@ -123,8 +125,6 @@ public:
     QFont ListFont;
     // The MDI child frame of the area list window.
     QPointer<QMdiSubWindow> AreaChild;
-    // The open packet; null when none is open.
-    std::unique_ptr<packet::MessageData> Packet;
     MdiClientWindow* MdiClient = nullptr;
     QToolBar* ControlBar = nullptr;
     // The printer of every print job and of Printer Setup.
@@ -134,6 +134,7 @@ private:
     void SortBy(int order);
     void ToggleDisplaySetting(int command, const settings::IntKey& key);
 
+    model::PacketModel model_;
     std::unique_ptr<MainFrame> frame_;
     std::unique_ptr<PacketSession> session_;
     PacketCommands* packetCommands_ = nullptr;

@@ -19,13 +19,16 @@ std::string_view WithoutPadding(std::string_view text) {
 }  // namespace
 
 ShownText TextOf(const packet::MessageData& packet, const packet::MessageHeader& record) {
+    return TextOf(packet, record, packet.PeekText(&record));
+}
+
+ShownText TextOf(const packet::MessageData& packet, const packet::MessageHeader& record, std::string_view raw) {
     // The read window's text without keeping it: the kludge block left out,
     // the lines as it splits them, colour codes stripped. Only a text with
     // codes is decoded; the others stay in their own bytes.
-    const std::string raw = packet.PeekText(&record);
     const packet::MessageExtras& extras = packet.Extras(&record);
     const bool utf8 = extras.Utf8();
-    const std::string_view body = std::string_view(raw).substr(std::min<std::size_t>(extras.KludgeLength(), raw.size()));
+    const std::string_view body = raw.substr(std::min<std::size_t>(extras.KludgeLength(), raw.size()));
     ShownText shown{std::string(), utf8};
     shown.bytes.reserve(body.size());
     for (std::size_t at = 0; at <= body.size();) {

@@ -1,4 +1,4 @@
-// libFuzzer target: the input is a packet as it arrives, a ZIP archive, for
+// libFuzzer target: the input is a packet as it arrives (a ZIP, 7Z, TGZ or TBZ archive) for
 // the built-in unpacker. Whatever the archive holds (paths, links, bombs,
 // damage, truncation), the unpack directory ends up holding only plain files
 // of the names reported as written, none larger than the limit, and nothing
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check((outcome.exitStatus == 0) == outcome.report.empty(), "a failed run says why, a good one says nothing");
 
     const std::set<std::string> written(outcome.written.begin(), outcome.written.end());
-    const std::uint64_t limit = packet::EntrySizeLimit(size);
+    const std::uint64_t limit = packet::MemberSizeLimit(size);
     for (const fs::directory_entry& entry : fs::directory_iterator(into)) {
         Check(entry.is_regular_file() && !entry.is_symlink(), "only plain files are made");
         Check(written.count(entry.path().filename().string()) == 1, "every file made is reported as written");

@@ -1,8 +1,11 @@
 #include "packet/BuiltinArchiver.h"
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/eventfd.h>
-#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -10,8 +13,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <mutex>
-#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -22,11 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
 constexpr std::uint64_t kArchiveRatio = 200;
 // Far more than any packet holds (an index file per conference, attachments).
-constexpr zip_int64_t kMostEntries = 65536;
+constexpr std::size_t kMostMembers = 65536;
 constexpr std::size_t kChunk = 1 << 20;
+constexpr std::size_t kLongestName = NAME_MAX;
 
 // The codes as an unzip's: 0 done, 2 an error in the archive's contents, 3 an archive that cannot be read.
 enum ExitStatus { kDone = 0, kFailed = 2, kUnreadable = 3 };
@@ -39,7 +42,14 @@ std::string LibzipError(int code) {
     return text;
 }
 
-// The entry's own name, after any folders.
+std::string ArchiveError(archive* reader) {
+    const char* text = archive_error_string(reader);
+    std::string why = text != nullptr ? text : "unknown error";
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    return why;
+}
+
+// The member's own name, after any folders.
 std::string_view BaseName(std::string_view name) {
     const std::size_t slash = name.find_last_of("/\\");
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
@@ -80,81 +90,301 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// Why an entry is no file of a packet; nullopt when it is one.
-std::optional<std::string> Refusal(zip_t* archive, zip_uint64_t index, std::string_view name,
-                                   const zip_stat_t& stat, std::uint64_t limit) {
-    if (name.empty()) return "it has no name";
-    if (name.back() == '/' || name.back() == '\\') return "it is a directory";
-    if (name.find_first_of("/\\") != std::string_view::npos || name == "." || name == "..")
-        return "it has a path";
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
-        system == ZIP_OPSYS_UNIX) {
-        const mode_t type = (attributes >> 16) & S_IFMT;
-        if (type == S_IFLNK) return "it is a link";
-        if (type != 0 && type != S_IFREG) return "it is not a plain file";
-    }
-    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > limit)
-        return "it is larger than " + std::to_string(limit) + " bytes";
-    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-        return "it is encrypted";
-    return std::nullopt;
+// Errors of the disk rather than of one member's name.
+bool IsDiskError(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EIO || error == EROFS || error == EMFILE || error == ENFILE;
 }
 
-// Copies one entry into the file `name` of the directory `directoryFd`.
-// Returns the reason it was not written; nullopt when it was.
-struct EntryFault {
-    std::string reason;
-    bool damaged = false;  // a fault of the archive or the disk, not of policy
+struct Reader {
+    archive* handle = archive_read_new();
+    ~Reader() { archive_read_free(handle); }
 };
 
-std::optional<EntryFault> CopyEntry(zip_t* archive, zip_uint64_t index, int directoryFd, const std::string& name,
-                                    std::uint64_t limit, std::vector<char>& buffer,
-                                    const std::atomic<bool>* cancel) {
-    zip_file_t* entry = zip_fopen_index(archive, index, 0);
-    if (entry == nullptr) return EntryFault{"it cannot be read: " + std::string(zip_strerror(archive)), true};
-    Descriptor out(::openat(directoryFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-    std::optional<EntryFault> fault;
-    if (out.get() < 0) fault = EntryFault{platform::DescribeError("cannot create", name, errno), true};
-    std::uint64_t total = 0;
-    while (!fault) {
-        if (cancel && cancel->load(std::memory_order_relaxed)) {
-            fault = EntryFault{"unpacking was stopped", true};
-            break;
-        }
-        const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
-        if (n < 0) {
-            fault = EntryFault{"it is damaged: " + std::string(zip_file_strerror(entry)), true};
-        } else if (n == 0) {
-            break;
-        } else if ((total += static_cast<std::uint64_t>(n)) > limit) {
-            // The size the archive claimed was a lie.
-            fault = EntryFault{"it is larger than " + std::to_string(limit) + " bytes"};
-        } else if (!WriteAll(out.get(), buffer.data(), static_cast<std::size_t>(n))) {
-            fault = EntryFault{platform::DescribeError("cannot write", name, errno), true};
-        }
-    }
-    zip_fclose(entry);
-    if (!out.Close() && !fault) fault = EntryFault{platform::DescribeError("cannot write", name, errno), true};
-    if (fault) ::unlinkat(directoryFd, name.c_str(), 0);
-    return fault;
-}
+// The limits of one archive's unpacking.
+struct Limits {
+    std::uint64_t member;
+    std::uint64_t total;
+    bool byRatio;  // the member limit is the archive's size times the ratio
+    std::uint64_t room;  // free bytes on the unpack directory's disk
 
-// The skipped entries a packet cannot do without, unless a file of the same
-// name was written after all.
-std::string NameSkippedPacketFiles(const UnpackOutcome& outcome) {
-    std::string text;
-    for (const SkippedEntry& entry : outcome.skipped) {
-        if (!IsPacketFile(entry.name)) continue;
-        const bool written = std::any_of(outcome.written.begin(), outcome.written.end(), [&](const std::string& name) {
-            return platform::EqualNoCase(name, BaseName(entry.name));
-        });
-        if (written) continue;
-        if (!text.empty()) text += "; ";
-        text += entry.name + " was not unpacked: " + entry.reason;
+    std::string TooLarge() const {
+        if (byRatio) {
+            return "it unpacks to more than " + std::to_string(kArchiveRatio) +
+                   " times the archive's size (too compressed to trust)";
+        }
+        return "it is larger than " + std::to_string(member) + " bytes, more than a packet file can be";
     }
-    return text;
+    std::string TooMuch() const {
+        return "the archive unpacks to more than " + std::to_string(total) + " bytes" +
+               (byRatio ? " (too compressed to trust)" : "");
+    }
+};
+
+// Where the walk over an archive puts a member's bytes: a file of the
+// unpack directory, or nowhere when only checking.
+class Target {
+public:
+    explicit Target(int directoryFd) : directoryFd_(directoryFd) {}
+    // The errno of a failed creation; 0 when made.
+    int Create(const std::string& name) {
+        if (directoryFd_ < 0) return 0;
+        out_ = std::make_unique<Descriptor>(
+            ::openat(directoryFd_, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+        name_ = name;
+        return out_->get() < 0 ? errno : 0;
+    }
+    int Write(const char* data, std::size_t size) {
+        if (directoryFd_ < 0) return 0;
+        return WriteAll(out_->get(), data, size) ? 0 : errno;
+    }
+    int Finish() {
+        if (directoryFd_ < 0) return 0;
+        const bool closed = out_->Close();
+        return closed ? 0 : errno;
+    }
+    void Remove() {
+        if (directoryFd_ < 0) return;
+        out_.reset();
+        ::unlinkat(directoryFd_, name_.c_str(), 0);
+    }
+
+private:
+    int directoryFd_;
+    std::unique_ptr<Descriptor> out_;
+    std::string name_;
+};
+
+// Walks the archive's members, writing the plain files of its top level
+// into `directoryFd` (-1: reading them through only).
+class Walk {
+public:
+    Walk(const fs::path& archivePath, int directoryFd, const fs::path& directory, const std::atomic<bool>* cancel)
+        : archivePath_(archivePath), directory_(directory), target_(directoryFd), cancel_(cancel) {}
+
+    UnpackOutcome Run(const Limits& limits) {
+        limits_ = limits;
+        archive* reader = reader_.handle;
+        archive_read_support_format_zip_seekable(reader);
+        archive_read_support_format_7zip(reader);
+        archive_read_support_format_tar(reader);
+        archive_read_support_filter_gzip(reader);
+        archive_read_support_filter_bzip2(reader);
+        if (archive_read_open_filename(reader, archivePath_.c_str(), 1 << 16) != ARCHIVE_OK)
+            return Unreadable(ArchiveError(reader));
+        buffer_.resize(kChunk);
+        for (std::size_t count = 0;; ++count) {
+            archive_entry* entry = nullptr;
+            const int read = archive_read_next_header(reader, &entry);
+            if (read == ARCHIVE_EOF) break;
+            if (read == ARCHIVE_FATAL) {
+                if (count == 0) return Unreadable(ArchiveError(reader));
+                Damaged("it is damaged after " + std::to_string(count) + " members: " + ArchiveError(reader));
+                break;
+            }
+            const std::string name = NameOf(entry);
+            if (count == kMostMembers) {
+                outcome_.skipped.push_back(
+                    {name, "the archive holds more than " + std::to_string(kMostMembers) + " members"});
+                break;
+            }
+            if (read != ARCHIVE_OK && read != ARCHIVE_WARN) {
+                Skip(name, "it cannot be read: " + ArchiveError(reader));
+                Damaged(name + ": it cannot be read: " + ArchiveError(reader));
+                continue;
+            }
+            if (!Member(entry, name)) break;
+        }
+        return Finish();
+    }
+
+private:
+    UnpackOutcome Unreadable(const std::string& why) {
+        outcome_.exitStatus = kUnreadable;
+        outcome_.report = "cannot unpack " + archivePath_.string() + ": " + why;
+        return std::move(outcome_);
+    }
+    void Damaged(std::string what) {
+        if (damaged_.empty()) damaged_ = std::move(what);
+    }
+    void Skip(const std::string& name, std::string reason) { outcome_.skipped.push_back({name, std::move(reason)}); }
+    // A fault that ends the walk.
+    bool Stop(std::string why) {
+        stop_ = std::move(why);
+        return false;
+    }
+
+    static std::string NameOf(archive_entry* entry) {
+        const char* name = archive_entry_pathname(entry);
+        if (name == nullptr) name = archive_entry_pathname_utf8(entry);
+        std::string_view view = name != nullptr ? name : "";
+        // tar run on "." names its files ./NAME: still the top level.
+        while (view.starts_with("./") && view.size() > 2) view.remove_prefix(2);
+        return std::string(view);
+    }
+
+    // Why a member is no file of a packet; empty when it is one.
+    std::string Refusal(archive_entry* entry, std::string_view name) const {
+        if (name.empty()) return "it has no name";
+        const mode_t type = archive_entry_filetype(entry);
+        if (type == AE_IFDIR || name.back() == '/' || name.back() == '\\') return "it is a directory";
+        if (name.find_first_of("/\\") != std::string_view::npos || name == "." || name == "..")
+            return "it has a path";
+        if (type == AE_IFLNK || archive_entry_hardlink(entry) != nullptr) return "it is a link";
+        if (type != AE_IFREG) return "it is not a plain file";
+        if (archive_entry_is_encrypted(entry)) return "it is encrypted";
+        if (name.size() > kLongestName) return "its name is longer than " + std::to_string(kLongestName) + " bytes";
+        if (archive_entry_size_is_set(entry) && static_cast<std::uint64_t>(archive_entry_size(entry)) > limits_.member)
+            return limits_.TooLarge();
+        for (const std::string& earlier : outcome_.written) {
+            if (platform::EqualNoCase(earlier, name)) return "the archive holds a file of this name already";
+        }
+        return {};
+    }
+
+    std::string NoRoom(const std::string& name, std::uint64_t needed) const {
+        return "there is not enough free space in " + directory_.parent_path().string() + " to unpack " +
+               archivePath_.string() + ": " + name + " needs " + std::to_string(needed) + " bytes, " +
+               std::to_string(limits_.room) + " were free";
+    }
+
+    // Reads one member's data in chunks, handing them to `take` (which
+    // answers false to stop), and tells how the reading ended.
+    enum class Read { Whole, Stopped, Damaged, TooLarge };
+    // A member passed over (`keep` false) is read to its end whatever its size.
+    template <typename Take>
+    Read ReadData(bool keep, Take take) {
+        std::uint64_t size = 0;
+        for (;;) {
+            if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
+                stop_ = "unpacking was stopped";
+                return Read::Stopped;
+            }
+            const la_ssize_t n = archive_read_data(reader_.handle, buffer_.data(), buffer_.size());
+            if (n < 0) return Read::Damaged;
+            if (n == 0) return Read::Whole;
+            const auto bytes = static_cast<std::uint64_t>(n);
+            size += bytes;
+            // What is inflated counts, whatever the member declared.
+            if ((inflated_ += bytes) > limits_.total) {
+                stop_ = limits_.TooMuch();
+                return Read::Stopped;
+            }
+            if (keep && size > limits_.member) return Read::TooLarge;
+            if (!take(static_cast<std::size_t>(n), size)) return Read::Stopped;
+        }
+    }
+
+    // Skipping a member of a stream (tar, 7Z) inflates it all the same:
+    // its bytes count, and cancelling reaches it.
+    bool Pass() {
+        if ((archive_format(reader_.handle) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP) return true;
+        const Read read = ReadData(false, [](std::size_t, std::uint64_t) { return true; });
+        if (read == Read::Stopped) return false;
+        if (read == Read::Damaged) return Stop("cannot unpack " + archivePath_.string() + ": " + ArchiveError(reader_.handle));
+        return true;
+    }
+
+    // Unpacks one member; false when the walk must end.
+    bool Member(archive_entry* entry, const std::string& name) {
+        if (std::string refusal = Refusal(entry, name); !refusal.empty()) {
+            if (refusal.starts_with("the archive holds a file") && IsPacketFile(name))
+                twice_.push_back(name);
+            Skip(name, std::move(refusal));
+            return Pass();
+        }
+        const std::uint64_t declared =
+            archive_entry_size_is_set(entry) ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
+        if (declared > limits_.room - std::min(limits_.room, used_)) return Stop(NoRoom(name, declared));
+        if (const int error = target_.Create(name); error != 0) {
+            if (IsDiskError(error)) return Stop(platform::DescribeError("cannot create", directory_ / name, error));
+            Skip(name, platform::DescribeError("cannot create", name, error));
+            return Pass();
+        }
+        int writeError = 0;
+        std::uint64_t written = 0;
+        const Read read = ReadData(true, [&](std::size_t n, std::uint64_t size) {
+            if (used_ + size > limits_.room) return false;
+            writeError = target_.Write(buffer_.data(), n);
+            written = size;
+            return writeError == 0;
+        });
+        if (read == Read::Whole) writeError = target_.Finish();
+        if (read == Read::Whole && writeError == 0) {
+            used_ += written;
+            outcome_.written.push_back(name);
+            return true;
+        }
+        target_.Remove();
+        switch (read) {
+            case Read::TooLarge:
+                // The size the archive claimed was a lie.
+                Skip(name, limits_.TooLarge());
+                return Pass();
+            case Read::Damaged:
+                Skip(name, "it is damaged: " + ArchiveError(reader_.handle));
+                Damaged(name + ": it is damaged: " + ArchiveError(reader_.handle));
+                return true;
+            default:
+                break;
+        }
+        if (stop_.empty()) {
+            stop_ = writeError != 0 ? platform::DescribeError("cannot write", directory_ / name, writeError)
+                                    : NoRoom(name, std::max(declared, written + 1));
+        }
+        Skip(name, stop_);
+        return false;
+    }
+
+    UnpackOutcome Finish() {
+        std::string report;
+        auto add = [&](const std::string& text) {
+            if (!report.empty()) report += "; ";
+            report += text;
+        };
+        if (!stop_.empty()) add(stop_);
+        if (!damaged_.empty()) add("cannot unpack " + archivePath_.string() + ": " + damaged_);
+        for (const std::string& name : twice_) add("the packet holds " + name + " twice");
+        // A packet file left out matters unless something worse was said.
+        const bool faulty = !report.empty();
+        for (const SkippedEntry& member : outcome_.skipped) {
+            if (!IsPacketFile(member.name) || faulty) continue;
+            const bool written =
+                std::any_of(outcome_.written.begin(), outcome_.written.end(), [&](const std::string& name) {
+                    return platform::EqualNoCase(name, BaseName(member.name));
+                });
+            if (!written) add(member.name + " was not unpacked: " + member.reason);
+        }
+        if (!report.empty()) {
+            outcome_.exitStatus = kFailed;
+            outcome_.report = std::move(report);
+        }
+        return std::move(outcome_);
+    }
+
+    const fs::path& archivePath_;
+    const fs::path& directory_;
+    Target target_;
+    const std::atomic<bool>* cancel_;
+    Reader reader_;
+    Limits limits_{};
+    std::vector<char> buffer_;
+    UnpackOutcome outcome_;
+    std::uint64_t inflated_ = 0;  // bytes inflated, written or passed over
+    std::uint64_t used_ = 0;      // bytes written
+    std::string damaged_;
+    std::string stop_;
+    std::vector<std::string> twice_;
+};
+
+std::optional<Limits> LimitsFor(const fs::path& archivePath, std::string* why) {
+    std::error_code sizeError;
+    const std::uint64_t archiveSize = fs::file_size(archivePath, sizeError);
+    if (sizeError) {
+        *why = sizeError.message();
+        return std::nullopt;
+    }
+    const std::uint64_t member = MemberSizeLimit(archiveSize);
+    return Limits{member, 2 * member, member < kLargestPacketFile, std::numeric_limits<std::uint64_t>::max()};
 }
 
 // A run of the built-in archiver in a worker thread, ending like a child.
@@ -163,6 +393,7 @@ public:
     struct Result {
         int status;
         std::string report;
+        std::vector<SkippedEntry> skipped = {};
     };
     using Job = std::function<Result(const std::atomic<bool>& cancel)>;
 
@@ -172,6 +403,7 @@ public:
             std::lock_guard lock(mutex_);
             status_ = result.status;
             report_ = std::move(result.report);
+            skipped_ = std::move(result.skipped);
             ended_.notify_all();
             if (endFd_ >= 0) {
                 const std::uint64_t one = 1;
@@ -208,12 +440,17 @@ public:
         std::lock_guard lock(mutex_);
         return report_;
     }
+    std::vector<SkippedEntry> Skipped() const {
+        std::lock_guard lock(mutex_);
+        return skipped_;
+    }
 
 private:
     mutable std::mutex mutex_;
     std::condition_variable ended_;
     std::optional<int> status_;
     std::string report_;
+    std::vector<SkippedEntry> skipped_;
     std::atomic<bool> cancel_{false};
     const int endFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     std::thread thread_;
@@ -221,79 +458,46 @@ private:
 
 }  // namespace
 
-std::uint64_t EntrySizeLimit(std::uint64_t archiveSize) {
-    return std::min(kGiB, archiveSize > kGiB / kArchiveRatio ? kGiB : archiveSize * kArchiveRatio);
+std::uint64_t MemberSizeLimit(std::uint64_t archiveSize) {
+    return archiveSize > kLargestPacketFile / kArchiveRatio ? kLargestPacketFile : archiveSize * kArchiveRatio;
 }
 
 UnpackOutcome UnpackArchive(const fs::path& archivePath, const fs::path& directory,
                             const std::atomic<bool>* cancel) {
-    UnpackOutcome outcome;
-    auto unreadable = [&](std::string why) {
+    std::string why;
+    std::optional<Limits> limits = LimitsFor(archivePath, &why);
+    if (!limits) {
+        UnpackOutcome outcome;
         outcome.exitStatus = kUnreadable;
         outcome.report = "cannot unpack " + archivePath.string() + ": " + why;
         return outcome;
-    };
-    std::error_code sizeError;
-    const std::uint64_t archiveSize = fs::file_size(archivePath, sizeError);
-    if (sizeError) return unreadable(sizeError.message());
-    const std::uint64_t limit = EntrySizeLimit(archiveSize);
-    // A bomb of many entries each under the limit is stopped by the total.
-    const std::uint64_t totalLimit = 2 * limit;
-
-    int openError = 0;
-    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError);
-    if (archive == nullptr) return unreadable(LibzipError(openError));
+    }
     const Descriptor directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directoryFd.get() < 0) {
-        zip_discard(archive);
-        return unreadable(platform::DescribeError("cannot enter", directory, errno));
+    struct statvfs disk {};
+    if (directoryFd.get() < 0 || ::fstatvfs(directoryFd.get(), &disk) != 0) {
+        UnpackOutcome outcome;
+        outcome.exitStatus = kUnreadable;
+        outcome.report = "cannot unpack " + archivePath.string() + ": " +
+                         platform::DescribeError("cannot enter", directory, errno);
+        return outcome;
     }
+    limits->room = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+    return Walk(archivePath, directoryFd.get(), directory, cancel).Run(*limits);
+}
 
-    std::vector<char> buffer(kChunk);
-    std::vector<std::string> damaged;
-    std::uint64_t total = 0;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        const char* rawName = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
-        const std::string name = rawName ? rawName : "";
-        if (zip_stat_index(archive, index, ZIP_FL_ENC_RAW, &stat) != 0) {
-            outcome.skipped.push_back({name, "it cannot be read"});
-            damaged.push_back(name);
-            continue;
+platform::Status CheckPacketArchive(const fs::path& archivePath) {
+    std::string why;
+    const std::optional<Limits> limits = LimitsFor(archivePath, &why);
+    if (!limits) return platform::Status::Error("cannot read " + archivePath.string() + ": " + why);
+    const UnpackOutcome outcome = Walk(archivePath, -1, archivePath.parent_path(), nullptr).Run(*limits);
+    if (outcome.exitStatus != kDone) return platform::Status::Error(outcome.report);
+    for (const char* name : {"CONTROL.DAT", "MESSAGES.DAT"}) {
+        if (std::none_of(outcome.written.begin(), outcome.written.end(),
+                         [&](const std::string& written) { return platform::EqualNoCase(written, name); })) {
+            return platform::Status::Error(archivePath.string() + " holds no " + name + " at its top level");
         }
-        std::optional<std::string> refusal;
-        if (i >= kMostEntries) {
-            refusal = "the archive holds more than " + std::to_string(kMostEntries) + " entries";
-        } else if (refusal = Refusal(archive, index, name, stat, limit); !refusal && (stat.valid & ZIP_STAT_SIZE) &&
-                                                                       total + stat.size > totalLimit) {
-            refusal = "the archive unpacks to more than " + std::to_string(totalLimit) + " bytes";
-        }
-        if (refusal) {
-            outcome.skipped.push_back({name, *refusal});
-            continue;
-        }
-        if (auto fault = CopyEntry(archive, index, directoryFd.get(), name, limit, buffer, cancel)) {
-            outcome.skipped.push_back({name, fault->reason});
-            if (fault->damaged) damaged.push_back(name + ": " + fault->reason);
-            continue;
-        }
-        total += (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
-        outcome.written.push_back(name);
     }
-    zip_discard(archive);
-
-    std::string packetFiles = NameSkippedPacketFiles(outcome);
-    if (!damaged.empty()) {
-        outcome.exitStatus = kFailed;
-        outcome.report = "cannot unpack " + archivePath.string() + ": " + damaged.front();
-    } else if (!packetFiles.empty()) {
-        outcome.exitStatus = kFailed;
-        outcome.report = std::move(packetFiles);
-    }
-    return outcome;
+    return platform::Status::Ok();
 }
 
 platform::Status PackFile(const fs::path& archivePath, const fs::path& file) {
@@ -328,7 +532,7 @@ std::unique_ptr<platform::ChildProcess> StartBuiltinUnpack(fs::path archive, fs:
     return std::make_unique<WorkerRun>([archive = std::move(archive), directory = std::move(directory)](
                                            const std::atomic<bool>& cancel) {
         UnpackOutcome outcome = UnpackArchive(archive, directory, &cancel);
-        return WorkerRun::Result{outcome.exitStatus, std::move(outcome.report)};
+        return WorkerRun::Result{outcome.exitStatus, std::move(outcome.report), std::move(outcome.skipped)};
     });
 }
 
@@ -338,6 +542,18 @@ std::unique_ptr<platform::ChildProcess> StartBuiltinPack(fs::path archive, fs::p
             const platform::Status packed = PackFile(archive, file);
             return WorkerRun::Result{packed ? kDone : kFailed, packed.message()};
         });
+}
+
+std::vector<SkippedEntry> SkippedBy(const platform::ChildProcess* run) {
+    const auto* worker = dynamic_cast<const WorkerRun*>(run);
+    return worker != nullptr ? worker->Skipped() : std::vector<SkippedEntry>{};
+}
+
+std::optional<std::string> WhySkipped(const platform::ChildProcess* run, std::string_view name) {
+    for (const SkippedEntry& member : SkippedBy(run)) {
+        if (platform::EqualNoCase(BaseName(member.name), name)) return member.reason;
+    }
+    return std::nullopt;
 }
 
 }  // namespace packet

@@ -3,8 +3,10 @@
 #include <system_error>
 
 #include "packet/Archiver.h"
+#include "packet/BuiltinArchiver.h"
 #include "packet/ReadOnlyFile.h"
 #include "platform/Files.h"
+#include "platform/Settings.h"
 
 namespace packet {
 
@@ -57,6 +59,8 @@ bool HoldsPacketFiles(const std::filesystem::path& directory) {
 }
 
 platform::Status CheckOpensAsPacket(const std::filesystem::path& archive) {
+    // The built-in unpacker reads the archive through without writing it.
+    if (settings::UsesBuiltinArchiver()) return CheckPacketArchive(archive);
     UnpackJob job;
     if (platform::Status started = job.Start(archive); !started) return started;
     if (platform::ChildProcess* child = job.Child()) child->WaitForEnd();

@@ -62,9 +62,9 @@ QwkSession::~QwkSession() {
 }
 
 void QwkSession::KeepReadMarks() {
-    if (app_.Packet == nullptr) return;
+    if (app_.Packet() == nullptr) return;
     // Marks are a convenience: a failure to keep them costs no mail.
-    if (const platform::Status kept = find::KeepReadMarks(*app_.Packet); !kept) {
+    if (const platform::Status kept = find::KeepReadMarks(*app_.Packet()); !kept) {
         qWarning("The read marks were not kept: %s", kept.message().c_str());
     }
 }
@@ -85,29 +85,30 @@ void QwkSession::OpenPacket(const std::string& path) {
     }
     // The replies go into the reply packet before anything is closed, so
     // that a packet whose replies cannot be kept stays exactly as it was.
-    if (app_.Packet != nullptr && !SaveReplies()) return;
+    if (app_.Packet() != nullptr && !SaveReplies()) return;
     CloseWindows();
     KeepReadMarks();
-    app_.Packet.reset();
+    app_.Model().Close();
     lock_.reset();
 
-    app_.Packet = std::make_unique<packet::MessageData>(path);
-    const std::filesystem::path tempDir = app_.Packet->CopyTempDir();
+    packet::MessageData& opened = app_.Model().Hold(std::make_unique<packet::MessageData>(path));
+    const std::filesystem::path tempDir = opened.CopyTempDir();
     bool failed = false;
     {
-        WaitDlg loading(frame, tempDir, path, app_.Packet.get());
+        WaitDlg loading(frame, tempDir, path, app_.Packet());
         ui::RunDialog(loading);  // loading or not, the area list opens
         failed = loading.PacketFailed();
         lock_ = loading.TakeLock();
     }
-    find::RestoreReadMarks(*app_.Packet);
+    find::RestoreReadMarks(opened);
     ShowAreaWindow();
+    app_.Model().AnnounceOpened();
     // Bulletins the board sent are shown once, as the packet opens.
-    if (!failed && settings::Read(settings::ShowNewBulletins) != 0 && app_.Packet->HasNewBulletins()) ShowBulletins();
+    if (!failed && settings::Read(settings::ShowNewBulletins) != 0 && app_.Packet()->HasNewBulletins()) ShowBulletins();
     // A packet that could not be opened does not name the window.
     QString caption = failed ? QString(MainFrame::kCaption)
                              : QStringLiteral("%1 - %2").arg(MainFrame::kCaption, FileNamePart(path));
-    if (!failed && app_.Packet->IsReadOnly()) caption += QStringLiteral(" [read-only]");
+    if (!failed && app_.Packet()->IsReadOnly()) caption += QStringLiteral(" [read-only]");
     frame->setWindowTitle(caption);
     if (!failed) app_.PacketOpened(path);
 }
@@ -117,7 +118,7 @@ void QwkSession::AllowAreaWindowClose() {
 }
 
 bool QwkSession::SaveRepliesAndClosePacket() {
-    if (app_.Packet == nullptr) return true;
+    if (app_.Packet() == nullptr) return true;
     if (!SaveReplies()) {
         // The program stays open, and so does the area list.
         if (CurrentAreaWindow != nullptr) CurrentAreaWindow->KeepOpen();
@@ -125,13 +126,13 @@ bool QwkSession::SaveRepliesAndClosePacket() {
     }
     CloseWindows();
     KeepReadMarks();
-    app_.Packet.reset();
+    app_.Model().Close();
     lock_.reset();
     return true;
 }
 
 bool QwkSession::KeepOldReplyPacket() {
-    packet::MessageData& packet = *app_.Packet;
+    packet::MessageData& packet = *app_.Packet();
     const std::filesystem::path replyPacket = packet.ReplyPacketPath();
     std::error_code error;
     if (!packet.OldRepliesMissing() || packet.GetMessageCount(packet.GetAreaCount() - 1) == 0 ||
@@ -158,11 +159,11 @@ bool QwkSession::KeepOldReplyPacket() {
     return true;
 }
 
-bool QwkSession::SaveRepliesKeepingPacket() { return app_.Packet == nullptr || SaveReplies(); }
+bool QwkSession::SaveRepliesKeepingPacket() { return app_.Packet() == nullptr || SaveReplies(); }
 
 void QwkSession::RepliesSent() {
-    if (app_.Packet == nullptr) return;
-    packet::MessageData& model = *app_.Packet;
+    if (app_.Packet() == nullptr) return;
+    packet::MessageData& model = *app_.Packet();
     const int replies = model.GetAreaCount() - 1;
     // The windows that show the replies go before the replies do.
     if (CurrentReadWindow != nullptr && CurrentReadWindow->AreaIndex() == replies) CloseFrame(CurrentReadFrame);
@@ -181,7 +182,7 @@ void QwkSession::RepliesSent() {
 bool QwkSession::SaveReplies() {
     MainFrame* frame = app_.MainWindow();
     if (KeepOldReplyPacket()) return true;
-    SaveReplyWaitDlg saving(frame, app_.Packet.get());
+    SaveReplyWaitDlg saving(frame, app_.Packet());
     ui::RunDialog(saving);
     if (!saving.Backup().empty()) {
         frame->statusBar()->showMessage(
@@ -191,7 +192,7 @@ bool QwkSession::SaveReplies() {
         case SaveReplyWaitDlg::Outcome::NothingToWrite:
             return true;
         case SaveReplyWaitDlg::Outcome::Packed:
-            app_.Mail().NoteWaitingReplies(std::string(app_.Packet->GetBbsId()));
+            app_.Mail().NoteWaitingReplies(std::string(app_.Packet()->GetBbsId()));
             return true;
         case SaveReplyWaitDlg::Outcome::WriteFailed: {
             const QString text =
@@ -236,21 +237,21 @@ void QwkSession::CloseWindows() {
 }
 
 void QwkSession::ShowBulletins() {
-    if (app_.Packet == nullptr || app_.MdiClient == nullptr) return;
+    if (app_.Packet() == nullptr || app_.MdiClient == nullptr) return;
     if (bulletinsFrame_ != nullptr) {
         app_.MdiClient->setActiveSubWindow(bulletinsFrame_);
         return;
     }
-    if (app_.Packet->Bulletins().empty()) {
+    if (app_.Packet()->Bulletins().empty()) {
         ui::MessageBox(app_.MainWindow(), resources::LoadString(kNoBulletins).left(127), QStringLiteral("Bulletins"),
                        ui::Icon::Information, ui::Buttons::Ok);
         return;
     }
-    bulletinsFrame_ = TBulletinsWindow::Open(app_.MdiClient, *app_.Packet);
+    bulletinsFrame_ = TBulletinsWindow::Open(app_.MdiClient, *app_.Packet());
 }
 
 void QwkSession::ShowAreaWindow() {
-    auto* window = new TMsgAreaWindow(app_.MainWindow(), QString(), app_.ListFont, app_.MdiClient, app_.Packet.get());
+    auto* window = new TMsgAreaWindow(app_.MainWindow(), QString(), app_.ListFont, app_.MdiClient, app_.Packet());
     CurrentAreaWindow = window;
     QMdiSubWindow* child = app_.MdiClient->addSubWindow(window);
     child->setWindowTitle(resources::LoadString(kAreaListCaption).left(127));
@@ -263,7 +264,7 @@ void QwkSession::ShowAreaWindow() {
                                                          std::max(kAreaListWidth, child->sizeHint().width())),
                                           settings::Read(settings::MessageAreaH, kAreaListHeight))));
     app_.AreaChild = child;
-    findCommands_ = std::make_unique<FindCommands>(app_.MdiClient, app_.Packet.get(), app_.ListFont);
+    findCommands_ = std::make_unique<FindCommands>(app_.MdiClient, app_.Packet(), app_.ListFont);
     app_.SetPacketCommands(findCommands_.get());
     CurrentAreaFrame = child;
     child->show();

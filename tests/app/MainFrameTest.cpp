@@ -363,7 +363,7 @@ TEST_F(StoredPlacementTest, FrameOpensWhereTheSettingsSayFittedIntoTheScreen) {
     EXPECT_NE(larger.ListFont.weight(), QFont::Bold);
     QApplication::setFont(before);
     EXPECT_NE(app.Printer, nullptr);
-    EXPECT_EQ(app.Packet, nullptr);
+    EXPECT_EQ(app.Packet(), nullptr);
     EXPECT_FALSE(app.AreaWindowOpen);
 }
 

@@ -46,7 +46,7 @@ protected:
     // Answers the next "Please Wait" dialog by running its ticks.
     std::function<void(QDialog&)> Drive() {
         return [this](QDialog& dialog) {
-            if (auto* wait = dynamic_cast<PleaseWaitDlg*>(&dialog)) DriveTicks(*wait, app_->Packet.get());
+            if (auto* wait = dynamic_cast<PleaseWaitDlg*>(&dialog)) DriveTicks(*wait, app_->Packet());
         };
     }
     // Opens a packet, its sequences driven tick by tick.
@@ -56,7 +56,7 @@ protected:
     }
     void AddReplies(int count) {
         for (int i = 0; i < count; ++i) {
-            ASSERT_TRUE(app_->Packet->AddReply(0, 0, 0, "JOHN DOE", "ALL", "Reply " + std::to_string(i), "Text"));
+            ASSERT_TRUE(app_->Packet()->AddReply(0, 0, 0, "JOHN DOE", "ALL", "Reply " + std::to_string(i), "Text"));
         }
     }
     QStringList RunDialogTitles() const {

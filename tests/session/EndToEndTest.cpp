@@ -106,7 +106,7 @@ TEST_F(EndToEndTest, ANewMessageAndAReplyWrittenInTheDialogsReachTheReplyPacketB
     Start();
     Open(WritePacket(builder, "MYBBS.QWK"));
     ASSERT_NE(CurrentAreaWindow, nullptr);
-    const fs::path tempDir = app_->Packet->CopyTempDir();
+    const fs::path tempDir = app_->Packet()->CopyTempDir();
     const std::time_t started = std::time(nullptr);
 
     // A new message to Ann in "Retro Computing".
@@ -127,7 +127,7 @@ TEST_F(EndToEndTest, ANewMessageAndAReplyWrittenInTheDialogsReachTheReplyPacketB
     // A reply to Jane's message, read from its area's list.
     QTest::mouseClick(CurrentAreaWindow->GoToButton, Qt::LeftButton);
     TMessagesWindow* list = qobject_cast<TMessagesWindow*>(
-        MessageListFrames[static_cast<std::size_t>(app_->Packet->FindAreaByName("Retro Computing"))]->widget());
+        MessageListFrames[static_cast<std::size_t>(app_->Packet()->FindAreaByName("Retro Computing"))]->widget());
     ASSERT_NE(list, nullptr);
     list->MessageList()->SelectRow(0);
     list->ReadButton()->click();
@@ -143,13 +143,13 @@ TEST_F(EndToEndTest, ANewMessageAndAReplyWrittenInTheDialogsReachTheReplyPacketB
     });
     Trigger(cm::Reply);
     const std::time_t saved = std::time(nullptr);
-    ASSERT_EQ(app_->Packet->GetMessageCount(app_->Packet->GetAreaCount() - 1), 2);
+    ASSERT_EQ(app_->Packet()->GetMessageCount(app_->Packet()->GetAreaCount() - 1), 2);
     EXPECT_EQ(RunDialogTitles(), (QStringList{"Please Wait", "Compose Message", "Compose Message"}));
 
     // Closing the program packs the replies.
     dialogs_.dialogs.push_back(Drive());
     EXPECT_TRUE(Frame()->close());
-    EXPECT_EQ(app_->Packet, nullptr);
+    EXPECT_EQ(app_->Packet(), nullptr);
     EXPECT_TRUE(dialogs_.Of(Kind::MessageBox).empty());
     EXPECT_FALSE(fs::exists(replies / "MYBBS.MSG"));
     EXPECT_FALSE(fs::exists(tempDir));

@@ -62,7 +62,7 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
     };
     const Expected cannotOpen = {{kCannotOpen},
                                  [](MessageData& m) { EXPECT_LE(m.GetAreaCount(), 2) << "the pseudo-areas at most"; }};
-    const std::map<std::string, Expected> expected = {
+    std::map<std::string, Expected> expected = {
         {"an index pointing past the end", {{}, messagesIn(0, 1)}},
         {"block counts 0, -1 and 999999", {{}, messagesIn(0, 3)}},
         {"block counts 999999 and 0 without index files", {{}, messagesIn(0, 1)}},
@@ -90,7 +90,15 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
         {"a packet that is not a ZIP", cannotOpen},
         {"a ZIP cut short", cannotOpen},
         {"an empty file", cannotOpen},
+        {"ZIP with a bomb beside the packet files", {{}, messagesIn(0, 3)}},
     };
+    // unzip reads ZIP only.
+    for (const char* kind : {"7Z", "TGZ", "TBZ"}) {
+        for (const char* what : {" members holding ../", " with CONTROL.DAT a link to a file outside",
+                                 " with a bomb beside the packet files"}) {
+            expected[kind + std::string(what)] = cannotOpen;
+        }
+    }
 
     Start();
     // Nothing may change anywhere but in "tmp" and in the reply directory,
@@ -105,7 +113,7 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
         bool ended = false;
         dialogs_.dialogs.push_back([&](QDialog& dialog) {
             auto& loading = dynamic_cast<PleaseWaitDlg&>(dialog);
-            ticks = DriveTicks(loading, app_->Packet.get(), kMostTicks);
+            ticks = DriveTicks(loading, app_->Packet(), kMostTicks);
             ended = loading.Ended();
         });
         app_->OpenPacket(packet.string());
@@ -122,8 +130,8 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
             }
         }
         EXPECT_EQ(captions, c.boxes);
-        ASSERT_NE(app_->Packet, nullptr);
-        MessageData& model = *app_->Packet;
+        ASSERT_NE(app_->Packet(), nullptr);
+        MessageData& model = *app_->Packet();
         ASSERT_TRUE(app_->AreaWindowOpen);
         ASSERT_NE(CurrentAreaFrame, nullptr);
         EXPECT_TRUE(CurrentAreaFrame->isVisible());
@@ -149,7 +157,7 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
         }
         dialogs_.dialogs.push_back(Drive());
         EXPECT_TRUE(app_->CanClose());
-        EXPECT_EQ(app_->Packet, nullptr);
+        EXPECT_EQ(app_->Packet(), nullptr);
         EXPECT_FALSE(app_->AreaWindowOpen);
         EXPECT_TRUE(dialogs_.dialogs.empty());
 

@@ -39,6 +39,7 @@ protected:
         EXPECT_GT(server->port(), 0) << "the test server did not start";
         transfer::Board board{"Vert", "MYBBS", server->Url("ftp", "MYBBS.QWK"), server->Url("ftp", "MYBBS.REP"),
                               "sysop", false};
+        board.encryption = transfer::Encryption::None;  // the plain FTP server
         EXPECT_TRUE(transfer::SaveBoards({board}).ok());
         return server;
     }
@@ -97,15 +98,15 @@ TEST_F(MailSessionTest, APacketIsFetchedOpenedAnsweredAndItsRepliesSentBack) {
 
     dialogs_.dialogs = {ChooseOffered(), TypePassword("secret"), Transfer(), Drive()};
     Trigger(cm::GetMail);
-    ASSERT_NE(app_->Packet, nullptr);
-    EXPECT_EQ(app_->Packet->GetPacketPath(), (mail() / "MYBBS.QWK").string());
+    ASSERT_NE(app_->Packet(), nullptr);
+    EXPECT_EQ(app_->Packet()->GetPacketPath(), (mail() / "MYBBS.QWK").string());
     EXPECT_TRUE(AreaLines().contains(QStringLiteral("Main Board\t2"))) << AreaLines().join("|").toStdString();
     EXPECT_TRUE(Frame()->windowTitle().endsWith(QStringLiteral("MYBBS.QWK")));
     EXPECT_TRUE(Boxes().empty()) << Boxes().front().toStdString();
     EXPECT_EQ(settings::Read(settings::LastBoard), "Vert");
 
     AddReplies(2);
-    const int replies = app_->Packet->GetAreaCount() - 1;
+    const int replies = app_->Packet()->GetAreaCount() - 1;
     CurrentAreaWindow->FillAreaList();
     SelectAreaLine(QStringLiteral("Replies\t2"));
     CurrentAreaWindow->OpenSelectedArea();
@@ -120,7 +121,7 @@ TEST_F(MailSessionTest, APacketIsFetchedOpenedAnsweredAndItsRepliesSentBack) {
     for (const auto& entry : fs::directory_iterator(mail() / "sent")) sent.push_back(entry.path().filename().string());
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(std::regex_match(sent[0], std::regex(R"(MYBBS-\d{8}-\d{6}\.REP)"))) << sent[0];
-    EXPECT_EQ(app_->Packet->GetMessageCount(replies), 0);
+    EXPECT_EQ(app_->Packet()->GetMessageCount(replies), 0);
     EXPECT_EQ(MessageListFrames[replies], nullptr) << "the list of the replies sent is closed";
     EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t0"))) << AreaLines().join("|").toStdString();
     EXPECT_EQ(RunDialogTitles().count(QStringLiteral("Password")), 1);
@@ -143,7 +144,7 @@ TEST_F(MailSessionTest, AFailedGetIsOneBoxAndTheOpenPacketStays) {
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_TRUE(Boxes()[0].startsWith(QStringLiteral("Getting mail from Vert failed: the board refused")))
         << Boxes()[0].toStdString();
-    EXPECT_EQ(app_->Packet->GetPacketPath(), mine.string());
+    EXPECT_EQ(app_->Packet()->GetPacketPath(), mine.string());
 
     // The refused password is not kept: it is asked again.
     dialogs_.dialogs = {ChooseOffered(), TypePassword("secret"), Transfer()};
@@ -151,7 +152,7 @@ TEST_F(MailSessionTest, AFailedGetIsOneBoxAndTheOpenPacketStays) {
     ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_NE(Boxes()[1].indexOf(QStringLiteral("is not a packet")), -1) << Boxes()[1].toStdString();
     EXPECT_EQ(RunDialogTitles().count(QStringLiteral("Password")), 2);
-    EXPECT_EQ(app_->Packet->GetPacketPath(), mine.string());
+    EXPECT_EQ(app_->Packet()->GetPacketPath(), mine.string());
     EXPECT_FALSE(fs::exists(mail() / "MYBBS.QWK"));
 }
 
@@ -166,7 +167,7 @@ TEST_F(MailSessionTest, CancelInTheProgressDialogStopsTheTransfer) {
     Trigger(cm::GetMail);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], QStringLiteral("Getting mail from Vert failed: cancelled"));
-    EXPECT_EQ(app_->Packet, nullptr);
+    EXPECT_EQ(app_->Packet(), nullptr);
     EXPECT_TRUE(fs::is_empty(mail()));
 }
 

@@ -44,8 +44,8 @@ TEST_F(QwkSessionTest, TheCommandLinePacketOpensOnceTheFrameIsShown) {
     EXPECT_TRUE(frameShownWhileLoading);
     EXPECT_EQ(RunDialogTitles(), QStringList{"Please Wait"});
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - MYBBS.QWK");
-    ASSERT_NE(app_->Packet, nullptr);
-    EXPECT_EQ(app_->Packet->GetAreaCount(), 5);
+    ASSERT_NE(app_->Packet(), nullptr);
+    EXPECT_EQ(app_->Packet()->GetAreaCount(), 5);
     EXPECT_TRUE(app_->AreaWindowOpen);
 
     ASSERT_NE(CurrentAreaFrame, nullptr);
@@ -64,7 +64,7 @@ TEST_F(QwkSessionTest, WithoutACommandLinePacketNothingOpens) {
     Start();
     EXPECT_TRUE(dialogs_.requests.empty());
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader");
-    EXPECT_EQ(app_->Packet, nullptr);
+    EXPECT_EQ(app_->Packet(), nullptr);
     EXPECT_TRUE(Frame()->Client()->subWindowList().isEmpty());
 }
 
@@ -91,7 +91,7 @@ TEST_F(QwkSessionTest, OpenLoadsThePacketOnTheTickThatTheUnpackersEndBringsAtOnc
 
     EXPECT_LT(waited, 900);
     EXPECT_EQ(tries, 1);
-    EXPECT_EQ(app_->Packet->GetAreaCount(), 5);
+    EXPECT_EQ(app_->Packet()->GetAreaCount(), 5);
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - MYBBS.QWK");
     ASSERT_NE(CurrentAreaFrame, nullptr);
     EXPECT_EQ(CurrentAreaFrame->geometry(), QRect(40, 30, 320, 260));
@@ -100,7 +100,7 @@ TEST_F(QwkSessionTest, OpenLoadsThePacketOnTheTickThatTheUnpackersEndBringsAtOnc
 TEST_F(QwkSessionTest, UnconfiguredArchiversSendTheUserToFileLocationsAndTheOpenPacketStays) {
     Start();
     Open(WritePacket(Board(), "MYBBS.QWK"));
-    MessageData* open = app_->Packet.get();
+    MessageData* open = app_->Packet();
     QMdiSubWindow* areas = CurrentAreaFrame;
     dialogs_.requests.clear();
 
@@ -115,7 +115,7 @@ TEST_F(QwkSessionTest, UnconfiguredArchiversSendTheUserToFileLocationsAndTheOpen
     EXPECT_EQ(boxes[0].buttons, ui::Buttons::Ok);
     EXPECT_EQ(boxes[0].owner, Frame());
     EXPECT_EQ(RunDialogTitles(), QStringList{"File Location and Names"});
-    EXPECT_EQ(app_->Packet.get(), open);
+    EXPECT_EQ(app_->Packet(), open);
     EXPECT_EQ(CurrentAreaFrame, areas);
     EXPECT_TRUE(areas->isVisible());
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - MYBBS.QWK");
@@ -132,9 +132,9 @@ TEST_F(QwkSessionTest, AfterOkInFileLocationsTheChosenPacketOpens) {
     app_->OpenPacket(WritePacket(Board("OTHER"), "OTHER.QWK").string());
 
     EXPECT_EQ(dialogs_.Of(Kind::MessageBox).size(), 1u);
-    ASSERT_NE(app_->Packet, nullptr);
+    ASSERT_NE(app_->Packet(), nullptr);
     EXPECT_TRUE(settings::UsesBuiltinArchiver());
-    EXPECT_EQ(app_->Packet->GetBbsId(), "OTHER") << "unpacked by the built-in archiver";
+    EXPECT_EQ(app_->Packet()->GetBbsId(), "OTHER") << "unpacked by the built-in archiver";
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - OTHER.QWK");
 }
 
@@ -161,7 +161,7 @@ TEST_F(QwkSessionTest, ReplacingAPacketPacksItsRepliesFirstThenClosesItsWindowsA
     Start();
     Open(WritePacket(Board(), "MYBBS.QWK"));
     AddReplies(3);
-    const fs::path oldMarker = app_->Packet->CopyTempDir() / "marker";
+    const fs::path oldMarker = app_->Packet()->CopyTempDir() / "marker";
     std::ofstream(oldMarker) << "x";
     QPointer<QMdiSubWindow> areas = CurrentAreaFrame;
     QPointer<TMsgAreaWindow> areaWindow = CurrentAreaWindow;
@@ -187,7 +187,7 @@ TEST_F(QwkSessionTest, ReplacingAPacketPacksItsRepliesFirstThenClosesItsWindowsA
     EXPECT_EQ(MessageListFrames[0], nullptr);
     EXPECT_EQ(CurrentReadFrame, nullptr);
 
-    EXPECT_EQ(app_->Packet->GetBbsId(), "OTHER");
+    EXPECT_EQ(app_->Packet()->GetBbsId(), "OTHER");
     EXPECT_EQ(Frame()->Client()->subWindowList().size(), 1);
     EXPECT_EQ(app_->AreaChild, CurrentAreaFrame);
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - OTHER.QWK");
@@ -196,7 +196,7 @@ TEST_F(QwkSessionTest, ReplacingAPacketPacksItsRepliesFirstThenClosesItsWindowsA
     // Opening the first board again offers its replies back.
     dialogs_.answers.push_back(ui::Answer::Yes);
     Open(packets() / "MYBBS.QWK", 2);  // OTHER's replies (none), then the loading
-    EXPECT_EQ(app_->Packet->GetMessageCount(app_->Packet->GetAreaCount() - 1), 3);
+    EXPECT_EQ(app_->Packet()->GetMessageCount(app_->Packet()->GetAreaCount() - 1), 3);
     EXPECT_TRUE(AreaLines().contains("Replies\t3"));
 }
 
@@ -206,7 +206,7 @@ TEST_F(QwkSessionTest, RepliesThatCannotBeWrittenKeepTheOldPacketOpenAndTheNewOn
     AddReplies(1);
     const fs::path missing = home_ / "no-such-directory";
     settings::Write(settings::ReplyPackets, missing.string());
-    MessageData* open = app_->Packet.get();
+    MessageData* open = app_->Packet();
     const fs::path oldMarker = open->CopyTempDir() / "marker";
     std::ofstream(oldMarker) << "x";
     QPointer<QMdiSubWindow> areas = CurrentAreaFrame;
@@ -223,7 +223,7 @@ TEST_F(QwkSessionTest, RepliesThatCannotBeWrittenKeepTheOldPacketOpenAndTheNewOn
     EXPECT_EQ(boxes[0].buttons, ui::Buttons::YesNo);
     EXPECT_EQ(boxes[0].owner, Frame());
     EXPECT_EQ(RunDialogTitles(), QStringList{"Please Wait"});  // the save only: nothing is loaded
-    EXPECT_EQ(app_->Packet.get(), open);
+    EXPECT_EQ(app_->Packet(), open);
     EXPECT_EQ(open->GetMessageCount(open->GetAreaCount() - 1), 1);
     EXPECT_TRUE(fs::exists(oldMarker));
     EXPECT_EQ(CurrentAreaFrame, areas);
@@ -234,7 +234,7 @@ TEST_F(QwkSessionTest, RepliesThatCannotBeWrittenKeepTheOldPacketOpenAndTheNewOn
     // No: the replies are given up and the other packet opens.
     dialogs_.answers.push_back(ui::Answer::No);
     Open(packets() / "OTHER.QWK", 2);
-    EXPECT_EQ(app_->Packet->GetBbsId(), "OTHER");
+    EXPECT_EQ(app_->Packet()->GetBbsId(), "OTHER");
     EXPECT_FALSE(fs::exists(oldMarker));
 }
 
@@ -248,7 +248,7 @@ TEST_F(QwkSessionTest, RepliesThatCannotBeWrittenRefuseClosingTheProgramUntilThe
     dialogs_.answers.push_back(ui::Answer::Yes);
     EXPECT_FALSE(Frame()->close());
     EXPECT_TRUE(Frame()->isVisible());
-    ASSERT_NE(app_->Packet, nullptr);
+    ASSERT_NE(app_->Packet(), nullptr);
     ASSERT_NE(CurrentAreaFrame, nullptr);
     EXPECT_FALSE(CurrentAreaFrame->close());  // the area list refuses to close again
 
@@ -256,7 +256,7 @@ TEST_F(QwkSessionTest, RepliesThatCannotBeWrittenRefuseClosingTheProgramUntilThe
     settings::Write(settings::ReplyPackets, packets().string());
     dialogs_.dialogs.push_back(Drive());
     EXPECT_TRUE(Frame()->close());
-    EXPECT_EQ(app_->Packet, nullptr);
+    EXPECT_EQ(app_->Packet(), nullptr);
     EXPECT_EQ(ZipNames(packets() / "MYBBS.REP"), "MYBBS.MSG\n");
     EXPECT_EQ(dialogs_.Of(Kind::MessageBox).size(), 1u);
 }
@@ -269,7 +269,7 @@ TEST_F(QwkSessionTest, GivingUpUnwritableRepliesLetsTheProgramClose) {
     dialogs_.dialogs.push_back(Drive());
     dialogs_.answers.push_back(ui::Answer::No);
     EXPECT_TRUE(Frame()->close());
-    EXPECT_EQ(app_->Packet, nullptr);
+    EXPECT_EQ(app_->Packet(), nullptr);
 }
 
 TEST_F(QwkSessionTest, AFailedPackSaysWhereTheRepliesWereKeptAndTheMessageFileStays) {
@@ -288,7 +288,7 @@ TEST_F(QwkSessionTest, AFailedPackSaysWhereTheRepliesWereKeptAndTheMessageFileSt
     EXPECT_TRUE(boxes[0].text.contains("exit status 1"));
     EXPECT_EQ(boxes[0].icon, ui::Icon::Exclamation);
     EXPECT_EQ(boxes[0].buttons, ui::Buttons::Ok);
-    EXPECT_EQ(app_->Packet, nullptr);
+    EXPECT_EQ(app_->Packet(), nullptr);
     EXPECT_EQ(ReadFile(packets() / "MYBBS.MSG").size(), 128u * 5);
 }
 
@@ -301,17 +301,17 @@ using namespace session_testing;
 TEST_F(QwkSessionTest, ReadMarksLastFromOnePacketOfABoardToTheNext) {
     Start();
     Open(WritePacket(Board(), "MYBBS.QWK"));
-    ASSERT_NE(app_->Packet, nullptr);
-    app_->Packet->FindMessage(0, 1)->Read = 1;  // "Welcome", read
+    ASSERT_NE(app_->Packet(), nullptr);
+    app_->Packet()->FindMessage(0, 1)->Read = 1;  // "Welcome", read
     Open(WritePacket(Board("OTHER"), "OTHER.QWK"), 2);  // MYBBS's replies (none), then the loading
     const fs::path marks = home_ / "data" / "zyvqwk" / "read" / "MYBBS.ini";
     EXPECT_EQ(testing_support::ReadFile(marks), "; Zyvqwk read marks\n[0]\nRead=1\n");
     EXPECT_FALSE(fs::exists(marks.parent_path() / "OTHER.ini")) << "nothing read there";
 
     Open(packets() / "MYBBS.QWK", 2);
-    ASSERT_EQ(app_->Packet->GetBbsId(), "MYBBS");
-    EXPECT_EQ(app_->Packet->FindMessage(0, 1)->Read, 1);
-    EXPECT_EQ(app_->Packet->FindMessage(0, 2)->Read, 0);
+    ASSERT_EQ(app_->Packet()->GetBbsId(), "MYBBS");
+    EXPECT_EQ(app_->Packet()->FindMessage(0, 1)->Read, 1);
+    EXPECT_EQ(app_->Packet()->FindMessage(0, 2)->Read, 0);
     QStringList shown;
     for (int row = 0; row < CurrentAreaWindow->AreaList->count(); ++row) {
         shown << CurrentAreaWindow->AreaList->ShownText(row);
@@ -344,7 +344,7 @@ TEST_F(QwkSessionTest, ASettingsFileThatCannotBeReadIsToldAndSettingsNotKeptAreT
     EXPECT_EQ(boxes[2].caption, "Settings Not Kept") << "once for the six settings";
     EXPECT_EQ(boxes[2].text, reason);
     EXPECT_TRUE(fs::is_directory(ini)) << "nothing written over it";
-    EXPECT_EQ(app_->Packet, nullptr);
+    EXPECT_EQ(app_->Packet(), nullptr);
 }
 
 }  // namespace

@@ -173,6 +173,50 @@ INSTANTIATE_TEST_SUITE_P(
                       PacketCase{"FileOrder", true, false, 7, {5, 3, 12}, {7}, {3, 7}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Boards pack their packets as ZIP, 7Z, TGZ or TBZ, at the user's choice:
+// the built-in unpacker reads each, made by the real 7z and tar, as the ZIP.
+TEST_F(DumpTest, SevenZipAndTarPacketsGiveTheDocumentOfTheZipPacket) {
+    settings::Write(settings::Pkunzip, "");
+    settings::Write(settings::Pkzip, "");
+    const PacketBuilder builder = Packet();
+    const ToolRun zip = Dump({Write(builder).string()});
+    ASSERT_EQ(zip.status, 0) << zip.err;
+    EXPECT_EQ(Json::parse(zip.out), ExpectedPacket(kByNumber, Json::array()));
+
+    const fs::path stage = home_ / "stage";
+    ASSERT_TRUE(builder.WriteFiles(stage).ok());
+    std::vector<std::string> files;
+    for (const auto& [name, bytes] : builder.Files()) files.push_back((stage / name).string());
+    const std::string packet = (home_ / "packets" / "OTHER.QWK").string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> command;  // the files follow
+        bool withFiles = true;
+    } cases[] = {
+        {"7Z", {Which("7z"), "a", "-t7z", "-bd", "-bso0", "-y", packet}},
+        {"TGZ", {Which("tar"), "-czf", packet, "-C", stage.string(), "--"}},
+        {"TBZ", {Which("tar"), "-cjf", packet, "-C", stage.string(), "--"}},
+        // tar of "." names its members ./NAME, beside the member "./" itself.
+        {"TGZ of the directory", {Which("tar"), "-czf", packet, "-C", stage.string(), "."}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(packet);
+        std::vector<std::string> command = c.command;
+        if (c.withFiles) {
+            for (const std::string& file : files) {
+                command.push_back(c.command[0] == Which("tar") ? fs::path(file).filename().string() : file);
+            }
+        }
+        const ToolRun made = tool_testing::RunTool(command, home_.path());
+        ASSERT_EQ(made.status, 0) << made.err;
+        const ToolRun run = Dump({packet});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, zip.out);
+        EXPECT_TRUE(fs::is_empty(tmp()));
+    }
+}
+
 // One document spelt out: CP437 letters and box drawing decoded, padding
 // kept, the 16-bit words unsigned, the block count as its stored text.
 TEST_F(DumpTest, PrintsTheDocumentOfTheFormat) {

@@ -178,7 +178,14 @@ TEST_P(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
         {"a packet that is not a ZIP", {1, "ended with exit status 9: not a ZIP archive"}},
         {"a ZIP cut short", {1, "ended with exit status 9: not a ZIP archive"}},
         {"an empty file", {1, "ended with exit status 9: not a ZIP archive"}},
+        {"ZIP with a bomb beside the packet files", {0, "", [](const Json& d) { EXPECT_EQ(MessagesIn(d, 0), 3); }}},
     };
+    for (const char* kind : {"7Z", "TGZ", "TBZ"}) {
+        for (const char* what : {" members holding ../", " with CONTROL.DAT a link to a file outside",
+                                 " with a bomb beside the packet files"}) {
+            expected[kind + std::string(what)] = {1, "ended with exit status 9: not a ZIP archive"};
+        }
+    }
 
     if (builtin()) {
         // The built-in unpacker writes only the top level's plain files and names the packet files it refused.
@@ -186,10 +193,19 @@ TEST_P(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
         expected["CONTROL.DAT as a symbolic link to a file outside"] = {1, "CONTROL.DAT was not unpacked: it is a link"};
         // Lines of one letter pack more than 200 to 1: taken for a bomb.
         expected["1 MiB lines in the control file and in a message"] = {
-            1, "CONTROL.DAT was not unpacked: it is larger than"};
+            1, "CONTROL.DAT was not unpacked: it unpacks to more than 200 times the archive's size (too compressed to "
+               "trust)"};
         expected["a packet that is not a ZIP"] = {1, "built-in unpacker"};
         expected["a ZIP cut short"] = {1, "built-in unpacker"};
         expected["an empty file"] = {1, "built-in unpacker"};
+        // The other archives are read alike; only inflating a bomb in a stream reaches what lies behind it.
+        for (const char* kind : {"7Z", "TGZ", "TBZ"}) {
+            expected[kind + std::string(" members holding ../")] = {1, "CONTROL.DAT was not unpacked: it has a path"};
+            expected[kind + std::string(" with CONTROL.DAT a link to a file outside")] = {
+                1, "CONTROL.DAT was not unpacked: it is a link"};
+            expected[kind + std::string(" with a bomb beside the packet files")] = {
+                1, "ended with exit status 2: the archive unpacks to more than"};
+        }
     }
 
     // Nothing may change anywhere but in "tmp" (emptied again) and in the

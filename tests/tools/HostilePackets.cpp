@@ -9,6 +9,7 @@
 
 #include "packet/PacketTestSupport.h"
 #include "platform/Process.h"
+#include "support/TestArchives.h"
 #include "testkit/packetbuilder/ReplyPacketBuilder.h"
 
 namespace hostile_packets {
@@ -85,7 +86,7 @@ fs::path HostilePackets::Raw(const std::string& name, const std::string& bytes) 
 void HostilePackets::Stage(const PacketBuilder& builder) { ASSERT_TRUE(builder.WriteFiles(stage()).ok()); }
 
 std::vector<HostilePacket> HostilePackets::All() {
-    return {
+    std::vector<HostilePacket> all = {
         {"an index pointing past the end",
          [this] {
              return Write(ThreeMessages().File("001.NDX", Entry(LongToMbf(2)) + Entry(LongToMbf(9)) +
@@ -190,6 +191,43 @@ std::vector<HostilePacket> HostilePackets::All() {
          }},
         {"an empty file", [this] { return Raw("EMPTY.QWK", ""); }},
     };
+    // The same harm in the other archives boards pack packets in, and a bomb in each.
+    using test_archives::Kind;
+    using test_archives::Member;
+    for (const Kind kind : test_archives::kAllKinds) {
+        const std::string name = test_archives::Name(kind);
+        const auto archive = [this, kind](const std::vector<Member>& members) {
+            fs::create_directories(packets());
+            test_archives::Write(packets() / "TESTBBS.QWK", kind, members);
+            return packets() / "TESTBBS.QWK";
+        };
+        const auto packetWith = [](const std::function<void(std::vector<Member>&)>& change) {
+            std::vector<Member> members = test_archives::MembersOf(ThreeMessages().Files());
+            change(members);
+            return members;
+        };
+        if (kind != Kind::Zip) {
+            all.push_back({name + " members holding ../", [=] {
+                               return archive(packetWith([](std::vector<Member>& members) {
+                                   for (Member& member : members) member.name = "../../" + member.name;
+                                   members.push_back({"../../outside/SENTINEL", "overwritten"});
+                               }));
+                           }});
+            all.push_back({name + " with CONTROL.DAT a link to a file outside", [=, this] {
+                               return archive(packetWith([this](std::vector<Member>& members) {
+                                   for (Member& member : members) {
+                                       if (member.name == "CONTROL.DAT") member = {"CONTROL.DAT", (outside() / "CONTROL.DAT").string(), S_IFLNK};
+                                   }
+                               }));
+                           }});
+        }
+        all.push_back({name + " with a bomb beside the packet files", [=] {
+                           return archive(packetWith([](std::vector<Member>& members) {
+                               members.insert(members.begin() + 1, {"BOMB.ATT", std::string(4 << 20, '\0')});
+                           }));
+                       }});
+    }
+    return all;
 }
 
 void HostilePackets::CheckOutsideUntouched(const std::map<std::string, std::string>& before,

@@ -54,8 +54,7 @@ int Run(const fs::path& out, const fs::path& work) {
     frame->resize(1000, 720);
     frame->show();
     if (!QTest::qWaitForWindowExposed(frame)) return 1;
-    app.Packet = std::make_unique<packet::MessageData>(qwk.string());
-    packet::MessageData& model = *app.Packet;
+    packet::MessageData& model = app.Model().Hold(std::make_unique<packet::MessageData>(qwk.string()));
     if (!bench::LoadPacket(model)) return 1;
 
     bool saved = true;

@@ -88,8 +88,7 @@ int main(int argc, char** argv) {
     if (!builder.WriteQwk(packetPath).ok()) return 1;
     packet::MessageData packet(packetPath);
     if (packet.Unpacking().Child() != nullptr) packet.Unpacking().Child()->WaitForEnd();
-    packet.ReadControlFile();
-    packet.ReadMessageFile();
+    if (!packet.ReadControlFile() || !packet.ReadMessageFile()) return 1;
 
     bool ok = true;
     {

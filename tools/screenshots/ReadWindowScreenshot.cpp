@@ -90,8 +90,7 @@ int Run(const fs::path& out, const fs::path& work) {
     frame->activateWindow();
     if (!QTest::qWaitForWindowExposed(frame)) return 1;
 
-    app.Packet = std::make_unique<packet::MessageData>(qwk.string());
-    packet::MessageData& model = *app.Packet;
+    packet::MessageData& model = app.Model().Hold(std::make_unique<packet::MessageData>(qwk.string()));
     if (!bench::LoadPacket(model)) return 1;
 
     const int area = model.FindAreaByName("Main Board");

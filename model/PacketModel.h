@@ -1,0 +1,89 @@
+#pragma once
+// PacketModel: the open packet, held for the program's windows, and what
+// happens to it told as it happens. Windows keep a reference to the model
+// (never to one another) and update themselves from its signals: the area
+// list counts its lines again when the replies change, the lists mark a
+// message read, every list refills when the read marks or the order change,
+// and whatever points into the packet goes when it closes.
+//
+// The changes go through the model so that each is announced once, from one
+// place: ChangeReplies and ChangeReadMarks run a change on the packet, then
+// tell of it.
+#include <QObject>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "packet/MessageData.h"
+
+namespace model {
+
+class PacketModel : public QObject {
+    Q_OBJECT
+public:
+    explicit PacketModel(QObject* parent = nullptr);
+    ~PacketModel() override;
+
+    // The open packet; null while none is open.
+    packet::MessageData* Packet() const { return packet_.get(); }
+    bool IsOpen() const { return packet_ != nullptr; }
+
+    // Holds `packet` from now on (a packet still held is closed first). It is
+    // being loaded: Opened follows once its windows are shown.
+    packet::MessageData& Hold(std::unique_ptr<packet::MessageData> packet);
+    // The held packet has been loaded and its windows shown.
+    void AnnounceOpened();
+    // Lets the packet go: Closing (whatever points into it goes), then the
+    // packet with its temporary directory, then Closed. Nothing when none is held.
+    void Close();
+
+    // Sets the record's read flag; MessageRead when it was not read before.
+    void MarkRead(packet::MessageHeader& record);
+    // Runs `change` on the packet's replies ("Replies": a reply added,
+    // replaced or deleted), then RepliesChanged; returns what `change` does.
+    template <typename Change>
+    auto ChangeReplies(Change&& change) {
+        return Announcing(std::forward<Change>(change), &PacketModel::RepliesChanged);
+    }
+    // Runs `change` on the packet's read flags (many at once), then ReadMarksChanged.
+    template <typename Change>
+    auto ChangeReadMarks(Change&& change) {
+        return Announcing(std::forward<Change>(change), &PacketModel::ReadMarksChanged);
+    }
+    // The lists' order; ListOrderChanged.
+    void SetListOrder(const packet::ListOrder& order);
+    // How the lists show the messages changed otherwise (threads shown or
+    // not): ListOrderChanged, so that they show them again.
+    void AnnounceListShape();
+
+signals:
+    void Opened();
+    void Closing();
+    void Closed();
+    // The "Replies" area holds other replies or other texts.
+    void RepliesChanged();
+    // `record` has been read for the first time.
+    void MessageRead(const packet::MessageHeader& record);
+    // Read flags changed, possibly in every area.
+    void ReadMarksChanged();
+    // The lists show the messages in another order or shape.
+    void ListOrderChanged();
+
+private:
+    template <typename Change, typename Signal>
+    auto Announcing(Change&& change, Signal signal) {
+        using Result = std::invoke_result_t<Change, packet::MessageData&>;
+        if constexpr (std::is_void_v<Result>) {
+            std::forward<Change>(change)(*packet_);
+            emit(this->*signal)();
+        } else {
+            Result result = std::forward<Change>(change)(*packet_);
+            emit(this->*signal)();
+            return result;
+        }
+    }
+
+    std::unique_ptr<packet::MessageData> packet_;
+};
+
+}  // namespace model

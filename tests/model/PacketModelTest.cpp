@@ -1,0 +1,99 @@
+// The packet model: what it tells, in which order, and what the packet
+// holds when the windows hear it.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/PacketModel.h"
+#include "packet/PacketTestSupport.h"
+
+namespace {
+
+using packet_testing::PacketBuilder;
+
+class PacketModelTest : public packet_testing::PacketTest {
+protected:
+    PacketModelTest() {
+        QObject::connect(&model_, &model::PacketModel::Opened, [this] { Note("opened"); });
+        QObject::connect(&model_, &model::PacketModel::Closing, [this] { Note("closing"); });
+        QObject::connect(&model_, &model::PacketModel::Closed, [this] { Note("closed"); });
+        QObject::connect(&model_, &model::PacketModel::RepliesChanged, [this] { Note("replies"); });
+        QObject::connect(&model_, &model::PacketModel::ReadMarksChanged, [this] { Note("marks"); });
+        QObject::connect(&model_, &model::PacketModel::ListOrderChanged, [this] { Note("order"); });
+        QObject::connect(&model_, &model::PacketModel::MessageRead, [this](const packet::MessageHeader& record) {
+            Note("read " + std::to_string(record.Number));
+        });
+    }
+
+    static PacketBuilder TwoMessages() {
+        PacketBuilder builder("MYBBS");
+        builder.Conference(1, "Main Board");
+        builder.Message({.from = "zed", .subject = "First"});
+        builder.Message({.from = "amy", .subject = "Second"});
+        return builder;
+    }
+    packet::MessageData& HoldPacket() { return model_.Hold(Open(TwoMessages())); }
+    int Replies() const { return model_.Packet()->GetAreaCount() - 1; }
+
+    // Each signal with what the packet holds as it is heard: whether there
+    // is one, and its number of replies.
+    void Note(const std::string& what) {
+        const packet::MessageData* packet = model_.Packet();
+        heard_.push_back(what + (packet == nullptr ? " (none)" : " (" + std::to_string(packet->GetMessageCount(Replies())) + ")"));
+    }
+
+    model::PacketModel model_;
+    std::vector<std::string> heard_;
+};
+
+TEST_F(PacketModelTest, ClosingIsHeardWhileThePacketIsThereAndClosedOnceItAndItsFilesAreGone) {
+    packet::MessageData& first = HoldPacket();
+    const std::filesystem::path tempDir = first.CopyTempDir();
+    model_.AnnounceOpened();
+    bool filesThereWhenClosing = false;
+    bool filesThereWhenClosed = true;
+    QObject::connect(&model_, &model::PacketModel::Closing,
+                     [&] { filesThereWhenClosing = std::filesystem::exists(tempDir); });
+    QObject::connect(&model_, &model::PacketModel::Closed,
+                     [&] { filesThereWhenClosed = std::filesystem::exists(tempDir); });
+
+    HoldPacket();  // another packet: the first is closed before it is held
+    EXPECT_TRUE(filesThereWhenClosing);
+    EXPECT_FALSE(filesThereWhenClosed);
+    model_.Close();
+    model_.Close();  // none held: nothing to tell
+    model_.AnnounceOpened();
+    EXPECT_EQ(heard_, (std::vector<std::string>{"opened (0)", "closing (0)", "closed (none)", "closing (0)",
+                                                "closed (none)"}));
+    EXPECT_EQ(model_.Packet(), nullptr);
+}
+
+TEST_F(PacketModelTest, ChangesAreToldAfterTheyAreMadeWithWhatTheChangeReturns) {
+    HoldPacket();
+    const bool added = model_.ChangeReplies([](packet::MessageData& packet) {
+        return packet.AddReply(0, 0, 0, "JOHN DOE", "ALL", "Hello", "Text");
+    });
+    EXPECT_TRUE(added);
+    model_.ChangeReadMarks([](packet::MessageData& packet) { packet.FindMessage(0, 1)->Read = 1; });
+    packet::MessageHeader& second = *model_.Packet()->FindMessage(0, 2);
+    model_.MarkRead(second);
+    model_.MarkRead(second);  // read already: nothing new
+    model_.MarkRead(*model_.Packet()->FindMessage(0, 1));
+    EXPECT_EQ(second.Read, 1);
+
+    packet::ListOrder byFrom;
+    byFrom.sortKey = 1;
+    model_.SetListOrder(byFrom);
+    EXPECT_EQ(model_.Packet()->GetListOrder(), byFrom);
+    EXPECT_EQ(model_.Packet()->GetArea(0)->First->Number, 2) << "amy first";
+    model_.AnnounceListShape();
+    EXPECT_EQ(heard_, (std::vector<std::string>{"replies (1)", "marks (1)", "read 2 (1)", "order (1)", "order (1)"}));
+}
+
+TEST_F(PacketModelTest, WithoutAPacketOrderAndShapeAreNotTold) {
+    model_.SetListOrder({});
+    model_.AnnounceListShape();
+    EXPECT_TRUE(heard_.empty());
+}
+
+}  // namespace
