@@ -59,8 +59,11 @@ bool HoldsPacketFiles(const std::filesystem::path& directory) {
 }
 
 platform::Status CheckOpensAsPacket(const std::filesystem::path& archive) {
-    // The built-in unpacker reads the archive through without writing it.
-    if (settings::UsesBuiltinArchiver()) return CheckPacketArchive(archive);
+    // The built-in unpacker reads the archive through without writing it: a
+    // packet it takes opens. Only what it refuses is tried with the outside
+    // unpacker the settings name, which may read formats it does not.
+    platform::Status read = CheckPacketArchive(archive);
+    if (read || settings::UsesBuiltinArchiver()) return read;
     UnpackJob job;
     if (platform::Status started = job.Start(archive); !started) return started;
     if (platform::ChildProcess* child = job.Child()) child->WaitForEnd();

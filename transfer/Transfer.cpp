@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "packet/UnpackJob.h"
 #include "packet/ReplyPacket.h"
@@ -664,12 +665,19 @@ TransferResult GetPacket(const Board& board, const TransferOptions& options) {
     if (code == CURLE_FILESIZE_EXCEEDED) job.tooLarge = job.largest + 1;
     if (code != CURLE_OK) return CurlFailure(easy, code, job, prefix, board.packetUrl, directory);
 
-    if (::fsync(fd.get()) != 0 || fd.Close() != 0)
-        return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot write", temporary.path(), errno));
     if (job.bytes == 0) return Failure(Outcome::Failed, prefix, "the board sent an empty answer, no packet");
     // Only a packet that opens takes the place of the one there; any other
-    // answer is kept aside for the user to look at.
-    if (platform::Status opens = packet::CheckOpensAsPacket(temporary.path()); !opens) {
+    // answer is kept aside for the user to look at. The check reads what the
+    // disk is still being made to hold.
+    int syncError = 0;
+    std::thread sync([&] {
+        if (::fsync(fd.get()) != 0 || fd.Close() != 0) syncError = errno;
+    });
+    const platform::Status opens = packet::CheckOpensAsPacket(temporary.path());
+    sync.join();
+    if (syncError)
+        return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot write", temporary.path(), syncError));
+    if (!opens) {
         const std::string why = opens.message();
         fs::path aside;
         if (MoveUnderFreshName(temporary.path(), directory, RejectedName(board, std::time(nullptr)), &aside) != 0)
