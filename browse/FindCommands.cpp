@@ -17,7 +17,7 @@
 #include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/TReadWindow.h"
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 #include "browse/MessageListBox.h"
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
@@ -209,7 +209,7 @@ void FindCommands::MarkAreaRead(int area) {
         marked.insert(key(*r));
     }
     // The same messages elsewhere ("Personal" and their conferences), not the replies.
-    const int replies = packet_->GetAreaCount() - 1;
+    const int replies = packet_->RepliesArea();
     for (int other = 0; other < replies; ++other) {
         if (other == area) continue;
         for (packet::MessageHeader* r = packet_->GetArea(other)->First; r != nullptr; r = r->Next) {
@@ -240,5 +240,5 @@ void FindCommands::RefillLists() {
         if (auto* list = qobject_cast<TMessagesWindow*>(frame->widget())) list->Refill();
     }
     if (CurrentReadWindow != nullptr) CurrentReadWindow->update();
-    if (AreaListBox != nullptr) AreaListBox->viewport()->update();
+    if (AreaListBox != nullptr) AreaListBox->CountsChanged();
 }

@@ -2,11 +2,11 @@
 
 #include <QMdiSubWindow>
 
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 
 QPointer<TMsgAreaWindow> CurrentAreaWindow;
 QPointer<QMdiSubWindow> CurrentAreaFrame;
 std::array<QPointer<QMdiSubWindow>, kMessageListSlots> MessageListFrames;
-QPointer<AreaLineList> AreaListBox;
+QPointer<AreaListView> AreaListBox;
 QPointer<TReadWindow> CurrentReadWindow;
 QPointer<QMdiSubWindow> CurrentReadFrame;

@@ -9,7 +9,7 @@
 class QMdiSubWindow;
 class TMsgAreaWindow;
 class TReadWindow;
-class AreaLineList;
+class AreaListView;
 
 inline constexpr int kMessageListSlots = 500;  // one per area index
 
@@ -17,6 +17,6 @@ extern QPointer<TMsgAreaWindow> CurrentAreaWindow;
 extern QPointer<QMdiSubWindow> CurrentAreaFrame;
 extern std::array<QPointer<QMdiSubWindow>, kMessageListSlots> MessageListFrames;
 // The list box of the most recently made area list window.
-extern QPointer<AreaLineList> AreaListBox;
+extern QPointer<AreaListView> AreaListBox;
 extern QPointer<TReadWindow> CurrentReadWindow;
 extern QPointer<QMdiSubWindow> CurrentReadFrame;

@@ -1,8 +1,8 @@
 #pragma once
 // The fixture of the browsing windows' tests: a packet made with the packet
 // builder and loaded the way the program loads it (real zip and unzip), an
-// MDI client on the screen, an area line list standing in for the area list
-// window's list box, and the scripted dialog service.
+// MDI client on the screen, an area list standing in for the area list
+// window's, and the scripted dialog service.
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "support/QtTestSupport.h"
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 #include "browse/MessageListBox.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
@@ -63,23 +63,19 @@ protected:
 
     void Load(const PacketBuilder& builder) { model_ = Open(builder); }
     int Area(const std::string& name) const { return model_->FindAreaByName(name); }
-    int Personal() const { return model_->GetAreaCount() - 2; }
-    int Replies() const { return model_->GetAreaCount() - 1; }
+    int Personal() const { return model_->PersonalArea(); }
+    int Replies() const { return model_->RepliesArea(); }
 
-    // The area list window's part: its list box, one line per area with messages.
-    AreaLineList* MakeAreaList() {
-        areaList_ = std::make_unique<AreaLineList>();
+    // The area list window's part: its list, one line per area with messages.
+    AreaListView* MakeAreaList() {
+        areaList_ = std::make_unique<AreaListView>();
         AreaListBox = areaList_.get();
-        for (int i = 0; i < model_->GetAreaCount(); ++i) {
-            if (model_->GetMessageCount(i) > 0) {
-                areaList_->AddAreaLine(model_->GetArea(i)->Name, model_->GetMessageCount(i));
-            }
-        }
+        areaList_->SetPacket(model_.get());
         return areaList_.get();
     }
     QStringList AreaLines() const {
         QStringList lines;
-        for (int row = 0; row < areaList_->count(); ++row) lines << areaList_->item(row)->text();
+        for (int row = 0; row < areaList_->RowCount(); ++row) lines << areaList_->LineText(row);
         return lines;
     }
 
@@ -123,7 +119,7 @@ protected:
     ui::ScriptedDialogService dialogs_;
     ui::ScopedService scoped_{dialogs_};
     QFont listFont_{QStringLiteral("Liberation Sans"), 8};
-    std::unique_ptr<AreaLineList> areaList_;
+    std::unique_ptr<AreaListView> areaList_;
     std::unique_ptr<QMdiArea> mdi_;  // the windows go before the packet
     QMdiArea* client_ = nullptr;     // another MDI client for the windows, instead of mdi_
 };

@@ -21,6 +21,7 @@
 #include "browse/MessageFields.h"
 #include "platform/Settings.h"
 #include "resources/StringTable.h"
+#include "platform/Trim.h"
 
 namespace browse_testing {
 namespace {
@@ -28,10 +29,7 @@ namespace {
 using Stop = std::pair<std::string, std::int32_t>;  // area name, message number
 
 // Message texts keep the blanks that fill their last block in MESSAGES.DAT.
-std::string TrimEnd(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
+std::string TrimEnd(const std::string& text) { return std::string(platform::TrimEnd(text)); }
 QString TrimEnd(const QString& text) { return QString::fromStdString(TrimEnd(text.toStdString())); }
 
 class ReadWindowTest : public BrowseTest {
@@ -128,7 +126,7 @@ TEST_F(ReadWindowTest, DeleteIsLiveOnlyInRepliesAndAttachOnlyWithAnAttachment) {
     PacketBuilder builder = Standard();
     builder.Attachment("5.ATT", "attached");
     Load(builder);
-    model_->AddReply(Area("Main Board"), 0, 6, "JOHN DOE", "SYSOP", "Re: Main 1", "reply");
+    model_->AddReply(Area("Main Board"), false, 6, "JOHN DOE", "SYSOP", "Re: Main 1", "reply");
     TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
     EXPECT_FALSE(window->DeleteButton()->isEnabled());
     EXPECT_FALSE(window->EditButton()->isEnabled());
@@ -233,7 +231,7 @@ protected:
         ReadWindowTest::SetUp();
         Load(Standard());
         for (const char* subject : {"Reply A", "Reply B", "Reply C"}) {
-            model_->AddReply(Area("Main Board"), 0, 0, "JOHN DOE", "SYSOP", subject, subject);
+            model_->AddReply(Area("Main Board"), false, 0, "JOHN DOE", "SYSOP", subject, subject);
         }
         MakeAreaList();
     }
@@ -300,7 +298,7 @@ TEST_F(ReadWindowTest, DeletingTheLastMessageLeftClosesTheWindow) {
     PacketBuilder builder("MYBBS");
     builder.Conference(1, "Quiet");
     Load(builder);
-    model_->AddReply(Area("Quiet"), 0, 0, "JOHN DOE", "ALL", "Only reply", "text");
+    model_->AddReply(Area("Quiet"), false, 0, "JOHN DOE", "ALL", "Only reply", "text");
     MakeAreaList();
     TReadWindow* window = ReadMessage(Replies(), 0);
     ASSERT_EQ(window->Selector()->Names(), QStringList({"Replies"}));

@@ -14,7 +14,7 @@
 
 #include "ComposeFixture.h"
 #include "ui/Commands.h"
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 #include "browse/WindowRefs.h"
 #include "compose/ComposeMsgDlg.h"
 #include "compose/TDEdit.h"
@@ -389,10 +389,9 @@ TEST_F(ComposeMsgDlgTest, TheAreaListOffersTheConferencesAndPreselectsAValidOne)
 }
 
 TEST_F(ComposeMsgDlgTest, SaveAddsTheReplyRefreshesTheRepliesLineAndClosesItsList) {
-    AreaLineList areaList;
-    for (int area = 0; area < packet_->GetAreaCount(); ++area) {
-        areaList.AddAreaLine(packet_->GetArea(area)->Name, packet_->GetMessageCount(area));
-    }
+    AreaListView areaList;
+    areaList.SetActiveOnly(false);
+    areaList.SetPacket(packet_.get());
     AreaListBox = &areaList;
     QMdiArea mdi;
     QPointer<QMdiSubWindow> repliesFrame = mdi.addSubWindow(new QWidget);
@@ -426,7 +425,7 @@ TEST_F(ComposeMsgDlgTest, SaveAddsTheReplyRefreshesTheRepliesLineAndClosesItsLis
                                                 "Zyvqwk 1.11");
 
     QStringList lines;
-    for (int row = 0; row < areaList.count(); ++row) lines << areaList.item(row)->text();
+    for (int row = 0; row < areaList.RowCount(); ++row) lines << areaList.LineText(row);
     EXPECT_EQ(lines, QStringList({"alpha\t0", "Main Board\t1", "Personal\t0", "Replies\t1", "Zeta Talk\t0"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(repliesFrame, nullptr);  // closed
@@ -487,7 +486,7 @@ TEST_F(ComposeMsgDlgTest, TheAreaFlagsRuleThePrivateBoxAndSave) {
         Click(d, 308);
         EXPECT_FALSE(d.isVisible());
     });
-    const packet::AreaRecord* replies = packet_->GetArea(packet_->GetAreaCount() - 1);
+    const packet::AreaRecord* replies = packet_->GetArea(packet_->RepliesArea());
     ASSERT_EQ(replies->MessageCount, 1);
     EXPECT_EQ(replies->First->Status, ' ');
     EXPECT_EQ(replies->First->Conference, 2);
@@ -525,7 +524,7 @@ TEST_F(ComposeMsgDlgTest, TheAliasIsTheSenderWhereTheAreaTakesIt) {
         Click(d, 308);
         EXPECT_FALSE(d.isVisible());
     });
-    const packet::AreaRecord* replies = packet_->GetArea(packet_->GetAreaCount() - 1);
+    const packet::AreaRecord* replies = packet_->GetArea(packet_->RepliesArea());
     ASSERT_EQ(replies->MessageCount, 1);
     const packet::MessageHeader* reply = replies->First;
     EXPECT_EQ(reply->From.str(), "Rawhide");

@@ -12,7 +12,7 @@
 #include "app/MainFrame.h"
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/WindowRefs.h"
 #include "session/PleaseWaitDlg.h"
@@ -56,7 +56,7 @@ protected:
     }
     void AddReplies(int count) {
         for (int i = 0; i < count; ++i) {
-            ASSERT_TRUE(app_->Packet()->AddReply(0, 0, 0, "JOHN DOE", "ALL", "Reply " + std::to_string(i), "Text"));
+            ASSERT_TRUE(app_->Packet()->AddReply(0, false, 0, "JOHN DOE", "ALL", "Reply " + std::to_string(i), "Text"));
         }
     }
     QStringList RunDialogTitles() const {
@@ -67,16 +67,18 @@ protected:
     static QStringList AreaLines() {
         QStringList lines;
         if (AreaListBox == nullptr) return lines;
-        for (int row = 0; row < AreaListBox->count(); ++row) lines << AreaListBox->item(row)->text();
+        for (int row = 0; row < AreaListBox->RowCount(); ++row) lines << AreaListBox->LineText(row);
         return lines;
     }
 
     // Selects the area list's line with exactly this text, as a click does.
     static void SelectAreaLine(const QString& line) {
         ASSERT_NE(CurrentAreaWindow, nullptr);
-        const auto found = CurrentAreaWindow->AreaList->findItems(line, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << line.toStdString();
-        CurrentAreaWindow->AreaList->setCurrentItem(found.front());
+        AreaListView& list = *CurrentAreaWindow->AreaList;
+        int row = 0;
+        while (row < list.RowCount() && list.LineText(row) != line) ++row;
+        ASSERT_LT(row, list.RowCount()) << line.toStdString();
+        list.SelectRow(row);
     }
     // Gives `widget` the keyboard focus and waits until it has it; its
     // window is activated first (a modal dialog may have had the activation).
