@@ -45,7 +45,6 @@ constexpr int kSortChangedString = 305;
 constexpr int kOpenFilterString = 200;
 constexpr int kOpenTitleString = 201;
 constexpr int kRecentPacketGoneString = 1560;
-constexpr int kStringLength = 127;
 // Packet paths are often longer than 79 characters; the command line takes
 // up to 254, and so does Open.
 constexpr int kOpenPathLength = 254;
@@ -249,8 +248,8 @@ void TQWKApp::CmFileExit() {
 void TQWKApp::CmFileOpen() {
     ui::FileRequest request;
     request.kind = ui::FileRequest::Kind::Open;
-    request.title = resources::LoadString(kOpenTitleString).left(kStringLength);
-    request.filter = resources::LoadString(kOpenFilterString).left(kStringLength);
+    request.title = resources::LoadString(kOpenTitleString, resources::kStringLength);
+    request.filter = resources::LoadString(kOpenFilterString, resources::kStringLength);
     request.initialDirectory = PacketDirectory();
     request.defaultExtension = QStringLiteral("*");
     request.hideReadOnly = true;
@@ -340,19 +339,19 @@ void TQWKApp::Handle(int command) {
     }
 }
 
-void TQWKApp::SortBy(int order) { SetListOrder({order, false, false}); }
+void TQWKApp::SortBy(packet::SortKey key) { SetListOrder({key, false, false}); }
 
-void TQWKApp::CmSortByNumber() { SortBy(0); }
-void TQWKApp::CmSortByFrom() { SortBy(1); }
-void TQWKApp::CmSortByTo() { SortBy(2); }
-void TQWKApp::CmSortBySubject() { SortBy(3); }
-void TQWKApp::CmSortByDate() { SetListOrder({0, true, false}); }
+void TQWKApp::CmSortByNumber() { SortBy(packet::SortKey::Number); }
+void TQWKApp::CmSortByFrom() { SortBy(packet::SortKey::From); }
+void TQWKApp::CmSortByTo() { SortBy(packet::SortKey::To); }
+void TQWKApp::CmSortBySubject() { SortBy(packet::SortKey::Subject); }
+void TQWKApp::CmSortByDate() { SetListOrder({packet::SortKey::Number, true, false}); }
 
 void TQWKApp::SetListOrder(const packet::ListOrder& order) {
     const int commands[] = {cm::SortByNumber, cm::SortByFrom, cm::SortByTo, cm::SortBySubject};
     const int checked = order.byDate ? cm::SortByDate
                         : order.KeepsArrivalOrder() ? 0
-                                                    : commands[order.sortKey];
+                                                    : commands[static_cast<int>(order.key)];
     for (int item : {cm::SortByNumber, cm::SortByFrom, cm::SortByTo, cm::SortBySubject, cm::SortByDate}) {
         if (QAction* action = frame_ != nullptr ? frame_->CommandAction(item) : nullptr) {
             action->setChecked(item == checked);
@@ -361,21 +360,21 @@ void TQWKApp::SetListOrder(const packet::ListOrder& order) {
     settings::Write(settings::ListOrderKey, order.Name());
     const bool plain = !order.byDate && !order.reversed;
     if (packetCommands_ != nullptr) {
-        if (plain) settings::Write(settings::SortBy, order.sortKey);
+        if (plain) settings::Write(settings::SortBy, packet::SettingOfSortKey(order.key));
         packetCommands_->ApplyListOrder();
         return;
     }
     if (plain) {
-        SetSortOrder(order.sortKey);
+        SetSortOrder(order.key);
         return;
     }
-    ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString).left(199),
+    ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString, 199),
                    QStringLiteral("Sort Order Changed"), ui::Icon::Information, ui::Buttons::Ok);
 }
 
-void TQWKApp::SetSortOrder(int order) {
-    settings::Write(settings::SortBy, order);
-    ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString).left(199),
+void TQWKApp::SetSortOrder(packet::SortKey key) {
+    settings::Write(settings::SortBy, packet::SettingOfSortKey(key));
+    ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString, 199),
                    QStringLiteral("Sort Order Changed"), ui::Icon::Information, ui::Buttons::Ok);
 }
 

@@ -61,7 +61,7 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     lines.reserve(result.hits.size());
     for (const find::SearchHit& hit : result.hits) {
         MessageListModel::Line line = MessageListModel::MakeLine(*hit.record, Packet_, hit.area);
-        line.areaName = ui::FromCp437(Packet_->GetArea(hit.area)->Name);
+        line.areaName = ui::FromCp437(Packet_->Areas().GetArea(hit.area)->Name);
         line.record = nullptr;
         lines.push_back(std::move(line));
     }

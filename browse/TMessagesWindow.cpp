@@ -86,13 +86,13 @@ QHeaderView* TMessagesWindow::Heading() const { return MessageList_->header(); }
 
 void TMessagesWindow::FillMessageList() {
     if (Packet_ == nullptr) return;
-    const int count = Packet_->GetMessageCount(AreaIndex_);
-    packet::MessageHeader* remembered = Packet_->CurrentMessage(AreaIndex_);
-    Packet_->ResetCurrent(AreaIndex_);
+    const int count = Packet_->Areas().GetMessageCount(AreaIndex_);
+    packet::MessageHeader* remembered = Packet_->Cursors().CurrentMessage(AreaIndex_);
+    Packet_->Cursors().ResetCurrent(AreaIndex_);
     std::vector<const packet::MessageHeader*> records;
     records.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
-        packet::MessageHeader* record = Packet_->NextMessage(AreaIndex_);
+        packet::MessageHeader* record = Packet_->Cursors().NextMessage(AreaIndex_);
         if (record == nullptr) break;
         records.push_back(record);
     }
@@ -143,13 +143,13 @@ std::optional<TMessagesWindow::Column> TMessagesWindow::ColumnAt(int x) const {
 
 void TMessagesWindow::ShowOrder() {
     if (Packet_ == nullptr) return;
-    const packet::ListOrder order = Packet_->GetListOrder();
-    const int section = order.byDate              ? MessageListModel::kDate
-                        : order.KeepsArrivalOrder() ? -1
-                        : order.sortKey == 0      ? MessageListModel::kNumber
-                        : order.sortKey == 1      ? MessageListModel::kFrom
-                        : order.sortKey == 2      ? MessageListModel::kTo
-                                                  : MessageListModel::kSubject;
+    const packet::ListOrder order = Packet_->Areas().GetListOrder();
+    const int section = order.byDate                          ? MessageListModel::kDate
+                        : order.KeepsArrivalOrder()           ? -1
+                        : order.key == packet::SortKey::From    ? MessageListModel::kFrom
+                        : order.key == packet::SortKey::To      ? MessageListModel::kTo
+                        : order.key == packet::SortKey::Subject ? MessageListModel::kSubject
+                                                              : MessageListModel::kNumber;
     const Qt::SortOrder direction = order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder;
     QHeaderView* heading = MessageList_->header();
     heading->setSortIndicatorShown(section >= 0);
@@ -163,7 +163,7 @@ void TMessagesWindow::HeadingClicked(int section) {
     TQWKApp* app = TQWKApp::Instance();
     const std::optional<Column> column = ColumnOf(section);
     if (Packet_ == nullptr || app == nullptr || !column) return;
-    app->SetListOrder(OrderAfterClick(Packet_->GetListOrder(), *column));
+    app->SetListOrder(OrderAfterClick(Packet_->Areas().GetListOrder(), *column));
     // The lists show the new order; with none open to do it (no packet session), the arrow follows here.
     ShowOrder();
 }
@@ -171,13 +171,13 @@ void TMessagesWindow::HeadingClicked(int section) {
 packet::ListOrder TMessagesWindow::OrderAfterClick(const packet::ListOrder& current, Column column) {
     packet::ListOrder order;
     switch (column) {
-        case Column::Number: order.sortKey = 0; break;
-        case Column::From: order.sortKey = 1; break;
-        case Column::To: order.sortKey = 2; break;
-        case Column::Subject: order.sortKey = 3; break;
+        case Column::Number: order.key = packet::SortKey::Number; break;
+        case Column::From: order.key = packet::SortKey::From; break;
+        case Column::To: order.key = packet::SortKey::To; break;
+        case Column::Subject: order.key = packet::SortKey::Subject; break;
         case Column::Date: order.byDate = true; break;
     }
-    const bool same = order.byDate ? current.byDate : (!current.byDate && current.sortKey == order.sortKey);
+    const bool same = order.byDate ? current.byDate : (!current.byDate && current.key == order.key);
     order.reversed = same && !current.reversed;
     return order;
 }
@@ -195,7 +195,7 @@ void TMessagesWindow::ForgetWindow() {
     if (AreaIndex_ >= 0 && AreaIndex_ < kMessageListSlots) {
         MessageListFrames[static_cast<std::size_t>(AreaIndex_)] = nullptr;
     }
-    if (Packet_ != nullptr) Packet_->ClearListOpen(AreaIndex_);
+    if (Packet_ != nullptr) Packet_->Cursors().ClearListOpen(AreaIndex_);
     if (CurrentReadWindow != nullptr && CurrentReadWindow->SourceList() == MessageList_) {
         CurrentReadWindow->ForgetSourceList();
     }

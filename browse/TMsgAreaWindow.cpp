@@ -34,14 +34,13 @@ constexpr int kEmptyAreaString = 300;
 constexpr int kMessageListIcon = 3;
 // Lines hold the whole name, so that a name of any length finds its area again.
 constexpr int kUnlistedNoteString = 1302;
-constexpr std::size_t kAreaNameCapacity = std::numeric_limits<std::size_t>::max();
 constexpr int kButtonWidth = 60;
 
 // What the user should know of an area before writing in it.
 QString AreaNote(const packet::MessageData& packet, int area) {
     QString note;
-    note += compose::ReadOnlyMark(packet.GetAreaFlags(area));
-    if (packet.GetArea(area)->Unlisted) note += resources::LoadString(kUnlistedNoteString);
+    note += compose::ReadOnlyMark(packet.Areas().GetAreaFlags(area));
+    if (packet.Areas().GetArea(area)->Unlisted) note += resources::LoadString(kUnlistedNoteString);
     return note;
 }
 
@@ -117,14 +116,14 @@ int TMsgAreaWindow::SelectedArea() const { return Packet != nullptr ? AreaList->
 void TMsgAreaWindow::OpenSelectedArea() {
     if (Packet == nullptr || !AreaList->HasSelection()) return;
     const int area = SelectedArea();
-    const int count = Packet->GetMessageCount(area);
-    const int open = Packet->IsListOpen(area);
+    const int count = Packet->Areas().GetMessageCount(area);
+    const int open = Packet->Cursors().IsListOpen(area);
     if (open == 0 && count > 0) {
         ShowMessageList(area, new TMessagesWindow(this, ListFont, MdiClient, Packet, area));
         return;
     }
     if (count == 0) {
-        ui::MessageBox(this, resources::LoadString(kEmptyAreaString).left(127), QStringLiteral("Invalid Selection!!"),
+        ui::MessageBox(this, resources::LoadString(kEmptyAreaString, resources::kStringLength), QStringLiteral("Invalid Selection!!"),
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
@@ -137,17 +136,16 @@ void TMsgAreaWindow::OpenSelectedArea() {
 
 QMdiSubWindow* TMsgAreaWindow::ShowMessageList(int area, QWidget* window) {
     if (Packet == nullptr || MdiClient == nullptr || area < 0 || area >= kMessageListSlots) return nullptr;
-    std::string name;
-    int count = 0;
-    if (!Packet->GetAreaInfo(area, name, kAreaNameCapacity, count)) return nullptr;
+    const std::optional<packet::AreaInfo> info = Packet->Areas().GetAreaInfo(area);
+    if (!info) return nullptr;
     QMdiSubWindow* frame = MdiClient->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->resize(DefaultChildSize(*MdiClient));
-    frame->setWindowTitle(ui::FromCp437(name));
+    frame->setWindowTitle(ui::FromCp437(info->name));
     frame->setWindowIcon(resources::Icon(kMessageListIcon));
     MessageListFrames[area] = frame;
     ShowInsideClient(*MdiClient, *frame);
-    Packet->SetListOpen(area);
+    Packet->Cursors().SetListOpen(area);
     return frame;
 }
 

@@ -58,7 +58,6 @@ constexpr int kReadWindowLeft = 9;
 constexpr int kReadWindowTop = 20;
 constexpr int kNoStoredWidth = INT_MIN;
 constexpr int kFirstHeight = 320;
-constexpr int kAreaNameLength = 256;
 constexpr int kNoSelectionString = 301;
 constexpr int kDeleteReplyString = 1620;
 constexpr int kEditButtonId = 1613;
@@ -66,7 +65,6 @@ constexpr int kDeleteReplyCaption = 1621;
 constexpr int kSaveMessageTitleString = 1610;
 constexpr int kSaveMessageFilterString = 1611;
 constexpr int kSaveMessageFailedString = 1629;
-constexpr int kStringLength = 127;
 
 constexpr int kValueFontHeight = 12;  // pixels: Courier -12
 constexpr int kBottomBandHeight = 40;
@@ -98,7 +96,8 @@ struct BandPlaces {
 };
 
 constexpr int kGap = 12;         // after a label, and between the columns
-constexpr int kFieldChars = 27;  // the room of a 25-character field, in value characters
+// The room of a header's To, From or Subject, in value characters.
+constexpr int kFieldChars = static_cast<int>(packet::qwk::HeaderLayout::To.width) + 2;
 constexpr int kLeastChars = 10;  // what a narrow window leaves a value
 constexpr int kRightMargin = 10;
 
@@ -179,16 +178,15 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
     DeleteButton_->setEnabled(InRepliesArea());
     EditButton_->setEnabled(InRepliesArea());
     if (Packet_ != nullptr) {
-        std::string name;
-        Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, AreaMessageCount_);
-        for (int i = 0; i < Packet_->GetAreaCount(); ++i) {
-            std::string areaName;
-            int count = 0;
-            if (Packet_->GetAreaInfo(i, areaName, kAreaNameLength, count) && count > 0) {
-                AreaSelector_->AddArea(areaName, compose::ReadOnlyMark(Packet_->GetAreaFlags(i)));
+        const std::optional<packet::AreaInfo> shown = Packet_->Areas().GetAreaInfo(AreaIndex_);
+        if (shown) AreaMessageCount_ = shown->messageCount;
+        for (int i = 0; i < Packet_->Areas().GetAreaCount(); ++i) {
+            const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(i);
+            if (info && info->messageCount > 0) {
+                AreaSelector_->AddArea(info->name, compose::ReadOnlyMark(Packet_->Areas().GetAreaFlags(i)));
             }
         }
-        AreaSelector_->SelectArea(name);
+        AreaSelector_->SelectArea(shown ? shown->name : std::string());
     }
     ShowMessage(message);
 }
@@ -218,7 +216,7 @@ const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
 void TReadWindow::ApplyMessageFont(const ui::LogFont& font) { TextBox_->SetMessageFont(ui::FontFromLogFont(font)); }
 
 bool TReadWindow::InRepliesArea() const {
-    return Packet_ != nullptr && AreaIndex_ == Packet_->GetAreaCount() - 1;
+    return Packet_ != nullptr && AreaIndex_ == Packet_->Areas().RepliesArea();
 }
 
 void TReadWindow::ShowMessage(MessageKey message) {
@@ -238,9 +236,11 @@ void TReadWindow::ShowMessage(MessageKey message) {
         ShownPosition_ = ThreadsShown()
                              ? find::LineOfRecord(find::ShownList(*Packet_, AreaIndex_, true), Header_) + 1
                              : Header_->Position;
-        std::string name;
-        Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, AreaMessageCount_);
-        if (QMdiSubWindow* frame = ChildFrame(*this)) frame->setWindowTitle(Caption(ui::FromCp437(name), number));
+        const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(AreaIndex_);
+        if (info) AreaMessageCount_ = info->messageCount;
+        if (QMdiSubWindow* frame = ChildFrame(*this)) {
+            frame->setWindowTitle(Caption(ui::FromCp437(info ? info->name : std::string()), number));
+        }
         DeleteButton_->setEnabled(InRepliesArea());
         EditButton_->setEnabled(InRepliesArea());
     } else {
@@ -253,9 +253,9 @@ void TReadWindow::SwitchToMessage(int area, MessageKey message, MessageListView*
     Hits_.reset();
     AreaIndex_ = area;
     SourceList_ = sourceList;
-    std::string name;
-    int count = 0;
-    if (Packet_ != nullptr && Packet_->GetAreaInfo(area, name, kAreaNameLength, count)) AreaSelector_->SelectArea(name);
+    if (Packet_ != nullptr) {
+        if (const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
+    }
     ShowMessage(message);
 }
 
@@ -264,7 +264,7 @@ void TReadWindow::StepArea(int step) {
     if (index >= AreaSelector_->count()) index = 0;
     if (index < 0) index = AreaSelector_->count() - 1;
     AreaSelector_->setCurrentIndex(index);
-    AreaIndex_ = Packet_->FindAreaByName(AreaSelector_->SelectedName());
+    AreaIndex_ = Packet_->Areas().FindAreaByName(AreaSelector_->SelectedName());
 }
 
 void TReadWindow::CmNextMessage() {
@@ -281,7 +281,7 @@ void TReadWindow::CmNextMessage() {
         StepShownList(1);
         return;
     }
-    if (packet::MessageHeader* next = Packet_->NextMessage(AreaIndex_)) {
+    if (packet::MessageHeader* next = Packet_->Cursors().NextMessage(AreaIndex_)) {
         ShowMessage(*next);
         return;
     }
@@ -303,15 +303,15 @@ void TReadWindow::CmPreviousMessage() {
         StepShownList(-1);
         return;
     }
-    if (packet::MessageHeader* previous = Packet_->PreviousMessage(AreaIndex_)) {
+    if (packet::MessageHeader* previous = Packet_->Cursors().PreviousMessage(AreaIndex_)) {
         ShowMessage(*previous);
         return;
     }
     StepArea(-1);
-    Packet_->ResetCurrent(AreaIndex_);
-    while (Packet_->NextMessage(AreaIndex_) != nullptr) {
+    Packet_->Cursors().ResetCurrent(AreaIndex_);
+    while (Packet_->Cursors().NextMessage(AreaIndex_) != nullptr) {
     }
-    const packet::MessageHeader* last = Packet_->CurrentMessage(AreaIndex_);
+    const packet::MessageHeader* last = Packet_->Cursors().CurrentMessage(AreaIndex_);
     if (last == nullptr) {  // an area emptied since the list was made
         CloseWindow();
         return;
@@ -323,13 +323,13 @@ void TReadWindow::CmPreviousMessage() {
 void TReadWindow::SelectArea() {
     if (Packet_ == nullptr) return;
     Hits_.reset();
-    AreaIndex_ = Packet_->FindAreaByName(AreaSelector_->SelectedName());
+    AreaIndex_ = Packet_->Areas().FindAreaByName(AreaSelector_->SelectedName());
     if (ThreadsShown()) {
         ShowListEnd(1);
         return;
     }
-    Packet_->ResetCurrent(AreaIndex_);
-    if (packet::MessageHeader* first = Packet_->NextMessage(AreaIndex_)) {
+    Packet_->Cursors().ResetCurrent(AreaIndex_);
+    if (packet::MessageHeader* first = Packet_->Cursors().NextMessage(AreaIndex_)) {
         SourceList_ = nullptr;
         ShowMessage(*first);
         return;
@@ -364,10 +364,9 @@ void TReadWindow::ShowListEnd(int step) {
 
 TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, packet::MessageData* packet, int area,
                                MessageKey message, MessageListView* sourceList) {
-    std::string name;
-    int count = 0;
-    if (packet == nullptr || !packet->GetAreaInfo(area, name, kAreaNameLength, count)) return nullptr;
-    const QString caption = Caption(ui::FromCp437(name), message.number);
+    const std::optional<packet::AreaInfo> info = packet != nullptr ? packet->Areas().GetAreaInfo(area) : std::nullopt;
+    if (!info) return nullptr;
+    const QString caption = Caption(ui::FromCp437(info->name), message.number);
     if (CurrentReadWindow != nullptr) {
         if (CurrentReadFrame != nullptr) CurrentReadFrame->setWindowTitle(caption);
         CurrentReadWindow->SwitchToMessage(area, message, sourceList);
@@ -407,10 +406,10 @@ void TReadWindow::ShowHit(int index) {
     HitIndex_ = index;
     const SearchHits::Hit& hit = Hits_->hits[static_cast<std::size_t>(index)];
     AreaIndex_ = hit.area;
-    std::string name;
-    int count = 0;
-    if (Packet_ != nullptr && Packet_->GetAreaInfo(hit.area, name, kAreaNameLength, count)) {
-        AreaSelector_->SelectArea(name);
+    if (Packet_ != nullptr) {
+        if (const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(hit.area)) {
+            AreaSelector_->SelectArea(info->name);
+        }
     }
     ShowMessage(hit.Key());
     SelectFound(true);
@@ -444,9 +443,7 @@ void TReadWindow::GoToRecord(int area, const packet::MessageHeader* record) {
     Hits_.reset();
     if (area != AreaIndex_) SourceList_ = nullptr;
     AreaIndex_ = area;
-    std::string name;
-    int count = 0;
-    if (Packet_->GetAreaInfo(area, name, kAreaNameLength, count)) AreaSelector_->SelectArea(name);
+    if (const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
     ShowMessage(*record);
 }
 
@@ -468,8 +465,8 @@ void TReadWindow::CmOriginalMessage() {
     if (Packet_ == nullptr || Header_ == nullptr) return;
     // The original is looked for where the message is shown, then in its
     // own conference (a message shown in "Personal").
-    for (const int area : {AreaIndex_, Packet_->FindAreaByNumber(static_cast<std::int16_t>(Header_->Conference))}) {
-        if (area < 0 || area == Packet_->GetAreaCount() - 1) continue;
+    for (const int area : {AreaIndex_, Packet_->Areas().FindAreaByNumber(static_cast<std::int16_t>(Header_->Conference))}) {
+        if (area < 0 || area == Packet_->Areas().RepliesArea()) continue;
         const find::AreaThreads threads = find::ThreadArea(*Packet_, area);
         const int original = threads.threads.Original(IndexOf(threads.records, *Header_));
         if (original >= 0) {
@@ -537,9 +534,7 @@ void TReadWindow::DeleteReply() {
         neighbour != nullptr ? std::optional<std::int32_t>(neighbour->Number) : std::nullopt;
     Packet_->DeleteMessage(AreaIndex_, MessageNumber_);
     Header_ = nullptr;  // the record is gone
-    std::string name;
-    int count = 0;
-    Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, count);
+    const packet::AreaInfo info = Packet_->Areas().GetAreaInfo(AreaIndex_).value_or(packet::AreaInfo{});
     if (AreaListBox != nullptr) AreaListBox->AreaChanged(AreaIndex_);
     if (AreaIndex_ >= 0 && AreaIndex_ < kMessageListSlots) {
         QPointer<QMdiSubWindow>& list = MessageListFrames[static_cast<std::size_t>(AreaIndex_)];
@@ -549,7 +544,7 @@ void TReadWindow::DeleteReply() {
         }
     }
     if (!nextNumber) {
-        AreaSelector_->RemoveArea(name);
+        AreaSelector_->RemoveArea(info.name);
         CloseWindow();
         return;
     }
@@ -569,7 +564,7 @@ void TReadWindow::EditReply() {
 
 void TReadWindow::CopySelection() {
     if (!TextBox_->textCursor().hasSelection()) {
-        const QString text = resources::LoadString(kNoSelectionString).left(kStringLength);
+        const QString text = resources::LoadString(kNoSelectionString, resources::kStringLength);
         ui::MessageBeep(ui::Icon::Exclamation);
         ui::MessageBox(this, text, QStringLiteral("Invalid Operation!!"), ui::Icon::Exclamation, ui::Buttons::Ok);
         return;

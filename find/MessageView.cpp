@@ -6,17 +6,9 @@
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
 #include "text/ColourText.h"
+#include "platform/Trim.h"
 
 namespace find {
-
-namespace {
-
-std::string_view WithoutPadding(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
-}
-
-}  // namespace
 
 ShownText TextOf(const packet::MessageData& packet, const packet::MessageHeader& record) {
     return TextOf(packet, record, packet.PeekText(&record));
@@ -62,7 +54,7 @@ ShownText FieldOf(const packet::MessageData& packet, const packet::MessageHeader
         }
         case Field::Subject: text = packet.LongSubject(&record); break;
     }
-    return {std::string(WithoutPadding(text)), extras.Utf8()};
+    return {std::string(platform::TrimEnd(text)), extras.Utf8()};
 }
 
 std::string MessageIdOf(const packet::MessageData& packet, const packet::MessageHeader& record) {

@@ -7,6 +7,7 @@
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
 #include "platform/Files.h"
+#include "platform/Trim.h"
 
 namespace packet {
 
@@ -43,11 +44,12 @@ void MessageData::ReadExtensionFiles() {
 }
 
 void MessageData::ApplyAreaFlags() {
-    for (int i = 0; i + 2 < AreaCount; ++i) {
+    for (int i = 0; i < areas_.PersonalArea(); ++i) {
+        AreaRecord& area = *areas_.EditArea(i);
         for (const ToReaderFile::Area& flags : toReader_.areas) {
-            if (flags.conference == Areas[i].Number) {
-                Areas[i].Flags = flags.flags;
-                Areas[i].FlagLetters = flags.letters;
+            if (flags.conference == area.Number) {
+                area.Flags = flags.flags;
+                area.FlagLetters = flags.letters;
                 break;
             }
         }
@@ -55,33 +57,10 @@ void MessageData::ApplyAreaFlags() {
 }
 
 int MessageData::AddUnlistedAreas(const std::vector<std::uint16_t>& numbers) {
-    if (AreaCount < 2) return 0;
-    const AreaRecord personal = std::move(Areas[AreaCount - 2]);
-    const AreaRecord replies = std::move(Areas[AreaCount - 1]);
-    AreaCount = static_cast<std::int16_t>(AreaCount - 2);
-    int added = 0;
-    for (std::uint16_t number : numbers) {
-        if (AreaCount >= kMaxConferences) break;
-        const auto conference = static_cast<std::int16_t>(number);
-        bool listed = false;
-        for (int i = 0; i < AreaCount && !listed; ++i) listed = Areas[i].Number == conference;
-        if (listed) continue;
-        AddArea("Conference " + std::to_string(conference), conference);
-        Areas[AreaCount - 1].Unlisted = true;
-        ++added;
-    }
-    // The pseudo-areas keep their records; their numbers are their new places.
-    Areas[AreaCount] = personal;
-    Areas[AreaCount].Number = AreaCount;
-    ++AreaCount;
-    Areas[AreaCount] = replies;
-    Areas[AreaCount].Number = AreaCount;
-    ++AreaCount;
+    const int added = areas_.AddUnlistedAreas(numbers);
     ApplyAreaFlags();
     return added;
 }
-
-std::uint8_t MessageData::GetAreaFlags(int area) const { return ValidArea(area) ? Areas[area].Flags : 0; }
 
 MessageExtras MessageData::ReadExtras(const MessageHeader& record) const {
     MessageExtras extras;
@@ -94,8 +73,7 @@ MessageExtras MessageData::ReadExtras(const MessageHeader& record) const {
     // after them: mostly within the first text block. Only a block that runs
     // to the end of what was read makes more of the text read.
     std::string start;
-    const auto held = held_.find(&record);
-    const std::string* text = held != held_.end() && held->second.text ? &*held->second.text : nullptr;
+    const std::string* text = areas_.HeldText(record);
     KludgeBlock block;
     if (text != nullptr) {
         block = ParseKludgeBlock(*text, utf8);
@@ -128,11 +106,7 @@ MessageExtras MessageData::ReadExtras(const MessageHeader& record) const {
         pick(s ? &s->inReplyTo : nullptr, block.replyId),
     };
     // A long form that says no more than the header field is not kept.
-    auto same = [](std::string_view value, std::string header) {
-        const std::size_t end = header.find_last_not_of(' ');
-        header.resize(end == std::string::npos ? 0 : end + 1);
-        return value == header;
-    };
+    auto same = [](std::string_view value, const std::string& header) { return value == platform::TrimEnd(header); };
     if (same(values[F::kTo], record.WrittenTo())) values[F::kTo] = {};
     if (same(values[F::kFrom], record.WrittenFrom())) values[F::kFrom] = {};
     if (same(values[F::kSubject], record.Subject.str())) values[F::kSubject] = {};

@@ -9,6 +9,7 @@
 
 #include "packet/MessageData.h"
 #include "platform/Files.h"
+#include "platform/Trim.h"
 
 namespace packet {
 
@@ -21,11 +22,6 @@ std::string IndexFileName(std::int16_t conference) {
     char name[16];
     std::snprintf(name, sizeof name, "%03d.NDX", conference);
     return name;
-}
-
-std::string_view WithoutPadding(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
 // Synchronet writes each vote as a one-block record with status 'V': not a message.
@@ -66,16 +62,16 @@ platform::Status MessageData::ReadMessages(bool keep) {
                       : platform::Status::Error(
                             platform::DescribeError("cannot open", TempDir / "MESSAGES.DAT", ENOENT));
     }
-    if (status && AreaCount >= 2) {
+    if (status && areas_.GetAreaCount() >= 2) {
         // Index files of conferences that CONTROL.DAT does not name get areas of their own.
         const std::vector<std::uint16_t> unlisted = IndexedConferences(TempDir);
         AddUnlistedAreas(unlisted);
-        // One index file per conference, and "Personal" (the last but one area).
-        const int personal = AreaCount - 2;
+        // One index file per conference, and "Personal".
+        const int personal = areas_.PersonalArea();
         std::vector<std::optional<std::filesystem::path>> indexes(static_cast<std::size_t>(personal) + 1);
         bool anyIndex = false;
         for (int i = 0; i <= personal; ++i) {
-            indexes[i] = platform::FindNoCase(TempDir, i < personal ? IndexFileName(Areas[i].Number) : "PERSONAL.NDX");
+            indexes[i] = platform::FindNoCase(TempDir, i < personal ? IndexFileName(areas_.GetArea(i)->Number) : "PERSONAL.NDX");
             anyIndex = anyIndex || indexes[i].has_value();
         }
         BlockWindow blocks(messages_);
@@ -98,7 +94,7 @@ platform::Status MessageData::ReadMessages(bool keep) {
         if (anyIndex) {
             lists = ListIndexFiles(blocks.BlockCount(), indexes);
             if (keep) {
-                ReadListedHeaders(blocks, lists, batches, store_, pool_);
+                ReadListedHeaders(blocks, lists, batches, areas_.Store(), areas_.Pool());
                 AddLeftOutPersonal(batches);
             } else {
                 AddLeftOutPersonal(lists);
@@ -127,36 +123,33 @@ platform::Status MessageData::ReadMessages(bool keep) {
             placeOthers(lists, others);
         }
         if (keep) {
-            for (int i = 0; i + 1 < AreaCount; ++i) LinkAllSorted(i, std::move(batches[i]));
+            for (int i = 0; i < areas_.RepliesArea(); ++i) areas_.LinkAllSorted(i, std::move(batches[i]));
         } else {
             for (auto& list : lists) list.shrink_to_fit();
             listed_ = std::move(lists);
             areaByArea_ = true;
         }
     }
-    for (int i = 0; i + 1 < AreaCount; ++i) Areas[i].Current = nullptr;
+    for (int i = 0; i < areas_.RepliesArea(); ++i) cursors_.ResetCurrent(i);
     return status;
 }
 
 void MessageData::LoadArea(int area) {
     if (!areaByArea_ || !ValidArea(area)) return;
-    for (int i = 0; i + 1 < AreaCount; ++i) {
-        AreaRecord& a = Areas[i];
-        if (!held_.empty()) {
-            for (const MessageHeader* r = a.First; r != nullptr; r = r->Next) held_.erase(r);
-        }
-        a.First = a.Current = nullptr;
-        a.MessageCount = 0;
+    for (int i = 0; i < areas_.RepliesArea(); ++i) {
+        areas_.ForgetHeld(i);
+        areas_.Unlink(i);
+        cursors_.ResetCurrent(i);
     }
     areaStore_.Clear();
     areaPool_.Clear();
     // "Replies" keeps the records it has, whichever area is loaded.
-    if (area + 1 >= AreaCount || static_cast<std::size_t>(area) >= listed_.size()) return;
+    if (area >= areas_.RepliesArea() || static_cast<std::size_t>(area) >= listed_.size()) return;
     // A small window: an area's headers may lie far apart in the file.
     BlockWindow blocks(messages_, std::size_t{64} << 10);
     Batches batches(1);
     ReadListedHeaders(blocks, BlockLists{listed_[area]}, batches, areaStore_, areaPool_);
-    LinkAllSorted(area, std::move(batches[0]));
+    areas_.LinkAllSorted(area, std::move(batches[0]));
     MarkAttachments(area, AttachmentNumbers());
 }
 
@@ -216,7 +209,7 @@ void MessageData::ReadListedHeaders(BlockWindow& messages, const BlockLists& lis
 }
 
 void MessageData::ScanMessageFile(BlockWindow& messages, bool keep, const ScanFound& found) {
-    const int personal = AreaCount - 2;
+    const int personal = areas_.PersonalArea();
     MessageHeader passing;
     std::uint64_t block = 2;
     while (const auto header = messages.Block(block)) {
@@ -241,7 +234,7 @@ void MessageData::ScanMessageFile(BlockWindow& messages, bool keep, const ScanFo
         ScanPlace place;
         place.personal = AddressedToUser(*record, true);
         for (int i = 0; i < personal && place.area < 0; ++i) {
-            if (Areas[i].Number == static_cast<std::int16_t>(record->Conference)) place.area = i;
+            if (areas_.GetArea(i)->Number == static_cast<std::int16_t>(record->Conference)) place.area = i;
         }
         found(*header, record, place);
         block += static_cast<std::uint64_t>(blocks);
@@ -250,9 +243,9 @@ void MessageData::ScanMessageFile(BlockWindow& messages, bool keep, const ScanFo
 }
 
 bool MessageData::AddressedToUser(const MessageHeader& record, bool byHeaderName) const {
-    const std::string_view alias = WithoutPadding(toReader_.alias);
+    const std::string_view alias = platform::TrimEnd(toReader_.alias);
     auto namesUser = [&](std::string_view to, bool byName) {
-        to = WithoutPadding(to);
+        to = platform::TrimEnd(to);
         return (byName && platform::EqualNoCase(to, UserName.view())) ||
                (!alias.empty() && platform::EqualNoCase(to, alias));
     };
@@ -264,7 +257,7 @@ bool MessageData::AddressedToUser(const MessageHeader& record, bool byHeaderName
         return whole.size() > header.size() && platform::EqualNoCase(whole.substr(0, header.size()), header);
     };
     if (header.size() == record.To.kCapacity && header.back() != ' ' &&
-        (starts(WithoutPadding(UserName.view())) || starts(alias))) {
+        (starts(platform::TrimEnd(UserName.view())) || starts(alias))) {
         const MessageExtras extras = ReadExtras(record);
         if (const std::string_view longTo = extras.Get(MessageExtras::kTo); !longTo.empty()) {
             return namesUser(longTo, true);
@@ -275,12 +268,12 @@ bool MessageData::AddressedToUser(const MessageHeader& record, bool byHeaderName
 
 bool MessageData::PersonalMayLackSome() const {
     constexpr std::size_t kHeaderTo = qwk::HeaderLayout::To.width;
-    return !WithoutPadding(toReader_.alias).empty() || WithoutPadding(UserName.view()).size() > kHeaderTo;
+    return !platform::TrimEnd(toReader_.alias).empty() || platform::TrimEnd(UserName.view()).size() > kHeaderTo;
 }
 
 void MessageData::AddLeftOutPersonal(Batches& batches) {
     if (!PersonalMayLackSome()) return;
-    const int personal = AreaCount - 2;
+    const int personal = areas_.PersonalArea();
     std::unordered_set<std::uint32_t> listed;
     for (const MessageHeader* r : batches[personal]) listed.insert(r->headerBlock_);
     for (int i = 0; i < personal; ++i) {
@@ -298,7 +291,7 @@ void MessageData::AddLeftOutPersonal(Batches& batches) {
 
 void MessageData::AddLeftOutPersonal(BlockLists& lists) const {
     if (!PersonalMayLackSome()) return;
-    const int personal = AreaCount - 2;
+    const int personal = areas_.PersonalArea();
     std::unordered_set<std::uint32_t> listed(lists[personal].begin(), lists[personal].end());
     MessageHeader passing;
     for (int i = 0; i < personal; ++i) {

@@ -26,9 +26,9 @@ class MessageData;
 struct MessageHeader {
     MessageHeader* Next = nullptr;
     MessageHeader* Previous = nullptr;
-    PooledText<25> To;
-    PooledText<25> From;
-    PooledText<25> Subject;
+    PooledText<qwk::HeaderLayout::To.width> To;
+    PooledText<qwk::HeaderLayout::From.width> From;
+    PooledText<qwk::HeaderLayout::Subject.width> Subject;
 
 private:
     friend class MessageData;
@@ -87,19 +87,31 @@ public:
     }
 };
 
+// What an area of the table is: one of the packet's conferences, or one of
+// the two areas every packet has after them, "Personal" (the messages to the
+// user) and "Replies" (the user's own, written in this program).
+enum class AreaKind : std::uint8_t { Conference, Personal, Replies };
+
 struct AreaRecord {
     std::string Name;
+    AreaKind Kind = AreaKind::Conference;
     std::int16_t Number = 0;
-    std::uint16_t ListOpen = 0;
     // 32 bits for the same reason as MessageHeader::Position.
     std::int32_t MessageCount = 0;
-    MessageHeader* Current = nullptr;
     MessageHeader* First = nullptr;
     // TOREADER.EXT: the AreaFlag bits and the flags as written.
     std::uint8_t Flags = 0;
     std::string FlagLetters;
     // A conference that CONTROL.DAT does not name, made for its messages.
     bool Unlisted = false;
+};
+
+// An area as the lists show it.
+struct AreaInfo {
+    std::string name;
+    int messageCount = 0;
+    std::int16_t number = 0;
+    AreaKind kind = AreaKind::Conference;
 };
 
 }  // namespace packet

@@ -18,6 +18,7 @@
 #include "browse/TMsgAreaWindow.h"
 #include "find/ReadMarks.h"
 #include "browse/WindowRefs.h"
+#include "packet/BuiltinArchiver.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "ui/Dialogs.h"
@@ -109,7 +110,11 @@ void QwkSession::OpenPacket(const std::string& path) {
                              : QStringLiteral("%1 - %2").arg(MainFrame::kCaption, FileNamePart(path));
     if (!failed && app_.Packet()->IsReadOnly()) caption += QStringLiteral(" [read-only]");
     frame->setWindowTitle(caption);
-    if (!failed) app_.PacketOpened(path);
+    if (failed) return;
+    app_.PacketOpened(path);
+    // What the unpacker would not write (a folder, a link, a name too long) is said, not shown.
+    if (const std::string leftOut = packet::LeftOutText(opened.Unpacking().LeftOut()); !leftOut.empty())
+        frame->statusBar()->showMessage(QString::fromStdString(leftOut));
 }
 
 void QwkSession::AllowAreaWindowClose() {
@@ -134,7 +139,7 @@ bool QwkSession::KeepOldReplyPacket() {
     packet::MessageData& packet = *app_.Packet();
     const std::filesystem::path replyPacket = packet.ReplyPacketPath();
     std::error_code error;
-    if (!packet.OldRepliesMissing() || packet.GetMessageCount(packet.GetAreaCount() - 1) == 0 ||
+    if (!packet.OldRepliesMissing() || packet.Areas().GetMessageCount(packet.Areas().RepliesArea()) == 0 ||
         !std::filesystem::exists(replyPacket, error)) {
         return false;
     }
@@ -163,12 +168,12 @@ bool QwkSession::SaveRepliesKeepingPacket() { return app_.Packet() == nullptr ||
 void QwkSession::RepliesSent() {
     if (app_.Packet() == nullptr) return;
     packet::MessageData& model = *app_.Packet();
-    const int replies = model.GetAreaCount() - 1;
+    const int replies = model.Areas().RepliesArea();
     // The windows that show the replies go before the replies do.
     if (CurrentReadWindow != nullptr && CurrentReadWindow->AreaIndex() == replies) CloseFrame(CurrentReadFrame);
     if (replies >= 0 && replies < kMessageListSlots) CloseFrame(MessageListFrames[replies]);
-    model.ClearListOpen(replies);
-    if (const packet::AreaRecord* area = model.GetArea(replies))
+    model.Cursors().ClearListOpen(replies);
+    if (const packet::AreaRecord* area = model.Areas().GetArea(replies))
         while (area->First != nullptr) model.DeleteMessage(replies, area->First->Number);
     if (AreaListBox != nullptr) AreaListBox->AreaChanged(replies);
 }
@@ -237,7 +242,7 @@ void QwkSession::ShowBulletins() {
         return;
     }
     if (app_.Packet()->Bulletins().empty()) {
-        ui::MessageBox(app_.MainWindow(), resources::LoadString(kNoBulletins).left(127), QStringLiteral("Bulletins"),
+        ui::MessageBox(app_.MainWindow(), resources::LoadString(kNoBulletins, resources::kStringLength), QStringLiteral("Bulletins"),
                        ui::Icon::Information, ui::Buttons::Ok);
         return;
     }
@@ -248,7 +253,7 @@ void QwkSession::ShowAreaWindow() {
     auto* window = new TMsgAreaWindow(app_.MainWindow(), QString(), app_.ListFont, app_.MdiClient, app_.Packet());
     CurrentAreaWindow = window;
     QMdiSubWindow* child = app_.MdiClient->addSubWindow(window);
-    child->setWindowTitle(resources::LoadString(kAreaListCaption).left(127));
+    child->setWindowTitle(resources::LoadString(kAreaListCaption, resources::kStringLength));
     child->setWindowIcon(resources::Icon(kAreaListIcon));
     // Without stored sizes the list is wide enough for its caption, its
     // column heading and its buttons; whatever is stored is kept inside the client.

@@ -162,8 +162,8 @@ bool WaitDlg::LockBoard() {
 }
 
 bool WaitDlg::AskForOldReplies() {
-    const QString text = resources::LoadString(kOldReplyQuestion).left(255);
-    const QString caption = resources::LoadString(kOldReplyCaption).left(127);
+    const QString text = resources::LoadString(kOldReplyQuestion, 255);
+    const QString caption = resources::LoadString(kOldReplyCaption, resources::kStringLength);
     ui::MessageBeep(ui::Icon::Exclamation);
     return ui::MessageBox(this, text, caption, ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes;
 }

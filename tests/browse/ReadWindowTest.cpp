@@ -21,6 +21,7 @@
 #include "browse/MessageFields.h"
 #include "platform/Settings.h"
 #include "resources/StringTable.h"
+#include "platform/Trim.h"
 
 namespace browse_testing {
 namespace {
@@ -28,16 +29,13 @@ namespace {
 using Stop = std::pair<std::string, std::int32_t>;  // area name, message number
 
 // Message texts keep the blanks that fill their last block in MESSAGES.DAT.
-std::string TrimEnd(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
+std::string TrimEnd(const std::string& text) { return std::string(platform::TrimEnd(text)); }
 QString TrimEnd(const QString& text) { return QString::fromStdString(TrimEnd(text.toStdString())); }
 
 class ReadWindowTest : public BrowseTest {
 protected:
     Stop Where(const TReadWindow* window) const {
-        return {model_->GetArea(window->AreaIndex())->Name, window->MessageNumber()};
+        return {model_->Areas().GetArea(window->AreaIndex())->Name, window->MessageNumber()};
     }
     static QString HeaderText(const TReadWindow* window, QPoint at) {
         for (const auto& text : window->HeaderTexts()) {
@@ -121,14 +119,14 @@ TEST_F(ReadWindowTest, ChoosingAnAreaShowsItsFirstMessage) {
     emit window->Selector()->activated(main);
     EXPECT_EQ(Where(window), Stop("Main Board", 6));
     EXPECT_EQ(window->SourceList(), nullptr);
-    EXPECT_EQ(model_->CurrentMessage(Area("Main Board"))->Number, 6);
+    EXPECT_EQ(model_->Cursors().CurrentMessage(Area("Main Board"))->Number, 6);
 }
 
 TEST_F(ReadWindowTest, DeleteIsLiveOnlyInRepliesAndAttachOnlyWithAnAttachment) {
     PacketBuilder builder = Standard();
     builder.Attachment("5.ATT", "attached");
     Load(builder);
-    model_->AddReply(Area("Main Board"), 0, 6, "JOHN DOE", "SYSOP", "Re: Main 1", "reply");
+    model_->AddReply(Area("Main Board"), false, 6, "JOHN DOE", "SYSOP", "Re: Main 1", "reply");
     TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
     EXPECT_FALSE(window->DeleteButton()->isEnabled());
     EXPECT_FALSE(window->EditButton()->isEnabled());
@@ -233,7 +231,7 @@ protected:
         ReadWindowTest::SetUp();
         Load(Standard());
         for (const char* subject : {"Reply A", "Reply B", "Reply C"}) {
-            model_->AddReply(Area("Main Board"), 0, 0, "JOHN DOE", "SYSOP", subject, subject);
+            model_->AddReply(Area("Main Board"), false, 0, "JOHN DOE", "SYSOP", subject, subject);
         }
         MakeAreaList();
     }
@@ -256,16 +254,16 @@ TEST_F(RepliesTest, DeleteAsksThenShowsTheNextReplyAndUpdatesTheAreaLineAndClose
     EXPECT_EQ(question.caption, QStringLiteral("Delete Reply"));
     EXPECT_EQ(question.icon, ui::Icon::Question);
     EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
-    EXPECT_EQ(model_->GetMessageCount(Replies()), 3);
+    EXPECT_EQ(model_->Areas().GetMessageCount(Replies()), 3);
     EXPECT_EQ(Subject(window), QStringLiteral("Reply B"));
 
     window->DeleteButton()->click();  // Yes
     EXPECT_EQ(Subject(window), QStringLiteral("Reply C"));
-    EXPECT_EQ(model_->GetMessageCount(Replies()), 2);
+    EXPECT_EQ(model_->Areas().GetMessageCount(Replies()), 2);
     EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t2")));
     EXPECT_FALSE(AreaLines().contains(QStringLiteral("Replies\t3")));
     EXPECT_EQ(MessageListFrames[static_cast<std::size_t>(Replies())], nullptr);
-    EXPECT_FALSE(model_->IsListOpen(Replies()));
+    EXPECT_FALSE(model_->Cursors().IsListOpen(Replies()));
     EXPECT_EQ(window->SourceList(), nullptr);
     Settle();
     EXPECT_EQ(mdi_->subWindowList().size(), 1);
@@ -290,7 +288,7 @@ TEST_F(RepliesTest, DeletingTheLastReplyRemovesItsLinesAndClosesTheWindow) {
         ASSERT_EQ(Subject(window), QString::fromLatin1(shown));
         window->DeleteReply();
     }
-    EXPECT_EQ(model_->GetMessageCount(Replies()), 0);
+    EXPECT_EQ(model_->Areas().GetMessageCount(Replies()), 0);
     for (const QString& line : AreaLines()) EXPECT_FALSE(line.startsWith(QStringLiteral("Replies"))) << line.toStdString();
     EXPECT_EQ(CurrentReadWindow, nullptr);
     EXPECT_EQ(CurrentReadFrame, nullptr);
@@ -300,7 +298,7 @@ TEST_F(ReadWindowTest, DeletingTheLastMessageLeftClosesTheWindow) {
     PacketBuilder builder("MYBBS");
     builder.Conference(1, "Quiet");
     Load(builder);
-    model_->AddReply(Area("Quiet"), 0, 0, "JOHN DOE", "ALL", "Only reply", "text");
+    model_->AddReply(Area("Quiet"), false, 0, "JOHN DOE", "ALL", "Only reply", "text");
     MakeAreaList();
     TReadWindow* window = ReadMessage(Replies(), 0);
     ASSERT_EQ(window->Selector()->Names(), QStringList({"Replies"}));
