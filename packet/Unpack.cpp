@@ -66,7 +66,7 @@ bool MessageData::HasPacketFiles() const {
 platform::Status MessageData::UnpackStatus() const {
     if (platform::Status ended = unpack_.Outcome(); !ended) return ended;
     if (!HasPacketFiles()) {
-        return platform::Status::Error(PacketPath + " holds no CONTROL.DAT and MESSAGES.DAT at its root");
+        return platform::Status::Error(info_.path + " holds no CONTROL.DAT and MESSAGES.DAT at its root");
     }
     return platform::Status::Ok();
 }
@@ -75,7 +75,7 @@ void MessageData::DiscardUnpacked() {
     FreeRecords();
     messages_.Close();
     unpack_.RemoveDirectory();
-    oldReplies_.RemoveDirectory();
+    replies_.OldRepliesUnpacking().RemoveDirectory();
 }
 
 }  // namespace packet
