@@ -41,7 +41,7 @@ bool ReplyStore::AddReply(int area, bool isPrivate, std::int32_t reference, std:
     record->Number = NextReplyNumber();
     record->Date = date;
     record->Time = time;
-    record->password_ = MessageHeader::PasswordKind::kBlank;
+    record->password_ = MessageHeader::PasswordKind::Blank;
     record->ReferenceNumber = reference;
     record->ActiveFlag = ' ';
     record->NetTag = ' ';
