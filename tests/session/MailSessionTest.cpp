@@ -122,7 +122,7 @@ TEST_F(MailSessionTest, APacketIsFetchedOpenedAnsweredAndItsRepliesSentBack) {
     EXPECT_EQ(settings::Read(settings::LastBoard), "Vert");
 
     AddReplies(2);
-    const int replies = app_->Packet()->RepliesArea();
+    const int replies = app_->Packet()->Areas().RepliesArea();
     CurrentAreaWindow->FillAreaList();
     SelectAreaLine(QStringLiteral("Replies\t2"));
     CurrentAreaWindow->OpenSelectedArea();
@@ -137,7 +137,7 @@ TEST_F(MailSessionTest, APacketIsFetchedOpenedAnsweredAndItsRepliesSentBack) {
     for (const auto& entry : fs::directory_iterator(mail() / "sent")) sent.push_back(entry.path().filename().string());
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(std::regex_match(sent[0], std::regex(R"(MYBBS-\d{8}-\d{6}\.REP)"))) << sent[0];
-    EXPECT_EQ(app_->Packet()->GetMessageCount(replies), 0);
+    EXPECT_EQ(app_->Packet()->Areas().GetMessageCount(replies), 0);
     EXPECT_EQ(MessageListFrames[replies], nullptr) << "the list of the replies sent is closed";
     // An area without messages leaves the list of active areas.
     EXPECT_FALSE(AreaLines().join("|").contains(QStringLiteral("Replies"))) << AreaLines().join("|").toStdString();
