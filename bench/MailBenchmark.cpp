@@ -8,8 +8,6 @@
 
 #include <fstream>
 #include <iostream>
-#include <cstring>
-#include <random>
 
 #include "bench/BenchPackets.h"
 #include "bench/BenchSupport.h"
@@ -24,22 +22,6 @@ constexpr char kUsage[] =
     "explicit TLS, and from a plain one, RUNS times each (default 3) with\n"
     "zyvqwk-mail get and with the curl program, and prints the median times and\n"
     "their ratio.\n";
-
-// A real packet (it opens as one) made `megabytes` large by a member of
-// random, incompressible bytes.
-bool WritePacket(const std::filesystem::path& file, long megabytes) {
-    packetbuilder::PacketBuilder packet = bench::GenerateBoard(50, 2);
-    std::string filler(static_cast<std::size_t>(megabytes) << 20, '\0');
-    std::mt19937_64 random(26);
-    for (std::size_t i = 0; i + 8 <= filler.size(); i += 8) {
-        const std::uint64_t word = random();
-        std::memcpy(filler.data() + i, &word, 8);
-    }
-    packet.File("FILLER.DAT", std::move(filler));
-    platform::Status written = packet.WriteQwk(file);
-    if (!written) std::cerr << written.message() << '\n';
-    return written.ok();
-}
 
 struct Figures {
     double ours = 0;
@@ -98,7 +80,10 @@ int main(int argc, char** argv) {
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");  // no secret store: the password is in .netrc
     const std::filesystem::path root = home.path() / "board";
     std::filesystem::create_directories(root);
-    if (!WritePacket(root / "BENCH.QWK", megabytes)) return 1;
+    if (platform::Status made = bench::WriteLargePacket(root / "BENCH.QWK", megabytes); !made) {
+        std::cerr << made.message() << '\n';
+        return 1;
+    }
     const double bytes = static_cast<double>(std::filesystem::file_size(root / "BENCH.QWK"));
     {
         std::ofstream netrc(home.path() / ".netrc");
