@@ -153,7 +153,8 @@ void MainFrame::BuildMenu() {
     AddCommand(options, "F&ont...", cm::Font);
     // The check marks follow the settings; the commands move them.
     for (auto [text, command, key] : {std::tuple{"Show &Colour Codes", cm::ShowColourCodes, settings::ShowColourCodes},
-                                      std::tuple{"&Wrap Long Lines", cm::WrapLongLines, settings::WrapLongLines}}) {
+                                      std::tuple{"&Wrap Long Lines", cm::WrapLongLines, settings::WrapLongLines},
+                                      std::tuple{"A&rchive Packets", cm::ArchivePackets, settings::ArchivePackets}}) {
         QAction* item = AddCommand(options, text, command);
         item->setCheckable(true);
         item->setChecked(settings::Read(key) != 0);

@@ -26,6 +26,8 @@
 #include "ui/PacketCommands.h"
 #include "ui/PacketSession.h"
 #include "app/RecentPackets.h"
+#include "app/StatusBar.h"
+#include "model/ArchiveImporter.h"
 #include "platform/Version.h"
 #include "compose/AddressBookDlg.h"
 #include "compose/ExternalEditor.h"
@@ -38,6 +40,9 @@
 #include "resources/StringTable.h"
 
 namespace {
+
+// How long the archive's last word stays in the status bar.
+constexpr int kArchiveNoticeMs = 10000;
 
 TQWKApp* theApp = nullptr;
 
@@ -94,6 +99,7 @@ const ui::ResponseTable<TQWKApp>& TQWKApp::Responses() {
         {cm::SendReplies, &TQWKApp::CmSendReplies},
         {cm::ShowColourCodes, &TQWKApp::CmShowColourCodes},
         {cm::WrapLongLines, &TQWKApp::CmWrapLongLines},
+        {cm::ArchivePackets, &TQWKApp::CmArchivePackets},
         {cm::Bulletins, &TQWKApp::CmBulletins},
     };
     return table;
@@ -164,6 +170,15 @@ void TQWKApp::InitMainWindow() {
     ListFont = QApplication::font("QAbstractItemView");
     AreaWindowOpen = false;
     model_.Close();
+    // zyvqwk-archive lies beside the program.
+    archive_ = std::make_unique<model::ArchiveImporter>(
+        model_, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zyvqwk-archive")),
+        [] { return settings::Read(settings::ArchivePackets) != 0; });
+    StatusBar* status = frame_->Status();
+    connect(archive_.get(), &model::ArchiveImporter::Progress, status,
+            [status](const QString& text) { status->showMessage(text); });
+    connect(archive_.get(), &model::ArchiveImporter::Finished, status,
+            [status](const QString& text) { status->showMessage(text, kArchiveNoticeMs); });
 }
 
 // The area list frame is placed again in the MDI client's coordinates, so
@@ -321,6 +336,7 @@ void TQWKApp::ToggleDisplaySetting(int command, const settings::IntKey& key) {
 
 void TQWKApp::CmShowColourCodes() { ToggleDisplaySetting(cm::ShowColourCodes, settings::ShowColourCodes); }
 void TQWKApp::CmWrapLongLines() { ToggleDisplaySetting(cm::WrapLongLines, settings::WrapLongLines); }
+void TQWKApp::CmArchivePackets() { ToggleDisplaySetting(cm::ArchivePackets, settings::ArchivePackets); }
 
 void TQWKApp::CmBulletins() {
     if (session_ != nullptr && model_.IsOpen()) session_->ShowBulletins();

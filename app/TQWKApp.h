@@ -14,6 +14,9 @@
 #include "ui/CommandRouter.h"
 
 class MailCommands;
+namespace model {
+class ArchiveImporter;
+}
 namespace settings {
 struct IntKey;
 }
@@ -115,6 +118,8 @@ public:
     // check mark follows, and every message text shown is shown again so.
     void CmShowColourCodes();
     void CmWrapLongLines();
+    // Options > Archive Packets: whether each packet opened goes into the archive.
+    void CmArchivePackets();
     void CmBulletins();
 
     // The packet named on the command line; empty when none.
@@ -136,6 +141,7 @@ private:
 
     model::PacketModel model_;
     std::unique_ptr<MainFrame> frame_;
+    std::unique_ptr<model::ArchiveImporter> archive_;
     std::unique_ptr<PacketSession> session_;
     PacketCommands* packetCommands_ = nullptr;
     std::unique_ptr<MailCommands> mail_;
