@@ -148,14 +148,14 @@ int FindCommands::ActiveArea() const {
     if (auto* list = qobject_cast<TMessagesWindow*>(window)) area = list->AreaIndex();
     if (auto* read = qobject_cast<TReadWindow*>(window)) area = read->AreaIndex();
     if (auto* areas = qobject_cast<TMsgAreaWindow*>(window)) area = areas->SelectedArea();
-    return area >= 0 && area < packet_->GetAreaCount() ? area : -1;
+    return area >= 0 && area < packet_->Areas().GetAreaCount() ? area : -1;
 }
 
 void FindCommands::CmFind() {
     if (packet_ == nullptr) return;
     const int area = ActiveArea();
     QString areaName;
-    if (area >= 0) areaName = ui::FromCp437(packet_->GetArea(area)->Name);
+    if (area >= 0) areaName = ui::FromCp437(packet_->Areas().GetArea(area)->Name);
     FindDlg dialog(mdiClient_ != nullptr ? mdiClient_->window() : nullptr, last_, area, areaName);
     if (ui::RunDialog(dialog) != TCDialog::kOk) return;
     last_ = dialog.Query();
@@ -198,7 +198,7 @@ void FindCommands::CmMarkAreaRead() {
 }
 
 void FindCommands::MarkAreaRead(int area) {
-    const packet::AreaRecord* entry = packet_ != nullptr ? packet_->GetArea(area) : nullptr;
+    const packet::AreaRecord* entry = packet_ != nullptr ? packet_->Areas().GetArea(area) : nullptr;
     if (entry == nullptr) return;
     auto key = [](const packet::MessageHeader& r) {
         return (static_cast<std::uint64_t>(r.Conference) << 32) | static_cast<std::uint32_t>(r.Number);
@@ -209,10 +209,10 @@ void FindCommands::MarkAreaRead(int area) {
         marked.insert(key(*r));
     }
     // The same messages elsewhere ("Personal" and their conferences), not the replies.
-    const int replies = packet_->RepliesArea();
+    const int replies = packet_->Areas().RepliesArea();
     for (int other = 0; other < replies; ++other) {
         if (other == area) continue;
-        for (packet::MessageHeader* r = packet_->GetArea(other)->First; r != nullptr; r = r->Next) {
+        for (packet::MessageHeader* r = packet_->Areas().GetArea(other)->First; r != nullptr; r = r->Next) {
             if (marked.count(key(*r)) != 0) r->Read = 1;
         }
     }
@@ -230,7 +230,7 @@ void FindCommands::CmShowThreads() {
 
 void FindCommands::ApplyListOrder() {
     if (packet_ == nullptr) return;
-    packet_->SetListOrder(packet::ListOrder::FromSettings());
+    packet_->Areas().SetListOrder(packet::ListOrder::FromSettings());
     RefillLists();
 }
 

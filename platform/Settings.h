@@ -74,6 +74,9 @@ inline constexpr IntKey UseRandomTags{"Tag Lines", "Use Random Tags", 1};
 inline constexpr TextKey DefaultTag{"Tag Lines", "Default Tag", "", 71};  // "Zyv QWK Mail Reader" in the compose dialog
 // The board Get Mail and Send Replies offer first: the one used last.
 inline constexpr TextKey LastBoard{"Boards", "Last Board", "", 256};
+// The largest packet Get Mail downloads, in MB: a packet's MESSAGES.DAT of
+// at most 2^24 blocks of 128 bytes (2048 MB), and room for the rest of it.
+inline constexpr IntKey LargestDownload{"Boards", "Largest Download", 2560};
 // The external editor of the compose dialog: a program and its arguments; empty: none.
 inline constexpr TextKey EditorCommand{"Editor", "Command", "", 256};
 // How message texts and bulletins show: colour codes rendered (else

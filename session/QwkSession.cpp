@@ -139,7 +139,7 @@ bool QwkSession::KeepOldReplyPacket() {
     packet::MessageData& packet = *app_.Packet();
     const std::filesystem::path replyPacket = packet.ReplyPacketPath();
     std::error_code error;
-    if (!packet.OldRepliesMissing() || packet.GetMessageCount(packet.RepliesArea()) == 0 ||
+    if (!packet.OldRepliesMissing() || packet.Areas().GetMessageCount(packet.Areas().RepliesArea()) == 0 ||
         !std::filesystem::exists(replyPacket, error)) {
         return false;
     }
@@ -168,12 +168,12 @@ bool QwkSession::SaveRepliesKeepingPacket() { return app_.Packet() == nullptr ||
 void QwkSession::RepliesSent() {
     if (app_.Packet() == nullptr) return;
     packet::MessageData& model = *app_.Packet();
-    const int replies = model.RepliesArea();
+    const int replies = model.Areas().RepliesArea();
     // The windows that show the replies go before the replies do.
     if (CurrentReadWindow != nullptr && CurrentReadWindow->AreaIndex() == replies) CloseFrame(CurrentReadFrame);
     if (replies >= 0 && replies < kMessageListSlots) CloseFrame(MessageListFrames[replies]);
-    model.ClearListOpen(replies);
-    if (const packet::AreaRecord* area = model.GetArea(replies))
+    model.Cursors().ClearListOpen(replies);
+    if (const packet::AreaRecord* area = model.Areas().GetArea(replies))
         while (area->First != nullptr) model.DeleteMessage(replies, area->First->Number);
     if (AreaListBox != nullptr) AreaListBox->AreaChanged(replies);
 }

@@ -61,7 +61,7 @@ protected:
         builder.Conference(2, "beta").Message({});
         builder.Conference(3, "Main Board").Message({}).Message({.personal = true}).Message({});
         model_ = Open(builder);
-        ASSERT_EQ(model_->GetAreaCount(), 6);
+        ASSERT_EQ(model_->Areas().GetAreaCount(), 6);
 
         mdi_ = std::make_unique<QMdiArea>();
         mdi_->resize(800, 600);
@@ -90,7 +90,7 @@ protected:
         ASSERT_LT(row, list.RowCount()) << line.toStdString();
         list.SelectRow(row);
     }
-    int Index(const char* name) const { return model_->FindAreaByName(name); }
+    int Index(const char* name) const { return model_->Areas().FindAreaByName(name); }
 
     ui::ScriptedDialogService dialogs_;
     ui::ScopedService scoped_{dialogs_};
@@ -180,7 +180,7 @@ TEST_F(AreaWindowTest, GoToOnAnEmptyAreaSaysSoAndOpensNothing) {
         EXPECT_EQ(box.owner, window_);
     }
     EXPECT_EQ(mdi_->subWindowList().size(), 1);
-    EXPECT_EQ(model_->IsListOpen(Index("Alpha")), 0);
+    EXPECT_FALSE(model_->Cursors().IsListOpen(Index("Alpha")));
 }
 
 TEST_F(AreaWindowTest, AMessageListShowsInItsOwnFrameAndGoToRaisesItInsteadOfASecond) {
@@ -197,7 +197,7 @@ TEST_F(AreaWindowTest, AMessageListShowsInItsOwnFrameAndGoToRaisesItInsteadOfASe
     EXPECT_EQ(shown->windowIcon().pixmap(32).toImage(), resources::Icon(3).pixmap(32).toImage());
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(MessageListFrames[mainBoard], shown);
-    EXPECT_EQ(model_->IsListOpen(mainBoard), 1);
+    EXPECT_TRUE(model_->Cursors().IsListOpen(mainBoard));
     // A list window asks for no size: its frame gets three quarters of the
     // client, and goes away when it is closed.
     EXPECT_EQ(shown->size(), DefaultChildSize(*mdi_));

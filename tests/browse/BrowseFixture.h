@@ -62,9 +62,9 @@ protected:
     }
 
     void Load(const PacketBuilder& builder) { model_ = Open(builder); }
-    int Area(const std::string& name) const { return model_->FindAreaByName(name); }
-    int Personal() const { return model_->PersonalArea(); }
-    int Replies() const { return model_->RepliesArea(); }
+    int Area(const std::string& name) const { return model_->Areas().FindAreaByName(name); }
+    int Personal() const { return model_->Areas().PersonalArea(); }
+    int Replies() const { return model_->Areas().RepliesArea(); }
 
     // The area list window's part: its list, one line per area with messages.
     AreaListView* MakeAreaList() {
@@ -85,11 +85,11 @@ protected:
         auto* window = new TMessagesWindow(nullptr, listFont_, client, model_.get(), area);
         QMdiSubWindow* frame = client->addSubWindow(window);
         frame->setAttribute(Qt::WA_DeleteOnClose);
-        frame->setWindowTitle(QString::fromStdString(model_->GetArea(area)->Name));
+        frame->setWindowTitle(QString::fromStdString(model_->Areas().GetArea(area)->Name));
         frame->setWindowIcon(resources::Icon(3));
         MessageListFrames[static_cast<std::size_t>(area)] = frame;
         frame->show();
-        model_->SetListOpen(area);
+        model_->Cursors().SetListOpen(area);
         return window;
     }
     // Selects a line and presses Read.

@@ -62,7 +62,7 @@ protected:
             .Conference(7, "Zeta Talk")
             .Conference(3, "alpha");
         Load(builder);
-        ASSERT_EQ(packet_->GetAreaCount(), 5);  // Main Board, Zeta Talk, alpha, Personal, Replies
+        ASSERT_EQ(packet_->Areas().GetAreaCount(), 5);  // Main Board, Zeta Talk, alpha, Personal, Replies
         // Tests that want a tag line choose it; the default default matches nothing here.
         settings::Write(settings::UseRandomTags, 0);
     }
@@ -99,7 +99,7 @@ protected:
 
     std::vector<const packet::MessageHeader*> Replies() const {
         std::vector<const packet::MessageHeader*> records;
-        for (const auto* r = packet_->GetArea(4)->First; r != nullptr; r = r->Next) records.push_back(r);
+        for (const auto* r = packet_->Areas().GetArea(4)->First; r != nullptr; r = r->Next) records.push_back(r);
         return records;
     }
 
@@ -398,7 +398,7 @@ TEST_F(ComposeMsgDlgTest, SaveAddsTheReplyRefreshesTheRepliesLineAndClosesItsLis
     repliesFrame->setAttribute(Qt::WA_DeleteOnClose);
     repliesFrame->show();
     MessageListFrames[4] = repliesFrame;
-    packet_->SetListOpen(4);
+    packet_->Cursors().SetListOpen(4);
 
     WriteFile(AddressFile(), "Lee\tAnn\tannlee\n");
     Run({.areaIndex = 0}, [&](ComposeMsgDlg& d) {
@@ -430,7 +430,7 @@ TEST_F(ComposeMsgDlgTest, SaveAddsTheReplyRefreshesTheRepliesLineAndClosesItsLis
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(repliesFrame, nullptr);  // closed
     EXPECT_EQ(MessageListFrames[4], nullptr);
-    EXPECT_EQ(packet_->IsListOpen(4), 0);
+    EXPECT_FALSE(packet_->Cursors().IsListOpen(4));
 }
 
 // TOREADER.EXT's area flags: P fixes Private on, O fixes it off, R refuses
@@ -455,7 +455,7 @@ TEST_F(ComposeMsgDlgTest, TheAreaFlagsRuleThePrivateBoxAndSave) {
         {"Mail", 0, true, false}, {"Public", 1, false, false}, {"News", 1, true, true}, {"Chat", 0, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.area);
-        const int index = packet_->FindAreaByName(c.area);
+        const int index = packet_->Areas().FindAreaByName(c.area);
         Run({.isPrivate = c.isPrivate, .areaIndex = index}, [&](ComposeMsgDlg& d) {
             EXPECT_EQ(Find<QCheckBox>(d, 313)->isChecked(), c.checked);
             EXPECT_EQ(Find<QCheckBox>(d, 313)->isEnabled(), c.enabled);
@@ -464,7 +464,7 @@ TEST_F(ComposeMsgDlgTest, TheAreaFlagsRuleThePrivateBoxAndSave) {
         });
     }
     const std::string longSubject = "A subject much longer than twenty-five characters";
-    Run({.areaIndex = packet_->FindAreaByName("News")}, [&](ComposeMsgDlg& d) {
+    Run({.areaIndex = packet_->Areas().FindAreaByName("News")}, [&](ComposeMsgDlg& d) {
         QTest::keyClick(To(d), Qt::Key_Down);
         Find<QLineEdit>(d, 312)->setText(QString::fromStdString(longSubject));
         Editor(d)->setPlainText("Breaking news");
@@ -486,7 +486,7 @@ TEST_F(ComposeMsgDlgTest, TheAreaFlagsRuleThePrivateBoxAndSave) {
         Click(d, 308);
         EXPECT_FALSE(d.isVisible());
     });
-    const packet::AreaRecord* replies = packet_->GetArea(packet_->RepliesArea());
+    const packet::AreaRecord* replies = packet_->Areas().GetArea(packet_->Areas().RepliesArea());
     ASSERT_EQ(replies->MessageCount, 1);
     EXPECT_EQ(replies->First->Status, ' ');
     EXPECT_EQ(replies->First->Conference, 2);
@@ -511,12 +511,12 @@ TEST_F(ComposeMsgDlgTest, TheAliasIsTheSenderWhereTheAreaTakesIt) {
     for (const auto& [area, sender] : cases) {
         SCOPED_TRACE(area);
         const QString expected = sender;
-        Run({.areaIndex = packet_->FindAreaByName(area)}, [&](ComposeMsgDlg& d) {
+        Run({.areaIndex = packet_->Areas().FindAreaByName(area)}, [&](ComposeMsgDlg& d) {
             EXPECT_EQ(from(d), expected);
             d.reject();
         });
     }
-    Run({.to = "ANN LEE", .areaIndex = packet_->FindAreaByName("Real Names")}, [&](ComposeMsgDlg& d) {
+    Run({.to = "ANN LEE", .areaIndex = packet_->Areas().FindAreaByName("Real Names")}, [&](ComposeMsgDlg& d) {
         EXPECT_EQ(Items(Areas(d)), QStringList({"Any Name", "Handles", "News (read-only)", "Real Names"}));
         Areas(d)->setCurrentIndex(Areas(d)->findText("Handles"));
         EXPECT_EQ(from(d), "Rawhide");
@@ -524,7 +524,7 @@ TEST_F(ComposeMsgDlgTest, TheAliasIsTheSenderWhereTheAreaTakesIt) {
         Click(d, 308);
         EXPECT_FALSE(d.isVisible());
     });
-    const packet::AreaRecord* replies = packet_->GetArea(packet_->RepliesArea());
+    const packet::AreaRecord* replies = packet_->Areas().GetArea(packet_->Areas().RepliesArea());
     ASSERT_EQ(replies->MessageCount, 1);
     const packet::MessageHeader* reply = replies->First;
     EXPECT_EQ(reply->From.str(), "Rawhide");
