@@ -72,7 +72,8 @@ platform::Result<ImportCount> ImportPacket(Archive& archive, packet::MessageData
     info.name = std::filesystem::path(packet.GetPacketPath()).filename().string();
     info.date = platform::DecodeCp437(packet.GetPacketDate()) + " " + platform::DecodeCp437(packet.GetPacketTime());
     std::int64_t total = 0;
-    for (int area = 0; area < packet.GetAreaCount() - 2; ++area) total += std::max(packet.GetMessageCount(area), 0);
+    const packet::AreaTable& areas = packet.Areas();
+    for (int area = 0; area < areas.PersonalArea(); ++area) total += std::max(areas.GetMessageCount(area), 0);
     std::int64_t done = 0;
     constexpr std::int64_t kProgressEvery = 1000;
     PacketMessages messages(packet);
