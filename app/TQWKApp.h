@@ -14,9 +14,6 @@
 #include "ui/CommandRouter.h"
 
 class MailCommands;
-namespace model {
-class ArchiveImporter;
-}
 namespace settings {
 struct IntKey;
 }
@@ -114,12 +111,6 @@ public:
     MailCommands& Mail() { return *mail_; }
     void CmEmailAddresses();
     void CmTagLines();
-    // Options > Show Colour Codes and Wrap Long Lines: the setting flips, its
-    // check mark follows, and every message text shown is shown again so.
-    void CmShowColourCodes();
-    void CmWrapLongLines();
-    // Options > Archive Packets: whether each packet opened goes into the archive.
-    void CmArchivePackets();
     void CmBulletins();
 
     // The packet named on the command line; empty when none.
@@ -137,11 +128,11 @@ public:
 
 private:
     void SortBy(packet::SortKey key);
-    void ToggleDisplaySetting(int command, const settings::IntKey& key);
+    // An Options command that flips `key` (SettingToggles.h).
+    void ToggleSetting(int command, const settings::IntKey& key);
 
     model::PacketModel model_;
     std::unique_ptr<MainFrame> frame_;
-    std::unique_ptr<model::ArchiveImporter> archive_;
     std::unique_ptr<PacketSession> session_;
     PacketCommands* packetCommands_ = nullptr;
     std::unique_ptr<MailCommands> mail_;
