@@ -18,7 +18,7 @@
 #include "browse/TMsgAreaWindow.h"
 #include "browse/TReadWindow.h"
 #include "browse/AreaListView.h"
-#include "browse/MessageListBox.h"
+#include "browse/MessageListView.h"
 #include "browse/WindowRefs.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"

@@ -25,7 +25,7 @@
 #include "browse/Bevel.h"
 #include "browse/ChildFrame.h"
 #include "browse/MessageFields.h"
-#include "browse/MessageListBox.h"
+#include "browse/MessageListView.h"
 #include "browse/MessageTextBox.h"
 #include "browse/MsgPrint.h"
 #include "browse/WindowRefs.h"
@@ -139,7 +139,7 @@ QString Fit(const QFontMetrics& metrics, const QString& text, int room) {
 }  // namespace
 
 TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area, MessageKey message,
-                         MessageListBox* sourceList)
+                         MessageListView* sourceList)
     : QWidget(parent),
       TextBox_(new MessageTextBox(this)),
       CopyButton_(new QPushButton(QStringLiteral("Co&py"), this)),
@@ -249,7 +249,7 @@ void TReadWindow::ShowMessage(MessageKey message) {
     update(0, 0, width(), HeaderHeight());
 }
 
-void TReadWindow::SwitchToMessage(int area, MessageKey message, MessageListBox* sourceList) {
+void TReadWindow::SwitchToMessage(int area, MessageKey message, MessageListView* sourceList) {
     Hits_.reset();
     AreaIndex_ = area;
     SourceList_ = sourceList;
@@ -363,7 +363,7 @@ void TReadWindow::ShowListEnd(int step) {
 }
 
 TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, packet::MessageData* packet, int area,
-                               MessageKey message, MessageListBox* sourceList) {
+                               MessageKey message, MessageListView* sourceList) {
     const std::optional<packet::AreaInfo> info = packet != nullptr ? packet->Areas().GetAreaInfo(area) : std::nullopt;
     if (!info) return nullptr;
     const QString caption = Caption(ui::FromCp437(info->name), message.number);

@@ -44,6 +44,9 @@ platform::Status TakeWriteFailure();
 // Whether zyvqwk.ini can be read (a missing one can); the reason otherwise.
 platform::Status ReadStatus();
 
+// The keys: a set of names read with their namespace (settings::SortBy), like
+// an enumeration's.
+// NOLINTBEGIN(readability-identifier-naming)
 inline constexpr IntKey MainWindowX{"Main Window", "X", 20};
 inline constexpr IntKey MainWindowY{"Main Window", "Y", 20};
 inline constexpr IntKey MainWindowW{"Main Window", "W", 400};  // 175 when the read window is sized
@@ -90,6 +93,7 @@ inline constexpr TextKey RecentPackets[] = {
     {"Recent", "File1", "", 1024}, {"Recent", "File2", "", 1024}, {"Recent", "File3", "", 1024},
     {"Recent", "File4", "", 1024}, {"Recent", "File5", "", 1024},
 };
+// NOLINTEND(readability-identifier-naming)
 
 // The home of the address and tag-line files: $XDG_DATA_HOME/zyvqwk
 // (default ~/.local/share/zyvqwk). Not created here.

@@ -9,7 +9,7 @@
 #include "app/MainFrame.h"
 #include "browse/ChildPlacement.h"
 #include "browse/AreaListView.h"
-#include "browse/MessageListBox.h"
+#include "browse/MessageListView.h"
 #include "browse/TReadWindow.h"
 #include "app/MdiClientWindow.h"
 #include "browse/TBulletinsWindow.h"
