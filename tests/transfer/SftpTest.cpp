@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "tools/ToolRun.h"
-#include "transfer/SshServer.h"
+#include "testkit/SshServer.h"
 #include "transfer/Passwords.h"
 #include "transfer/SshKeys.h"
 #include "transfer/TransferFixture.h"
