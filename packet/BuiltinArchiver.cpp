@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/Files.h"
+#include "platform/Leftovers.h"
 
 namespace packet {
 namespace fs = std::filesystem;
@@ -512,6 +513,8 @@ platform::Status PackFile(const fs::path& archivePath, const fs::path& file) {
     };
     const std::string name = file.filename().string();
     if (name.empty()) return fail("no file to pack");
+    // libzip writes ARCHIVE.XXXXXX beside it and renames that at the end.
+    const platform::HeldLock packing = platform::HoldWhilePacking(fs::absolute(archivePath).parent_path());
     int openError = 0;
     zip_t* archive = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
     if (archive == nullptr) return fail(LibzipError(openError));
