@@ -19,6 +19,7 @@
 #include "packet/UnpackJob.h"
 #include "packet/ReplyPacket.h"
 #include "platform/Files.h"
+#include "platform/Leftovers.h"
 #include "platform/Settings.h"
 #include "transfer/CurlEasy.h"
 #include "transfer/Passwords.h"
@@ -468,6 +469,10 @@ TransferResult CurlFailure(const CurlEasy& easy, CURLcode code, const Job& job, 
             if (!otherHost && !chain) why += "refused (" + curlSays + ")";
             return certificateRefused(why);
         }
+        case CURLE_SSL_CACERT_BADFILE:
+            return Failure(Outcome::Failed, prefix,
+                           "the board's CA File " + job.board->caFile + " cannot be read (" + curlSays +
+                               "); nothing was sent");
         case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
             return certificateRefused("the server's public key is not the one trusted for this board (a new "
                                       "certificate, or another server)");
@@ -510,6 +515,10 @@ public:
         int result = fd_ >= 0 ? ::close(fd_) : 0;
         fd_ = -1;
         return result;
+    }
+    void Reset(int fd) {
+        Close();
+        fd_ = fd;
     }
 
 private:
@@ -634,9 +643,19 @@ TransferResult GetPacket(const Board& board, const TransferOptions& options) {
     fs::create_directories(directory, error);
     if (error) return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot create", directory, error.value()));
 
-    std::string pattern = (directory / ("." + target.filename().string() + ".part-XXXXXX")).string();
-    FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (fd.get() < 0) return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot create a file in", directory, errno));
+    // The download's file, held as ours until it has its place (a later
+    // start removes one no running program holds).
+    std::string pattern;
+    FileDescriptor fd(-1);
+    platform::HeldLock held;
+    for (int attempt = 0; attempt < 10 && !held.Held(); ++attempt) {
+        pattern = (directory / ("." + target.filename().string() + ".part-XXXXXX")).string();
+        fd.Reset(::mkostemp(pattern.data(), O_CLOEXEC));
+        if (fd.get() < 0) return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot create a file in", directory, errno));
+        held = platform::HoldAsOurs(fd.get(), pattern);
+        if (!held.Held()) ::unlink(pattern.c_str());
+    }
+    if (!held.Held()) return Failure(Outcome::Failed, prefix, "cannot lock a file in " + directory.string());
     TemporaryFile temporary(pattern);
 
     CurlEasy easy;
