@@ -137,6 +137,16 @@ QString Fit(const QFontMetrics& metrics, const QString& text, int room) {
     return metrics.elidedText(WithoutPadding(text), Qt::ElideRight, std::max(0, room));
 }
 
+bool InReplies(const packet::MessageData* packet, int area) {
+    return packet != nullptr && area == packet->Areas().RepliesArea();
+}
+
+// The place of `header`'s message in `list`; -1 when it is not there.
+int PlaceOf(const MessageListProxy& list, const packet::MessageHeader* header) {
+    if (header == nullptr || list.Messages() == nullptr) return -1;
+    return list.PlaceOf(list.Messages()->LineOfKey(*header));
+}
+
 }  // namespace
 
 TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area, MessageKey message,
@@ -177,8 +187,8 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
 
     ApplyMessageFont(ui::ReadMessageFont());
     AttachButton_->setEnabled(false);
-    DeleteButton_->setEnabled(InRepliesArea());
-    EditButton_->setEnabled(InRepliesArea());
+    DeleteButton_->setEnabled(InReplies(Packet_, AreaIndex_));
+    EditButton_->setEnabled(InReplies(Packet_, AreaIndex_));
     if (Packet_ != nullptr) {
         const std::optional<packet::AreaInfo> shown = Packet_->Areas().GetAreaInfo(AreaIndex_);
         if (shown) AreaMessageCount_ = shown->messageCount;
@@ -217,9 +227,6 @@ const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
 
 void TReadWindow::ApplyMessageFont(const ui::LogFont& font) { TextBox_->SetMessageFont(ui::FontFromLogFont(font)); }
 
-bool TReadWindow::InRepliesArea() const {
-    return Packet_ != nullptr && AreaIndex_ == Packet_->Areas().RepliesArea();
-}
 
 void TReadWindow::ShowMessage(MessageKey message) {
     const std::int32_t number = message.number;
@@ -235,14 +242,14 @@ void TReadWindow::ShowMessage(MessageKey message) {
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
         TextBox_->SetShownText(Packet_->ShownText(Header_));
         // "n of m" counts the lines as the list shows them.
-        ShownPosition_ = PlaceInList(ShownList()) + 1;
+        ShownPosition_ = PlaceOf(ShownList(), Header_) + 1;
         const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(AreaIndex_);
         if (info) AreaMessageCount_ = info->messageCount;
         if (QMdiSubWindow* frame = ChildFrame(*this)) {
             frame->setWindowTitle(Caption(ui::FromCp437(info ? info->name : std::string()), number));
         }
-        DeleteButton_->setEnabled(InRepliesArea());
-        EditButton_->setEnabled(InRepliesArea());
+        DeleteButton_->setEnabled(InReplies(Packet_, AreaIndex_));
+        EditButton_->setEnabled(InReplies(Packet_, AreaIndex_));
     } else {
         TextBox_->ClearText();
     }
@@ -307,15 +314,10 @@ const MessageListProxy& TReadWindow::ShownList() {
     return ownList_->Of(*Packet_, AreaIndex_);
 }
 
-int TReadWindow::PlaceInList(const MessageListProxy& list) const {
-    if (Header_ == nullptr || list.Messages() == nullptr) return -1;
-    return list.PlaceOf(list.Messages()->LineOfKey(*Header_));
-}
-
 void TReadWindow::StepInList(int step) {
     const MessageListProxy& list = ShownList();
     const std::vector<int>& shown = list.Shown();
-    const int place = PlaceInList(list);
+    const int place = PlaceOf(list, Header_);
     // No message shown: Next starts at the top, Previous goes on to the area before.
     const int there = place >= 0 ? place + step : step > 0 ? 0 : -1;
     if (there >= 0 && there < static_cast<int>(shown.size())) {
@@ -502,7 +504,7 @@ void TReadWindow::DeleteReply() {
     {
         const MessageListProxy& list = ShownList();
         const std::vector<int>& shown = list.Shown();
-        const int place = PlaceInList(list);
+        const int place = PlaceOf(list, Header_);
         const int there = place + 1 < static_cast<int>(shown.size()) ? place + 1 : place - 1;
         if (place >= 0 && there >= 0) nextKey = list.Messages()->LineAt(shown[static_cast<std::size_t>(there)]).key;
     }
@@ -527,7 +529,7 @@ void TReadWindow::DeleteReply() {
 }
 
 void TReadWindow::EditReply() {
-    if (Packet_ == nullptr || Header_ == nullptr || !InRepliesArea()) return;
+    if (Packet_ == nullptr || Header_ == nullptr || !InReplies(Packet_, AreaIndex_)) return;
     const ReplyEdit edit = compose::MakeReplyEdit(*Packet_, *Header_);
     {
         ComposeMsgDlg dialog = ComposeMsgDlg::ForEdit(this, edit, Packet_);

@@ -176,7 +176,6 @@ private:
     int MinimumHeight() const;
     void ApplyMessageFont(const ui::LogFont& font);
     void ForgetWindow();
-    bool InRepliesArea() const;
     // Moves the drop-down list's selection to the next (1) or previous (-1)
     // area, wrapping at both ends, and makes that area the current one.
     void StepArea(int step);
@@ -184,8 +183,6 @@ private:
     // The area's list as it is shown, which Next and Previous walk: the open
     // list the message was chosen in, else the window's own.
     const MessageListProxy& ShownList();
-    // The shown message's place in `list`; -1 when it is not there.
-    int PlaceInList(const MessageListProxy& list) const;
     // The line `step` (1, -1) away from the shown message's in the area's
     // list as shown; past its end, the first (last) line of the next
     // (previous) area.
