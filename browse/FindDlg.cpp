@@ -54,11 +54,13 @@ FindDlg::FindDlg(QWidget* parent, const find::SearchQuery& initial, int area, co
         area >= 0 ? ui::Text("The &Area %1").arg(areaName) : ui::Text("The Selected &Area"),
         kSelectedAreaId, scope);
     allAreas_ = Make<QRadioButton>(ui::Text("A&ll Areas"), kAllAreasId, scope);
+    archived_ = Make<QRadioButton>(ui::Text("Every Archi&ved Packet"), kArchivedId, scope);
     selectedArea_->setEnabled(area >= 0);
     (area >= 0 && initial.area >= 0 ? selectedArea_ : allAreas_)->setChecked(true);
     auto* scopeLayout = new QVBoxLayout(scope);
     scopeLayout->addWidget(selectedArea_);
     scopeLayout->addWidget(allAreas_);
+    scopeLayout->addWidget(archived_);
 
     matchCase_ = Make<QCheckBox>(ui::Text("&Match Case"), kMatchCaseId, this);
     matchCase_->setChecked(initial.matchCase);
@@ -86,6 +88,8 @@ find::SearchQuery FindDlg::Query() const {
     query.area = selectedArea_->isChecked() ? area_ : -1;
     return query;
 }
+
+bool FindDlg::Archived() const { return archived_->isChecked(); }
 
 bool FindDlg::CanClose() {
     const find::SearchQuery query = Query();
