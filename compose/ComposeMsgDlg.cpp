@@ -487,7 +487,7 @@ void ComposeMsgDlg::CmSave() {
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
-    if (Packet->IsReadOnly()) {
+    if (Packet->Replies().IsReadOnly()) {
         ui::MessageBox(this,
                        ui::Text("This packet is open read-only, since its board is open in another window: "
                                       "the message cannot be saved here."),
@@ -496,10 +496,10 @@ void ComposeMsgDlg::CmSave() {
     }
     if (!AddresseeFits(addressee) || !ConfirmOwnText()) return;
     if (Replacing) {
-        Packet->ReplaceReply(*Replacing, AreaIndex, isPrivate, Sender(), ui::ToCp437(addressee),
+        Packet->Replies().ReplaceReply(*Replacing, AreaIndex, isPrivate, Sender(), ui::ToCp437(addressee),
                              ui::ToCp437(subject), text);
     } else {
-        Packet->AddReply(AreaIndex, isPrivate, ReplyToNumber, Sender(), ui::ToCp437(addressee),
+        Packet->Replies().AddReply(AreaIndex, isPrivate, ReplyToNumber, Sender(), ui::ToCp437(addressee),
                          ui::ToCp437(subject), text);
     }
 

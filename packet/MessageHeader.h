@@ -32,6 +32,7 @@ struct MessageHeader {
 
 private:
     friend class MessageData;
+    friend class ReplyStore;
     // Read on first use (MessageData::Extras).
     mutable MessageExtras extras_;
     // 1-based block of MESSAGES.DAT holding this header; 0 when the record

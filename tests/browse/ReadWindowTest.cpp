@@ -126,7 +126,7 @@ TEST_F(ReadWindowTest, DeleteIsLiveOnlyInRepliesAndAttachOnlyWithAnAttachment) {
     PacketBuilder builder = Standard();
     builder.Attachment("5.ATT", "attached");
     Load(builder);
-    model_->AddReply(Area("Main Board"), false, 6, "JOHN DOE", "SYSOP", "Re: Main 1", "reply");
+    model_->Replies().AddReply(Area("Main Board"), false, 6, "JOHN DOE", "SYSOP", "Re: Main 1", "reply");
     TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
     EXPECT_FALSE(window->DeleteButton()->isEnabled());
     EXPECT_FALSE(window->EditButton()->isEnabled());
@@ -231,7 +231,7 @@ protected:
         ReadWindowTest::SetUp();
         Load(Standard());
         for (const char* subject : {"Reply A", "Reply B", "Reply C"}) {
-            model_->AddReply(Area("Main Board"), false, 0, "JOHN DOE", "SYSOP", subject, subject);
+            model_->Replies().AddReply(Area("Main Board"), false, 0, "JOHN DOE", "SYSOP", subject, subject);
         }
         MakeAreaList();
     }
@@ -298,7 +298,7 @@ TEST_F(ReadWindowTest, DeletingTheLastMessageLeftClosesTheWindow) {
     PacketBuilder builder("MYBBS");
     builder.Conference(1, "Quiet");
     Load(builder);
-    model_->AddReply(Area("Quiet"), false, 0, "JOHN DOE", "ALL", "Only reply", "text");
+    model_->Replies().AddReply(Area("Quiet"), false, 0, "JOHN DOE", "ALL", "Only reply", "text");
     MakeAreaList();
     TReadWindow* window = ReadMessage(Replies(), 0);
     ASSERT_EQ(window->Selector()->Names(), QStringList({"Replies"}));

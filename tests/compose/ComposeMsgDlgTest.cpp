@@ -41,7 +41,7 @@ struct Call {
 };
 
 std::string Padded(std::string text) {
-    MessageData::PadBlanks(text, 25);
+    packet::PadBlanks(text, 25);
     return text;
 }
 

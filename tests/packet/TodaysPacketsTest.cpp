@@ -177,7 +177,7 @@ TEST_F(TodaysPacketsTest, LongFieldsComeFromHeadersThenKludgesThenTheHeader) {
     // Let go of, then read again the same; a reply keeps its own.
     model->ForgetExtras(records[0]);
     EXPECT_EQ(model->LongSubject(records[0]), longSubject);
-    ASSERT_TRUE(model->AddReply(0, false, 0, "me", "you", longSubject, "text"));
+    ASSERT_TRUE(model->Replies().AddReply(0, false, 0, "me", "you", longSubject, "text"));
     const MessageHeader* reply = model->Areas().GetArea(model->Areas().RepliesArea())->First;
     model->ForgetExtras(reply);
     EXPECT_EQ(model->LongSubject(reply), longSubject);
