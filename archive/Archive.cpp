@@ -59,6 +59,20 @@ CREATE INDEX messages_starred ON messages(starred) WHERE starred <> 0;
 CREATE VIRTUAL TABLE words USING fts5(subject, "from", "to", body, content='');
 )sql";
 
+// Version 2: the user's filter rules.
+constexpr std::string_view kSchema2 = R"sql(
+CREATE TABLE filters(
+  id INTEGER PRIMARY KEY,
+  board TEXT NOT NULL,
+  field TEXT NOT NULL CHECK(field IN ('from', 'subject', 'text')),
+  pattern TEXT NOT NULL,
+  regex INTEGER NOT NULL,
+  action TEXT NOT NULL CHECK(action IN ('hide', 'mark')));
+)sql";
+
+constexpr const char* kFieldNames[] = {"from", "subject", "text"};
+constexpr const char* kActionNames[] = {"hide", "mark"};
+
 // What Found is read from, in its order.
 constexpr std::string_view kFoundColumns =
     "m.id, b.bbsid, m.conference, m.area, m.number, m.written, m.\"from\", m.\"to\", m.subject, m.message_id, "
@@ -141,9 +155,8 @@ platform::Status Archive::Migrate() {
     // Each step from its version to the next, in one transaction with the version.
     sql::Transaction transaction(db_);
     if (!transaction.Begun()) return transaction.Begun();
-    if (found < 1) {
-        if (!(status = db_.Execute(kSchema1))) return status;
-    }
+    if (found < 1 && !(status = db_.Execute(kSchema1))) return status;
+    if (found < 2 && !(status = db_.Execute(kSchema2))) return status;
     if (!(status = db_.Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion)))) return status;
     return transaction.Commit();
 }
@@ -353,6 +366,43 @@ platform::Result<std::vector<Found>> Archive::Starred() {
                                    " FROM messages m JOIN boards b ON b.id = m.board WHERE m.starred <> 0"
                                    " ORDER BY m.written DESC, m.id DESC");
     return Rows(select);
+}
+
+platform::Result<std::int64_t> Archive::AddFilter(const FilterRule& rule) {
+    if (platform::Status checked = CheckRule(rule); !checked) return checked;
+    sql::Statement insert(db_, "INSERT INTO filters(board, field, pattern, regex, action) VALUES(?1, ?2, ?3, ?4, ?5)");
+    const platform::Status status = insert.Bind(1, rule.board)
+                                        .Bind(2, kFieldNames[static_cast<int>(rule.field)])
+                                        .Bind(3, rule.pattern)
+                                        .Bind(4, rule.regex ? 1 : 0)
+                                        .Bind(5, kActionNames[static_cast<int>(rule.action)])
+                                        .Run();
+    if (!status) return status;
+    return db_.LastRowId();
+}
+
+platform::Status Archive::RemoveFilter(std::int64_t id) {
+    sql::Statement remove(db_, "DELETE FROM filters WHERE id = ?1");
+    return remove.Bind(1, id).Run();
+}
+
+platform::Result<std::vector<FilterRule>> Archive::Filters() {
+    sql::Statement select(db_, "SELECT id, board, field, pattern, regex, action FROM filters ORDER BY id");
+    std::vector<FilterRule> rules;
+    platform::Status status;
+    while (select.Step(status)) {
+        FilterRule rule;
+        rule.id = select.Integer(0);
+        rule.board = select.Text(1);
+        const std::string field = select.Text(2);
+        rule.field = field == "subject" ? FilterField::Subject : field == "text" ? FilterField::Text : FilterField::From;
+        rule.pattern = select.Text(3);
+        rule.regex = select.Integer(4) != 0;
+        rule.action = select.Text(5) == "mark" ? FilterAction::Mark : FilterAction::Hide;
+        rules.push_back(std::move(rule));
+    }
+    if (!status) return status;
+    return rules;
 }
 
 }  // namespace archive

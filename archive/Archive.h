@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/Filters.h"
 #include "archive/Sqlite.h"
 #include "platform/Result.h"
 #include "platform/Status.h"
@@ -23,7 +24,7 @@ namespace archive {
 
 // The schema this program writes (PRAGMA user_version); a database of a
 // later one is refused, an earlier one migrated.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // $XDG_DATA_HOME/zyvqwk/archive.sqlite
 std::filesystem::path DefaultPath();
@@ -104,6 +105,12 @@ public:
     // The stored message of a board, conference and number (the newest when
     // several share it); id 0 when there is none.
     platform::Result<Found> Find(std::string_view board, std::uint16_t conference, std::int32_t number);
+
+    // The user's filter rules (FilterSet judges by them). A rule that
+    // CheckRule refuses is not kept.
+    platform::Result<std::int64_t> AddFilter(const FilterRule& rule);
+    platform::Status RemoveFilter(std::int64_t id);
+    platform::Result<std::vector<FilterRule>> Filters();
 
     sql::Connection& Connection() { return db_; }
 

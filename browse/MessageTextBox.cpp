@@ -295,8 +295,8 @@ void MessageTextBox::PaintRow(QPainter& painter, const text::Row& row, const QTe
         painter.fillRect(first.united(last), ToQColor(text::ColoursOf(row.fill).background));
     }
 
-    // Block elements as shapes; the other characters in their colours, from
-    // the glyphs the block's layout has shaped.
+    // Block elements as shapes; the other characters in runs of one colour,
+    // each drawn where the block's layout places its first character.
     const QFontMetricsF metrics(font());
     const QString text = block.text();
     for (std::size_t c = 0; c < width;) {

@@ -274,8 +274,8 @@ TEST_F(AreaWindowTest, ALargerFontGrowsTheBandAndItsButtonsAroundTheirCaptions) 
     EXPECT_EQ(window_->Band()->geometry().bottom(), window_->height() - 1);
 }
 
-// The classic colours: a grey face, white and grey edges, a black outline.
-QPalette Classic() {
+// A grey face, white and grey edges, a black outline.
+QPalette GreyPalette() {
     QPalette palette;
     palette.setColor(QPalette::Button, QColor(192, 192, 192));
     palette.setColor(QPalette::Light, Qt::white);
@@ -286,7 +286,7 @@ QPalette Classic() {
 
 TEST_F(AreaWindowTest, PaintsTheButtonBandWithARaisedBevelUnderTheListAndItsHeading) {
     MakeWindow();
-    window_->setPalette(Classic());
+    window_->setPalette(GreyPalette());
     window_->resize(300, 200);
     const QImage image = window_->grab().toImage();
     const QColor grey(192, 192, 192), dark(128, 128, 128), white(Qt::white), black(Qt::black);
@@ -342,12 +342,12 @@ TEST_F(AreaWindowTest, TheHeadingsStandOverTheirColumnsInTheListsFont) {
     EXPECT_LE(countInk, countStart + margins);
 }
 
-TEST(DrawRaisedBevelTest, DrawsTheLinesOfTheClassicLineCallsPixelForPixel) {
+TEST(DrawRaisedBevelTest, DrawsEachEdgeWithoutItsEndPointPixelForPixel) {
     QImage image(8, 7, QImage::Format_RGB32);
     image.fill(QColor(192, 192, 192));
     {
         QPainter painter(&image);
-        DrawRaisedBevel(painter, Classic(), 1, 1, 6, 5);
+        DrawRaisedBevel(painter, GreyPalette(), 1, 1, 6, 5);
     }
     // W white, D dark grey, . untouched; each line leaves out its end point.
     const char* expected[] = {

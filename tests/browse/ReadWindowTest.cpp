@@ -639,8 +639,8 @@ TEST_F(ReadWindowTest, TheBandsMakeRoomForTheirFontsAndElideLongFieldsWithTheirT
     }
 }
 
-// The design's places at the default font: a window whose fonts fit them keeps them.
-TEST_F(ReadWindowTest, AtTheDefaultFontTheHeaderBandKeepsItsClassicPlaces) {
+// At the default font the header band is at its smallest, its texts at fixed places.
+TEST_F(ReadWindowTest, AtTheDefaultFontTheHeaderBandKeepsItsSmallestPlaces) {
     Load(Standard());
     TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
     Resize(window, 1180, 400);
@@ -648,10 +648,10 @@ TEST_F(ReadWindowTest, AtTheDefaultFontTheHeaderBandKeepsItsClassicPlaces) {
     EXPECT_EQ(window->TextBox()->geometry(), QRect(-1, 100, 1181, 260));
     std::vector<QPoint> places;
     for (const TReadWindow::HeaderText& text : window->HeaderTexts()) places.push_back(text.position);
-    const std::vector<QPoint> classic = {{230, 6},  {15, 30},  {15, 45},  {15, 75},  {300, 30}, {300, 45},
-                                         {300, 60}, {85, 32},  {85, 47},  {85, 77},  {410, 32}, {410, 47},
-                                         {410, 62}};
-    EXPECT_EQ(places, classic);
+    const std::vector<QPoint> smallest = {{230, 6},  {15, 30},  {15, 45},  {15, 75},  {300, 30}, {300, 45},
+                                          {300, 60}, {85, 32},  {85, 47},  {85, 77},  {410, 32}, {410, 47},
+                                          {410, 62}};
+    EXPECT_EQ(places, smallest);
 }
 
 // The selector at the read window's default width shows a 30-character name

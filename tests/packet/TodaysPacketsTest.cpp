@@ -1,4 +1,5 @@
-// What current boards put into packets beyond the classic files: kludge
+// What current boards put into packets beyond CONTROL.DAT, MESSAGES.DAT and
+// the index files: kludge
 // blocks, HEADERS.DAT, TOREADER.EXT, UTF-8 texts, LF line ends, conferences
 // the control file does not name, and votes.
 #include <string>
@@ -367,7 +368,7 @@ TEST_F(PersonalAreaTest, TheLongToAndTheAliasNameTheUser) {
 
 // A packet without TOREADER.EXT, HEADERS.DAT and kludge lines: PERSONAL.NDX
 // alone with index files, else a To equal to the user's name.
-TEST_F(PersonalAreaTest, WithoutTheExtensionsTheAreaIsAsTheClassicRuleMakesIt) {
+TEST_F(PersonalAreaTest, WithoutTheExtensionsTheAreaHoldsWhatPersonalNdxOrTheHeadersToNames) {
     for (const bool indexed : {true, false}) {
         PacketBuilder builder;
         builder.User("JOHN DOE").IndexFiles(indexed).Conference(1, "Main");
