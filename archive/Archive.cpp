@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <set>
@@ -46,6 +47,7 @@ CREATE TABLE messages(
   status TEXT NOT NULL,
   utf8 INTEGER NOT NULL,
   text BLOB NOT NULL,
+  body_start INTEGER NOT NULL,
   packet INTEGER NOT NULL REFERENCES packets(id),
   first_seen TEXT NOT NULL,
   starred INTEGER NOT NULL DEFAULT 0,
@@ -76,7 +78,7 @@ constexpr const char* kActionNames[] = {"hide", "mark"};
 // What Found is read from, in its order.
 constexpr std::string_view kFoundColumns =
     "m.id, b.bbsid, m.conference, m.area, m.number, m.written, m.\"from\", m.\"to\", m.subject, m.message_id, "
-    "m.starred";
+    "m.starred, (SELECT p.packet_date FROM packets p WHERE p.id = m.packet)";
 
 std::string Iso(std::int64_t written) {
     // yyyymmddhhmm
@@ -117,6 +119,7 @@ Found ReadFound(const sql::Statement& row) {
     f.subject = row.Text(8);
     f.messageId = row.Text(9);
     f.starred = row.Integer(10) != 0;
+    f.packetDate = row.Text(11);
     return f;
 }
 
@@ -192,8 +195,8 @@ platform::Result<ImportCount> Archive::Store(const PacketInfo& packet, const Nex
     sql::Statement add(db_,
                        "INSERT INTO messages(board, identity, conference, area, number, reference, written, date, "
                        "time, \"from\", \"to\", subject, message_id, in_reply_to, status, utf8, text, packet, "
-                       "first_seen) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, "
-                       "?17, ?18, ?19) ON CONFLICT(board, identity) DO NOTHING");
+                       "first_seen, body_start) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+                       "?15, ?16, ?17, ?18, ?19, ?20) ON CONFLICT(board, identity) DO NOTHING");
     sql::Statement index(db_, "INSERT INTO words(rowid, subject, \"from\", \"to\", body) VALUES(?1, ?2, ?3, ?4, ?5)");
     if (!add.Prepared()) return add.Prepared();
     if (!index.Prepared()) return index.Prepared();
@@ -218,7 +221,8 @@ platform::Result<ImportCount> Archive::Store(const PacketInfo& packet, const Nex
             .Bind(16, m.utf8 ? 1 : 0)
             .BindBlob(17, m.text)
             .Bind(18, packetId)
-            .Bind(19, now);
+            .Bind(19, now)
+            .Bind(20, static_cast<std::int64_t>(m.bodyStart));
         if (platform::Status status = add.Run(); !status) return status;
         if (db_.Changes() == 0) {
             ++count.known;
@@ -345,6 +349,27 @@ platform::Result<std::vector<Found>> Archive::Thread(std::string_view board, std
         row.Reset();
     }
     return thread;
+}
+
+platform::Result<StoredMessage> Archive::Message(std::int64_t id) {
+    sql::Statement select(db_, "SELECT " + std::string(kFoundColumns) +
+                                   ", m.reference, m.in_reply_to, m.utf8, m.text, m.body_start, m.date, m.time"
+                                   " FROM messages m JOIN boards b ON b.id = m.board WHERE m.id = ?1");
+    select.Bind(1, id);
+    platform::Status status;
+    if (!select.Step(status)) {
+        return status.ok() ? platform::Status::Error("no message " + std::to_string(id) + " in the archive") : status;
+    }
+    StoredMessage stored;
+    stored.found = ReadFound(select);
+    stored.reference = static_cast<std::int32_t>(select.Integer(12));
+    stored.inReplyTo = select.Text(13);
+    stored.utf8 = select.Integer(14) != 0;
+    stored.text = std::string(select.Blob(15));
+    stored.bodyStart = static_cast<std::size_t>(std::max<std::int64_t>(select.Integer(16), 0));
+    stored.date = select.Text(17);
+    stored.time = select.Text(18);
+    return stored;
 }
 
 platform::Result<Totals> Archive::Count() {
