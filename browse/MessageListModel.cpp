@@ -6,6 +6,7 @@
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, 
         return QAbstractItemModel::headerData(section, orientation, role);
     }
     static const char* const kHeadings[kColumns] = {"Area", "", "Num", "Date", "From", "To", "Subject"};
-    return section >= 0 && section < kColumns ? QString::fromLatin1(kHeadings[section]) : QVariant();
+    return section >= 0 && section < kColumns ? ui::Text(kHeadings[section]) : QVariant();
 }
 
 MessageListProxy::MessageListProxy(Compare compare, QObject* parent)

@@ -22,6 +22,7 @@
 #include "ui/EnterKey.h"
 #include "ui/HelpKey.h"
 #include "resources/Pictures.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ std::optional<TMessagesWindow::Column> ColumnOf(int section) {
 TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiArea* mdiClient,
                                  packet::MessageData* packet, int area)
     : MessageList_(new MessageListView(false, MessageListProxy::Compare::PacketFields, this)),
-      ReadButton_(new QPushButton(QStringLiteral("&Read"), this)),
-      CloseButton_(new QPushButton(QStringLiteral("&Close"), this)),
+      ReadButton_(new QPushButton(ui::Text("&Read"), this)),
+      CloseButton_(new QPushButton(ui::Text("&Close"), this)),
       MdiClient_(mdiClient),
       Packet_(packet),
       AreaIndex_(area),
@@ -58,7 +59,7 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     heading->setSortIndicatorShown(true);
     connect(heading, &QHeaderView::sectionClicked, this, &TMessagesWindow::HeadingClicked);
     ui::OpenHelpOnF1(this, kHelpContext);
-    MessageList_->setAccessibleName(QStringLiteral("Messages"));
+    MessageList_->setAccessibleName(ui::Text("Messages"));
     band_->AddButton(CloseButton_);
     band_->AddButton(ReadButton_);
     auto* layout = new QVBoxLayout(this);

@@ -48,6 +48,7 @@
 #include "ui/LogFont.h"
 #include "resources/StringTable.h"
 #include "text/ColourText.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -153,11 +154,11 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
                          MessageListView* sourceList)
     : QWidget(parent),
       TextBox_(new MessageTextBox(this)),
-      CopyButton_(new QPushButton(QStringLiteral("Co&py"), this)),
-      CloseButton_(new QPushButton(QStringLiteral("C&lose"), this)),
-      AttachButton_(new QPushButton(QStringLiteral("A&ttach"), this)),
-      DeleteButton_(new QPushButton(QStringLiteral("&Delete"), this)),
-      EditButton_(new QPushButton(QStringLiteral("&Edit"), this)),
+      CopyButton_(new QPushButton(ui::Text("Co&py"), this)),
+      CloseButton_(new QPushButton(ui::Text("C&lose"), this)),
+      AttachButton_(new QPushButton(ui::Text("A&ttach"), this)),
+      DeleteButton_(new QPushButton(ui::Text("&Delete"), this)),
+      EditButton_(new QPushButton(ui::Text("&Edit"), this)),
       AreaSelector_(new AreaSelector(this)),
       Packet_(packet),
       SourceList_(sourceList),
@@ -166,7 +167,7 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
       ownList_(std::make_unique<browse::AreaList>()) {
     ui::OpenHelpOnF1(this, kHelpContext);
     TextBox_->setGeometry(0, 0, 200, 100);
-    TextBox_->setAccessibleName(QStringLiteral("Message Text"));
+    TextBox_->setAccessibleName(ui::Text("Message Text"));
     CloseButton_->setGeometry(10, 130, 87, 25);
     CopyButton_->setGeometry(102, 130, 87, 25);
     AttachButton_->setGeometry(194, 130, 87, 25);
@@ -206,7 +207,7 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
 TReadWindow::~TReadWindow() { ForgetWindow(); }
 
 QString TReadWindow::Caption(const QString& areaName, std::int32_t number) {
-    return QStringLiteral("%1: Message # %2").arg(areaName).arg(number);
+    return ui::Text("%1: Message # %2").arg(areaName).arg(number);
 }
 
 const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
@@ -542,7 +543,7 @@ void TReadWindow::CopySelection() {
     if (!TextBox_->textCursor().hasSelection()) {
         const QString text = resources::LoadString(kNoSelectionString, resources::kStringLength);
         ui::MessageBeep(ui::Icon::Exclamation);
-        ui::MessageBox(this, text, QStringLiteral("Invalid Operation!!"), ui::Icon::Exclamation, ui::Buttons::Ok);
+        ui::MessageBox(this, text, ui::Text("Invalid Operation!!"), ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
     TextBox_->copy();
@@ -583,7 +584,7 @@ void TReadWindow::CmSaveMessageAs() {
         platform::WriteFileAtomically(chosen->toStdString(), std::string_view(bytes.constData(), bytes.size()));
     if (!written) {
         ui::MessageBox(this, compose::FormatString(kSaveMessageFailedString, {QString::fromStdString(written.message())}),
-                       QStringLiteral("Message Not Saved"), ui::Icon::Exclamation, ui::Buttons::Ok);
+                       ui::Text("Message Not Saved"), ui::Icon::Exclamation, ui::Buttons::Ok);
     }
 }
 
@@ -716,13 +717,13 @@ std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
         const QRect box(x, y, metrics.horizontalAdvance(shown), metrics.height());
         texts.push_back({std::move(text), {x, y}, valueFont, false, std::move(shown), box});
     };
-    add(QStringLiteral("%1  of  %2").arg(ShownPosition_).arg(AreaMessageCount_), p.countX, p.countY, false, p.right);
-    add(QStringLiteral("From:"), p.leftLabel, p.Row(0), false, p.right);
-    add(QStringLiteral("To:"), p.leftLabel, p.Row(1), false, p.right);
-    add(QStringLiteral("Subject:"), p.leftLabel, p.Row(3), false, p.right);
-    add(QStringLiteral("Area:"), p.rightLabel, p.Row(0), false, p.right);
-    add(QStringLiteral("Date/Time:"), p.rightLabel, p.Row(1), false, p.right);
-    add(QStringLiteral("RE Message#:"), p.rightLabel, p.Row(2), false, p.right);
+    add(ui::Text("%1  of  %2").arg(ShownPosition_).arg(AreaMessageCount_), p.countX, p.countY, false, p.right);
+    add(ui::Text("From:"), p.leftLabel, p.Row(0), false, p.right);
+    add(ui::Text("To:"), p.leftLabel, p.Row(1), false, p.right);
+    add(ui::Text("Subject:"), p.leftLabel, p.Row(3), false, p.right);
+    add(ui::Text("Area:"), p.rightLabel, p.Row(0), false, p.right);
+    add(ui::Text("Date/Time:"), p.rightLabel, p.Row(1), false, p.right);
+    add(ui::Text("RE Message#:"), p.rightLabel, p.Row(2), false, p.right);
     const MessageFields fields = FieldsOf(header, Packet_);
     const int drop = p.valueDrop;
     add(fields.from, p.leftValue, p.Row(0) + drop, true, p.rightLabel - kGap);
@@ -733,7 +734,7 @@ std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
     add(fields.dateTime, p.rightValue, p.Row(1) + drop, true, p.right);
     add(fields.reference, p.rightValue, p.Row(2) + drop, true, p.right);
     if (header.ReferenceNumber != 0) texts.back().link = true;
-    if (fields.isPrivate) add(QStringLiteral("Private"), p.rightValue, p.Row(3) + drop, true, p.right);
+    if (fields.isPrivate) add(ui::Text("Private"), p.rightValue, p.Row(3) + drop, true, p.right);
     return texts;
 }
 
