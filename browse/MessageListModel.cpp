@@ -160,16 +160,21 @@ const std::vector<int>& MessageListProxy::Shown() const {
     const MessageListModel* messages = Messages();
     if (messages != nullptr) {
         shown_.reserve(static_cast<std::size_t>(messages->LineCount()));
-        // Depth first: each line, then the lines under it.
-        auto add = [&](auto&& self, const QModelIndex& parent) -> void {
-            const int rows = rowCount(parent);
-            for (int row = 0; row < rows; ++row) {
-                const QModelIndex shown = index(row, 0, parent);
-                shown_.push_back(MessageListModel::LineOf(mapToSource(shown)));
-                if (messages->Threaded()) self(self, shown);
-            }
-        };
-        add(add, QModelIndex());
+        if (sortColumn() < 0) {
+            // Unsorted, the lines stand in the source's order: depth first, each
+            // line, then the lines under it.
+            auto add = [&](auto&& self, const std::vector<int>& lines) -> void {
+                for (const int line : lines) {
+                    shown_.push_back(line);
+                    self(self, messages->LinesUnder(line));
+                }
+            };
+            add(add, messages->TopLines());
+        } else {
+            // Sorted, the list has no threads.
+            const int rows = rowCount();
+            for (int row = 0; row < rows; ++row) shown_.push_back(MessageListModel::LineOf(mapToSource(index(row, 0))));
+        }
         placeOf_.assign(static_cast<std::size_t>(messages->LineCount()), -1);
         for (std::size_t place = 0; place < shown_.size(); ++place) {
             placeOf_[static_cast<std::size_t>(shown_[place])] = static_cast<int>(place);
