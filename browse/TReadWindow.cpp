@@ -584,8 +584,9 @@ void TReadWindow::CmPrint() {
 }
 
 QString TReadWindow::ShownText() const {
-    // Colour codes are for the screen; a saved file gets the text they leave.
-    return QString::fromStdString(text::StrippedText(TextBox_->toPlainText().toStdString()));
+    // Colour codes are for the screen; a saved file gets the text they leave,
+    // in the message's own lines (not a terminal page's 80-column rows).
+    return QString::fromStdString(TextBox_->StrippedText());
 }
 
 void TReadWindow::CmSaveMessageAs() {
