@@ -127,7 +127,6 @@ TEST_F(TransferTest, AWebBoardsRefusalKeepsTheOldPacket) {
 // The packet is stored whatever becomes of the acknowledgement; the user
 // is told that the board may send the same messages again.
 TEST_F(TransferTest, AnAcknowledgementTheBoardRefusesKeepsThePacketAndSaysSo) {
-    // Made once: two packets made a second apart differ in their zip times.
     const std::string packet = PacketBytes(5000);
     home_.Write("board/VERT.QWK", packet);
     auto server = Https({"--refuse-received"});
