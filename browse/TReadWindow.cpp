@@ -37,6 +37,7 @@
 #include "compose/ComposeMsgDlg.h"
 #include "compose/DialogTexts.h"
 #include "packet/MessageData.h"
+#include "ui/Text.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
 #include "ui/ControlId.h"
@@ -511,6 +512,12 @@ void TReadWindow::DeleteReply() {
     }
     Packet_->DeleteMessage(AreaIndex_, MessageNumber_);
     Header_ = nullptr;  // the record is gone
+    if (const platform::Status kept = Packet_->Replies().KeepQueued(); !kept) {
+        ui::MessageBox(this,
+                       ui::Text("The reply is deleted here, but the reply file could not be written yet:\n%1.")
+                           .arg(QString::fromStdString(kept.message())),
+                       ui::Text("Reply Not Written"), ui::Icon::Exclamation, ui::Buttons::Ok);
+    }
     const packet::AreaInfo info = Packet_->Areas().GetAreaInfo(AreaIndex_).value_or(packet::AreaInfo{});
     if (AreaListBox != nullptr) AreaListBox->AreaChanged(AreaIndex_);
     if (AreaIndex_ >= 0 && AreaIndex_ < kMessageListSlots) {
