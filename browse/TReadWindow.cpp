@@ -38,6 +38,7 @@
 #include "compose/ComposeMsgDlg.h"
 #include "compose/DialogTexts.h"
 #include "packet/MessageData.h"
+#include "ui/Text.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
 #include "ui/ControlId.h"
@@ -510,6 +511,12 @@ void TReadWindow::DeleteReply() {
     }
     Packet_->DeleteMessage(AreaIndex_, MessageNumber_);
     Header_ = nullptr;  // the record is gone
+    if (const platform::Status kept = Packet_->Replies().KeepQueued(); !kept) {
+        ui::MessageBox(this,
+                       ui::Text("The reply is deleted here, but the reply file could not be written yet:\n%1.")
+                           .arg(QString::fromStdString(kept.message())),
+                       ui::Text("Reply Not Written"), ui::Icon::Exclamation, ui::Buttons::Ok);
+    }
     const packet::AreaInfo info = Packet_->Areas().GetAreaInfo(AreaIndex_).value_or(packet::AreaInfo{});
     if (AreaListBox != nullptr) AreaListBox->AreaChanged(AreaIndex_);
     if (AreaIndex_ >= 0 && AreaIndex_ < kMessageListSlots) {
@@ -560,8 +567,9 @@ void TReadWindow::CmPrint() {
 }
 
 QString TReadWindow::ShownText() const {
-    // Colour codes are for the screen; a saved file gets the text they leave.
-    return QString::fromStdString(text::StrippedText(TextBox_->toPlainText().toStdString()));
+    // Colour codes are for the screen; a saved file gets the text they leave,
+    // in the message's own lines (not a terminal page's 80-column rows).
+    return QString::fromStdString(TextBox_->StrippedText());
 }
 
 void TReadWindow::CmSaveMessageAs() {
