@@ -242,14 +242,14 @@ void FindCommands::CmStarMessage() {
         status ? archive.Find(board, read->Header()->Conference, read->Header()->Number)
                : platform::Result<archive::Found>(status);
     if (found && found->id == 0) {
-        ui::MessageBox(owner, resources::LoadString(kNotArchivedString), QStringLiteral("Star Message"),
+        ui::MessageBox(owner, resources::LoadString(kNotArchivedString), ui::Text("Star Message"),
                        ui::Icon::Information, ui::Buttons::Ok);
         return;
     }
     if (found) status = archive.SetStarred(found->id, !found->starred);
     if (!found || !status) {
         ui::MessageBox(owner, QString::fromStdString(found ? status.message() : found.status().message()),
-                       QStringLiteral("Star Message"), ui::Icon::Exclamation, ui::Buttons::Ok);
+                       ui::Text("Star Message"), ui::Icon::Exclamation, ui::Buttons::Ok);
     }
 }
 
@@ -263,11 +263,11 @@ void FindCommands::CmStarredMessages() {
         ui::MessageBox(owner,
                        starred ? resources::LoadString(kNoStarString)
                                : QString::fromStdString(starred.status().message()),
-                       QStringLiteral("Starred Messages"), ui::Icon::Information, ui::Buttons::Ok);
+                       ui::Text("Starred Messages"), ui::Icon::Information, ui::Buttons::Ok);
         return;
     }
     const std::size_t count = starred->size();
-    ShowArchived(std::move(starred.value()), QStringLiteral("Starred Messages: %1").arg(count));
+    ShowArchived(std::move(starred.value()), ui::Text("Starred Messages: %1").arg(count));
 }
 
 bool FindCommands::RunSearch(const find::SearchQuery& query) {
