@@ -18,6 +18,7 @@
 #include "ui/Cp437Text.h"
 #include "ui/HelpKey.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ constexpr int kButtonWidth = 87;
 SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, packet::MessageData* packet,
                                          const find::SearchQuery& query, const find::SearchResult& result)
     : results_(new MessageListView(true, MessageListProxy::Compare::ShownText, this)),
-      ReadButton_(new QPushButton(QStringLiteral("&Read"), this)),
-      CloseButton_(new QPushButton(QStringLiteral("&Close"), this)),
+      ReadButton_(new QPushButton(ui::Text("&Read"), this)),
+      CloseButton_(new QPushButton(ui::Text("&Close"), this)),
       MdiClient_(mdiClient),
       Packet_(packet),
       band_(new ButtonBand(kButtonWidth, this)) {
@@ -42,7 +43,7 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     connect(heading, &QHeaderView::sectionClicked, this, &SearchResultsWindow::SortBy);
     ui::OpenHelpOnF1(this, kHelpContext);
     results_->setFont(listFont);
-    results_->setAccessibleName(QStringLiteral("Messages found"));
+    results_->setAccessibleName(ui::Text("Messages found"));
     band_->AddButton(CloseButton_);
     band_->AddButton(ReadButton_);
     auto* layout = new QVBoxLayout(this);

@@ -19,7 +19,9 @@
 
 #include "ui/Commands.h"
 #include "app/TQWKApp.h"
+#include "browse/AreaLines.h"
 #include "browse/AreaListView.h"
+#include "browse/ButtonBand.h"
 #include "browse/AreaSelector.h"
 #include "browse/AttachmentSaving.h"
 #include "browse/Bevel.h"
@@ -36,6 +38,7 @@
 #include "compose/ComposeMsgDlg.h"
 #include "compose/DialogTexts.h"
 #include "packet/MessageData.h"
+#include "ui/Text.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
 #include "ui/ControlId.h"
@@ -47,6 +50,7 @@
 #include "ui/LogFont.h"
 #include "resources/StringTable.h"
 #include "text/ColourText.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -67,9 +71,7 @@ constexpr int kSaveMessageFilterString = 1611;
 constexpr int kSaveMessageFailedString = 1629;
 
 constexpr int kValueFontHeight = 12;  // pixels: Courier -12
-constexpr int kBottomBandHeight = 40;
-constexpr int kButtonHeight = 25;
-constexpr int kBelowButtons = 7;
+constexpr int kButtonWidth = 87;
 
 void DrawTopLeft(QPainter& painter, int x, int y, const QString& text) {
     painter.drawText(x, y + painter.fontMetrics().ascent(), text);
@@ -136,25 +138,36 @@ QString Fit(const QFontMetrics& metrics, const QString& text, int room) {
     return metrics.elidedText(WithoutPadding(text), Qt::ElideRight, std::max(0, room));
 }
 
+bool InReplies(const packet::MessageData* packet, int area) {
+    return packet != nullptr && area == packet->Areas().RepliesArea();
+}
+
+// The place of `header`'s message in `list`; -1 when it is not there.
+int PlaceOf(const MessageListProxy& list, const packet::MessageHeader* header) {
+    if (header == nullptr || list.Messages() == nullptr) return -1;
+    return list.PlaceOf(list.Messages()->LineOfKey(*header));
+}
+
 }  // namespace
 
 TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area, MessageKey message,
                          MessageListView* sourceList)
     : QWidget(parent),
       TextBox_(new MessageTextBox(this)),
-      CopyButton_(new QPushButton(QStringLiteral("Co&py"), this)),
-      CloseButton_(new QPushButton(QStringLiteral("C&lose"), this)),
-      AttachButton_(new QPushButton(QStringLiteral("A&ttach"), this)),
-      DeleteButton_(new QPushButton(QStringLiteral("&Delete"), this)),
-      EditButton_(new QPushButton(QStringLiteral("&Edit"), this)),
+      CopyButton_(new QPushButton(ui::Text("Co&py"), this)),
+      CloseButton_(new QPushButton(ui::Text("C&lose"), this)),
+      AttachButton_(new QPushButton(ui::Text("A&ttach"), this)),
+      DeleteButton_(new QPushButton(ui::Text("&Delete"), this)),
+      EditButton_(new QPushButton(ui::Text("&Edit"), this)),
       AreaSelector_(new AreaSelector(this)),
       Packet_(packet),
       SourceList_(sourceList),
       MessageNumber_(message.number),
-      AreaIndex_(area) {
+      AreaIndex_(area),
+      ownList_(std::make_unique<browse::AreaList>()) {
     ui::OpenHelpOnF1(this, kHelpContext);
     TextBox_->setGeometry(0, 0, 200, 100);
-    TextBox_->setAccessibleName(QStringLiteral("Message Text"));
+    TextBox_->setAccessibleName(ui::Text("Message Text"));
     CloseButton_->setGeometry(10, 130, 87, 25);
     CopyButton_->setGeometry(102, 130, 87, 25);
     AttachButton_->setGeometry(194, 130, 87, 25);
@@ -175,8 +188,8 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
 
     ApplyMessageFont(ui::ReadMessageFont());
     AttachButton_->setEnabled(false);
-    DeleteButton_->setEnabled(InRepliesArea());
-    EditButton_->setEnabled(InRepliesArea());
+    DeleteButton_->setEnabled(InReplies(Packet_, AreaIndex_));
+    EditButton_->setEnabled(InReplies(Packet_, AreaIndex_));
     if (Packet_ != nullptr) {
         const std::optional<packet::AreaInfo> shown = Packet_->Areas().GetAreaInfo(AreaIndex_);
         if (shown) AreaMessageCount_ = shown->messageCount;
@@ -194,7 +207,7 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
 TReadWindow::~TReadWindow() { ForgetWindow(); }
 
 QString TReadWindow::Caption(const QString& areaName, std::int32_t number) {
-    return QStringLiteral("%1: Message # %2").arg(areaName).arg(number);
+    return ui::Text("%1: Message # %2").arg(areaName).arg(number);
 }
 
 const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
@@ -215,9 +228,6 @@ const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
 
 void TReadWindow::ApplyMessageFont(const ui::LogFont& font) { TextBox_->SetMessageFont(ui::FontFromLogFont(font)); }
 
-bool TReadWindow::InRepliesArea() const {
-    return Packet_ != nullptr && AreaIndex_ == Packet_->Areas().RepliesArea();
-}
 
 void TReadWindow::ShowMessage(MessageKey message) {
     const std::int32_t number = message.number;
@@ -233,16 +243,14 @@ void TReadWindow::ShowMessage(MessageKey message) {
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
         TextBox_->SetShownText(Packet_->ShownText(Header_));
         // "n of m" counts the lines as the list shows them.
-        ShownPosition_ = ThreadsShown()
-                             ? find::LineOfRecord(find::ShownList(*Packet_, AreaIndex_, true), Header_) + 1
-                             : Header_->Position;
+        ShownPosition_ = PlaceOf(ShownList(), Header_) + 1;
         const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(AreaIndex_);
         if (info) AreaMessageCount_ = info->messageCount;
         if (QMdiSubWindow* frame = ChildFrame(*this)) {
             frame->setWindowTitle(Caption(ui::FromCp437(info ? info->name : std::string()), number));
         }
-        DeleteButton_->setEnabled(InRepliesArea());
-        EditButton_->setEnabled(InRepliesArea());
+        DeleteButton_->setEnabled(InReplies(Packet_, AreaIndex_));
+        EditButton_->setEnabled(InReplies(Packet_, AreaIndex_));
     } else {
         TextBox_->ClearText();
     }
@@ -277,16 +285,7 @@ void TReadWindow::CmNextMessage() {
         }
         return;
     }
-    if (ThreadsShown()) {
-        StepShownList(1);
-        return;
-    }
-    if (packet::MessageHeader* next = Packet_->Cursors().NextMessage(AreaIndex_)) {
-        ShowMessage(*next);
-        return;
-    }
-    StepArea(1);
-    SelectArea();
+    StepInList(1);
 }
 
 void TReadWindow::CmPreviousMessage() {
@@ -299,53 +298,31 @@ void TReadWindow::CmPreviousMessage() {
         }
         return;
     }
-    if (ThreadsShown()) {
-        StepShownList(-1);
-        return;
-    }
-    if (packet::MessageHeader* previous = Packet_->Cursors().PreviousMessage(AreaIndex_)) {
-        ShowMessage(*previous);
-        return;
-    }
-    StepArea(-1);
-    Packet_->Cursors().ResetCurrent(AreaIndex_);
-    while (Packet_->Cursors().NextMessage(AreaIndex_) != nullptr) {
-    }
-    const packet::MessageHeader* last = Packet_->Cursors().CurrentMessage(AreaIndex_);
-    if (last == nullptr) {  // an area emptied since the list was made
-        CloseWindow();
-        return;
-    }
-    SourceList_ = nullptr;
-    ShowMessage(*last);
+    StepInList(-1);
 }
 
 void TReadWindow::SelectArea() {
     if (Packet_ == nullptr) return;
     Hits_.reset();
     AreaIndex_ = Packet_->Areas().FindAreaByName(AreaSelector_->SelectedName());
-    if (ThreadsShown()) {
-        ShowListEnd(1);
-        return;
-    }
-    Packet_->Cursors().ResetCurrent(AreaIndex_);
-    if (packet::MessageHeader* first = Packet_->Cursors().NextMessage(AreaIndex_)) {
-        SourceList_ = nullptr;
-        ShowMessage(*first);
-        return;
-    }
-    CloseWindow();
+    ShowListEnd(1);
 }
 
-bool TReadWindow::ThreadsShown() { return settings::Read(settings::ShowThreads) == 1; }
+const MessageListProxy& TReadWindow::ShownList() {
+    // The open list the message was chosen in, while it lists this area;
+    // else one of the window's own, in the same order.
+    if (SourceList_ != nullptr && SourceList_->ListsArea(AreaIndex_)) return SourceList_->Shown();
+    return ownList_->Of(*Packet_, AreaIndex_);
+}
 
-void TReadWindow::StepShownList(int step) {
-    const std::vector<find::ListLine> lines = find::ShownList(*Packet_, AreaIndex_, true);
-    const int line = find::LineOfRecord(lines, Header_);
+void TReadWindow::StepInList(int step) {
+    const MessageListProxy& list = ShownList();
+    const std::vector<int>& shown = list.Shown();
+    const int place = PlaceOf(list, Header_);
     // No message shown: Next starts at the top, Previous goes on to the area before.
-    const int there = line >= 0 ? line + step : step > 0 ? 0 : -1;
-    if (there >= 0 && there < static_cast<int>(lines.size())) {
-        ShowMessage(*lines[static_cast<std::size_t>(there)].record);
+    const int there = place >= 0 ? place + step : step > 0 ? 0 : -1;
+    if (there >= 0 && there < static_cast<int>(shown.size())) {
+        ShowMessage(list.Messages()->LineAt(shown[static_cast<std::size_t>(there)]).key);
         return;
     }
     StepArea(step);
@@ -353,13 +330,14 @@ void TReadWindow::StepShownList(int step) {
 }
 
 void TReadWindow::ShowListEnd(int step) {
-    const std::vector<find::ListLine> lines = find::ShownList(*Packet_, AreaIndex_, true);
-    if (lines.empty()) {  // an area emptied since the list was made
+    SourceList_ = nullptr;
+    const MessageListProxy& list = ShownList();
+    const std::vector<int>& shown = list.Shown();
+    if (shown.empty()) {  // an area emptied since the list was made
         CloseWindow();
         return;
     }
-    SourceList_ = nullptr;
-    ShowMessage(*(step > 0 ? lines.front() : lines.back()).record);
+    ShowMessage(list.Messages()->LineAt(step > 0 ? shown.front() : shown.back()).key);
 }
 
 TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, packet::MessageData* packet, int area,
@@ -523,17 +501,22 @@ void TReadWindow::DeleteReply() {
     }
     // The reply shown next: the line after the deleted reply's, or before it
     // when it was the last, in the list as it is shown.
-    const packet::MessageHeader* neighbour = Header_->Next != nullptr ? Header_->Next : Header_->Previous;
-    if (ThreadsShown()) {
-        const std::vector<find::ListLine> lines = find::ShownList(*Packet_, AreaIndex_, true);
-        const int line = find::LineOfRecord(lines, Header_);
-        const int there = line + 1 < static_cast<int>(lines.size()) ? line + 1 : line - 1;
-        if (line >= 0) neighbour = there >= 0 ? lines[static_cast<std::size_t>(there)].record : nullptr;
+    std::optional<MessageKey> nextKey;
+    {
+        const MessageListProxy& list = ShownList();
+        const std::vector<int>& shown = list.Shown();
+        const int place = PlaceOf(list, Header_);
+        const int there = place + 1 < static_cast<int>(shown.size()) ? place + 1 : place - 1;
+        if (place >= 0 && there >= 0) nextKey = list.Messages()->LineAt(shown[static_cast<std::size_t>(there)]).key;
     }
-    const std::optional<std::int32_t> nextNumber =
-        neighbour != nullptr ? std::optional<std::int32_t>(neighbour->Number) : std::nullopt;
     Packet_->DeleteMessage(AreaIndex_, MessageNumber_);
     Header_ = nullptr;  // the record is gone
+    if (const platform::Status kept = Packet_->Replies().KeepQueued(); !kept) {
+        ui::MessageBox(this,
+                       ui::Text("The reply is deleted here, but the reply file could not be written yet:\n%1.")
+                           .arg(QString::fromStdString(kept.message())),
+                       ui::Text("Reply Not Written"), ui::Icon::Exclamation, ui::Buttons::Ok);
+    }
     const packet::AreaInfo info = Packet_->Areas().GetAreaInfo(AreaIndex_).value_or(packet::AreaInfo{});
     if (AreaListBox != nullptr) AreaListBox->AreaChanged(AreaIndex_);
     if (AreaIndex_ >= 0 && AreaIndex_ < kMessageListSlots) {
@@ -543,17 +526,17 @@ void TReadWindow::DeleteReply() {
             list = nullptr;
         }
     }
-    if (!nextNumber) {
+    if (!nextKey) {
         AreaSelector_->RemoveArea(info.name);
         CloseWindow();
         return;
     }
     SourceList_ = nullptr;  // the list of "Replies" has closed
-    ShowMessage(*nextNumber);
+    ShowMessage(*nextKey);
 }
 
 void TReadWindow::EditReply() {
-    if (Packet_ == nullptr || Header_ == nullptr || !InRepliesArea()) return;
+    if (Packet_ == nullptr || Header_ == nullptr || !InReplies(Packet_, AreaIndex_)) return;
     const ReplyEdit edit = compose::MakeReplyEdit(*Packet_, *Header_);
     {
         ComposeMsgDlg dialog = ComposeMsgDlg::ForEdit(this, edit, Packet_);
@@ -566,7 +549,7 @@ void TReadWindow::CopySelection() {
     if (!TextBox_->textCursor().hasSelection()) {
         const QString text = resources::LoadString(kNoSelectionString, resources::kStringLength);
         ui::MessageBeep(ui::Icon::Exclamation);
-        ui::MessageBox(this, text, QStringLiteral("Invalid Operation!!"), ui::Icon::Exclamation, ui::Buttons::Ok);
+        ui::MessageBox(this, text, ui::Text("Invalid Operation!!"), ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
     TextBox_->copy();
@@ -584,8 +567,9 @@ void TReadWindow::CmPrint() {
 }
 
 QString TReadWindow::ShownText() const {
-    // Colour codes are for the screen; a saved file gets the text they leave.
-    return QString::fromStdString(text::StrippedText(TextBox_->toPlainText().toStdString()));
+    // Colour codes are for the screen; a saved file gets the text they leave,
+    // in the message's own lines (not a terminal page's 80-column rows).
+    return QString::fromStdString(TextBox_->StrippedText());
 }
 
 void TReadWindow::CmSaveMessageAs() {
@@ -607,7 +591,7 @@ void TReadWindow::CmSaveMessageAs() {
         platform::WriteFileAtomically(chosen->toStdString(), std::string_view(bytes.constData(), bytes.size()));
     if (!written) {
         ui::MessageBox(this, compose::FormatString(kSaveMessageFailedString, {QString::fromStdString(written.message())}),
-                       QStringLiteral("Message Not Saved"), ui::Icon::Exclamation, ui::Buttons::Ok);
+                       ui::Text("Message Not Saved"), ui::Icon::Exclamation, ui::Buttons::Ok);
     }
 }
 
@@ -656,14 +640,14 @@ int TReadWindow::HeaderHeight() const {
     return PlaceBand(fontMetrics(), QFontMetrics(ValueFont()), width()).height;
 }
 
-// The bottom band grows with the buttons' font; at the default font it is
-// 40 high with 25-pixel buttons.
+// The bottom band grows with the buttons' font as the list windows' bands
+// do; at the default font it is 40 high with 25-pixel buttons.
 int TReadWindow::ButtonHeight() const {
-    return std::max({kButtonHeight, CloseButton_->sizeHint().height(), AreaSelector_->sizeHint().height()});
+    return std::max(ButtonBand::ButtonSize(*CloseButton_, kButtonWidth).height(), AreaSelector_->sizeHint().height());
 }
 
 int TReadWindow::MinimumHeight() const {
-    return std::max(kMinimumHeight, HeaderHeight() + ButtonHeight() + (kBottomBandHeight - kButtonHeight) + 20);
+    return std::max(kMinimumHeight, HeaderHeight() + ButtonBand::HeightFor(ButtonHeight()) + 20);
 }
 
 void TReadWindow::resizeEvent(QResizeEvent* event) {
@@ -681,7 +665,7 @@ void TReadWindow::LayOut() {
     const int w = width();
     const int h = std::max(height(), MinimumHeight());
     const int buttonHeight = ButtonHeight();
-    const int bandHeight = buttonHeight + kBottomBandHeight - kButtonHeight;
+    const int bandHeight = ButtonBand::HeightFor(buttonHeight);
     const int header = HeaderHeight();
     TextBox_->setGeometry(-1, header, w + 1, h - header - bandHeight);
     // The bottom band's controls at their places while the window is wide
@@ -693,11 +677,12 @@ void TReadWindow::LayOut() {
         int width;
         int gap;  // before the next
     };
-    const auto button = [](QPushButton* control) { return std::max(87, control->sizeHint().width()); };
-    Place band[] = {{CloseButton_, button(CloseButton_), 5},   {CopyButton_, button(CopyButton_), 5},
-                    {AttachButton_, button(AttachButton_), 5}, {DeleteButton_, button(DeleteButton_), 5},
-                    {AreaSelector_, 100, 8},                   {EditButton_, button(EditButton_), 0}};
-    constexpr int kBandLeft = 10;
+    const auto button = [](QPushButton* control) { return ButtonBand::ButtonSize(*control, kButtonWidth).width(); };
+    constexpr int kBetween = ButtonBand::kGap;
+    Place band[] = {{CloseButton_, button(CloseButton_), kBetween},   {CopyButton_, button(CopyButton_), kBetween},
+                    {AttachButton_, button(AttachButton_), kBetween}, {DeleteButton_, button(DeleteButton_), kBetween},
+                    {AreaSelector_, 100, 8},                      {EditButton_, button(EditButton_), 0}};
+    constexpr int kBandLeft = ButtonBand::kLeft;
     int length = 0;
     for (const Place& place : band) length += place.width + place.gap;
     const int room = w - 2 * kBandLeft;
@@ -709,7 +694,7 @@ void TReadWindow::LayOut() {
         length += grown;
     }
     const double scale = std::min(1.0, static_cast<double>(room) / length);
-    const int top = h - buttonHeight - kBelowButtons;
+    const int top = h - buttonHeight - ButtonBand::kBelow;
     int x = 0;
     for (const Place& place : band) {
         place.control->setGeometry(kBandLeft + static_cast<int>(x * scale), top,
@@ -722,7 +707,7 @@ void TReadWindow::LayOut() {
 void TReadWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int h = std::max(height(), MinimumHeight());
-    const int bandHeight = ButtonHeight() + kBottomBandHeight - kButtonHeight;
+    const int bandHeight = ButtonBand::HeightFor(ButtonHeight());
     DrawBand(painter, palette(), h - bandHeight, width(), bandHeight);
     PaintHeader(painter);
 }
@@ -740,13 +725,13 @@ std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
         const QRect box(x, y, metrics.horizontalAdvance(shown), metrics.height());
         texts.push_back({std::move(text), {x, y}, valueFont, false, std::move(shown), box});
     };
-    add(QStringLiteral("%1  of  %2").arg(ShownPosition_).arg(AreaMessageCount_), p.countX, p.countY, false, p.right);
-    add(QStringLiteral("From:"), p.leftLabel, p.Row(0), false, p.right);
-    add(QStringLiteral("To:"), p.leftLabel, p.Row(1), false, p.right);
-    add(QStringLiteral("Subject:"), p.leftLabel, p.Row(3), false, p.right);
-    add(QStringLiteral("Area:"), p.rightLabel, p.Row(0), false, p.right);
-    add(QStringLiteral("Date/Time:"), p.rightLabel, p.Row(1), false, p.right);
-    add(QStringLiteral("RE Message#:"), p.rightLabel, p.Row(2), false, p.right);
+    add(ui::Text("%1  of  %2").arg(ShownPosition_).arg(AreaMessageCount_), p.countX, p.countY, false, p.right);
+    add(ui::Text("From:"), p.leftLabel, p.Row(0), false, p.right);
+    add(ui::Text("To:"), p.leftLabel, p.Row(1), false, p.right);
+    add(ui::Text("Subject:"), p.leftLabel, p.Row(3), false, p.right);
+    add(ui::Text("Area:"), p.rightLabel, p.Row(0), false, p.right);
+    add(ui::Text("Date/Time:"), p.rightLabel, p.Row(1), false, p.right);
+    add(ui::Text("RE Message#:"), p.rightLabel, p.Row(2), false, p.right);
     const MessageFields fields = FieldsOf(header, Packet_);
     const int drop = p.valueDrop;
     add(fields.from, p.leftValue, p.Row(0) + drop, true, p.rightLabel - kGap);
@@ -757,7 +742,7 @@ std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
     add(fields.dateTime, p.rightValue, p.Row(1) + drop, true, p.right);
     add(fields.reference, p.rightValue, p.Row(2) + drop, true, p.right);
     if (header.ReferenceNumber != 0) texts.back().link = true;
-    if (fields.isPrivate) add(QStringLiteral("Private"), p.rightValue, p.Row(3) + drop, true, p.right);
+    if (fields.isPrivate) add(ui::Text("Private"), p.rightValue, p.Row(3) + drop, true, p.right);
     return texts;
 }
 

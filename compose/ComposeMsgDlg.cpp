@@ -502,6 +502,14 @@ void ComposeMsgDlg::CmSave() {
         Packet->Replies().AddReply(AreaIndex, isPrivate, ReplyToNumber, Sender(), ui::ToCp437(addressee),
                          ui::ToCp437(subject), text);
     }
+    // On disk before the dialog closes, so that a kill or a power cut loses nothing.
+    if (const platform::Status kept = Packet->Replies().KeepQueued(); !kept) {
+        ui::MessageBox(this,
+                       ui::Text("The message is saved, but it could not be written to disk yet:\n%1.\n\n"
+                                "It is written again with the next change and when the packet closes.")
+                           .arg(QString::fromStdString(kept.message())),
+                       ui::Text("Reply Not Written"), ui::Icon::Exclamation, ui::Buttons::Ok);
+    }
 
     const int replies = Packet->Areas().RepliesArea();
     if (AreaListBox != nullptr) AreaListBox->AreaChanged(replies);

@@ -176,6 +176,9 @@ void QwkSession::RepliesSent() {
     model.Cursors().ClearListOpen(replies);
     if (const packet::AreaRecord* area = model.Areas().GetArea(replies))
         while (area->First != nullptr) model.DeleteMessage(replies, area->First->Number);
+    // Sent replies are not offered again by the next start. A failure here
+    // leaves the file, which the close removes once its packet was made.
+    static_cast<void>(model.Replies().KeepQueued());
     if (AreaListBox != nullptr) AreaListBox->AreaChanged(replies);
 }
 
