@@ -44,7 +44,7 @@ void QwkReader::ReadExtensionFiles() {
         if (headers_.Open(*path)) info_.longFieldsInText = true;
     }
     Voting voting;
-    if (const auto path = platform::FindNoCase(TempDir, "VOTING.DAT"); path && !voting.Read(*path)) voting = Voting();
+    if (const auto path = platform::FindNoCase(directory_, "VOTING.DAT"); path && !voting.Read(*path)) voting = Voting();
     areas_.SetVotes(std::move(voting));
 }
 
