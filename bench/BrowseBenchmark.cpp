@@ -28,6 +28,7 @@
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"
+#include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "text/ColourText.h"
@@ -89,10 +90,10 @@ void Paint(QWidget* widget) {
 
 // Opens the area's list and reads its first message, which has 5,000 lines:
 // the read window made for it, and moved back to it from the next message.
-std::pair<Figures, Figures> TimeLongMessage(QMdiArea& mdi, const QFont& listFont, packet::MessageData& model,
+std::pair<Figures, Figures> TimeLongMessage(QMdiArea& mdi, const QFont& listFont, model::PacketModel& packets,
                                             int area) {
     Figures made, moved;
-    auto* list = new TMessagesWindow(nullptr, listFont, &mdi, &model, area);
+    auto* list = new TMessagesWindow(nullptr, listFont, &mdi, packets, area);
     QMdiSubWindow* frame = mdi.addSubWindow(list);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->show();
@@ -178,7 +179,8 @@ int Run(const fs::path& work) {
         std::fprintf(stderr, "cannot write the packet: %s\n", written.message().c_str());
         return 1;
     }
-    packet::MessageData model(qwk.string());
+    model::PacketModel packets;
+    packet::MessageData& model = packets.Hold(std::make_unique<packet::MessageData>(qwk.string()));
     if (!bench::LoadPacket(model)) return 1;
     const int big = model.FindAreaByName("Big Area");
     const int longArea = model.FindAreaByName("Long Area");
@@ -196,7 +198,7 @@ int Run(const fs::path& work) {
     // The big area's list made, shown and painted, timed into `figures`.
     auto openBig = [&](Figures& figures) {
         const auto start = Clock::now();
-        auto* window = new TMessagesWindow(nullptr, listFont, &mdi, &model, big);
+        auto* window = new TMessagesWindow(nullptr, listFont, &mdi, packets, big);
         QMdiSubWindow* frame = mdi.addSubWindow(window);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->resize(700, 600);
@@ -245,12 +247,12 @@ int Run(const fs::path& work) {
     }
     settings::Write(settings::ShowThreads, 0);
 
-    auto [readLong, switchLong] = TimeLongMessage(mdi, listFont, model, longArea);
+    auto [readLong, switchLong] = TimeLongMessage(mdi, listFont, packets, longArea);
     const int replies = model.GetAreaCount() - 1;
     model.AddReply(longArea, 0, 0, "JOHN DOE", "SYSOP", "A long reply",
                    LongText("A line of a reply as long as lines of text usually are, numbered "));
     model.AddReply(longArea, 0, 0, "JOHN DOE", "SYSOP", "A short reply", "Short.");
-    auto [readReply, switchReply] = TimeLongMessage(mdi, listFont, model, replies);
+    auto [readReply, switchReply] = TimeLongMessage(mdi, listFont, packets, replies);
 
     std::printf("%d runs each\n", kRuns);
     openList.Print("message list of 50,000 messages opens");

@@ -19,6 +19,9 @@ class QMdiArea;
 class QMdiSubWindow;
 class QProgressDialog;
 
+namespace model {
+class PacketModel;
+}
 namespace packet {
 class MessageData;
 }
@@ -51,7 +54,8 @@ private:
 
 class FindCommands : public PacketCommands {
 public:
-    FindCommands(QMdiArea* mdiClient, packet::MessageData* packet, const QFont& listFont);
+    // The commands of the packet `model` holds; what they change the model tells the windows.
+    FindCommands(QMdiArea* mdiClient, model::PacketModel& model, const QFont& listFont);
     ~FindCommands() override;
 
     bool HasCommand(int command) const override;
@@ -75,9 +79,8 @@ public:
     const std::vector<QPointer<QMdiSubWindow>>& ResultFrames() const { return results_; }
 
 private:
-    void RefillLists();
-
     QPointer<QMdiArea> mdiClient_;
+    model::PacketModel& model_;
     packet::MessageData* packet_;
     QFont listFont_;
     find::SearchQuery last_;

@@ -18,6 +18,7 @@
 #include "browse/SearchHits.h"
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"
+#include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "ui/TabbedLineDelegate.h"
@@ -40,13 +41,14 @@ std::array<int, MessageListBox::kTabStops.size()> ResultTabStops() {
 
 }  // namespace
 
-SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, packet::MessageData* packet,
+SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, model::PacketModel& model,
                                          const find::SearchQuery& query, const find::SearchResult& result)
     : results_(new MessageListBox(this)),
       ReadButton_(new QPushButton(QStringLiteral("&Read"), this)),
       CloseButton_(new QPushButton(QStringLiteral("&Close"), this)),
       MdiClient_(mdiClient),
-      Packet_(packet),
+      model_(model),
+      Packet_(model.Packet()),
       heading_(new ListHeading({{QStringLiteral("Area")},
                                 {QString(), 0},
                                 {QStringLiteral("Num"), 1},
@@ -153,7 +155,7 @@ void SearchResultsWindow::ReadSelectedHit() {
     const int row = results_->SelectedRow();
     if (row < 0 || row >= static_cast<int>(hits_->hits.size())) return;
     const SearchHits::Hit& hit = hits_->hits[static_cast<std::size_t>(row)];
-    if (TReadWindow* window = TReadWindow::Open(this, MdiClient_, Packet_, hit.area, hit.Key(), results_)) {
+    if (TReadWindow* window = TReadWindow::Open(this, MdiClient_, model_, hit.area, hit.Key(), results_)) {
         window->FollowHits(hits_, row);
         // The read window takes the keys: Next, Previous and F3 step through
         // the hits. Once the frame's activation has run.

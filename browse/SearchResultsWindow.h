@@ -21,6 +21,9 @@ class ListHeading;
 class QMdiArea;
 class QPushButton;
 
+namespace model {
+class PacketModel;
+}
 namespace packet {
 class MessageData;
 }
@@ -33,8 +36,8 @@ public:
     // The heading's sections.
     enum Section { kArea, kMark, kNumber, kDate, kFrom, kTo, kSubject };
 
-    // The hits of `result`, the search for `query` just made.
-    SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, packet::MessageData* packet,
+    // The hits of `result`, the search for `query` just made in the packet `model` holds.
+    SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, model::PacketModel& model,
                         const find::SearchQuery& query, const find::SearchResult& result);
     ~SearchResultsWindow() override;
 
@@ -73,6 +76,7 @@ private:
     QPushButton* ReadButton_;
     QPushButton* CloseButton_;
     QPointer<QMdiArea> MdiClient_;
+    model::PacketModel& model_;
     packet::MessageData* Packet_;
     std::shared_ptr<const SearchHits> hits_;
     std::vector<Found> found_;

@@ -18,6 +18,7 @@
 #include "find/Threads.h"
 #include "ui/TabbedLineDelegate.h"
 #include "app/TQWKApp.h"
+#include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "ui/Cp437Text.h"
 #include "ui/EnterKey.h"
@@ -38,12 +39,13 @@ constexpr TMessagesWindow::Column kSectionColumns[] = {
 }  // namespace
 
 TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiArea* mdiClient,
-                                 packet::MessageData* packet, int area)
+                                 model::PacketModel& model, int area)
     : MessageList_(new MessageListBox(this)),
       ReadButton_(new QPushButton(QStringLiteral("&Read"), this)),
       CloseButton_(new QPushButton(QStringLiteral("&Close"), this)),
       MdiClient_(mdiClient),
-      Packet_(packet),
+      model_(model),
+      Packet_(model.Packet()),
       AreaIndex_(area),
       heading_(new ListHeading({{QString()},
                                 {QStringLiteral("Num"), 0},
@@ -68,6 +70,11 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     connect(MessageList_, &MessageListBox::SelectionChanged, this, [this] { ReadButton_->setEnabled(true); });
     connect(CloseButton_, &QPushButton::clicked, this, &TMessagesWindow::CloseWindow);
     connect(ReadButton_, &QPushButton::clicked, this, &TMessagesWindow::ReadSelectedMessage);
+    connect(&model_, &model::PacketModel::ReadMarksChanged, this, &TMessagesWindow::Refill);
+    connect(&model_, &model::PacketModel::ListOrderChanged, this, &TMessagesWindow::Refill);
+    connect(&model_, &model::PacketModel::RepliesChanged, this, [this] {
+        if (Packet_ != nullptr && AreaIndex_ == Packet_->GetAreaCount() - 1) CloseWindow();
+    });
 
     MessageList_->setFont(listFont);
     FillMessageList();
@@ -169,7 +176,7 @@ void TMessagesWindow::ReadSelectedMessage() {
     if (row < 0) return;
     const std::optional<MessageKey> key = MessageList_->KeyAt(row);
     if (!key) return;
-    TReadWindow::Open(this, MdiClient_, Packet_, AreaIndex_, *key, MessageList_);
+    TReadWindow::Open(this, MdiClient_, model_, AreaIndex_, *key, MessageList_);
 }
 
 void TMessagesWindow::ForgetWindow() {

@@ -18,6 +18,9 @@
 
 #include "packet/MessageData.h"
 
+namespace model {
+class PacketModel;
+}
 class ListHeading;
 class MessageListBox;
 class QMdiArea;
@@ -30,8 +33,10 @@ public:
     static constexpr int kHelpContext = 20;
 
     // `parent` is the area list window; the MDI child frame that the area list
-    // window makes for this window becomes its Qt parent. Fills the list.
-    TMessagesWindow(TMsgAreaWindow* parent, const QFont& listFont, QMdiArea* mdiClient, packet::MessageData* packet,
+    // window makes for this window becomes its Qt parent. Fills the list
+    // from the packet `model` holds; fills it again when the read marks or
+    // the order change, and closes when it lists "Replies" and they change.
+    TMessagesWindow(TMsgAreaWindow* parent, const QFont& listFont, QMdiArea* mdiClient, model::PacketModel& model,
                     int area);
     ~TMessagesWindow() override;
 
@@ -77,6 +82,7 @@ private:
     QPushButton* ReadButton_;
     QPushButton* CloseButton_;
     QPointer<QMdiArea> MdiClient_;
+    model::PacketModel& model_;
     packet::MessageData* Packet_;
     int AreaIndex_;
     ListHeading* heading_;

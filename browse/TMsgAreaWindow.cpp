@@ -20,6 +20,7 @@
 #include "compose/ComposeMsgDlg.h"
 #include "compose/DialogTexts.h"
 #include "browse/WindowRefs.h"
+#include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "ui/ControlId.h"
 #include "ui/Cp437Text.h"
@@ -48,14 +49,15 @@ QPushButton* MakeButton(QWidget* parent, const char* caption, int id, const QRec
 }  // namespace
 
 TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFont& listFont, QMdiArea* mdiClient,
-                               packet::MessageData* packet)
+                               model::PacketModel& model)
     : QWidget(parent),
       AreaList(new AreaLineList(this)),
       GoToButton(MakeButton(this, "&Go To", kGoToId, QRect(10, 130, 60, 25))),
       ActiveButton(MakeButton(this, "&All", kActiveId, QRect(75, 130, 60, 25))),
       ListFont(listFont),
       MdiClient(mdiClient),
-      Packet(packet),
+      model_(model),
+      Packet(model.Packet()),
       heading_(new ListHeading({{QStringLiteral("Area")}, {QStringLiteral("Num Msgs"), 0}, {QStringLiteral("New"), 1}},
                                this)) {
     setWindowTitle(title);
@@ -63,7 +65,6 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
     ui::SetControlId(AreaList, kAreaListId);
     AreaList->setGeometry(0, 0, 200, 100);
     AreaList->setAccessibleName(QStringLiteral("Message Areas"));
-    AreaListBox = AreaList;
     MessageListFrames.fill(nullptr);
 
     connect(AreaList, &QListWidget::itemDoubleClicked, this, &TMsgAreaWindow::OpenSelectedArea);
@@ -76,6 +77,12 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
     connect(GoToButton, &QPushButton::clicked, this, &TMsgAreaWindow::OpenSelectedArea);
     connect(ActiveButton, &QPushButton::clicked, this, &TMsgAreaWindow::ToggleActiveOnly);
     connect(AreaList, &AreaLineList::ColumnsMoved, this, &TMsgAreaWindow::AlignHeading);
+    connect(&model_, &model::PacketModel::RepliesChanged, this, &TMsgAreaWindow::ShowRepliesCount);
+    // The "New" column counts what is read when it is drawn.
+    const auto redraw = [this] { AreaList->viewport()->update(); };
+    connect(&model_, &model::PacketModel::MessageRead, this, redraw);
+    connect(&model_, &model::PacketModel::ReadMarksChanged, this, redraw);
+    connect(&model_, &model::PacketModel::ListOrderChanged, this, redraw);
     SetupWindow();
 }
 
@@ -127,6 +134,16 @@ void TMsgAreaWindow::ToggleActiveOnly() {
     FillAreaList();
 }
 
+void TMsgAreaWindow::ShowRepliesCount() {
+    if (Packet == nullptr) return;
+    const int replies = Packet->GetAreaCount() - 1;
+    std::string name;
+    int count = 0;
+    if (!Packet->GetAreaInfo(replies, name, kAreaNameCapacity, count)) return;
+    AreaList->RemoveAreaLine(name);
+    if (count > 0 || !ActiveOnly) AreaList->AddAreaLine(name, count, AreaNote(*Packet, replies));
+}
+
 int TMsgAreaWindow::UnreadCount(int area) const {
     const packet::AreaRecord* entry = Packet != nullptr ? Packet->GetArea(area) : nullptr;
     int unread = 0;
@@ -147,7 +164,7 @@ void TMsgAreaWindow::OpenSelectedArea() {
     const int count = Packet->GetMessageCount(area);
     const int open = Packet->IsListOpen(area);
     if (open == 0 && count > 0) {
-        ShowMessageList(area, new TMessagesWindow(this, ListFont, MdiClient, Packet, area));
+        ShowMessageList(area, new TMessagesWindow(this, ListFont, MdiClient, model_, area));
         return;
     }
     if (count == 0) {
@@ -185,7 +202,7 @@ int TMsgAreaWindow::EnterMessageArea() const {
 
 void TMsgAreaWindow::CmEnterMessage() {
     if (Packet == nullptr) return;
-    ComposeMsgDlg dialog = ComposeMsgDlg::ForNewMessage(this, EnterMessageArea(), Packet);
+    ComposeMsgDlg dialog = ComposeMsgDlg::ForNewMessage(this, EnterMessageArea(), model_);
     ui::RunDialog(dialog);
 }
 

@@ -7,8 +7,9 @@
 // The window refuses to close until AllowClose: it goes away only with its
 // packet.
 //
-// It owns the process-wide MessageListFrames (cleared when it is made) and
-// AreaListBox (its list box), see WindowRefs.h.
+// It owns the process-wide MessageListFrames (cleared when it is made), see
+// WindowRefs.h. Its lines follow the packet model: "Replies" shows its
+// count as the replies change, "New" counts what is read.
 //
 // Command 110 (Enter Message) opens the compose dialog for the area
 // EnterMessageArea() names.
@@ -24,6 +25,9 @@ class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
 
+namespace model {
+class PacketModel;
+}
 namespace packet {
 class MessageData;
 }
@@ -37,8 +41,9 @@ public:
     static constexpr int kActiveId = 308;
     static constexpr int kMinimumLayoutHeight = 90;
 
+    // Lists the areas of the packet `model` holds, and follows its changes.
     TMsgAreaWindow(QWidget* parent, const QString& title, const QFont& listFont, QMdiArea* mdiClient,
-                   packet::MessageData* packet);
+                   model::PacketModel& model);
     ~TMsgAreaWindow() override;
 
     static const ui::ResponseTable<TMsgAreaWindow>& Responses();
@@ -53,6 +58,9 @@ public:
     void FillAreaList();
     // Empties the list, switches between all and active areas, refills it.
     void ToggleActiveOnly();
+    // "Replies" holds other replies: its line shows their count, or goes
+    // as FillAreaList would leave it out.
+    void ShowRepliesCount();
     // Go To and the double-click: opens the selected area's message list,
     // says so when the area is empty, or raises its open list.
     void OpenSelectedArea();
@@ -96,6 +104,7 @@ private:
     bool ActiveOnly = true;
     bool CloseAllowed = false;
     QMdiArea* MdiClient;
+    model::PacketModel& model_;
     packet::MessageData* Packet;
     ListHeading* heading_;
 };

@@ -35,6 +35,7 @@
 #include "resources/Pictures.h"
 #include "compose/ComposeMsgDlg.h"
 #include "compose/DialogTexts.h"
+#include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
@@ -139,7 +140,7 @@ QString Fit(const QFontMetrics& metrics, const QString& text, int room) {
 
 }  // namespace
 
-TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area, MessageKey message,
+TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, MessageKey message,
                          MessageListBox* sourceList)
     : QWidget(parent),
       TextBox_(new MessageTextBox(this)),
@@ -149,7 +150,8 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
       DeleteButton_(new QPushButton(QStringLiteral("&Delete"), this)),
       EditButton_(new QPushButton(QStringLiteral("&Edit"), this)),
       AreaSelector_(new AreaSelector(this)),
-      Packet_(packet),
+      model_(model),
+      Packet_(model.Packet()),
       SourceList_(sourceList),
       MessageNumber_(message.number),
       AreaIndex_(area) {
@@ -173,6 +175,10 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
     connect(AttachButton_, &QPushButton::clicked, this, &TReadWindow::SaveAttachment);
     connect(DeleteButton_, &QPushButton::clicked, this, &TReadWindow::DeleteReply);
     connect(EditButton_, &QPushButton::clicked, this, &TReadWindow::EditReply);
+    connect(&model_, &model::PacketModel::RepliesChanged, this, &TReadWindow::FollowReplies);
+    // The header band's "n of m" follows the lists.
+    connect(&model_, &model::PacketModel::ReadMarksChanged, this, qOverload<>(&QWidget::update));
+    connect(&model_, &model::PacketModel::ListOrderChanged, this, qOverload<>(&QWidget::update));
 
     ApplyMessageFont(ui::ReadMessageFont());
     AttachButton_->setEnabled(false);
@@ -226,9 +232,7 @@ void TReadWindow::ShowMessage(MessageKey message) {
     MessageNumber_ = number;
     Header_ = Packet_ != nullptr ? message.Find(*Packet_, AreaIndex_) : nullptr;
     if (Header_ != nullptr) {
-        // The area list's "New" column counts one less.
-        if (Header_->Read == 0 && AreaListBox != nullptr) AreaListBox->viewport()->update();
-        Header_->Read = 1;
+        model_.MarkRead(*Header_);
         AttachButton_->setEnabled(Header_->HasAttachment != 0);
         if (SourceList_ != nullptr) SourceList_->MarkSeen(*Header_);
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
@@ -361,8 +365,9 @@ void TReadWindow::ShowListEnd(int step) {
     ShowMessage(*(step > 0 ? lines.front() : lines.back()).record);
 }
 
-TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, packet::MessageData* packet, int area,
+TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area,
                                MessageKey message, MessageListBox* sourceList) {
+    packet::MessageData* packet = model.Packet();
     std::string name;
     int count = 0;
     if (packet == nullptr || !packet->GetAreaInfo(area, name, kAreaNameLength, count)) return nullptr;
@@ -377,7 +382,7 @@ TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, packet::Mes
         return CurrentReadWindow;
     }
     if (mdiClient == nullptr) return nullptr;
-    auto* window = new TReadWindow(parent, packet, area, message, sourceList);
+    auto* window = new TReadWindow(parent, model, area, message, sourceList);
     QMdiSubWindow* frame = mdiClient->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(caption);
@@ -534,22 +539,11 @@ void TReadWindow::DeleteReply() {
     }
     const std::optional<std::int32_t> nextNumber =
         neighbour != nullptr ? std::optional<std::int32_t>(neighbour->Number) : std::nullopt;
-    Packet_->DeleteMessage(AreaIndex_, MessageNumber_);
-    Header_ = nullptr;  // the record is gone
+    Header_ = nullptr;  // the record goes: this window moves on by itself
+    model_.ChangeReplies([this](packet::MessageData& packet) { packet.DeleteMessage(AreaIndex_, MessageNumber_); });
     std::string name;
     int count = 0;
     Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, count);
-    if (AreaListBox != nullptr) {
-        AreaListBox->RemoveAreaLine(name);
-        if (count > 0) AreaListBox->AddAreaLine(name, count);
-    }
-    if (AreaIndex_ >= 0 && AreaIndex_ < kMessageListSlots) {
-        QPointer<QMdiSubWindow>& list = MessageListFrames[static_cast<std::size_t>(AreaIndex_)];
-        if (list != nullptr) {
-            list->close();
-            list = nullptr;
-        }
-    }
     if (!nextNumber) {
         AreaSelector_->RemoveArea(name);
         CloseWindow();
@@ -559,11 +553,17 @@ void TReadWindow::DeleteReply() {
     ShowMessage(*nextNumber);
 }
 
+void TReadWindow::FollowReplies() {
+    if (!InRepliesArea() || Header_ == nullptr) return;
+    Header_ = Packet_->FindMessage(AreaIndex_, MessageNumber_);
+    if (Header_ == nullptr) CloseWindow();
+}
+
 void TReadWindow::EditReply() {
     if (Packet_ == nullptr || Header_ == nullptr || !InRepliesArea()) return;
     const ReplyEdit edit = compose::MakeReplyEdit(*Packet_, *Header_);
     {
-        ComposeMsgDlg dialog = ComposeMsgDlg::ForEdit(this, edit, Packet_);
+        ComposeMsgDlg dialog = ComposeMsgDlg::ForEdit(this, edit, model_);
         ui::RunDialog(dialog);
     }
     ShowMessage(MessageNumber_);  // the text as saved
@@ -633,7 +633,7 @@ std::optional<ReplyDraft> TReadWindow::MakeReplyDraft() const {
 void TReadWindow::CmReply() {
     const std::optional<ReplyDraft> draft = MakeReplyDraft();
     if (!draft) return;
-    ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(this, *draft, Packet_);
+    ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(this, *draft, model_);
     ui::RunDialog(dialog);
 }
 

@@ -26,6 +26,9 @@
 #include "ui/CommandRouter.h"
 #include "ui/Dialogs.h"
 
+namespace model {
+class PacketModel;
+}
 namespace packet {
 class MessageData;
 struct MessageHeader;
@@ -44,9 +47,10 @@ public:
     static constexpr int kHelpContext = 21;
 
     // `parent` is the message list window; the MDI child frame made for this
-    // window becomes its Qt parent. Shows the message of `area`; the
-    // lines of `sourceList` (may be null) get read marks.
-    TReadWindow(QWidget* parent, packet::MessageData* packet, int area, MessageKey message,
+    // window becomes its Qt parent. Shows the message of `area` of the
+    // packet `model` holds; the lines of `sourceList` (may be null) get read
+    // marks. A shown reply that goes from "Replies" closes the window.
+    TReadWindow(QWidget* parent, model::PacketModel& model, int area, MessageKey message,
                 MessageListBox* sourceList);
     ~TReadWindow() override;
 
@@ -62,7 +66,7 @@ public:
     // Shows the message of `area` in the one read window: moves it
     // there (raised), or makes it in a new frame of `mdiClient`. `parent` is
     // the window the message was chosen in.
-    static TReadWindow* Open(QWidget* parent, QMdiArea* mdiClient, packet::MessageData* packet, int area,
+    static TReadWindow* Open(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area,
                              MessageKey message, MessageListBox* sourceList);
 
     // From now on Next and Previous step through the hits, from hit `index`
@@ -173,6 +177,8 @@ private:
     void ApplyMessageFont(const ui::LogFont& font);
     void ForgetWindow();
     bool InRepliesArea() const;
+    // "Replies" changed: the shown reply is found again, or the window closes.
+    void FollowReplies();
     // Moves the drop-down list's selection to the next (1) or previous (-1)
     // area, wrapping at both ends, and makes that area the current one.
     void StepArea(int step);
@@ -198,6 +204,7 @@ private:
     QPushButton* DeleteButton_;
     QPushButton* EditButton_;
     AreaSelector* AreaSelector_;
+    model::PacketModel& model_;
     packet::MessageData* Packet_;
     QPointer<MessageListBox> SourceList_;
     std::int32_t MessageNumber_;

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide references that tie the browsing windows together: the
-// area list window and its frame, the area list's list box, the frames of
-// the open message list windows by area index, and the one read window.
+// area list window and its frame, the frames of the open message list
+// windows by area index, and the one read window.
 // QPointer: a reference clears itself when its window is destroyed.
 #include <QPointer>
 #include <array>
@@ -9,14 +9,11 @@
 class QMdiSubWindow;
 class TMsgAreaWindow;
 class TReadWindow;
-class AreaLineList;
 
 inline constexpr int kMessageListSlots = 500;  // one per area index
 
 extern QPointer<TMsgAreaWindow> CurrentAreaWindow;
 extern QPointer<QMdiSubWindow> CurrentAreaFrame;
 extern std::array<QPointer<QMdiSubWindow>, kMessageListSlots> MessageListFrames;
-// The list box of the most recently made area list window.
-extern QPointer<AreaLineList> AreaListBox;
 extern QPointer<TReadWindow> CurrentReadWindow;
 extern QPointer<QMdiSubWindow> CurrentReadFrame;

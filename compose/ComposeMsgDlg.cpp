@@ -26,8 +26,6 @@
 #include <limits>
 
 #include "ui/Commands.h"
-#include "browse/AreaLineList.h"
-#include "browse/WindowRefs.h"
 #include "compose/AddressBookDlg.h"
 #include "compose/AreaRules.h"
 #include "compose/AddressFile.h"
@@ -37,6 +35,7 @@
 #include "compose/SortedEntries.h"
 #include "compose/TDEdit.h"
 #include "compose/TagLineFile.h"
+#include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "packet/QwkeFiles.h"
 #include "ui/Cp437Text.h"
@@ -105,13 +104,16 @@ QComboBox* MakeList(QWidget* parent, int id) {
 
 ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::optional<std::string_view> subject,
                              std::optional<std::string_view> text, std::optional<std::string_view> to,
-                             int isPrivate, int areaIndex, std::int32_t replyToNumber, packet::MessageData* packet)
+                             int isPrivate, int areaIndex, std::int32_t replyToNumber, model::PacketModel& model)
     : TCDialog(parent),
       UserName(userName),
-      InitialSubject(subject ? ui::FromCp437(subject->substr(0, compose::SubjectLength(packet && packet->IsQwke())))
+      InitialSubject(subject ? ui::FromCp437(subject->substr(
+                                   0, compose::SubjectLength(model.Packet() && model.Packet()->IsQwke())))
                              : QString()),
-      InitialTo(to ? ui::FromCp437(to->substr(0, compose::AddresseeLength(packet && packet->IsQwke()))) : QString()),
-      Packet(packet),
+      InitialTo(to ? ui::FromCp437(to->substr(0, compose::AddresseeLength(model.Packet() && model.Packet()->IsQwke())))
+                   : QString()),
+      model_(model),
+      Packet(model.Packet()),
       InitialPrivate(isPrivate),
       AreaIndex(areaIndex),
       ReplyToNumber(replyToNumber) {
@@ -240,28 +242,28 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
 
 ComposeMsgDlg::~ComposeMsgDlg() { router_->Detach(); }
 
-ComposeMsgDlg ComposeMsgDlg::ForNewMessage(QWidget* parent, int areaIndex, packet::MessageData* packet) {
-    const std::string userName = packet != nullptr ? packet->CopyUserName() : std::string();
-    return ComposeMsgDlg(parent, userName, std::nullopt, std::nullopt, std::nullopt, 0, areaIndex, 0, packet);
+ComposeMsgDlg ComposeMsgDlg::ForNewMessage(QWidget* parent, int areaIndex, model::PacketModel& model) {
+    const std::string userName = model.Packet() != nullptr ? model.Packet()->CopyUserName() : std::string();
+    return ComposeMsgDlg(parent, userName, std::nullopt, std::nullopt, std::nullopt, 0, areaIndex, 0, model);
 }
 
-ComposeMsgDlg ComposeMsgDlg::ForReply(QWidget* parent, const ReplyDraft& draft, packet::MessageData* packet) {
+ComposeMsgDlg ComposeMsgDlg::ForReply(QWidget* parent, const ReplyDraft& draft, model::PacketModel& model) {
     return ComposeMsgDlg(parent, draft.sender, draft.subject, draft.text, draft.addressee, draft.isPrivate ? 1 : 0,
-                         draft.area, draft.reference, packet);
+                         draft.area, draft.reference, model);
 }
 
-ComposeMsgDlg ComposeMsgDlg::ForEdit(QWidget* parent, const ReplyEdit& edit, packet::MessageData* packet) {
-    return ComposeMsgDlg(parent, edit, packet);
+ComposeMsgDlg ComposeMsgDlg::ForEdit(QWidget* parent, const ReplyEdit& edit, model::PacketModel& model) {
+    return ComposeMsgDlg(parent, edit, model);
 }
 
-ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, const ReplyEdit& edit, packet::MessageData* packet)
+ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, const ReplyEdit& edit, model::PacketModel& model)
     : ComposeMsgDlg(parent, edit.draft.sender, edit.draft.subject, edit.draft.text, edit.draft.addressee,
-                    edit.draft.isPrivate ? 1 : 0, edit.draft.area, edit.draft.reference, packet) {
+                    edit.draft.isPrivate ? 1 : 0, edit.draft.area, edit.draft.reference, model) {
     Replacing = edit.number;
     // A reply written under the alias takes the user's own name again in an area without aliases.
-    if (packet != nullptr && !packet->GetAlias().empty() &&
-        QString::fromStdString(UserName).trimmed() == QString::fromStdString(packet->GetAlias()).trimmed()) {
-        UserName = packet->CopyUserName();
+    if (Packet != nullptr && !Packet->GetAlias().empty() &&
+        QString::fromStdString(UserName).trimmed() == QString::fromStdString(Packet->GetAlias()).trimmed()) {
+        UserName = Packet->CopyUserName();
     }
     EditedSignature = edit.signature;
     EditedTagLine = ui::FromCp437(edit.tagLine);
@@ -496,26 +498,15 @@ void ComposeMsgDlg::CmSave() {
         return;
     }
     if (!AddresseeFits(addressee) || !ConfirmOwnText()) return;
-    if (Replacing) {
-        Packet->ReplaceReply(*Replacing, AreaIndex, privateFlag, Sender(), ui::ToCp437(addressee),
-                             ui::ToCp437(subject), text);
-    } else {
-        Packet->AddReply(AreaIndex, privateFlag, ReplyToNumber, Sender(), ui::ToCp437(addressee),
-                         ui::ToCp437(subject), text);
-    }
-
-    const int replies = Packet->GetAreaCount() - 1;
-    std::string name;
-    int count = 0;
-    if (Packet->GetAreaInfo(replies, name, kAreaNameCapacity, count) && AreaListBox != nullptr) {
-        AreaListBox->RemoveAreaLine(name);
-        AreaListBox->AddAreaLine(name, count);
-    }
-    if (replies >= 0 && replies < kMessageListSlots && MessageListFrames[replies] != nullptr) {
-        MessageListFrames[replies]->close();
-        MessageListFrames[replies] = nullptr;
-        Packet->ClearListOpen(replies);
-    }
+    model_.ChangeReplies([&](packet::MessageData& packet) {
+        if (Replacing) {
+            packet.ReplaceReply(*Replacing, AreaIndex, privateFlag, Sender(), ui::ToCp437(addressee),
+                                ui::ToCp437(subject), text);
+        } else {
+            packet.AddReply(AreaIndex, privateFlag, ReplyToNumber, Sender(), ui::ToCp437(addressee),
+                            ui::ToCp437(subject), text);
+        }
+    });
     Saved = 1;
     accept();
 }

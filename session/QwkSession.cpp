@@ -3,13 +3,11 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStatusBar>
-#include <limits>
 #include <system_error>
 
 #include "app/MailCommands.h"
 #include "app/MainFrame.h"
 #include "browse/ChildPlacement.h"
-#include "browse/AreaLineList.h"
 #include "browse/MessageListBox.h"
 #include "browse/TReadWindow.h"
 #include "app/MdiClientWindow.h"
@@ -163,20 +161,12 @@ bool QwkSession::SaveRepliesKeepingPacket() { return app_.Packet() == nullptr ||
 
 void QwkSession::RepliesSent() {
     if (app_.Packet() == nullptr) return;
-    packet::MessageData& model = *app_.Packet();
-    const int replies = model.GetAreaCount() - 1;
-    // The windows that show the replies go before the replies do.
-    if (CurrentReadWindow != nullptr && CurrentReadWindow->AreaIndex() == replies) CloseFrame(CurrentReadFrame);
-    if (replies >= 0 && replies < kMessageListSlots) CloseFrame(MessageListFrames[replies]);
-    model.ClearListOpen(replies);
-    if (const packet::AreaRecord* area = model.GetArea(replies))
-        while (area->First != nullptr) model.DeleteMessage(replies, area->First->Number);
-    std::string name;
-    int count = 0;
-    if (model.GetAreaInfo(replies, name, std::numeric_limits<std::size_t>::max(), count) && AreaListBox != nullptr) {
-        AreaListBox->RemoveAreaLine(name);
-        AreaListBox->AddAreaLine(name, count);
-    }
+    // The windows that show the replies follow: their lines, their list and a reply shown go.
+    app_.Model().ChangeReplies([](packet::MessageData& packet) {
+        const int replies = packet.GetAreaCount() - 1;
+        if (const packet::AreaRecord* area = packet.GetArea(replies))
+            while (area->First != nullptr) packet.DeleteMessage(replies, area->First->Number);
+    });
 }
 
 bool QwkSession::SaveReplies() {
@@ -251,7 +241,7 @@ void QwkSession::ShowBulletins() {
 }
 
 void QwkSession::ShowAreaWindow() {
-    auto* window = new TMsgAreaWindow(app_.MainWindow(), QString(), app_.ListFont, app_.MdiClient, app_.Packet());
+    auto* window = new TMsgAreaWindow(app_.MainWindow(), QString(), app_.ListFont, app_.MdiClient, app_.Model());
     CurrentAreaWindow = window;
     QMdiSubWindow* child = app_.MdiClient->addSubWindow(window);
     child->setWindowTitle(resources::LoadString(kAreaListCaption).left(127));
@@ -264,7 +254,7 @@ void QwkSession::ShowAreaWindow() {
                                                          std::max(kAreaListWidth, child->sizeHint().width())),
                                           settings::Read(settings::MessageAreaH, kAreaListHeight))));
     app_.AreaChild = child;
-    findCommands_ = std::make_unique<FindCommands>(app_.MdiClient, app_.Packet(), app_.ListFont);
+    findCommands_ = std::make_unique<FindCommands>(app_.MdiClient, app_.Model(), app_.ListFont);
     app_.SetPacketCommands(findCommands_.get());
     CurrentAreaFrame = child;
     child->show();

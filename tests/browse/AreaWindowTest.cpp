@@ -16,6 +16,7 @@
 #include "browse/ListHeading.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/WindowRefs.h"
+#include "model/PacketModel.h"
 #include "packet/PacketTestSupport.h"
 #include "ui/ControlId.h"
 #include "ui/ScriptedDialogService.h"
@@ -42,7 +43,7 @@ protected:
         builder.Conference(1, "Alpha");
         builder.Conference(2, "beta").Message({});
         builder.Conference(3, "Main Board").Message({}).Message({.personal = true}).Message({});
-        model_ = Open(builder);
+        Hold(Open(builder));
         ASSERT_EQ(model_->GetAreaCount(), 6);
 
         mdi_ = std::make_unique<QMdiArea>();
@@ -59,7 +60,7 @@ protected:
 
     // The window as the session shows it: the client of an MDI child frame.
     TMsgAreaWindow* MakeWindow() {
-        window_ = new TMsgAreaWindow(nullptr, QString(), listFont_, mdi_.get(), model_.get());
+        window_ = new TMsgAreaWindow(nullptr, QString(), listFont_, mdi_.get(), packets_);
         frame_ = mdi_->addSubWindow(window_);
         frame_->setGeometry(1, 1, 300, 300);
         frame_->show();
@@ -71,10 +72,12 @@ protected:
         window_->AreaList->setCurrentItem(found.front());
     }
     int Index(const char* name) const { return model_->FindAreaByName(name); }
+    void Hold(std::unique_ptr<MessageData> packet) { model_ = &packets_.Hold(std::move(packet)); }
 
     ui::ScriptedDialogService dialogs_;
     ui::ScopedService scoped_{dialogs_};
-    std::unique_ptr<MessageData> model_;
+    model::PacketModel packets_;
+    MessageData* model_ = nullptr;  // the packet packets_ holds
     std::unique_ptr<QMdiArea> mdi_;
     QFont listFont_;
     TMsgAreaWindow* window_ = nullptr;
@@ -90,7 +93,6 @@ TEST_F(AreaWindowTest, ListsTheAreasWithMessagesSortedWithoutRegardToCase) {
     EXPECT_EQ(ui::FindControl<QPushButton>(window_, 307), window_->GoToButton);
     EXPECT_EQ(ui::FindControl<QPushButton>(window_, 308), window_->ActiveButton);
     EXPECT_EQ(window_->AreaList->font(), listFont_);
-    EXPECT_EQ(AreaListBox, window_->AreaList);
 }
 
 // Before writing, the user sees which areas take no messages, and which
@@ -104,7 +106,7 @@ TEST_F(AreaWindowTest, ReadOnlyAndUnlistedAreasAreMarked) {
         text.replace(text.find("\r\n2\r\n9\r\nLost\r\n") + 2, 1, "1");  // two conferences listed
         text.erase(text.find("9\r\nLost\r\n"), 9);
     });
-    model_ = Open(builder);
+    Hold(Open(builder));
     MakeWindow();
     EXPECT_EQ(Lines(*window_->AreaList),
               (QStringList{"Chat\t1", "Conference 9\t1 (not in the list)", "News\t1 (read-only)"}));
@@ -192,6 +194,53 @@ TEST_F(AreaWindowTest, AMessageListShowsInItsOwnFrameAndGoToRaisesItInsteadOfASe
     EXPECT_TRUE(dialogs_.requests.empty());
 }
 
+// However the replies change (saved, deleted, sent), the "Replies" line
+// shows their count as the list would be filled now, and the list of
+// "Replies" closes: it showed replies that are no longer so.
+TEST_F(AreaWindowTest, TheRepliesLineAndListFollowEveryChangeOfTheReplies) {
+    const struct {
+        const char* what;
+        int replies;     // left after the change
+        bool allShown;   // "All" pressed before
+        const char* line;  // the "Replies" line then; none when null
+    } cases[] = {
+        {"one saved", 1, false, "Replies\t1"},
+        {"two saved", 2, true, "Replies\t2"},
+        {"all gone, active areas", 0, false, nullptr},
+        {"all gone, every area", 0, true, "Replies\t0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int replies = model_->GetAreaCount() - 1;
+        model_->AddReply(0, 0, 0, "JOHN DOE", "ALL", "Before", "text");  // the list of "Replies" has a line
+        MakeWindow();
+        if (c.allShown) window_->ToggleActiveOnly();
+        Select(QStringLiteral("Replies\t1"));
+        window_->OpenSelectedArea();
+        QPointer<QMdiSubWindow> list = mdi_->activeSubWindow();
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list.data(), frame_.data());
+        ASSERT_EQ(model_->IsListOpen(replies), 1);
+
+        packets_.ChangeReplies([&](MessageData& packet) {
+            packet.DeleteMessage(replies, packet.GetArea(replies)->First->Number);
+            for (int i = 0; i < c.replies; ++i) packet.AddReply(0, 0, 0, "JOHN DOE", "ALL", "After", "text");
+        });
+        const QStringList lines = Lines(*window_->AreaList);
+        EXPECT_EQ(lines.filter(QStringLiteral("Replies")), c.line != nullptr ? QStringList{c.line} : QStringList{});
+        EXPECT_EQ(lines.size(), (c.allShown ? 5 : 4) + (c.line != nullptr ? 1 : 0)) << "the other lines stay, once each";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(list, nullptr) << "the list of the replies closed";
+        EXPECT_EQ(model_->IsListOpen(replies), 0);
+
+        window_->AllowClose();
+        delete frame_.data();
+        packets_.ChangeReplies([&](MessageData& packet) {
+            while (packet.GetArea(replies)->First != nullptr) packet.DeleteMessage(replies, packet.GetArea(replies)->First->Number);
+        });
+    }
+}
+
 TEST_F(AreaWindowTest, EnterMessageTakesTheSelectedAreaOrElseTheFirstOfThePacket) {
     MakeWindow();
     EXPECT_EQ(window_->EnterMessageArea(), 0);  // "zeta", not the first line
@@ -274,7 +323,7 @@ TEST_F(AreaWindowTest, TheHeadingsStandOverTheirColumnsInTheListsFont) {
     PacketBuilder builder;
     builder.Conference(1, "beta").Message({});
     builder.Conference(2, "Alpha Centauri Astronomers").Message({}).Message({});
-    model_ = Open(builder);
+    Hold(Open(builder));
     MakeWindow();
     window_->resize(500, 300);
     ListHeading* heading = window_->Heading();

@@ -1,8 +1,8 @@
 #pragma once
 // The fixture of the browsing windows' tests: a packet made with the packet
-// builder and loaded the way the program loads it (real zip and unzip), an
-// MDI client on the screen, an area line list standing in for the area list
-// window's list box, and the scripted dialog service.
+// builder and loaded the way the program loads it (real zip and unzip) into
+// the packet model, an MDI client on the screen, the area list window apart
+// from it, and the scripted dialog service.
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,8 +15,10 @@
 #include "browse/AreaLineList.h"
 #include "browse/MessageListBox.h"
 #include "browse/TMessagesWindow.h"
+#include "browse/TMsgAreaWindow.h"
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"
+#include "model/PacketModel.h"
 #include "packet/PacketTestSupport.h"
 #include "ui/LogFont.h"
 #include "ui/ScriptedDialogService.h"
@@ -39,7 +41,7 @@ protected:
     }
     void TearDown() override {
         mdi_.reset();
-        areaList_.reset();
+        areaWindow_.reset();
         QApplication::processEvents();
     }
 
@@ -61,32 +63,31 @@ protected:
         return builder;
     }
 
-    void Load(const PacketBuilder& builder) { model_ = Open(builder); }
+    void Load(const PacketBuilder& builder) { model_ = &packets_.Hold(Open(builder)); }
+    void ClosePacket() {
+        packets_.Close();
+        model_ = nullptr;
+    }
     int Area(const std::string& name) const { return model_->FindAreaByName(name); }
     int Personal() const { return model_->GetAreaCount() - 2; }
     int Replies() const { return model_->GetAreaCount() - 1; }
 
-    // The area list window's part: its list box, one line per area with messages.
+    // The area list window, outside the MDI client: one line per area with messages.
     AreaLineList* MakeAreaList() {
-        areaList_ = std::make_unique<AreaLineList>();
-        AreaListBox = areaList_.get();
-        for (int i = 0; i < model_->GetAreaCount(); ++i) {
-            if (model_->GetMessageCount(i) > 0) {
-                areaList_->AddAreaLine(model_->GetArea(i)->Name, model_->GetMessageCount(i));
-            }
-        }
-        return areaList_.get();
+        areaWindow_ = std::make_unique<TMsgAreaWindow>(nullptr, QString(), listFont_, mdi_.get(), packets_);
+        return areaWindow_->AreaList;
     }
     QStringList AreaLines() const {
         QStringList lines;
-        for (int row = 0; row < areaList_->count(); ++row) lines << areaList_->item(row)->text();
+        const AreaLineList& list = *areaWindow_->AreaList;
+        for (int row = 0; row < list.count(); ++row) lines << list.item(row)->text();
         return lines;
     }
 
     // Go To in the area list window: the message list in its MDI child frame.
     TMessagesWindow* OpenList(int area) {
         QMdiArea* client = client_ != nullptr ? client_ : mdi_.get();
-        auto* window = new TMessagesWindow(nullptr, listFont_, client, model_.get(), area);
+        auto* window = new TMessagesWindow(nullptr, listFont_, client, packets_, area);
         QMdiSubWindow* frame = client->addSubWindow(window);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->setWindowTitle(QString::fromStdString(model_->GetArea(area)->Name));
@@ -119,11 +120,12 @@ protected:
         }
     }
 
-    std::unique_ptr<packet::MessageData> model_;
+    model::PacketModel packets_;
+    packet::MessageData* model_ = nullptr;  // the packet packets_ holds
     ui::ScriptedDialogService dialogs_;
     ui::ScopedService scoped_{dialogs_};
     QFont listFont_{QStringLiteral("Liberation Sans"), 8};
-    std::unique_ptr<AreaLineList> areaList_;
+    std::unique_ptr<TMsgAreaWindow> areaWindow_;
     std::unique_ptr<QMdiArea> mdi_;  // the windows go before the packet
     QMdiArea* client_ = nullptr;     // another MDI client for the windows, instead of mdi_
 };

@@ -51,7 +51,7 @@ protected:
                  .Message({.number = 6, .subject = "Other", .date = "01-05-24", .text = "nothing"})
                  .Conference(2, "Chat")
                  .Message({.number = 7, .subject = "Chat", .text = "a FOX here"}));
-        commands_ = std::make_unique<FindCommands>(client_, model_.get(), listFont_);
+        commands_ = std::make_unique<FindCommands>(client_, packets_, listFont_);
         app_->SetPacketCommands(commands_.get());
     }
     void TearDown() override {
@@ -330,7 +330,7 @@ TEST_F(FindingTest, ShowThreadsSortingAndReadMarksInTheOpenLists) {
 }
 
 TEST_F(FindingTest, AreaListCountsTheUnreadMessages) {
-    TMsgAreaWindow window(nullptr, QString(), listFont_, client_, model_.get());
+    TMsgAreaWindow window(nullptr, QString(), listFont_, client_, packets_);
     auto shown = [&] {
         QStringList lines;
         for (int row = 0; row < window.AreaList->count(); ++row) lines << window.AreaList->ShownText(row);

@@ -89,7 +89,7 @@ TEST_F(PersonalAreaTest, TheSearchResultsReadTheMessageFound) {
     const find::SearchQuery query{.text = "asks", .area = Personal()};
     const find::SearchResult result = find::Search(*model_, query);
     ASSERT_EQ(result.hits.size(), 2u);
-    auto* results = new SearchResultsWindow(listFont_, mdi_.get(), model_.get(), query, result);
+    auto* results = new SearchResultsWindow(listFont_, mdi_.get(), packets_, query, result);
     mdi_->addSubWindow(results)->show();
     for (int row = 0; row < 2; ++row) {
         results->Results()->SelectRow(row);

@@ -18,6 +18,7 @@
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
 #include "browse/AreaSelector.h"
+#include "browse/ChildFrame.h"
 #include "browse/MessageFields.h"
 #include "platform/Settings.h"
 #include "resources/StringTable.h"
@@ -270,6 +271,28 @@ TEST_F(RepliesTest, DeleteAsksThenShowsTheNextReplyAndUpdatesTheAreaLineAndClose
     Settle();
     EXPECT_EQ(mdi_->subWindowList().size(), 1);
     EXPECT_EQ(CurrentReadWindow, window);
+}
+
+// Replies written or sent from elsewhere: the window stays on its reply
+// while it is there, and closes once the replies are gone.
+TEST_F(RepliesTest, TheShownReplyFollowsChangesMadeElsewhere) {
+    TReadWindow* window = ReadMessage(Replies(), 0);
+    ASSERT_EQ(Subject(window), QStringLiteral("Reply A"));
+    packets_.ChangeReplies([&](packet::MessageData& packet) {
+        packet.AddReply(Area("Main Board"), 0, 0, "JOHN DOE", "SYSOP", "Reply D", "text");
+    });
+    EXPECT_EQ(Subject(window), QStringLiteral("Reply A"));
+    EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t4")));
+
+    QPointer<QMdiSubWindow> frame = ChildFrame(*window);
+    packets_.ChangeReplies([&](packet::MessageData& packet) {  // sent: "Replies" emptied
+        while (const packet::MessageHeader* first = packet.GetArea(Replies())->First) {
+            packet.DeleteMessage(Replies(), first->Number);
+        }
+    });
+    Settle();
+    EXPECT_EQ(frame, nullptr);
+    EXPECT_TRUE(mdi_->subWindowList().isEmpty()) << "the list of the replies went too";
 }
 
 TEST_F(RepliesTest, DeletingTheLastOfTheListShowsTheOneBeforeIt) {

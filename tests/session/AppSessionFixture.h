@@ -66,8 +66,9 @@ protected:
     }
     static QStringList AreaLines() {
         QStringList lines;
-        if (AreaListBox == nullptr) return lines;
-        for (int row = 0; row < AreaListBox->count(); ++row) lines << AreaListBox->item(row)->text();
+        if (CurrentAreaWindow == nullptr) return lines;
+        const AreaLineList& list = *CurrentAreaWindow->AreaList;
+        for (int row = 0; row < list.count(); ++row) lines << list.item(row)->text();
         return lines;
     }
 

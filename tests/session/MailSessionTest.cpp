@@ -122,7 +122,8 @@ TEST_F(MailSessionTest, APacketIsFetchedOpenedAnsweredAndItsRepliesSentBack) {
     EXPECT_TRUE(std::regex_match(sent[0], std::regex(R"(MYBBS-\d{8}-\d{6}\.REP)"))) << sent[0];
     EXPECT_EQ(app_->Packet()->GetMessageCount(replies), 0);
     EXPECT_EQ(MessageListFrames[replies], nullptr) << "the list of the replies sent is closed";
-    EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t0"))) << AreaLines().join("|").toStdString();
+    // As for any area without messages, the active areas' list has no line for it.
+    for (const QString& line : AreaLines()) EXPECT_FALSE(line.startsWith(QStringLiteral("Replies"))) << line.toStdString();
     EXPECT_EQ(RunDialogTitles().count(QStringLiteral("Password")), 1);
 
     // Nothing is left to pack when the program closes.

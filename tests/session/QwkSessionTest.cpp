@@ -191,7 +191,6 @@ TEST_F(QwkSessionTest, ReplacingAPacketPacksItsRepliesFirstThenClosesItsWindowsA
     EXPECT_EQ(Frame()->Client()->subWindowList().size(), 1);
     EXPECT_EQ(app_->AreaChild, CurrentAreaFrame);
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - OTHER.QWK");
-    EXPECT_EQ(AreaListBox, CurrentAreaWindow->AreaList);
 
     // Opening the first board again offers its replies back.
     dialogs_.answers.push_back(ui::Answer::Yes);

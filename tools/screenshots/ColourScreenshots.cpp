@@ -65,7 +65,7 @@ int Run(const fs::path& out, const fs::path& work) {
     QMdiSubWindow* lastList = nullptr;
     const auto read = [&](const char* areaName, std::int32_t number) -> TReadWindow* {
         const int area = model.FindAreaByName(areaName);
-        auto* list = new TMessagesWindow(nullptr, app.ListFont, app.MdiClient, &model, area);
+        auto* list = new TMessagesWindow(nullptr, app.ListFont, app.MdiClient, app.Model(), area);
         QMdiSubWindow* listFrame = app.MdiClient->addSubWindow(list);
         MessageListFrames[static_cast<std::size_t>(area)] = listFrame;
         listFrame->setGeometry(200, 300, 640, 200);

@@ -94,7 +94,7 @@ int Run(const fs::path& out, const fs::path& work) {
     if (!bench::LoadPacket(model)) return 1;
 
     const int area = model.FindAreaByName("Main Board");
-    auto* list = new TMessagesWindow(nullptr, app.ListFont, app.MdiClient, &model, area);
+    auto* list = new TMessagesWindow(nullptr, app.ListFont, app.MdiClient, app.Model(), area);
     QMdiSubWindow* listFrame = app.MdiClient->addSubWindow(list);
     listFrame->setAttribute(Qt::WA_DeleteOnClose);
     listFrame->setWindowTitle("Main Board");
