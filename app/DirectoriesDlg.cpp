@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kPathLength = 255;
-constexpr int kStringLength = 127;
 constexpr int kDirectoryMissingString = 327;
 constexpr int kQwkEditId = 301;
 constexpr int kReplyEditId = 302;
@@ -24,7 +22,7 @@ constexpr int kTmpEditId = 303;
 QLineEdit* AddDirectoryGroup(QVBoxLayout* layout, const QString& title, int id) {
     auto* group = new QGroupBox(title);
     auto* edit = new QLineEdit(group);
-    edit->setMaxLength(kPathLength);
+    edit->setMaxLength(ui::kPathLength);
     edit->setMinimumWidth(260);
     ui::SetControlId(edit, id);
     auto* inner = new QVBoxLayout(group);
@@ -65,11 +63,11 @@ void DirectoriesDlg::SetupWindow() {
 }
 
 bool DirectoriesDlg::CanClose() {
-    const QString format = resources::LoadString(kDirectoryMissingString).left(kStringLength);
+    const QString format = resources::LoadString(kDirectoryMissingString, resources::kStringLength);
     const std::pair<QLineEdit*, std::string*> fields[] = {
         {qwkEdit_, qwkPackets_}, {replyEdit_, replyPackets_}, {tmpEdit_, tmp_}};
     for (const auto& [edit, buffer] : fields) {
-        const QString text = edit->text().left(kPathLength);
+        const QString text = edit->text().left(ui::kPathLength);
         *buffer = text.toStdString();
         if (!DirectoryExists(*buffer)) {
             QString message = format;

@@ -19,9 +19,7 @@
 
 namespace {
 
-constexpr int kPathLength = 255;
 constexpr int kArgsLength = 79;
-constexpr int kStringLength = 127;
 
 // Controls.
 constexpr int kPkunzipEditId = 301;
@@ -89,9 +87,9 @@ FileLocationsDlg::FileLocationsDlg(QWidget* parent, std::string* pkunzip, std::s
     setWindowTitle(QStringLiteral("File Location and Names"));
 
     auto* packers = new QGroupBox(QStringLiteral("PKZIP and PKUNZIP"));
-    pkunzipEdit_ = MakeEdit(packers, kPkunzipEditId, kPathLength);
+    pkunzipEdit_ = MakeEdit(packers, kPkunzipEditId, ui::kPathLength);
     pkunzipArgsEdit_ = MakeEdit(packers, kPkunzipArgsEditId, kArgsLength);
-    pkzipEdit_ = MakeEdit(packers, kPkzipEditId, kPathLength);
+    pkzipEdit_ = MakeEdit(packers, kPkzipEditId, ui::kPathLength);
     pkzipArgsEdit_ = MakeEdit(packers, kPkzipArgsEditId, kArgsLength);
     QPushButton* browsePkunzip = MakeBrowse(packers, kBrowsePkunzipId, QStringLiteral("&Browse"));
     QPushButton* browsePkzip = MakeBrowse(packers, kBrowsePkzipId, QStringLiteral("B&rowse"));
@@ -127,7 +125,7 @@ FileLocationsDlg::FileLocationsDlg(QWidget* parent, std::string* pkunzip, std::s
     auto fileGroup = [](const QString& title, QLineEdit*& edit, int editId, QPushButton*& browse, int browseId,
                         const QString& browseText) {
         auto* group = new QGroupBox(title);
-        edit = MakeEdit(group, editId, kPathLength);
+        edit = MakeEdit(group, editId, ui::kPathLength);
         browse = MakeBrowse(group, browseId, browseText);
         auto* row = new QHBoxLayout(group);
         row->addWidget(edit, 1);
@@ -198,24 +196,24 @@ bool FileLocationsDlg::Refused() {
 
 bool FileLocationsDlg::CanClose() {
     if (Refused()) return false;
-    *pkzip_ = pkzipEdit_->text().left(kPathLength).toStdString();
-    *pkunzip_ = pkunzipEdit_->text().left(kPathLength).toStdString();
+    *pkzip_ = pkzipEdit_->text().left(ui::kPathLength).toStdString();
+    *pkunzip_ = pkunzipEdit_->text().left(ui::kPathLength).toStdString();
     *pkzipArgs_ = pkzipArgsEdit_->text().left(kArgsLength).toStdString();
     *pkunzipArgs_ = pkunzipArgsEdit_->text().left(kArgsLength).toStdString();
-    *addressFile_ = addressEdit_->text().left(kPathLength).toStdString();
-    *tagFile_ = tagEdit_->text().left(kPathLength).toStdString();
+    *addressFile_ = addressEdit_->text().left(ui::kPathLength).toStdString();
+    *tagFile_ = tagEdit_->text().left(ui::kPathLength).toStdString();
     return true;
 }
 
 void FileLocationsDlg::Browse(QLineEdit* edit, int title, int filter) {
     ui::FileRequest request;
     request.kind = ui::FileRequest::Kind::Open;
-    request.title = resources::LoadString(title).left(kStringLength);
-    request.filter = resources::LoadString(filter).left(kStringLength);
+    request.title = resources::LoadString(title, resources::kStringLength);
+    request.filter = resources::LoadString(filter, resources::kStringLength);
     request.defaultExtension = QStringLiteral("*");
     request.pathMustExist = true;
     request.fileMustExist = true;
     request.hideReadOnly = true;
-    request.maxPathLength = kPathLength;
+    request.maxPathLength = ui::kPathLength;
     if (auto path = ui::GetFileName(this, request)) edit->setText(*path);
 }

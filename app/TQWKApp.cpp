@@ -45,7 +45,6 @@ constexpr int kSortChangedString = 305;
 constexpr int kOpenFilterString = 200;
 constexpr int kOpenTitleString = 201;
 constexpr int kRecentPacketGoneString = 1560;
-constexpr int kStringLength = 127;
 // Packet paths are often longer than 79 characters; the command line takes
 // up to 254, and so does Open.
 constexpr int kOpenPathLength = 254;
@@ -249,8 +248,8 @@ void TQWKApp::CmFileExit() {
 void TQWKApp::CmFileOpen() {
     ui::FileRequest request;
     request.kind = ui::FileRequest::Kind::Open;
-    request.title = resources::LoadString(kOpenTitleString).left(kStringLength);
-    request.filter = resources::LoadString(kOpenFilterString).left(kStringLength);
+    request.title = resources::LoadString(kOpenTitleString, resources::kStringLength);
+    request.filter = resources::LoadString(kOpenFilterString, resources::kStringLength);
     request.initialDirectory = PacketDirectory();
     request.defaultExtension = QStringLiteral("*");
     request.hideReadOnly = true;
@@ -369,13 +368,13 @@ void TQWKApp::SetListOrder(const packet::ListOrder& order) {
         SetSortOrder(order.sortKey);
         return;
     }
-    ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString).left(199),
+    ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString, 199),
                    QStringLiteral("Sort Order Changed"), ui::Icon::Information, ui::Buttons::Ok);
 }
 
 void TQWKApp::SetSortOrder(int order) {
     settings::Write(settings::SortBy, order);
-    ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString).left(199),
+    ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString, 199),
                    QStringLiteral("Sort Order Changed"), ui::Icon::Information, ui::Buttons::Ok);
 }
 

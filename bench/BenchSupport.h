@@ -130,15 +130,19 @@ using scratch::ScratchHome;
 
 // Waits for the packet's unpacker, then reads the control file, the message
 // file and the attachments. False, with the reason on stderr, when the
-// packet could not be unpacked.
+// packet could not be unpacked or read.
 inline bool LoadPacket(packet::MessageData& model) {
     if (!model.Unpacking().StartStatus() || model.Unpacking().Child() == nullptr) {
         std::fprintf(stderr, "cannot unpack: %s\n", model.Unpacking().StartStatus().message().c_str());
         return false;
     }
     model.Unpacking().Child()->WaitForEnd();
-    model.ReadControlFile();
-    model.ReadMessageFile();
+    platform::Status read = model.ReadControlFile();
+    if (read) read = model.ReadMessageFile();
+    if (!read) {
+        std::fprintf(stderr, "cannot read the packet: %s\n", read.message().c_str());
+        return false;
+    }
     model.FindAttachments();
     return true;
 }

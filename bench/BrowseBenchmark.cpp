@@ -209,7 +209,7 @@ int Run(const fs::path& work) {
         figures.runs.push_back(Milliseconds(Clock::now() - start));
         return window;
     };
-    Figures openList, readLast;
+    Figures openList, readLast, nextPlain;
     for (int run = 0; run < kRuns; ++run) {
         TMessagesWindow* window = openBig(openList);
         if (window->MessageList()->Count() != kListMessages) {
@@ -222,6 +222,14 @@ int Run(const fs::path& work) {
         window->ReadSelectedMessage();
         Paint(CurrentReadFrame);
         readLast.runs.push_back(Milliseconds(Clock::now() - read));
+        // Next Message from the list's middle, for the threaded walk to be set beside.
+        window->MessageList()->SelectRow(kListMessages / 2);
+        window->ReadSelectedMessage();
+        Paint(CurrentReadFrame);
+        const auto next = Clock::now();
+        CurrentReadWindow->CmNextMessage();
+        Paint(CurrentReadFrame);
+        nextPlain.runs.push_back(Milliseconds(Clock::now() - next));
         CurrentReadWindow->CloseWindow();
         window->CloseWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -257,7 +265,10 @@ int Run(const fs::path& work) {
     std::printf("%d runs each\n", kRuns);
     openList.Print("message list of 50,000 messages opens");
     openThreads.Print("the same list opens with its threads shown");
+    nextPlain.Print("Next Message in that list, no threads");
     nextThreaded.Print("Next Message in that list, threads shown");
+    std::printf("%-52s %7.2f\n", "threaded Next against unthreaded (medians)",
+                bench::Median(nextThreaded.runs) / std::max(bench::Median(nextPlain.runs), 1e-3));
     readLast.Print("read window made from its last line");
     readLong.Print("read window made on a message of 5,000 lines");
     switchLong.Print("read window moves to the message of 5,000 lines");

@@ -154,6 +154,12 @@ int OpenOnly(const char* packetPath) {
     return bench::LoadPacket(model) ? 0 : 1;
 }
 
+// True when a file of the packet was read; otherwise false, with the reason on stderr.
+bool Read(const platform::Status& status) {
+    if (!status) std::fprintf(stderr, "cannot read the packet: %s\n", status.message().c_str());
+    return status.ok();
+}
+
 int Run(const Shape& shape, const fs::path& work, int sortKey) {
     settings::Write(settings::SortBy, sortKey);
     const fs::path qwk = work / "BENCH.QWK";
@@ -188,12 +194,11 @@ int Run(const Shape& shape, const fs::path& work, int sortKey) {
     long long heapBefore = 0, heapAfter = 0, heapPeak = 0;
     for (int i = 0; i < 5; ++i) {
         // Reading the control file again frees the lists of the run before.
-        model.ReadControlFile();
+        if (!Read(model.ReadControlFile())) return 1;
         heapBefore = liveBytes.load();
         peakBytes = heapBefore;
         const auto start = Clock::now();
-        model.ReadControlFile();
-        model.ReadMessageFile();
+        if (!Read(model.ReadControlFile()) || !Read(model.ReadMessageFile())) return 1;
         model.FindAttachments();
         load.push_back(Seconds(Clock::now() - start));
         heapAfter = liveBytes.load();
@@ -212,9 +217,7 @@ int Run(const Shape& shape, const fs::path& work, int sortKey) {
     const double textSeconds = Seconds(Clock::now() - textStart);
 
     // The long fields of every record, as the message lists ask for them, on a fresh load.
-    model.ReadControlFile();
-    model.ReadControlFile();
-    model.ReadMessageFile();
+    if (!Read(model.ReadControlFile()) || !Read(model.ReadControlFile()) || !Read(model.ReadMessageFile())) return 1;
     model.FindAttachments();
     const long long heapLoaded = liveBytes.load();
     const auto fieldsStart = Clock::now();

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     transfer::Board board{"Bench", "BENCH", server.Url("ftp", "BENCH.QWK"), "", "sysop", false};
+    board.encryption = transfer::Encryption::None;  // the plain FTP server
     transfer::TransferOptions options;
     options.password = "secret";
     TransferDlg dialog(nullptr, QStringLiteral("Get Mail"), QStringLiteral("Getting mail from Bench"), options,

@@ -98,9 +98,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         packet::MessageData model(packet.string());
-        if (model.Unpacking().Child() != nullptr) model.Unpacking().Child()->WaitForEnd();
-        model.ReadControlFile();
-        model.ReadMessageFile();
+        if (!bench::LoadPacket(model)) return 1;
         for (int i = 0; i < replies; ++i) {
             model.AddReply(0, i % 2, i, "Jane Roe", "John Doe", "Re: benchmark " + std::to_string(i),
                            ReplyText(lines, i));

@@ -33,7 +33,7 @@ void SaveAttachment(QWidget* owner, const packet::MessageData& packet, std::int3
         record != nullptr ? packet.AttachmentPath(*record) : packet.AttachmentPath(number);
     ui::FileRequest request;
     request.kind = ui::FileRequest::Kind::Save;
-    request.title = resources::LoadString(kSaveAttachmentTitleString).left(kTitleLength);
+    request.title = resources::LoadString(kSaveAttachmentTitleString, kTitleLength);
     request.filter = QString::fromLatin1(kSaveAttachmentFilter);
     request.defaultExtension = QStringLiteral("*");
     request.initialDirectory = QString::fromStdString(settings::Read(settings::QwkPackets));

@@ -3,19 +3,18 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QtMath>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
 #include <string>
 
 #include "ui/Commands.h"
-#include "browse/AreaLineList.h"
-#include "browse/Bevel.h"
+#include "browse/AreaListView.h"
+#include "browse/ButtonBand.h"
 #include "browse/ChildPlacement.h"
-#include "browse/ListHeading.h"
 #include "browse/TMessagesWindow.h"
 #include "compose/ComposeMsgDlg.h"
 #include "compose/DialogTexts.h"
@@ -27,7 +26,6 @@
 #include "ui/Dialogs.h"
 #include "ui/EnterKey.h"
 #include "ui/HelpKey.h"
-#include "ui/TabbedLineDelegate.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
 
@@ -38,12 +36,14 @@ constexpr int kMessageListIcon = 3;
 // Lines hold the whole name, so that a name of any length finds its area again.
 constexpr int kUnlistedNoteString = 1302;
 constexpr std::size_t kAreaNameCapacity = std::numeric_limits<std::size_t>::max();
+constexpr int kButtonWidth = 60;
 
-QPushButton* MakeButton(QWidget* parent, const char* caption, int id, const QRect& placement) {
-    QPushButton* button = ui::MakeButton(parent, QString::fromLatin1(caption), id);
-    button->setGeometry(placement);
-    button->setAutoDefault(false);
-    return button;
+// What the user should know of an area before writing in it.
+QString AreaNote(const packet::MessageData& packet, int area) {
+    QString note;
+    note += compose::ReadOnlyMark(packet.GetAreaFlags(area));
+    if (packet.GetArea(area)->Unlisted) note += resources::LoadString(kUnlistedNoteString);
+    return note;
 }
 
 }  // namespace
@@ -51,38 +51,41 @@ QPushButton* MakeButton(QWidget* parent, const char* caption, int id, const QRec
 TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFont& listFont, QMdiArea* mdiClient,
                                model::PacketModel& model)
     : QWidget(parent),
-      AreaList(new AreaLineList(this)),
-      GoToButton(MakeButton(this, "&Go To", kGoToId, QRect(10, 130, 60, 25))),
-      ActiveButton(MakeButton(this, "&All", kActiveId, QRect(75, 130, 60, 25))),
+      AreaList(new AreaListView(this)),
+      GoToButton(ui::MakeButton(this, QStringLiteral("&Go To"), kGoToId)),
+      ActiveButton(ui::MakeButton(this, QStringLiteral("&All"), kActiveId)),
       ListFont(listFont),
       MdiClient(mdiClient),
       model_(model),
       Packet(model.Packet()),
-      heading_(new ListHeading({{QStringLiteral("Area")}, {QStringLiteral("Num Msgs"), 0}, {QStringLiteral("New"), 1}},
-                               this)) {
+      band_(new ButtonBand(kButtonWidth, this)) {
     setWindowTitle(title);
     ui::OpenHelpOnF1(this, kHelpContext);
     ui::SetControlId(AreaList, kAreaListId);
-    AreaList->setGeometry(0, 0, 200, 100);
     AreaList->setAccessibleName(QStringLiteral("Message Areas"));
+    band_->AddButton(GoToButton);
+    band_->AddButton(ActiveButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(AreaList, 1);
+    layout->addWidget(band_);
     MessageListFrames.fill(nullptr);
 
-    connect(AreaList, &QListWidget::itemDoubleClicked, this, &TMsgAreaWindow::OpenSelectedArea);
+    connect(AreaList, &QAbstractItemView::doubleClicked, this, &TMsgAreaWindow::OpenSelectedArea);
     ui::OnEnterKey(AreaList, [this] {
         // The focus shows the current line even before any is selected.
-        if (!AreaList->HasSelection() && AreaList->currentItem() != nullptr) AreaList->currentItem()->setSelected(true);
+        if (!AreaList->HasSelection() && AreaList->currentIndex().isValid()) AreaList->SelectRow(AreaList->currentIndex().row());
         OpenSelectedArea();
     });
-    connect(AreaList, &QListWidget::itemSelectionChanged, this, [this] { GoToButton->setEnabled(true); });
+    connect(AreaList, &AreaListView::SelectionChanged, this, [this] { GoToButton->setEnabled(true); });
     connect(GoToButton, &QPushButton::clicked, this, &TMsgAreaWindow::OpenSelectedArea);
     connect(ActiveButton, &QPushButton::clicked, this, &TMsgAreaWindow::ToggleActiveOnly);
-    connect(AreaList, &AreaLineList::ColumnsMoved, this, &TMsgAreaWindow::AlignHeading);
     connect(&model_, &model::PacketModel::RepliesChanged, this, &TMsgAreaWindow::ShowRepliesCount);
-    // The "New" column counts what is read when it is drawn.
-    const auto redraw = [this] { AreaList->viewport()->update(); };
-    connect(&model_, &model::PacketModel::MessageRead, this, redraw);
-    connect(&model_, &model::PacketModel::ReadMarksChanged, this, redraw);
-    connect(&model_, &model::PacketModel::ListOrderChanged, this, redraw);
+    // "New" counts what is read.
+    const auto countAgain = [this] { AreaList->CountsChanged(); };
+    connect(&model_, &model::PacketModel::MessageRead, this, countAgain);
+    connect(&model_, &model::PacketModel::ReadMarksChanged, this, countAgain);
     SetupWindow();
 }
 
@@ -98,65 +101,28 @@ const ui::ResponseTable<TMsgAreaWindow>& TMsgAreaWindow::Responses() {
 void TMsgAreaWindow::SetupWindow() {
     AreaList->setFont(ListFont);
     GoToButton->setEnabled(false);
-    AreaList->SetTabStops(TabStops);
-    AreaList->SetNewCounter([this](std::string_view name) { return UnreadCount(Packet->FindAreaByName(name)); });
     CloseAllowed = false;
     ActiveOnly = true;
+    if (Packet != nullptr) AreaList->Areas().SetNote([this](int area) { return AreaNote(*Packet, area); });
     FillAreaList();
 }
 
-namespace {
-
-// What the user should know of an area before writing in it.
-QString AreaNote(const packet::MessageData& packet, int area) {
-    QString note;
-    note += compose::ReadOnlyMark(packet.GetAreaFlags(area));
-    if (packet.GetArea(area)->Unlisted) note += resources::LoadString(kUnlistedNoteString);
-    return note;
-}
-
-}  // namespace
-
 void TMsgAreaWindow::FillAreaList() {
-    if (Packet == nullptr) return;
-    for (int area = 0; area < Packet->GetAreaCount(); ++area) {
-        std::string name;
-        int count = 0;
-        if (!Packet->GetAreaInfo(area, name, kAreaNameCapacity, count)) continue;
-        if (count > 0 || !ActiveOnly) AreaList->AddAreaLine(name, count, AreaNote(*Packet, area));
-    }
+    AreaList->SetActiveOnly(ActiveOnly);
+    AreaList->SetPacket(Packet);
 }
 
 void TMsgAreaWindow::ToggleActiveOnly() {
-    AreaList->clear();  // and with the lines the selection; Go To keeps its state
     ActiveOnly = !ActiveOnly;
     ActiveButton->setText(ActiveOnly ? QStringLiteral("&All") : QStringLiteral("&Active"));
-    FillAreaList();
+    AreaList->SetActiveOnly(ActiveOnly);  // no line selected afterwards; Go To keeps its state
 }
 
 void TMsgAreaWindow::ShowRepliesCount() {
-    if (Packet == nullptr) return;
-    const int replies = Packet->GetAreaCount() - 1;
-    std::string name;
-    int count = 0;
-    if (!Packet->GetAreaInfo(replies, name, kAreaNameCapacity, count)) return;
-    AreaList->RemoveAreaLine(name);
-    if (count > 0 || !ActiveOnly) AreaList->AddAreaLine(name, count, AreaNote(*Packet, replies));
+    if (Packet != nullptr) AreaList->AreaChanged(Packet->GetAreaCount() - 1);
 }
 
-int TMsgAreaWindow::UnreadCount(int area) const {
-    const packet::AreaRecord* entry = Packet != nullptr ? Packet->GetArea(area) : nullptr;
-    int unread = 0;
-    for (const packet::MessageHeader* r = entry != nullptr ? entry->First : nullptr; r != nullptr; r = r->Next) {
-        if (r->Read == 0) ++unread;
-    }
-    return unread;
-}
-
-int TMsgAreaWindow::SelectedArea() const {
-    if (Packet == nullptr || !AreaList->HasSelection()) return -1;
-    return Packet->FindAreaByName(AreaList->SelectedAreaName());
-}
+int TMsgAreaWindow::SelectedArea() const { return Packet != nullptr ? AreaList->SelectedArea() : -1; }
 
 void TMsgAreaWindow::OpenSelectedArea() {
     if (Packet == nullptr || !AreaList->HasSelection()) return;
@@ -168,7 +134,7 @@ void TMsgAreaWindow::OpenSelectedArea() {
         return;
     }
     if (count == 0) {
-        ui::MessageBox(this, resources::LoadString(kEmptyAreaString).left(127), QStringLiteral("Invalid Selection!!"),
+        ui::MessageBox(this, resources::LoadString(kEmptyAreaString, resources::kStringLength), QStringLiteral("Invalid Selection!!"),
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
@@ -214,36 +180,11 @@ void TMsgAreaWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
-void TMsgAreaWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const int w = width();
-    const int h = std::max(height(), kMinimumLayoutHeight);
-    const int band = heading_->BandHeight();
-    AreaList->setGeometry(-1, band, w + 1, h - band - 40);
-    GoToButton->setGeometry(10, h - 32, 60, 25);
-    ActiveButton->setGeometry(75, h - 32, 60, 25);
-    heading_->PlaceInBand(w);
-    AlignHeading();
-    update();
-}
+QHeaderView* TMsgAreaWindow::Heading() const { return AreaList->header(); }
 
 QSize TMsgAreaWindow::sizeHint() const {
-    const QList<qreal>& stops = AreaList->TabStopPixels();
-    const int lastColumn = stops.size() > 1 ? qCeil(stops[1]) : 0;  // "New"
-    const int textLeft = -1 + AreaList->frameWidth() + ui::TabbedLineDelegate::kTextMargin;
+    const QHeaderView* heading = AreaList->header();
+    const int lastColumn = heading->sectionPosition(AreaListModel::kNew) + heading->sectionSizeHint(AreaListModel::kNew);
     const int scrollBar = AreaList->verticalScrollBar()->sizeHint().width();
-    const int width = textLeft + lastColumn + heading_->sectionSizeHint(2) + scrollBar + AreaList->frameWidth() + 4;
-    return {width, 300};
-}
-
-void TMsgAreaWindow::AlignHeading() {
-    heading_->AlignTo(*AreaList, AreaList->TabStopPixels(), ui::TabbedLineDelegate::kTextMargin);
-}
-
-void TMsgAreaWindow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const int w = width();
-    const int h = std::max(height(), kMinimumLayoutHeight);
-    DrawBand(painter, palette(), h - 40, w, 40);
-    DrawBand(painter, palette(), 0, w, heading_->BandHeight());
+    return {lastColumn + scrollBar + 2 * AreaList->frameWidth() + 4, 300};
 }

@@ -14,13 +14,13 @@
 // Command 110 (Enter Message) opens the compose dialog for the area
 // EnterMessageArea() names.
 #include <QFont>
-#include <QList>
 #include <QWidget>
 
 #include "ui/CommandRouter.h"
 
-class AreaLineList;
-class ListHeading;
+class AreaListView;
+class ButtonBand;
+class QHeaderView;
 class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
@@ -39,7 +39,6 @@ public:
     static constexpr int kHelpContext = 19;
     static constexpr int kGoToId = 307;
     static constexpr int kActiveId = 308;
-    static constexpr int kMinimumLayoutHeight = 90;
 
     // Lists the areas of the packet `model` holds, and follows its changes.
     TMsgAreaWindow(QWidget* parent, const QString& title, const QFont& listFont, QMdiArea* mdiClient,
@@ -77,34 +76,30 @@ public:
     bool ActiveOnlyShown() const { return ActiveOnly; }
     // The area index of the selected line; -1 with none selected.
     int SelectedArea() const;
-    // The messages of the area not read yet (its "New" column).
-    int UnreadCount(int area) const;
 
     // The column headings "Area", "Num Msgs" and "New" over the list.
-    ListHeading* Heading() const { return heading_; }
+    QHeaderView* Heading() const;
+    // The band along the bottom that holds the buttons.
+    ButtonBand* Band() const { return band_; }
 
     // Wide enough for every column and its heading.
     QSize sizeHint() const override;
 
-    AreaLineList* const AreaList;      // control 318
+    AreaListView* const AreaList;      // control 318
     QPushButton* const GoToButton;     // control 307, "Go To"
     QPushButton* const ActiveButton;   // control 308, "All" or "Active"
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void SetupWindow();
-    void AlignHeading();
 
     QFont ListFont;
-    const QList<int> TabStops{60, 155, 225, 325};
     bool ActiveOnly = true;
     bool CloseAllowed = false;
     QMdiArea* MdiClient;
     model::PacketModel& model_;
     packet::MessageData* Packet;
-    ListHeading* heading_;
+    ButtonBand* band_;
 };

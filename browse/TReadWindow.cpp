@@ -19,7 +19,6 @@
 
 #include "ui/Commands.h"
 #include "app/TQWKApp.h"
-#include "browse/AreaLineList.h"
 #include "browse/AreaSelector.h"
 #include "browse/AttachmentSaving.h"
 #include "browse/Bevel.h"
@@ -67,7 +66,6 @@ constexpr int kDeleteReplyCaption = 1621;
 constexpr int kSaveMessageTitleString = 1610;
 constexpr int kSaveMessageFilterString = 1611;
 constexpr int kSaveMessageFailedString = 1629;
-constexpr int kStringLength = 127;
 
 constexpr int kValueFontHeight = 12;  // pixels: Courier -12
 constexpr int kBottomBandHeight = 40;
@@ -99,7 +97,8 @@ struct BandPlaces {
 };
 
 constexpr int kGap = 12;         // after a label, and between the columns
-constexpr int kFieldChars = 27;  // the room of a 25-character field, in value characters
+// The room of a header's To, From or Subject, in value characters.
+constexpr int kFieldChars = static_cast<int>(packet::qwk::HeaderLayout::To.width) + 2;
 constexpr int kLeastChars = 10;  // what a narrow window leaves a value
 constexpr int kRightMargin = 10;
 
@@ -571,7 +570,7 @@ void TReadWindow::EditReply() {
 
 void TReadWindow::CopySelection() {
     if (!TextBox_->textCursor().hasSelection()) {
-        const QString text = resources::LoadString(kNoSelectionString).left(kStringLength);
+        const QString text = resources::LoadString(kNoSelectionString, resources::kStringLength);
         ui::MessageBeep(ui::Icon::Exclamation);
         ui::MessageBox(this, text, QStringLiteral("Invalid Operation!!"), ui::Icon::Exclamation, ui::Buttons::Ok);
         return;

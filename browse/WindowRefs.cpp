@@ -2,7 +2,6 @@
 
 #include <QMdiSubWindow>
 
-
 QPointer<TMsgAreaWindow> CurrentAreaWindow;
 QPointer<QMdiSubWindow> CurrentAreaFrame;
 std::array<QPointer<QMdiSubWindow>, kMessageListSlots> MessageListFrames;

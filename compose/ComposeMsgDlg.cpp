@@ -48,7 +48,7 @@
 
 namespace {
 
-constexpr int kFieldLength = 25;  // To, From and Subject of a QWK header
+constexpr int kFieldLength = static_cast<int>(compose::kAddresseeLength);
 constexpr int kTagLength = static_cast<int>(compose::kTagLineLength);
 constexpr int kEntryLength = 127;
 // Area names are taken whole, so that every area is found again by its name.

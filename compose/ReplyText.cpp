@@ -8,17 +8,13 @@
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
 #include "text/ColourText.h"
+#include "platform/Trim.h"
 
 namespace compose {
 
 using packet::qwk::kLineSeparator;
 
 namespace {
-
-std::string_view TrimTrailingBlanks(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
-}
 
 bool IsMarkLetter(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -61,10 +57,10 @@ void AppendQuoted(std::string_view line, const std::string& mark, std::vector<st
 }  // namespace
 
 std::size_t SubjectLength(bool qwke) { return qwke ? kQwkeSubjectLength : kSubjectLength; }
-std::size_t AddresseeLength(bool qwke) { return qwke ? kQwkeAddresseeLength : kSubjectLength; }
+std::size_t AddresseeLength(bool qwke) { return qwke ? kQwkeAddresseeLength : kAddresseeLength; }
 
 std::string ReplySubject(std::string_view subject, std::size_t length) {
-    subject = TrimTrailingBlanks(subject);
+    subject = platform::TrimEnd(subject);
     const bool answered = subject.size() >= 3 && (subject[0] == 'R' || subject[0] == 'r') &&
                           (subject[1] == 'E' || subject[1] == 'e') && subject[2] == ':';
     return (answered ? std::string(subject) : "RE: " + std::string(subject)).substr(0, length);
@@ -98,7 +94,7 @@ std::string QuoteMark(std::string_view sender) {
 std::string QuoteText(std::string_view text, std::string_view sender) {
     const std::string mark = QuoteMark(sender);
     std::vector<std::string_view> lines = packet::qwk::SplitLines(text);
-    for (std::string_view& line : lines) line = TrimTrailingBlanks(line);
+    for (std::string_view& line : lines) line = platform::TrimEnd(line);
     while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
     std::vector<std::string> quoted;
     for (std::string_view line : lines) AppendQuoted(line, mark, quoted);
@@ -107,7 +103,7 @@ std::string QuoteText(std::string_view text, std::string_view sender) {
 
 bool HasOwnText(const std::vector<std::string>& lines) {
     return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-        const std::string_view text = TrimTrailingBlanks(line);
+        const std::string_view text = platform::TrimEnd(line);
         return !text.empty() && text.find_first_not_of(' ') != std::string_view::npos && QuotePrefix(text).empty();
     });
 }
@@ -180,7 +176,7 @@ std::string MessageText(const std::vector<std::string>& lines, bool signature, s
 
 SignedText SplitSignature(std::string_view text) {
     SignedText split;
-    text = TrimTrailingBlanks(text);
+    text = platform::TrimEnd(text);
     static const std::string kBlockStart = std::string(3, kLineSeparator) + "---" + kLineSeparator + "Zyvqwk ";
     const std::size_t at = text.rfind(kBlockStart);
     const std::string_view line = at == std::string_view::npos ? std::string_view() : text.substr(at + kBlockStart.size());

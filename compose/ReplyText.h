@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "packet/QwkFormat.h"
+
 namespace packet {
 class MessageData;
 struct MessageHeader;
@@ -36,7 +38,8 @@ struct ReplyEdit {
 
 namespace compose {
 
-inline constexpr std::size_t kSubjectLength = 25;  // To, From and Subject of a QWK header
+inline constexpr std::size_t kSubjectLength = packet::qwk::HeaderLayout::Subject.width;
+inline constexpr std::size_t kAddresseeLength = packet::qwk::HeaderLayout::To.width;
 // A packet that reads QWKE takes longer fields as kludge lines at the top
 // of the text: the subject up to 71 characters, the addressee up to 127.
 inline constexpr std::size_t kQwkeSubjectLength = 71;

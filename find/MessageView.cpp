@@ -6,26 +6,21 @@
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
 #include "text/ColourText.h"
+#include "platform/Trim.h"
 
 namespace find {
 
-namespace {
-
-std::string_view WithoutPadding(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+ShownText TextOf(const packet::MessageData& packet, const packet::MessageHeader& record) {
+    return TextOf(packet, record, packet.PeekText(&record));
 }
 
-}  // namespace
-
-ShownText TextOf(const packet::MessageData& packet, const packet::MessageHeader& record) {
+ShownText TextOf(const packet::MessageData& packet, const packet::MessageHeader& record, std::string_view raw) {
     // The read window's text without keeping it: the kludge block left out,
     // the lines as it splits them, colour codes stripped. Only a text with
     // codes is decoded; the others stay in their own bytes.
-    const std::string raw = packet.PeekText(&record);
     const packet::MessageExtras& extras = packet.Extras(&record);
     const bool utf8 = extras.Utf8();
-    const std::string_view body = std::string_view(raw).substr(std::min<std::size_t>(extras.KludgeLength(), raw.size()));
+    const std::string_view body = raw.substr(std::min<std::size_t>(extras.KludgeLength(), raw.size()));
     ShownText shown{std::string(), utf8};
     shown.bytes.reserve(body.size());
     for (std::size_t at = 0; at <= body.size();) {
@@ -59,7 +54,7 @@ ShownText FieldOf(const packet::MessageData& packet, const packet::MessageHeader
         }
         case Field::Subject: text = packet.LongSubject(&record); break;
     }
-    return {std::string(WithoutPadding(text)), extras.Utf8()};
+    return {std::string(platform::TrimEnd(text)), extras.Utf8()};
 }
 
 std::string MessageIdOf(const packet::MessageData& packet, const packet::MessageHeader& record) {

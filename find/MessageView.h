@@ -3,6 +3,7 @@
 // and the identifiers that link replies to their originals. The one place
 // that knows how the model holds them.
 #include <string>
+#include <string_view>
 
 namespace packet {
 class MessageData;
@@ -20,6 +21,8 @@ struct ShownText {
 // The message text as the read window shows it: without the kludge block,
 // colour codes stripped (such a text comes decoded to UTF-8).
 ShownText TextOf(const packet::MessageData& packet, const packet::MessageHeader& record);
+// The same from the record's stored text, read already (PeekText).
+ShownText TextOf(const packet::MessageData& packet, const packet::MessageHeader& record, std::string_view raw);
 
 enum class Field { From, To, Subject };
 // A header field in its long form when the packet gives one, without its

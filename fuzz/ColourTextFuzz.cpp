@@ -1,6 +1,6 @@
 // libFuzzer target: the input is a message text for the colour-code
 // interpreter. Besides surviving it, the page must stay within its bounds
-// (at most kMaxRows rows of at most 80 cells, the cursor on the page), and
+// (at most kMaxRows rows no wider than the page, the cursor on the page), and
 // the stripped text must be UTF-8 with no ESC, Ctrl-A, Ctrl-C or other
 // control character but the line end left, whatever the input held.
 #include <cstddef>
@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const text::Page page = text::Render(text);
         Check(page.Rows().size() <= static_cast<std::size_t>(text::Page::kMaxRows), "the page keeps its row limit");
         for (const text::Row& row : page.Rows())
-            Check(row.cells.size() <= static_cast<std::size_t>(text::Page::kWidth), "a row holds at most 80 cells");
+            Check(row.cells.size() <= static_cast<std::size_t>(page.Width()), "a row holds at most the page's width");
         Check(page.CursorRow() >= 0 && page.CursorRow() < text::Page::kMaxRows && page.CursorColumn() >= 0 &&
-                  page.CursorColumn() < text::Page::kWidth,
+                  page.CursorColumn() < page.Width(),
               "the cursor stays on the page");
 
         const std::string stripped = text::StrippedText(text);

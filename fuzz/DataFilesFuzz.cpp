@@ -3,7 +3,7 @@
 // characters; tag lines of 70), and what is written back reads back as the
 // same entries once it has been through one round. The same bytes as a
 // message text and subject go through the reply text rules: the subject
-// keeps 25 bytes, every line comes back quoted, a saved message splits
+// keeps 25 bytes and starts with "RE:", every line comes back quoted, a saved message splits
 // back into its lines and signature block.
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "compose/TagLineFile.h"
 #include "fuzz/FuzzHome.h"
 #include "packet/QwkFormat.h"
+#include "platform/Files.h"
 #include "platform/Utf8.h"
 
 using fuzzing::Check;
@@ -51,8 +52,15 @@ void CheckTagLines(std::string_view text) {
 }
 
 void CheckReplyText(std::string_view text) {
+    // "RE: " goes before a subject that is not an answer already (any case,
+    // a blank after the colon or not); answering the answer keeps it.
     const std::string subject = compose::ReplySubject(text);
-    Check(subject.size() <= compose::kSubjectLength && subject.starts_with("RE: "), "the reply subject keeps 25 bytes");
+    Check(subject.size() <= compose::kSubjectLength, "the reply subject keeps 25 bytes");
+    Check(subject.size() >= 3 && platform::EqualNoCase(std::string_view(subject).substr(0, 3), "RE:"),
+          "the reply subject starts with RE:");
+    const std::size_t kept = subject.find_last_not_of(' ');
+    Check(compose::ReplySubject(subject) == subject.substr(0, kept == std::string::npos ? 0 : kept + 1),
+          "answering the answer keeps its subject");
 
     const std::string_view sender = text.substr(0, 25);
     const std::string mark = compose::QuoteMark(sender);

@@ -2,6 +2,9 @@
 // one directory per target, from packets made with the packet builder the
 // way the tests make their fixtures, so that no binary input is kept in the
 // sources.
+#include <archive.h>
+#include <archive_entry.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -193,11 +196,44 @@ void DataFileSeeds(const fs::path& root) {
     corpus.Add("addresses", "Adams\tAl\tal@example.org\nBrown\tBea\tbea@example.org\nClark\t\t\n");
     corpus.Add("comma-and-crlf", "Smith, Jr.\tJohn\tjs@example.org\r\nLee\tAnn\r\nO'Neil");
     corpus.Add("long-line", std::string(250, 'x') + "\n\nAd astra per aspera\n" + std::string(80, 'y'));
+    // A subject answered already keeps its "Re:".
+    corpus.Add("answered", "Re:");
+    corpus.Add("answered-blank", "re: Meeting moved     ");
     corpus.Add("utf8", "Müller\tJürgen\tjm@example.org\n\xE2\x94\x80\xE2\x94\x80 Zyv QWK Mail Reader\n\xFF\xC3\n");
 }
 
+// The files as a 7Z, TGZ or TBZ archive, as libarchive writes them.
+std::string OtherArchive(const std::map<std::string, std::string>& files, const std::string& kind) {
+    archive* writer = archive_write_new();
+    if (kind == "7z") {
+        archive_write_set_format_7zip(writer);
+    } else {
+        archive_write_set_format_pax_restricted(writer);
+        if (kind == "tgz") archive_write_add_filter_gzip(writer);
+        if (kind == "tbz") archive_write_add_filter_bzip2(writer);
+    }
+    std::string bytes(1 << 20, '\0');
+    std::size_t used = 0;
+    bool written = archive_write_open_memory(writer, bytes.data(), bytes.size(), &used) == ARCHIVE_OK;
+    for (const auto& [name, data] : files) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name.c_str());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, static_cast<la_int64_t>(data.size()));
+        written = written && archive_write_header(writer, entry) == ARCHIVE_OK &&
+                  archive_write_data(writer, data.data(), data.size()) == static_cast<la_ssize_t>(data.size());
+        archive_entry_free(entry);
+    }
+    written = archive_write_close(writer) == ARCHIVE_OK && written;
+    archive_write_free(writer);
+    bytes.resize(written ? used : 0);
+    return bytes;
+}
+
 // Packets as they arrive: a whole packet, a reply packet, and the same
-// packet cut short, packed by the real zip as the tests make them.
+// packet cut short, packed by the real zip as the tests make them, and the
+// packet in the other archives boards pack packets in.
 void ArchiveSeeds(const fs::path& root) {
     Corpus corpus(root, "archive");
     const fs::path staging = root / "archive-staging";
@@ -210,6 +246,10 @@ void ArchiveSeeds(const fs::path& root) {
         const std::string packet = read(staging / "MYBBS.QWK");
         corpus.Add("packet", packet);
         corpus.Add("packet-cut", packet.substr(0, packet.size() / 2));
+    }
+    for (const char* kind : {"7z", "tgz", "tbz"}) {
+        if (const std::string other = OtherArchive(TwoConferences().Files(), kind); !other.empty())
+            corpus.Add(std::string("packet-") + kind, other);
     }
     ReplyPacketBuilder replies("MYBBS");
     replies.Reply(1, {.to = "ALL", .text = "Hello"});

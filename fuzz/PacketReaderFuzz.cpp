@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(!dir.empty(), "the model has a temporary directory");
     if (parts[0]) fuzzing::WriteFile(dir / "CONTROL.DAT", *parts[0]);
     if (parts[1]) fuzzing::WriteFile(dir / "MESSAGES.DAT", *parts[1]);
-    model.ReadControlFile();
+    Check(model.ReadControlFile().ok() == parts[0].has_value(), "CONTROL.DAT is read when there is one");
     const int personal = model.GetAreaCount() - 2;
     if (parts[2]) fuzzing::WriteFile(dir / "PERSONAL.NDX", *parts[2]);
     for (int i = 0; i < personal && parts[3 + i]; ++i) {
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::size_t messagesSize = parts[1] ? parts[1]->size() : 0;
-    model.ReadMessageFile();
+    Check(model.ReadMessageFile().ok() == parts[1].has_value(), "MESSAGES.DAT is read when there is one");
     model.FindAttachments();
     for (int area = 0; area < model.GetAreaCount(); ++area) {
         CheckList(model, area, messagesSize);

@@ -71,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string messages = parts[2] ? std::string(*parts[2]) : FixedMessages();
     fuzzing::WriteFile(dir / "MESSAGES.DAT", messages);
 
-    model.ReadControlFile();
+    Check(model.ReadControlFile().ok(), "the fixed control file is read");
     Check(model.IsQwke() == (parts[0] || parts[1]), "a packet with either file is QWKE");
-    model.ReadMessageFile();
+    Check(model.ReadMessageFile().ok(), "MESSAGES.DAT is read");
     model.FindAttachments();
     constexpr std::uint8_t kKnown =
         packet::kAreaPrivateOnly | packet::kAreaPublicOnly | packet::kAreaReadOnly | packet::kAreaEither |

@@ -102,10 +102,11 @@ platform::Status StartArchiver(const ArchiverCommand& command,
 }
 
 platform::Status StartUnpacker(const std::filesystem::path& archive, const std::filesystem::path& directory,
-                               std::string* display, std::unique_ptr<platform::ChildProcess>* process) {
+                               std::string* display, std::unique_ptr<platform::ChildProcess>* process,
+                               std::uint64_t knownSize) {
     if (settings::UsesBuiltinArchiver()) {
         *display = "the built-in unpacker on " + archive.string();
-        *process = StartBuiltinUnpack(archive, directory);
+        *process = StartBuiltinUnpack(archive, directory, knownSize);
         return platform::Status::Ok();
     }
     const ArchiverCommand command =

@@ -3,6 +3,7 @@
 // never through a shell: the program, its arguments setting split at blanks,
 // then each path as one whole argument. The classic command-line text is kept
 // as the display form.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,8 +37,11 @@ platform::Status StartArchiver(const ArchiverCommand& command,
 // The runs as the settings ask for them: "Packers"/"PKUNZIP" or "PKZIP" with
 // its arguments, or the built-in archiver when both programs are empty.
 // *display gets the command line (or the built-in archiver's name for it).
+// `knownSize` is the size of the file a reply packet of our own making holds
+// (StartBuiltinUnpack); 0 for any other archive.
 platform::Status StartUnpacker(const std::filesystem::path& archive, const std::filesystem::path& directory,
-                               std::string* display, std::unique_ptr<platform::ChildProcess>* process);
+                               std::string* display, std::unique_ptr<platform::ChildProcess>* process,
+                               std::uint64_t knownSize = 0);
 platform::Status StartPacker(const std::filesystem::path& replyPacket, const std::filesystem::path& replyFile,
                              std::string* display, std::unique_ptr<platform::ChildProcess>* process);
 

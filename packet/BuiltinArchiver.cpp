@@ -376,15 +376,17 @@ private:
     std::vector<std::string> twice_;
 };
 
-std::optional<Limits> LimitsFor(const fs::path& archivePath, std::string* why) {
+std::optional<Limits> LimitsFor(const fs::path& archivePath, std::uint64_t knownSize, std::string* why) {
     std::error_code sizeError;
     const std::uint64_t archiveSize = fs::file_size(archivePath, sizeError);
     if (sizeError) {
         *why = sizeError.message();
         return std::nullopt;
     }
-    const std::uint64_t member = MemberSizeLimit(archiveSize);
-    return Limits{member, 2 * member, member < kLargestPacketFile, std::numeric_limits<std::uint64_t>::max()};
+    const std::uint64_t byRules = MemberSizeLimit(archiveSize);
+    const std::uint64_t member = std::max(byRules, knownSize);
+    return Limits{member, 2 * member, member == byRules && member < kLargestPacketFile,
+                  std::numeric_limits<std::uint64_t>::max()};
 }
 
 // A run of the built-in archiver in a worker thread, ending like a child.
@@ -463,9 +465,9 @@ std::uint64_t MemberSizeLimit(std::uint64_t archiveSize) {
 }
 
 UnpackOutcome UnpackArchive(const fs::path& archivePath, const fs::path& directory,
-                            const std::atomic<bool>* cancel) {
+                            const std::atomic<bool>* cancel, std::uint64_t knownSize) {
     std::string why;
-    std::optional<Limits> limits = LimitsFor(archivePath, &why);
+    std::optional<Limits> limits = LimitsFor(archivePath, knownSize, &why);
     if (!limits) {
         UnpackOutcome outcome;
         outcome.exitStatus = kUnreadable;
@@ -487,7 +489,7 @@ UnpackOutcome UnpackArchive(const fs::path& archivePath, const fs::path& directo
 
 platform::Status CheckPacketArchive(const fs::path& archivePath) {
     std::string why;
-    const std::optional<Limits> limits = LimitsFor(archivePath, &why);
+    const std::optional<Limits> limits = LimitsFor(archivePath, 0, &why);
     if (!limits) return platform::Status::Error("cannot read " + archivePath.string() + ": " + why);
     const UnpackOutcome outcome = Walk(archivePath, -1, archivePath.parent_path(), nullptr).Run(*limits);
     if (outcome.exitStatus != kDone) return platform::Status::Error(outcome.report);
@@ -528,10 +530,11 @@ platform::Status PackFile(const fs::path& archivePath, const fs::path& file) {
     return platform::Status::Ok();
 }
 
-std::unique_ptr<platform::ChildProcess> StartBuiltinUnpack(fs::path archive, fs::path directory) {
-    return std::make_unique<WorkerRun>([archive = std::move(archive), directory = std::move(directory)](
-                                           const std::atomic<bool>& cancel) {
-        UnpackOutcome outcome = UnpackArchive(archive, directory, &cancel);
+std::unique_ptr<platform::ChildProcess> StartBuiltinUnpack(fs::path archive, fs::path directory,
+                                                           std::uint64_t knownSize) {
+    return std::make_unique<WorkerRun>([archive = std::move(archive), directory = std::move(directory),
+                                        knownSize](const std::atomic<bool>& cancel) {
+        UnpackOutcome outcome = UnpackArchive(archive, directory, &cancel, knownSize);
         return WorkerRun::Result{outcome.exitStatus, std::move(outcome.report), std::move(outcome.skipped)};
     });
 }
@@ -554,6 +557,18 @@ std::optional<std::string> WhySkipped(const platform::ChildProcess* run, std::st
         if (platform::EqualNoCase(BaseName(member.name), name)) return member.reason;
     }
     return std::nullopt;
+}
+
+std::string LeftOutText(const std::vector<SkippedEntry>& skipped) {
+    constexpr std::size_t kNamed = 3;
+    if (skipped.empty()) return {};
+    std::string text = "Left out of the packet: ";
+    for (std::size_t i = 0; i < skipped.size() && i < kNamed; ++i) {
+        if (i > 0) text += "; ";
+        text += skipped[i].name + " (" + skipped[i].reason + ")";
+    }
+    if (skipped.size() > kNamed) text += "; and " + std::to_string(skipped.size() - kNamed) + " more";
+    return text;
 }
 
 }  // namespace packet

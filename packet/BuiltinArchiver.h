@@ -51,9 +51,11 @@ struct UnpackOutcome {
 // Unpacks `archive` into the existing `directory`, replacing files of the
 // same names there (never following a link). Before a member is written its
 // size is checked against the free space of `directory`'s disk. `cancel`,
-// when set, stops it between chunks.
+// when set, stops it between chunks. `knownSize`, when not 0, is the size of
+// the file an archive of our own making holds: it may be that large however
+// well it packed.
 UnpackOutcome UnpackArchive(const std::filesystem::path& archive, const std::filesystem::path& directory,
-                            const std::atomic<bool>* cancel = nullptr);
+                            const std::atomic<bool>* cancel = nullptr, std::uint64_t knownSize = 0);
 
 // Whether `archive` is a packet as the built-in unpacker would open it: it
 // reads to its end without damage, within its limits, and holds CONTROL.DAT
@@ -66,12 +68,17 @@ platform::Status PackFile(const std::filesystem::path& archive, const std::files
 
 // The same two as runs in a worker thread.
 std::unique_ptr<platform::ChildProcess> StartBuiltinUnpack(std::filesystem::path archive,
-                                                           std::filesystem::path directory);
+                                                           std::filesystem::path directory,
+                                                           std::uint64_t knownSize = 0);
 std::unique_ptr<platform::ChildProcess> StartBuiltinPack(std::filesystem::path archive, std::filesystem::path file);
 
 // What an ended run of StartBuiltinUnpack left out; empty for any other child.
 std::vector<SkippedEntry> SkippedBy(const platform::ChildProcess* run);
 // Why that run left out the file `name` (any case), when it did.
 std::optional<std::string> WhySkipped(const platform::ChildProcess* run, std::string_view name);
+// The members left out in one line for the status bar ("Left out of the
+// packet: sub/1.ATT (it has a path)", the first three and how many more);
+// empty when there are none.
+std::string LeftOutText(const std::vector<SkippedEntry>& skipped);
 
 }  // namespace packet

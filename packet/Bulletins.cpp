@@ -6,6 +6,7 @@
 
 #include "packet/MessageData.h"
 #include "platform/Files.h"
+#include "platform/Trim.h"
 
 namespace packet {
 
@@ -22,10 +23,7 @@ bool IsPlainFile(const fs::path& path) {
 std::string ScreenFileName(std::string_view name) {
     const std::size_t slash = name.find_last_of("/\\:");
     if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
-    const std::size_t begin = name.find_first_not_of(" \t");
-    if (begin == std::string_view::npos) return {};
-    const std::size_t end = name.find_last_not_of(" \t");
-    return std::string(name.substr(begin, end - begin + 1));
+    return std::string(platform::Trim(name, " \t"));
 }
 
 // The numbers of "BLT-x.y" (any case); nullopt for any other name.

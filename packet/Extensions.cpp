@@ -7,6 +7,7 @@
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
 #include "platform/Files.h"
+#include "platform/Trim.h"
 
 namespace packet {
 
@@ -128,11 +129,7 @@ MessageExtras MessageData::ReadExtras(const MessageHeader& record) const {
         pick(s ? &s->inReplyTo : nullptr, block.replyId),
     };
     // A long form that says no more than the header field is not kept.
-    auto same = [](std::string_view value, std::string header) {
-        const std::size_t end = header.find_last_not_of(' ');
-        header.resize(end == std::string::npos ? 0 : end + 1);
-        return value == header;
-    };
+    auto same = [](std::string_view value, const std::string& header) { return value == platform::TrimEnd(header); };
     if (same(values[F::kTo], record.WrittenTo())) values[F::kTo] = {};
     if (same(values[F::kFrom], record.WrittenFrom())) values[F::kFrom] = {};
     if (same(values[F::kSubject], record.Subject.str())) values[F::kSubject] = {};

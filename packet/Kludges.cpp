@@ -4,16 +4,13 @@
 #include <utility>
 
 #include "packet/QwkFormat.h"
+#include "platform/Trim.h"
 
 namespace packet {
 
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-    const auto begin = text.find_first_not_of(" \t");
-    if (begin == std::string_view::npos) return {};
-    return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-}
+std::string_view Trimmed(std::string_view text) { return platform::Trim(text, " \t"); }
 
 bool StartsNoCase(std::string_view line, std::string_view keyword) {
     return line.size() >= keyword.size() &&

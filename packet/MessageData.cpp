@@ -48,7 +48,8 @@ std::string Absolute(std::string_view path) {
 MessageData::MessageData(std::string_view packetPath) : PacketPath(Absolute(packetPath)) {
     SortKey = static_cast<std::int16_t>(settings::Read(settings::SortBy));
     order_ = ListOrder::FromSettings();
-    unpack_.Start(PacketPath);
+    // The outcome stays as Unpacking().StartStatus(), which the loading tells.
+    static_cast<void>(unpack_.Start(PacketPath));
 }
 
 MessageData::~MessageData() {

@@ -9,6 +9,7 @@
 
 #include "packet/MessageData.h"
 #include "platform/Files.h"
+#include "platform/Trim.h"
 
 namespace packet {
 
@@ -21,11 +22,6 @@ std::string IndexFileName(std::int16_t conference) {
     char name[16];
     std::snprintf(name, sizeof name, "%03d.NDX", conference);
     return name;
-}
-
-std::string_view WithoutPadding(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
 // Synchronet writes each vote as a one-block record with status 'V': not a message.
@@ -250,9 +246,9 @@ void MessageData::ScanMessageFile(BlockWindow& messages, bool keep, const ScanFo
 }
 
 bool MessageData::AddressedToUser(const MessageHeader& record, bool byHeaderName) const {
-    const std::string_view alias = WithoutPadding(toReader_.alias);
+    const std::string_view alias = platform::TrimEnd(toReader_.alias);
     auto namesUser = [&](std::string_view to, bool byName) {
-        to = WithoutPadding(to);
+        to = platform::TrimEnd(to);
         return (byName && platform::EqualNoCase(to, UserName.view())) ||
                (!alias.empty() && platform::EqualNoCase(to, alias));
     };
@@ -264,7 +260,7 @@ bool MessageData::AddressedToUser(const MessageHeader& record, bool byHeaderName
         return whole.size() > header.size() && platform::EqualNoCase(whole.substr(0, header.size()), header);
     };
     if (header.size() == record.To.kCapacity && header.back() != ' ' &&
-        (starts(WithoutPadding(UserName.view())) || starts(alias))) {
+        (starts(platform::TrimEnd(UserName.view())) || starts(alias))) {
         const MessageExtras extras = ReadExtras(record);
         if (const std::string_view longTo = extras.Get(MessageExtras::kTo); !longTo.empty()) {
             return namesUser(longTo, true);
@@ -275,7 +271,7 @@ bool MessageData::AddressedToUser(const MessageHeader& record, bool byHeaderName
 
 bool MessageData::PersonalMayLackSome() const {
     constexpr std::size_t kHeaderTo = qwk::HeaderLayout::To.width;
-    return !WithoutPadding(toReader_.alias).empty() || WithoutPadding(UserName.view()).size() > kHeaderTo;
+    return !platform::TrimEnd(toReader_.alias).empty() || platform::TrimEnd(UserName.view()).size() > kHeaderTo;
 }
 
 void MessageData::AddLeftOutPersonal(Batches& batches) {

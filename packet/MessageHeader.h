@@ -26,9 +26,9 @@ class MessageData;
 struct MessageHeader {
     MessageHeader* Next = nullptr;
     MessageHeader* Previous = nullptr;
-    PooledText<25> To;
-    PooledText<25> From;
-    PooledText<25> Subject;
+    PooledText<qwk::HeaderLayout::To.width> To;
+    PooledText<qwk::HeaderLayout::From.width> From;
+    PooledText<qwk::HeaderLayout::Subject.width> Subject;
 
 private:
     friend class MessageData;

@@ -58,7 +58,9 @@ void PackJob::CheckPackedFile() {
         packed = platform::Status::Error(commandLine_ + " ended without making " + packedFile_.string());
     }
     if (!packed) return Fail(packed);
-    if (platform::Status started = check_.Start(packedFile_); !started) return Fail(started);
+    // Space-padded replies pack well: the check trusts the size it wrote.
+    const std::uint64_t written = std::filesystem::file_size(replyFile_, error);
+    if (platform::Status started = check_.Start(packedFile_, error ? 0 : written); !started) return Fail(started);
     state_ = State::Checking;
 }
 
@@ -69,7 +71,9 @@ void PackJob::FinishCheck() {
         const auto unpacked = platform::FindNoCase(check_.Directory(), name);
         ReadOnlyFile made;
         ReadOnlyFile written;
-        if (!unpacked || !made.Open(*unpacked)) {
+        if (const auto why = check_.WhyLeftOut(name); !unpacked && why) {
+            checked = platform::Status::Error("the check of " + packedFile_.string() + " left out " + name + ": " + *why);
+        } else if (!unpacked || !made.Open(*unpacked)) {
             checked = platform::Status::Error(packedFile_.string() + " holds no " + name +
                                               " at its root (the packer may have stored its directory)");
         } else if (platform::Status opened = written.Open(replyFile_); !opened) {

@@ -5,6 +5,7 @@
 
 #include "packet/QwkFormat.h"
 #include "platform/Files.h"
+#include "platform/Trim.h"
 
 namespace packet {
 
@@ -12,11 +13,7 @@ namespace {
 
 constexpr std::size_t kMostSection = 64 * 1024;
 
-std::string_view Trimmed(std::string_view text) {
-    const auto begin = text.find_first_not_of(" \t\r");
-    if (begin == std::string_view::npos) return {};
-    return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
-}
+std::string_view Trimmed(std::string_view text) { return platform::Trim(text, " \t\r"); }
 
 // Splits text into lines at LF, each without its CR.
 template <typename F>

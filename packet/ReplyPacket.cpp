@@ -245,6 +245,11 @@ void MessageData::DiscardOldReplies() {
 platform::Status MessageData::OldRepliesStatus() const {
     if (platform::Status ended = oldReplies_.Outcome(); !ended) return ended;
     if (!FindOldReplyMessage()) {
+        // Kept as it is: saving never replaces replies that were not read.
+        if (const auto why = oldReplies_.WhyLeftOut(OldReplyMessageName())) {
+            return platform::Status::Error("the old reply packet's " + OldReplyMessageName() +
+                                           " was not unpacked: " + *why + "; the reply packet is kept as it is");
+        }
         return platform::Status::Error("the old reply packet holds no " + OldReplyMessageName() + " at its root");
     }
     return platform::Status::Ok();

@@ -12,7 +12,7 @@ UnpackJob::~UnpackJob() {
     RemoveDirectory();
 }
 
-platform::Status UnpackJob::Start(const std::filesystem::path& archive) {
+platform::Status UnpackJob::Start(const std::filesystem::path& archive, std::uint64_t knownSize) {
     child_.reset();
     commandLine_.clear();
     startStatus_ = platform::Status::Ok();
@@ -21,7 +21,7 @@ platform::Status UnpackJob::Start(const std::filesystem::path& archive) {
     }
     std::error_code error;
     const std::filesystem::path absolute = archive.empty() ? archive : std::filesystem::absolute(archive, error);
-    startStatus_ = StartUnpacker(error ? archive : absolute, directory_, &commandLine_, &child_);
+    startStatus_ = StartUnpacker(error ? archive : absolute, directory_, &commandLine_, &child_, knownSize);
     return startStatus_;
 }
 

@@ -3,11 +3,15 @@
 // reply packet, or the check of a reply packet just made. The job holds the
 // directory, the running (or ended) child and its command line; the
 // directory goes with the job, with all the unpacker left there.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "packet/BuiltinArchiver.h"
 #include "platform/Process.h"
 #include "platform/Status.h"
 
@@ -25,8 +29,8 @@ public:
     // Makes a fresh directory (MakeUnpackDirectory) unless the job has one
     // already, and starts "Packers"/"PKUNZIP" with its arguments and
     // `archive` there, without waiting. A relative `archive` is taken from
-    // our working directory, not the unpacker's.
-    platform::Status Start(const std::filesystem::path& archive);
+    // our working directory, not the unpacker's. `knownSize`: as StartUnpacker.
+    platform::Status Start(const std::filesystem::path& archive, std::uint64_t knownSize = 0);
     // What the last Start answered.
     const platform::Status& StartStatus() const { return startStatus_; }
     // The display form of the unpacker's command line ("%s %s %s").
@@ -40,6 +44,10 @@ public:
     // Once it has ended: why it did not start, or what its end means
     // (UnpackerOutcome, naming `display`, the command line when empty).
     platform::Status Outcome(std::string_view display = {}) const;
+    // What the built-in unpacker left out, once it has ended (nothing for an
+    // outside one), and why it left out the file `name` (any case).
+    std::vector<SkippedEntry> LeftOut() const { return SkippedBy(child_.get()); }
+    std::optional<std::string> WhyLeftOut(std::string_view name) const { return WhySkipped(child_.get(), name); }
     // Ends a running unpacker at once.
     void Kill();
     // Removes the directory with what it holds.

@@ -15,6 +15,7 @@
 
 #include "platform/Files.h"
 #include "platform/Utf8.h"
+#include "platform/Trim.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -31,14 +32,6 @@ struct Location {
     std::optional<std::size_t> entry;    // index of the "key=value" line
     std::size_t sectionEnd = 0;          // one past the last non-blank line of the section
 };
-
-std::string_view Trim(std::string_view text) {
-    const char* blanks = " \t\r\n";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    std::size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 // Nullopt when the file exists but cannot be read (or is no regular file):
 // a write must then not replace it with a file that lacks its lines. A

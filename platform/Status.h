@@ -6,7 +6,7 @@
 
 namespace platform {
 
-class Status {
+class [[nodiscard]] Status {
 public:
     Status() = default;  // success
     static Status Ok() { return {}; }

@@ -182,6 +182,8 @@ QString LoadString(int id) {
     return QString::fromUtf8(entry->text.data(), qsizetype(entry->text.size()));
 }
 
+QString LoadString(int id, qsizetype length) { return LoadString(id).left(length); }
+
 bool HasString(int id) { return Find(id) != nullptr; }
 
 QList<int> StringIds() {

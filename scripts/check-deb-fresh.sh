@@ -83,11 +83,11 @@ faults=()
 fault() { faults+=("$1"); }
 
 # What the package put there.
-for file in /usr/bin/zyvqwk /usr/bin/zyvqwk-dump /usr/bin/zyvqwk-mail \
+for file in /usr/bin/zyvqwk /usr/bin/zyvqwk-dump /usr/bin/zyvqwk-mail /usr/bin/zyvqwk-archive \
     /usr/share/applications/zyvqwk.desktop /usr/share/mime/packages/zyvqwk.xml \
     /usr/share/icons/hicolor/48x48/apps/zyvqwk.png /usr/share/icons/hicolor/scalable/apps/zyvqwk.svg \
     /usr/share/metainfo/io.github.zyvqwk.Zyvqwk.metainfo.xml \
-    /usr/share/man/man1/zyvqwk.1.gz /usr/share/man/man1/zyvqwk-dump.1.gz /usr/share/man/man1/zyvqwk-mail.1.gz \
+    /usr/share/man/man1/zyvqwk.1.gz /usr/share/man/man1/zyvqwk-dump.1.gz /usr/share/man/man1/zyvqwk-mail.1.gz /usr/share/man/man1/zyvqwk-archive.1.gz \
     /usr/share/doc/zyvqwk/copyright /usr/share/doc/zyvqwk/changelog.gz; do
   [ -e "$root$file" ] || fault "not installed: $file"
 done
@@ -103,7 +103,8 @@ dump_version=$(in_root zyvqwk-dump --version 2>&1) || fault "zyvqwk-dump --versi
 grep -qF "$version" <<<"$dump_version" || fault "zyvqwk-dump --version does not say $version: $dump_version"
 gui_version=$(in_root QT_QPA_PLATFORM=offscreen zyvqwk --version 2>&1) || fault "zyvqwk --version failed: $gui_version"
 grep -qF "$version" <<<"$gui_version" || fault "zyvqwk --version does not say $version: $gui_version"
-missing_libraries=$(in_root ldd /usr/bin/zyvqwk /usr/bin/zyvqwk-dump | grep 'not found' || true)
+archive_version=$(in_root zyvqwk-archive --version 2>&1) || fault "zyvqwk-archive --version failed: $archive_version"
+missing_libraries=$(in_root ldd /usr/bin/zyvqwk /usr/bin/zyvqwk-dump /usr/bin/zyvqwk-archive | grep 'not found' || true)
 [ -z "$missing_libraries" ] || fault "libraries not found: $missing_libraries"
 
 # Registered: the file type in the shared MIME database that Qt's own
@@ -122,7 +123,7 @@ if in_root apt-get install -y -q --no-install-recommends desktop-file-utils man-
     >"$scratch/indexers.log" 2>&1; then
   grep -q '^application/x-qwk=.*zyvqwk\.desktop' "$root/usr/share/applications/mimeinfo.cache" ||
     fault "mimeinfo.cache does not give application/x-qwk to zyvqwk.desktop"
-  for page in zyvqwk zyvqwk-dump zyvqwk-mail; do
+  for page in zyvqwk zyvqwk-dump zyvqwk-mail zyvqwk-archive; do
     where=$(in_root man -w "$page" 2>&1) || fault "man -w $page: $where"
   done
   pool=$(in_root appstreamcli get io.github.zyvqwk.Zyvqwk 2>&1) || true

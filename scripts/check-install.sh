@@ -20,6 +20,7 @@ expected=(
   bin/zyvqwk
   bin/zyvqwk-dump
   bin/zyvqwk-mail
+  bin/zyvqwk-archive
   share/applications/zyvqwk.desktop
   share/mime/packages/zyvqwk.xml
   share/metainfo/io.github.zyvqwk.Zyvqwk.metainfo.xml
@@ -29,6 +30,7 @@ expected=(
   share/man/man1/zyvqwk.1
   share/man/man1/zyvqwk-dump.1
   share/man/man1/zyvqwk-mail.1
+  share/man/man1/zyvqwk-archive.1
 )
 for size in "${icon_sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/zyvqwk.png"); done
 # The help document: every file the program's resources list, and each
@@ -46,7 +48,7 @@ done
 for file in "${expected[@]}"; do
   [ -f "$root/$file" ] || fault "missing: $prefix/$file"
 done
-for program in zyvqwk zyvqwk-dump zyvqwk-mail; do
+for program in zyvqwk zyvqwk-dump zyvqwk-mail zyvqwk-archive; do
   [ ! -f "$root/bin/$program" ] || [ -x "$root/bin/$program" ] || fault "not executable: $prefix/bin/$program"
 done
 # Anything else that lands is worth a look, but not a failure.
@@ -61,6 +63,7 @@ fi
 # The installed zyvqwk-dump runs without the build tree.
 "$root/bin/zyvqwk-dump" --version | grep -q '^Zyvqwk ' || fault "installed zyvqwk-dump --version fails"
 "$root/bin/zyvqwk-mail" --version | grep -q '^Zyvqwk ' || fault "installed zyvqwk-mail --version fails"
+"$root/bin/zyvqwk-archive" --version | grep -q '^Zyvqwk ' || fault "installed zyvqwk-archive --version fails"
 
 # The desktop entry: valid, and naming the installed icon and file type.
 entry="$root/share/applications/zyvqwk.desktop"
@@ -102,7 +105,7 @@ messages=$(appstreamcli validate --no-net "$root/share/metainfo/io.github.zyvqwk
   fault "appstreamcli validate rejects the metainfo: $messages"
 
 # The manual pages: no warnings from groff.
-for page in zyvqwk zyvqwk-dump zyvqwk-mail; do
+for page in zyvqwk zyvqwk-dump zyvqwk-mail zyvqwk-archive; do
   warnings=$(groff -man -Tutf8 -ww -z "$root/share/man/man1/$page.1" 2>&1)
   [ -z "$warnings" ] || fault "$page.1: $warnings"
 done

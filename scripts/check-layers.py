@@ -15,6 +15,7 @@ LAYERS = [
     ["platform", "resources"],
     ["packet", "text"],
     ["find", "transfer"],
+    ["archive"],
     ["model"],
     ["ui"],
     ["compose"],
@@ -22,9 +23,10 @@ LAYERS = [
     ["session"],
     ["app"],
     ["tools/dump", "tools/mail"],
+    ["tools/archive"],
 ]
 # What builds and runs without Qt.
-QT_FREE = {"platform", "packet", "text", "find", "transfer", "tools/dump", "tools/mail"}
+QT_FREE = {"platform", "packet", "text", "find", "transfer", "archive", "tools/dump", "tools/mail", "tools/archive"}
 # Not the product: free to include the product, never included by it.
 NOT_PRODUCT = {"tests", "bench", "fuzz", "testkit", "tools/demo", "tools/screenshots"}
 # Includes that cross a layer today and are being taken out; each must still exist.

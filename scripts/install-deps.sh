@@ -5,13 +5,14 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
-  libgtest-dev nlohmann-json3-dev libzip-dev libarchive-dev
+  libgtest-dev nlohmann-json3-dev libzip-dev libarchive-dev libsqlite3-dev
   zip unzip p7zip-full bzip2
   xvfb xauth imagemagick poppler-utils xdotool openbox x11-utils
   fonts-dejavu-core fonts-liberation2
   desktop-file-utils libxml2-utils shared-mime-info groff-base
   appstream dpkg-dev fakeroot lintian debootstrap
-  libcurl4-openssl-dev libsecret-1-dev python3 python3-pyftpdlib openssl curl dbus gnome-keyring
+  libvterm-dev
+  libcurl4-openssl-dev libssl-dev libsecret-1-dev python3 python3-pyftpdlib python3-openssl openssl curl dbus gnome-keyring
   openssh-server openssh-client
 )
 # Nothing to do (and no root needed) when every package is installed already.

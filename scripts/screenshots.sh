@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build="$root/${BUILD_DIR:-build}"
-out="$root/docs/screenshots"
+out="${OUT_DIR:-$root/docs/screenshots}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -34,7 +34,7 @@ xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
   "$2" "$1/DEMO.QWK" &
   pid=$!
   sleep 3
-  xdotool mousemove 30 157 click --repeat 2 --delay 80 1     # Go To "Main Board"
+  xdotool mousemove 30 136 click --repeat 2 --delay 80 1     # Go To "Main Board"
   sleep 1.5
   import -window root -crop 1000x740+0+0 "$3/main-window.png"
   xdotool mousemove 380 137 click --repeat 2 --delay 80 1    # read its second message
@@ -44,5 +44,5 @@ xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
   sleep 1.5
   import -window root -crop 1000x740+0+0 "$3/compose.png"
   kill "$pid" 2>/dev/null || true
-' screenshots "$work" "$build/session/zyvqwk" "$out"
+' screenshots "$work" "$build/app/zyvqwk" "$out"
 echo "Screenshots saved in $out"

@@ -83,7 +83,7 @@ void PleaseWaitDlg::ChildEnded() {
 }
 
 void PleaseWaitDlg::SetStatus(int stringId) {
-    StatusText->setText(resources::LoadString(stringId).left(kStatusLength));
+    StatusText->setText(resources::LoadString(stringId, kStatusLength));
     // The tick runs on without returning to the event loop.
     if (StatusText->isVisible()) StatusText->repaint();
 }

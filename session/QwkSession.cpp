@@ -17,6 +17,7 @@
 #include "browse/TMsgAreaWindow.h"
 #include "find/ReadMarks.h"
 #include "browse/WindowRefs.h"
+#include "packet/BuiltinArchiver.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "ui/Dialogs.h"
@@ -108,7 +109,11 @@ void QwkSession::OpenPacket(const std::string& path) {
                              : QStringLiteral("%1 - %2").arg(MainFrame::kCaption, FileNamePart(path));
     if (!failed && app_.Packet()->IsReadOnly()) caption += QStringLiteral(" [read-only]");
     frame->setWindowTitle(caption);
-    if (!failed) app_.PacketOpened(path);
+    if (failed) return;
+    app_.PacketOpened(path);
+    // What the unpacker would not write (a folder, a link, a name too long) is said, not shown.
+    if (const std::string leftOut = packet::LeftOutText(opened.Unpacking().LeftOut()); !leftOut.empty())
+        frame->statusBar()->showMessage(QString::fromStdString(leftOut));
 }
 
 void QwkSession::AllowAreaWindowClose() {
@@ -233,7 +238,7 @@ void QwkSession::ShowBulletins() {
         return;
     }
     if (app_.Packet()->Bulletins().empty()) {
-        ui::MessageBox(app_.MainWindow(), resources::LoadString(kNoBulletins).left(127), QStringLiteral("Bulletins"),
+        ui::MessageBox(app_.MainWindow(), resources::LoadString(kNoBulletins, resources::kStringLength), QStringLiteral("Bulletins"),
                        ui::Icon::Information, ui::Buttons::Ok);
         return;
     }
@@ -244,7 +249,7 @@ void QwkSession::ShowAreaWindow() {
     auto* window = new TMsgAreaWindow(app_.MainWindow(), QString(), app_.ListFont, app_.MdiClient, app_.Model());
     CurrentAreaWindow = window;
     QMdiSubWindow* child = app_.MdiClient->addSubWindow(window);
-    child->setWindowTitle(resources::LoadString(kAreaListCaption).left(127));
+    child->setWindowTitle(resources::LoadString(kAreaListCaption, resources::kStringLength));
     child->setWindowIcon(resources::Icon(kAreaListIcon));
     // Without stored sizes the list is wide enough for its caption, its
     // column heading and its buttons; whatever is stored is kept inside the client.

@@ -90,10 +90,18 @@ bool WaitDlg::AwaitPacket() {
         Fail(unpacked);
         return false;
     }
+    // The files were there a moment ago; one that has gone or can no longer
+    // be read fails the packet like an unpacker that failed.
     SetStatus(kLoadingControl);
-    Packet->ReadControlFile();
+    if (const platform::Status read = Packet->ReadControlFile(); !read) {
+        Fail(read);
+        return false;
+    }
     SetStatus(kLoadingMessages);
-    Packet->ReadMessageFile();
+    if (const platform::Status read = Packet->ReadMessageFile(); !read) {
+        Fail(read);
+        return false;
+    }
     SetStatus(kSearchingAttachments);
     Packet->FindAttachments();
     MsgPath_ = TempDir / Packet->OldReplyMessageName();
@@ -154,8 +162,8 @@ bool WaitDlg::LockBoard() {
 }
 
 bool WaitDlg::AskForOldReplies() {
-    const QString text = resources::LoadString(kOldReplyQuestion).left(255);
-    const QString caption = resources::LoadString(kOldReplyCaption).left(127);
+    const QString text = resources::LoadString(kOldReplyQuestion, 255);
+    const QString caption = resources::LoadString(kOldReplyCaption, resources::kStringLength);
     ui::MessageBeep(ui::Icon::Exclamation);
     return ui::MessageBox(this, text, caption, ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes;
 }

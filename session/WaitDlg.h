@@ -37,7 +37,7 @@ public:
 
     int Tries() const { return Tries_; }
     bool OldReplyMode() const { return OldReplyMode_; }
-    // True when the packet could not be unpacked: nothing of it was read.
+    // True when the packet could not be unpacked or read: nothing of it is kept.
     bool PacketFailed() const { return failed_; }
     // The lock of the packet's board, taken once the control file named the
     // board, for the session to keep while the packet is open; null when

@@ -1,8 +1,9 @@
 #pragma once
-// A board's FTP or HTTPS server on 127.0.0.1, started for one test from
-// board_server.py (pyftpdlib, Python's http.server with ssl) and stopped when
-// the test ends: closing its standard input ends it, and it ends by itself
-// after two minutes. The HTTPS server's certificate is made with openssl.
+// A board's FTP, FTPS or web QWK server on 127.0.0.1, started for one test
+// from board_server.py (pyftpdlib with its TLS handler, Python's http.server
+// with ssl) and stopped when the test ends: closing its standard input ends
+// it, and it ends by itself after two minutes. The TLS servers' certificates
+// are made with openssl.
 // The benchmark of transfers uses it too.
 #include <fcntl.h>
 #include <signal.h>
@@ -48,9 +49,32 @@ inline bool MakeTestCertificate(const std::filesystem::path& directory) {
                        (directory / "cert.pem").string()}) == 0;
 }
 
+// A certificate authority of the test's own (ca.pem, ca-key.pem in
+// `directory`, made once) and a server certificate it signed for
+// `subjectAltName` ("IP:127.0.0.1,DNS:localhost"): `name`.pem and
+// `name`-key.pem.
+inline bool MakeSignedCertificate(const std::filesystem::path& directory, const std::string& name,
+                                  const std::string& subjectAltName) {
+    const std::string ca = (directory / "ca.pem").string(), caKey = (directory / "ca-key.pem").string();
+    if (!std::filesystem::exists(ca) &&
+        RunQuietly({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                    "-days", "2", "-subj", "/CN=Test Board CA", "-keyout", caKey, "-out", ca}) != 0)
+        return false;
+    const std::string key = (directory / (name + "-key.pem")).string(), csr = (directory / (name + ".csr")).string();
+    const std::string extensions = (directory / (name + ".ext")).string();
+    if (FILE* f = std::fopen(extensions.c_str(), "w")) {
+        std::fprintf(f, "subjectAltName=%s\n", subjectAltName.c_str());
+        std::fclose(f);
+    }
+    return RunQuietly({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                       "-subj", "/CN=" + name, "-keyout", key, "-out", csr}) == 0 &&
+           RunQuietly({"openssl", "x509", "-req", "-in", csr, "-CA", ca, "-CAkey", caKey, "-CAcreateserial", "-days",
+                       "2", "-extfile", extensions, "-out", (directory / (name + ".pem")).string()}) == 0;
+}
+
 class BoardServer {
 public:
-    // `arguments` after the script: "ftp" or "https", the root, options.
+    // `arguments` after the script: "ftp", "ftps", "http" or "https", the root, options.
     explicit BoardServer(const std::vector<std::string>& arguments) {
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;

@@ -28,17 +28,35 @@ Reader ReaderFor(char lead) {
 }  // namespace
 
 bool HasColourCodes(std::string_view text) {
-    Page scratch;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\x1B' || c == '\x01') return true;
-        if (const Reader read = ReaderFor(c); read && read(text.substr(i), scratch) > 0) return true;
+    // One memchr-speed pass per lead byte; an ESC or a Ctrl-A anywhere is enough.
+    if (text.find('\x1B') != std::string_view::npos || text.find('\x01') != std::string_view::npos) return true;
+    const auto anyCode = [text](char lead, bool (*starts)(std::string_view)) {
+        for (std::size_t i = text.find(lead); i != std::string_view::npos; i = text.find(lead, i + 1))
+            if (starts(text.substr(i))) return true;
+        return false;
+    };
+    return anyCode('|', StartsPipeCode) || anyCode('@', StartsAtXCode) || anyCode('\x03', StartsHeartCode);
+}
+
+bool DrawnForTerminal(std::string_view text) {
+    constexpr auto npos = std::string_view::npos;
+    text = text.substr(0, text.find('\x1A'));  // what comes after the end of file is not drawn
+    // The ESC and Ctrl-A codes in their order, each skipped whole (a Ctrl-A may take an ESC as its character).
+    std::size_t esc = text.find('\x1B');
+    std::size_t ctrlA = text.find('\x01');
+    while (esc != npos || ctrlA != npos) {
+        const std::size_t at = std::min(esc, ctrlA);
+        const CodeProbe code = at == esc ? ProbeAnsi(text.substr(at)) : ProbeCtrlA(text.substr(at));
+        if (code.movesOrErases) return true;
+        const std::size_t next = at + code.length;
+        if (esc < next) esc = text.find('\x1B', next);
+        if (ctrlA < next) ctrlA = text.find('\x01', next);
     }
     return false;
 }
 
 Page Render(std::string_view text) {
-    Page page;
+    Page page(DrawnForTerminal(text) ? Layout::Terminal : Layout::Lines);
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
@@ -91,8 +109,9 @@ std::string PageText(const Page& page) {
         }
         const std::vector<Cell>& cells = rows[r].cells;
         for (const Cell& cell : cells) platform::AppendCharacter(out, cell.character);
-        if (r + 1 < rows.size() && rows[r + 1].continued)  // the row was filled to column 80
-            out.append(static_cast<std::size_t>(Page::kWidth) - std::min<std::size_t>(cells.size(), Page::kWidth), ' ');
+        const auto width = static_cast<std::size_t>(page.Width());
+        if (r + 1 < rows.size() && rows[r + 1].continued)  // the row was filled to the right edge
+            out.append(width - std::min(cells.size(), width), ' ');
     }
     endLine();
     while (!out.empty() && out.back() == '\n') {

@@ -4,9 +4,11 @@
 // UTF-8 (a packet's CP437 bytes decoded first; the codes are ASCII), with
 // "\n" or "\r\n" between its lines.
 //
-// Render interprets a text onto an 80-column page; the stripped text is what
-// that page shows, without colours. Detection is per text: one without any
-// code is left as it is by everything here.
+// Render interprets a text onto a page; the stripped text is what that page
+// shows, without colours. A text drawn for a terminal (one that moves the
+// cursor or erases) is laid out as an 80-column terminal shows it, wrap at
+// column 80 included; a text that only colours keeps its lines. Detection is
+// per text: one without any code is left as it is by everything here.
 #include <string>
 #include <string_view>
 
@@ -14,13 +16,19 @@
 
 namespace text {
 
-// True when the text holds an ESC, a Ctrl-A, or a pipe, @X or heart code.
+// True when the text holds an ESC, a Ctrl-A, or a pipe, @X or heart code. A
+// scan of the bytes as they are (the codes are ASCII, so a packet's CP437
+// bytes can be given undecoded), at memchr's speed, with no copy.
 bool HasColourCodes(std::string_view text);
+// True when the text holds an ESC or Ctrl-A code that moves the cursor or
+// erases: it is drawn for a terminal.
+bool DrawnForTerminal(std::string_view text);
 
+// A terminal page when the text is drawn for one, a page of lines otherwise.
 Page Render(std::string_view text);
 
-// The rendered page's text: rows joined by "\n" (a row that ran on at column
-// 80 stays one line with the next), blanks at row ends and empty rows at the
+// The rendered page's text: rows joined by "\n" (a row that ran on at the
+// right edge stays one line with the next), blanks at row ends and empty rows at the
 // end left off.
 std::string PageText(const Page& page);
 

@@ -129,21 +129,38 @@ Colour PcColour(int pc) {
     return kPcToPalette[static_cast<std::size_t>(pc & 7)] + ((pc & 8) ? 8 : 0);
 }
 
-std::size_t ReadAnsi(std::string_view text, Page& page) {
-    if (text.size() < 2) return 1;
+namespace {
+
+// An ESC code as read: what it asks and how many bytes it takes.
+struct AnsiCode {
+    enum class Kind { Dropped, SaveCursor, RestoreCursor, Control };
+    std::size_t length = 1;
+    Kind kind = Kind::Dropped;
+    char final = 0;  // of a control sequence
+    Sequence parameters;
+};
+
+AnsiCode ParseAnsi(std::string_view text) {
+    AnsiCode code;
+    if (text.size() < 2) return code;
     const char second = text[1];
     if (second == '7' || second == '8') {
-        second == '7' ? page.SaveCursor() : page.RestoreCursor();
-        return 2;
+        code.kind = second == '7' ? AnsiCode::Kind::SaveCursor : AnsiCode::Kind::RestoreCursor;
+        code.length = 2;
+        return code;
     }
     if (second >= 0x20 && second <= 0x2F) {  // a character set choice such as ESC ( B
         std::size_t i = 1;
         while (i < text.size() && text[i] >= 0x20 && text[i] <= 0x2F) ++i;
-        return i < text.size() && text[i] >= 0x30 && text[i] <= 0x7E ? i + 1 : i;
+        code.length = i < text.size() && text[i] >= 0x30 && text[i] <= 0x7E ? i + 1 : i;
+        return code;
     }
-    if (second != '[') return (second >= 0x40 && second <= 0x5F) ? 2 : 1;
+    if (second != '[') {
+        code.length = (second >= 0x40 && second <= 0x5F) ? 2 : 1;
+        return code;
+    }
 
-    Sequence s;
+    Sequence& s = code.parameters;
     bool privateMarker = false;
     bool intermediate = false;
     long current = -1;  // the parameter being read; -1 while it is empty
@@ -166,18 +183,59 @@ std::size_t ReadAnsi(std::string_view text, Page& page) {
             intermediate = true;
         } else if (c >= 0x40 && c <= 0x7E) {
             if (current >= 0 || s.count > 0) endParameter();
-            if (!privateMarker && !intermediate) ApplyControlSequence(c, s, page);
-            return i + 1;
+            if (!privateMarker && !intermediate) {
+                code.kind = AnsiCode::Kind::Control;
+                code.final = c;
+            }
+            code.length = i + 1;
+            return code;
         } else {
-            return i;  // malformed: dropped up to here, the character itself is text again
+            code.length = i;  // malformed: dropped up to here, the character itself is text again
+            return code;
         }
     }
-    return i;  // cut short by the end of the text
+    code.length = i;  // cut short by the end of the text
+    return code;
+}
+
+// The Ctrl-A codes that move the cursor or erase (in lower case).
+constexpr std::string_view kCtrlAMovesOrErases = "'jl<>[]";
+
+char CtrlACode(std::string_view text) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(text[1])));
+}
+
+}  // namespace
+
+std::size_t ReadAnsi(std::string_view text, Page& page) {
+    const AnsiCode code = ParseAnsi(text);
+    switch (code.kind) {
+    case AnsiCode::Kind::SaveCursor: page.SaveCursor(); break;
+    case AnsiCode::Kind::RestoreCursor: page.RestoreCursor(); break;
+    case AnsiCode::Kind::Control: ApplyControlSequence(code.final, code.parameters, page); break;
+    case AnsiCode::Kind::Dropped: break;
+    }
+    return code.length;
+}
+
+CodeProbe ProbeAnsi(std::string_view text) {
+    static constexpr std::string_view kMovesOrErases = "ABCDEFGHJKdfu";
+    const AnsiCode code = ParseAnsi(text);
+    const bool moves = code.kind == AnsiCode::Kind::RestoreCursor ||
+                       (code.kind == AnsiCode::Kind::Control && kMovesOrErases.find(code.final) != std::string_view::npos);
+    return {code.length, moves};
+}
+
+CodeProbe ProbeCtrlA(std::string_view text) {
+    if (text.size() < 2 || text[1] == '\n' || text[1] == '\r') return {1, false};
+    return {1 + platform::Utf8CharacterLength(text.substr(1)),
+            kCtrlAMovesOrErases.find(CtrlACode(text)) != std::string_view::npos};
 }
 
 std::size_t ReadCtrlA(std::string_view text, Page& page) {
-    if (text.size() < 2 || text[1] == '\n' || text[1] == '\r') return 1;
-    const char code = static_cast<char>(std::tolower(static_cast<unsigned char>(text[1])));
+    const CodeProbe probe = ProbeCtrlA(text);
+    if (probe.length == 1) return 1;
+    const char code = CtrlACode(text);
     Pen& pen = page.CurrentPen();
     static constexpr std::string_view kColours = "krgybmcw";
     if (const std::size_t c = kColours.find(code); c != std::string_view::npos) {
@@ -203,13 +261,22 @@ std::size_t ReadCtrlA(std::string_view text, Page& page) {
         default: break;  // pauses, macros and the rest show nothing
         }
     }
-    return 1 + platform::Utf8CharacterLength(text.substr(1));
+    return probe.length;
 }
 
+bool StartsPipeCode(std::string_view text) {
+    return text.size() >= 3 && IsDigit(text[1]) && IsDigit(text[2]) && (text[1] - '0') * 10 + (text[2] - '0') <= 23;
+}
+
+bool StartsAtXCode(std::string_view text) {
+    return text.size() >= 4 && text[1] == 'X' && HexValue(text[2]) >= 0 && HexValue(text[3]) >= 0;
+}
+
+bool StartsHeartCode(std::string_view text) { return text.size() >= 2 && IsDigit(text[1]); }
+
 std::size_t ReadPipe(std::string_view text, Page& page) {
-    if (text.size() < 3 || !IsDigit(text[1]) || !IsDigit(text[2])) return 0;
+    if (!StartsPipeCode(text)) return 0;
     const int n = (text[1] - '0') * 10 + (text[2] - '0');
-    if (n > 23) return 0;
     Pen& pen = page.CurrentPen();
     if (n < 16) {
         pen.foreground = PcColour(n);
@@ -221,11 +288,8 @@ std::size_t ReadPipe(std::string_view text, Page& page) {
 }
 
 std::size_t ReadAtX(std::string_view text, Page& page) {
-    if (text.size() < 4 || text[1] != 'X') return 0;
-    const int high = HexValue(text[2]);
-    const int low = HexValue(text[3]);
-    if (high < 0 || low < 0) return 0;
-    const int attribute = high * 16 + low;
+    if (!StartsAtXCode(text)) return 0;
+    const int attribute = HexValue(text[2]) * 16 + HexValue(text[3]);
     if (attribute == 0x00)
         page.SavePen();  // @X00 keeps the colour, @XFF brings it back
     else if (attribute == 0xFF)
@@ -236,7 +300,7 @@ std::size_t ReadAtX(std::string_view text, Page& page) {
 }
 
 std::size_t ReadHeart(std::string_view text, Page& page) {
-    if (text.size() < 2 || !IsDigit(text[1])) return 0;
+    if (!StartsHeartCode(text)) return 0;
     // WWIV's default colours 0-9 (each user may choose others on the board).
     static constexpr std::array<int, 10> kDefaults = {0x07, 0x0B, 0x0E, 0x05, 0x1F, 0x02, 0x8C, 0x09, 0x01, 0x03};
     SetPcAttribute(page, kDefaults[static_cast<std::size_t>(text[1] - '0')]);

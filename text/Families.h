@@ -25,6 +25,20 @@ std::size_t ReadAtX(std::string_view text, Page& page);
 // Ctrl-C and a digit (WWIV heart codes, in WWIV's default colours).
 std::size_t ReadHeart(std::string_view text, Page& page);
 
+// Whether a code starts the text, without applying it: for telling what a
+// text holds before it is drawn.
+bool StartsPipeCode(std::string_view text);
+bool StartsAtXCode(std::string_view text);
+bool StartsHeartCode(std::string_view text);
+// The length of the ESC or Ctrl-A code at the start of the text (as its
+// reader takes it), and whether it moves the cursor or erases.
+struct CodeProbe {
+    std::size_t length;
+    bool movesOrErases;
+};
+CodeProbe ProbeAnsi(std::string_view text);
+CodeProbe ProbeCtrlA(std::string_view text);
+
 // The palette index of PC colour 0-15.
 Colour PcColour(int pc);
 

@@ -4,15 +4,66 @@
 
 namespace text {
 
+namespace {
+
+bool Paints(const Pen& fill) { return fill.background != kDefaultBackground; }
+
+}  // namespace
+
+const std::vector<Row>& Page::Rows() const {
+    if (pending_) {
+        for (std::size_t r = 0; r < rows_.size(); ++r) BringUpToDate(r);
+        pending_ = false;
+    }
+    return rows_;
+}
+
 Cell Page::At(int row, int column) const {
     if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0) return {};
-    const std::vector<Cell>& cells = rows_[static_cast<std::size_t>(row)].cells;
-    return column < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(column)] : Cell{};
+    BringUpToDate(static_cast<std::size_t>(row));
+    const Row& stored = rows_[static_cast<std::size_t>(row)];
+    return column < static_cast<int>(stored.cells.size()) ? stored.cells[static_cast<std::size_t>(column)]
+                                                           : Cell{U' ', stored.fill};
 }
 
 Row& Page::RowAt(int row) {
-    if (row >= static_cast<int>(rows_.size())) rows_.resize(static_cast<std::size_t>(row) + 1);
-    return rows_[static_cast<std::size_t>(row)];
+    const auto index = static_cast<std::size_t>(row);
+    if (index >= rows_.size()) {
+        work_ += index + 1 - rows_.size();
+        rows_.resize(index + 1);
+        upToDate_.resize(index + 1, epoch_);  // a new row is blank: no erase before it concerns it
+    }
+    BringUpToDate(index);
+    return rows_[index];
+}
+
+const Page::RowsErased* Page::LastEraseOf(int row) const {
+    // Both lists are ordered by epoch; the last entry that covers the row is its latest erase there.
+    const RowsErased* last = nullptr;
+    const auto above = std::partition_point(erasedAbove_.begin(), erasedAbove_.end(),
+                                            [row](const RowsErased& e) { return e.to > row; });
+    if (above != erasedAbove_.begin()) last = &*(above - 1);
+    const auto below = std::partition_point(erasedBelow_.begin(), erasedBelow_.end(),
+                                            [row](const RowsErased& e) { return e.from <= row; });
+    if (below != erasedBelow_.begin()) {
+        const RowsErased& e = *(below - 1);
+        if (row < e.to && (last == nullptr || e.epoch > last->epoch)) last = &e;
+    }
+    return last;
+}
+
+void Page::BringUpToDate(std::size_t row) const {
+    if (upToDate_[row] == epoch_) return;
+    ++work_;
+    const RowsErased* erased = LastEraseOf(static_cast<int>(row));
+    if (erased != nullptr && erased->epoch > upToDate_[row]) {
+        Row& stored = rows_[row];
+        work_ += stored.cells.size();
+        stored.cells.clear();
+        stored.fill = erased->fill;
+        stored.continued = false;
+    }
+    upToDate_[row] = epoch_;
 }
 
 int Page::ClampRow(long row) const {
@@ -22,6 +73,7 @@ int Page::ClampRow(long row) const {
 }
 
 void Page::Put(char32_t character) {
+    ++work_;
     if (wrapPending_) {
         wrapPending_ = false;
         if (row_ + 1 < kMaxRows) {
@@ -30,10 +82,15 @@ void Page::Put(char32_t character) {
             RowAt(row_).continued = true;
         }
     }
-    std::vector<Cell>& cells = RowAt(row_).cells;
-    if (static_cast<int>(cells.size()) <= column_) cells.resize(static_cast<std::size_t>(column_) + 1);
-    cells[static_cast<std::size_t>(column_)] = {character, pen_};
-    if (column_ + 1 < kWidth)
+    Row& row = RowAt(row_);
+    std::vector<Cell>& cells = row.cells;
+    const auto column = static_cast<std::size_t>(column_);
+    if (cells.size() <= column) {
+        work_ += column + 1 - cells.size();
+        cells.resize(column + 1, Cell{U' ', row.fill});
+    }
+    cells[column] = {character, pen_};
+    if (column_ + 1 < Width())
         ++column_;
     else
         wrapPending_ = true;
@@ -57,7 +114,7 @@ void Page::NewLine() {
 
 void Page::Tab() {
     wrapPending_ = false;
-    column_ = std::min(kWidth - 1, (column_ / 8 + 1) * 8);
+    column_ = std::min(Width() - 1, (column_ / 8 + 1) * 8);
 }
 
 void Page::MoveBy(long rows, long columns) {
@@ -67,39 +124,78 @@ void Page::MoveBy(long rows, long columns) {
 void Page::MoveTo(long row, long column) {
     wrapPending_ = false;
     row_ = ClampRow(row);
-    column_ = static_cast<int>(std::clamp<long>(column, 0, kWidth - 1));
+    column_ = static_cast<int>(std::clamp<long>(column, 0, Width() - 1));
 }
 
 void Page::MoveToColumn(long column) { MoveTo(row_, column); }
 
 void Page::Blank(int row, int from, int to) {
     const Cell blank{U' ', {pen_.foreground, pen_.background, 0}};
-    const bool paints = blank.pen.background != kDefaultBackground;
-    if (row >= static_cast<int>(rows_.size()) && !paints) return;
-    std::vector<Cell>& cells = RowAt(row).cells;
-    // Past the stored cells the row is blank already, unless the pen paints a background.
-    const int stored = static_cast<int>(cells.size());
-    if (paints && to > stored) cells.resize(static_cast<std::size_t>(to));
-    for (int c = from; c < std::min(to, static_cast<int>(cells.size())); ++c)
-        cells[static_cast<std::size_t>(c)] = blank;
-    if (blank.pen == Pen{}) {
-        while (!cells.empty() && cells.back() == blank) cells.pop_back();
+    if (row >= static_cast<int>(rows_.size()) && !Paints(blank.pen)) return;  // blank already
+    Row& stored = RowAt(row);
+    std::vector<Cell>& cells = stored.cells;
+    const auto start = static_cast<std::size_t>(from);
+    if (to >= kWidth && to >= static_cast<int>(cells.size())) {
+        // To the row's end: the rest of the row takes the blank's pen.
+        if (cells.size() > start) {
+            work_ += cells.size() - start;
+            cells.resize(start);
+        } else if (stored.fill.background != blank.pen.background) {  // the columns up to the erase keep their look
+            work_ += start - cells.size();
+            cells.resize(start, Cell{U' ', stored.fill});
+        }
+        stored.fill = blank.pen;
+    } else {
+        const auto end = static_cast<std::size_t>(to);
+        if (cells.size() < end) {
+            work_ += end - cells.size();
+            cells.resize(end, Cell{U' ', stored.fill});
+        }
+        work_ += end - start;
+        std::fill(cells.begin() + static_cast<std::ptrdiff_t>(start), cells.begin() + static_cast<std::ptrdiff_t>(end),
+                  blank);
+    }
+    // Blanks at the end that look like the rest of the row need no cells.
+    const Cell rest{U' ', stored.fill};
+    while (!cells.empty() && cells.back() == rest) {
+        ++work_;
+        cells.pop_back();
+    }
+}
+
+void Page::EraseRows(int from, int to) {
+    if (from >= to) return;
+    const RowsErased erased{++epoch_, from, to, {pen_.foreground, pen_.background, 0}};
+    pending_ = true;
+    // An erase that reaches as far as an earlier one of its side hides it for good.
+    if (from == 0) {
+        while (!erasedAbove_.empty() && erasedAbove_.back().to <= to) erasedAbove_.pop_back();
+        erasedAbove_.push_back(erased);
+    } else {
+        while (!erasedBelow_.empty() && erasedBelow_.back().from >= from) erasedBelow_.pop_back();
+        erasedBelow_.push_back(erased);
     }
 }
 
 void Page::EraseDisplay(Erase what) {
     wrapPending_ = false;
+    const int end = static_cast<int>(rows_.size());
     switch (what) {
     case Erase::All:
+        work_ += rows_.size();
         rows_.clear();
+        upToDate_.clear();
+        erasedAbove_.clear();
+        erasedBelow_.clear();
+        pending_ = false;
         row_ = column_ = 0;
         return;
     case Erase::ToEnd:
-        Blank(row_, column_, kWidth);
-        for (int r = row_ + 1; r < static_cast<int>(rows_.size()); ++r) Blank(r, 0, kWidth);
+        Blank(row_, column_, Width());
+        EraseRows(row_ + 1, end);
         return;
     case Erase::ToStart:
-        for (int r = 0; r < row_; ++r) Blank(r, 0, kWidth);
+        EraseRows(0, std::min(row_, end));
         Blank(row_, 0, column_ + 1);
         return;
     }
@@ -108,9 +204,9 @@ void Page::EraseDisplay(Erase what) {
 void Page::EraseLine(Erase what) {
     wrapPending_ = false;
     switch (what) {
-    case Erase::ToEnd: Blank(row_, column_, kWidth); return;
+    case Erase::ToEnd: Blank(row_, column_, Width()); return;
     case Erase::ToStart: Blank(row_, 0, column_ + 1); return;
-    case Erase::All: Blank(row_, 0, kWidth); return;
+    case Erase::All: Blank(row_, 0, Width()); return;
     }
 }
 

@@ -1,14 +1,21 @@
 #pragma once
-// Page: the screen model the colour-code parsers feed. A terminal page of
-// 80 columns that grows downward: characters are written at the cursor with
-// the current pen (colours and attributes), the cursor wraps at column 80 as
-// a terminal does (the wrap happens when the next character comes, so a line
-// of exactly 80 characters and its line end make one row), and the cursor
-// can be moved, the page erased and the cursor saved and restored.
+// Page: the screen model the colour-code parsers feed. A page of cells that
+// grows downward: characters are written at the cursor with the current pen
+// (colours and attributes), and the cursor can be moved, the page erased and
+// the cursor saved and restored.
 //
-// Memory stays bounded whatever the input asks: rows are stored only as far
-// as they are written, a move can reach at most kMaxRowJump rows past the
-// page's end, and the page never holds more than kMaxRows rows.
+// A terminal page is 80 columns wide and the cursor wraps at column 80 as a
+// terminal does (the wrap happens when the next character comes, so a line of
+// exactly 80 characters and its line end make one row). A page of lines is
+// for texts that only colour: each line stays one row, however long (up to
+// kLineWidth cells).
+//
+// Memory and work stay bounded whatever the input asks: rows are stored only
+// as far as they are written, a move can reach at most kMaxRowJump rows past
+// the page's end, the page never holds more than kMaxRows rows, and an erase
+// of many rows is noted once and carried out on each row when the row is next
+// written or read, so that erasing costs what the page holds, not its height
+// times the number of erase codes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -44,17 +51,30 @@ struct Cell {
 };
 
 struct Row {
-    std::vector<Cell> cells;  // as far as written; the rest is blank with the default pen
-    bool continued = false;   // the row above ran into this one at column 80
+    std::vector<Cell> cells;  // as far as written
+    // Past its cells, up to column 80, the row is blank in this pen (an erase
+    // with a background colour paints the rest of a row).
+    Pen fill;
+    bool continued = false;  // the row above ran into this one at the page's right edge
 };
+
+enum class Layout { Terminal, Lines };
 
 class Page {
 public:
     static constexpr int kWidth = 80;
+    static constexpr int kLineWidth = 16384;
     static constexpr int kMaxRows = 50000;
     static constexpr int kMaxRowJump = 100;
 
-    const std::vector<Row>& Rows() const { return rows_; }
+    explicit Page(Layout layout = Layout::Terminal) : layout_(layout) {}
+
+    Layout PageLayout() const { return layout_; }
+    // Where the cursor wraps: 80 on a terminal page, kLineWidth on a page of lines.
+    int Width() const { return layout_ == Layout::Terminal ? kWidth : kLineWidth; }
+
+    // Every row up to date (erases noted for later carried out first).
+    const std::vector<Row>& Rows() const;
     // The cell at a place, blank with the default pen where nothing was written.
     Cell At(int row, int column) const;
     int CursorRow() const { return row_; }
@@ -77,6 +97,7 @@ public:
 
     enum class Erase { ToEnd, ToStart, All };
     // Erasing the whole display empties the page and homes the cursor.
+    // Erased cells take the pen's background (up to column 80).
     void EraseDisplay(Erase what);
     void EraseLine(Erase what);
 
@@ -85,12 +106,38 @@ public:
     void SavePen() { savedPen_ = pen_; }
     void RestorePen() { pen_ = savedPen_; }
 
+    // The cells and rows the page has touched so far: it grows with the text,
+    // whatever the text asks. For tests and benchmarks.
+    std::uint64_t Work() const { return work_; }
+
 private:
-    Row& RowAt(int row);  // made (with the rows above) when not there yet
+    // An erase of whole rows [from, to), noted at `epoch`.
+    struct RowsErased {
+        std::uint64_t epoch;
+        int from, to;
+        Pen fill;
+    };
+
+    Row& RowAt(int row);  // made (with the rows above) when not there yet, and up to date
+    void BringUpToDate(std::size_t row) const;
+    const RowsErased* LastEraseOf(int row) const;
     void Blank(int row, int from, int to);  // columns [from, to)
+    void EraseRows(int from, int to);
     int ClampRow(long row) const;
 
-    std::vector<Row> rows_;
+    Layout layout_;
+    mutable std::vector<Row> rows_;
+    // For each row, the epoch up to which the erases noted have been carried out on it.
+    mutable std::vector<std::uint64_t> upToDate_;
+    // Erases of rows from the top, [0, to): later ones reach less far (one
+    // that reaches as far as an earlier one replaces it).
+    std::vector<RowsErased> erasedAbove_;
+    // Erases of rows below the cursor to the page's end then, [from, to):
+    // later ones start further down.
+    std::vector<RowsErased> erasedBelow_;
+    std::uint64_t epoch_ = 0;
+    mutable bool pending_ = false;  // some row may still wait for an erase
+
     int row_ = 0;
     int column_ = 0;
     bool wrapPending_ = false;
@@ -98,6 +145,7 @@ private:
     int savedColumn_ = 0;
     Pen pen_;
     Pen savedPen_;
+    mutable std::uint64_t work_ = 0;
 };
 
 }  // namespace text

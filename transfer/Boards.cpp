@@ -49,8 +49,9 @@ platform::Status CheckUrl(const Board& board, const char* what, std::string_view
     Url url = Parse(text);
     if (!url) return fail("is not a URL");
     std::string scheme = Part(url, CURLUPART_SCHEME);
-    if (scheme != "ftp" && scheme != "ftps" && scheme != "sftp" && scheme != "https")
-        return fail("must begin with ftp://, ftps://, sftp:// or https://");
+    if (scheme != "ftp" && scheme != "ftps" && scheme != "sftp" && scheme != "http" && scheme != "https")
+        return fail("is a " + scheme + ":// URL; that scheme is not supported (use ftp://, ftps://, sftp://, "
+                    "http:// or https://)");
     if (!Part(url, CURLUPART_PASSWORD).empty())
         return fail("holds a password; leave it out, the program asks for it");
     std::string path = Part(url, CURLUPART_PATH);
@@ -58,10 +59,20 @@ platform::Status CheckUrl(const Board& board, const char* what, std::string_view
     return {};
 }
 
+constexpr const char* kEncryptionNames[] = {"required", "if offered", "none"};
+
 // What a value may not hold so that the file keeps its layout.
 bool FitsOnALine(std::string_view text) { return text.find_first_of("\r\n") == std::string_view::npos; }
 
 }  // namespace
+
+const char* EncryptionName(Encryption encryption) { return kEncryptionNames[static_cast<int>(encryption)]; }
+
+Encryption EncryptionNamed(std::string_view name) {
+    for (Encryption e : {Encryption::Required, Encryption::IfOffered, Encryption::None})
+        if (platform::EqualNoCase(name, EncryptionName(e))) return e;
+    return Encryption::Required;
+}
 
 fs::path BoardsPath() { return platform::ProfilePath(kBoardsFile); }
 
@@ -81,6 +92,12 @@ std::vector<Board> LoadBoards() {
         board.rememberPassword =
             platform::GetPrivateProfileInt(section, "Remember Password", 0, kBoardsFile) != 0;
         board.keyFile = Read(section, "Key File");
+        const std::string encryption = Read(section, "Encryption");
+        board.encryption = encryption.empty() ? Encryption::None : EncryptionNamed(encryption);
+        board.clearPasswordAgreed =
+            platform::GetPrivateProfileInt(section, "Clear Password Agreed", 0, kBoardsFile) != 0;
+        board.caFile = Read(section, "CA File");
+        board.pinnedPublicKey = Read(section, "Pinned Public Key");
         boards.push_back(std::move(board));
     }
     return boards;
@@ -97,7 +114,9 @@ platform::Status SaveBoards(const std::vector<Board>& boards) {
     for (const Board& board : boards) {
         for (std::string_view value :
              {std::string_view(board.name), std::string_view(board.bbsId), std::string_view(board.packetUrl),
-              std::string_view(board.replyUrl), std::string_view(board.user), std::string_view(board.keyFile)})
+              std::string_view(board.replyUrl), std::string_view(board.user), std::string_view(board.caFile),
+              std::string_view(board.pinnedPublicKey),
+              std::string_view(board.keyFile)})
             if (!FitsOnALine(value)) return platform::Status::Error(board.name + ": a value holds a line break");
         if (!text.empty()) text += "\n";
         text += "[" + std::string(kSectionPrefix) + board.name + "]\n";
@@ -106,6 +125,10 @@ platform::Status SaveBoards(const std::vector<Board>& boards) {
         text += "Reply URL=" + board.replyUrl + "\n";
         text += "User=" + board.user + "\n";
         text += std::string("Remember Password=") + (board.rememberPassword ? "1" : "0") + "\n";
+        text += std::string("Encryption=") + EncryptionName(board.encryption) + "\n";
+        if (board.clearPasswordAgreed) text += "Clear Password Agreed=1\n";
+        if (!board.caFile.empty()) text += "CA File=" + board.caFile + "\n";
+        if (!board.pinnedPublicKey.empty()) text += "Pinned Public Key=" + board.pinnedPublicKey + "\n";
         if (!board.keyFile.empty()) text += "Key File=" + board.keyFile + "\n";
     }
     std::error_code error;

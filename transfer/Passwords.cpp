@@ -2,6 +2,9 @@
 
 #include <libsecret/secret.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -117,9 +120,20 @@ private:
 
 std::unique_ptr<SecretStore> MakeDesktopSecretStore() { return std::make_unique<DesktopSecretStore>(); }
 
+std::string NetrcRefusal() {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return {};
+    struct stat st;
+    if (::stat((std::string(home) + "/.netrc").c_str(), &st) != 0 || (st.st_mode & 077) == 0) return {};
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
+    return std::string("~/.netrc may be read or changed by others (mode ") + mode +
+           "), so its passwords are not used; make it private with \"chmod 600 ~/.netrc\"";
+}
+
 bool NetrcHasEntry(const Board& board, const std::string& url) {
     const char* home = std::getenv("HOME");
-    if (!home || !*home) return false;
+    if (!home || !*home || !NetrcRefusal().empty()) return false;
     std::ifstream in(std::string(home) + "/.netrc");
     if (!in) return false;
     const std::string host = UrlHost(url);
@@ -183,9 +197,15 @@ void PasswordKeeper::Accepted(const Board& board, const PasswordChoice& choice) 
     if (board.rememberPassword && store_) store_->Store(board, *choice.password);
 }
 
-void PasswordKeeper::Refused(const Board& board, const PasswordChoice& choice) {
+std::string PasswordKeeper::Refused(const Board& board, const PasswordChoice& choice) {
     memory_.erase(board.name);
-    if (choice.source == PasswordSource::SecretStore && store_) store_->Clear(board);
+    if (choice.source == PasswordSource::SecretStore && store_) {
+        store_->Clear(board);
+        return "the password remembered for " + board.name +
+               " was refused and has been removed from the secret store; Zyvqwk asks for it at the next transfer";
+    }
+    if (choice.source == PasswordSource::Netrc) return "the password is the one of ~/.netrc; correct it there";
+    return {};
 }
 
 std::optional<std::string> PasswordKeeper::PassphraseFor(const std::string& keyFile, const AskPassphrase& ask) {

@@ -31,8 +31,12 @@ public:
 std::unique_ptr<SecretStore> MakeDesktopSecretStore();
 
 // True when the ~/.netrc of $HOME has an entry for the host of `url` (with
-// the board's login, when the entry names one), or a "default" entry.
+// the board's login, when the entry names one), or a "default" entry, and
+// NetrcRefusal() is empty.
 bool NetrcHasEntry(const Board& board, const std::string& url);
+// Why the passwords of ~/.netrc are not used, as ftp refuses them: others
+// than its owner may read or change it. Empty when it is private or absent.
+std::string NetrcRefusal();
 
 enum class PasswordSource { SecretStore, Netrc, Memory, Asked, NotNeeded };
 
@@ -54,8 +58,10 @@ public:
     // After a transfer the board accepted: an asked password is kept in
     // memory, and in the secret store when the board remembers it.
     void Accepted(const Board& board, const PasswordChoice& choice);
-    // After the board refused the login: that password is forgotten.
-    void Refused(const Board& board, const PasswordChoice& choice);
+    // After the board refused the login: that password is forgotten. What
+    // the user should be told of it ("" when nothing): a password from the
+    // secret store leaves it, and the user is told so.
+    std::string Refused(const Board& board, const PasswordChoice& choice);
     // The board no longer remembers its password: out of the secret store too.
     void Forget(const Board& board);
 

@@ -6,10 +6,12 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "packet/ReplyPacket.h"
@@ -25,10 +27,27 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+enum class Protocol { Ftp, Ftps, Sftp, Http, Https, Other };
+
+Protocol ProtocolOf(std::string_view url) {
+    const std::pair<const char*, Protocol> schemes[] = {{"ftp://", Protocol::Ftp},   {"ftps://", Protocol::Ftps},
+                                                        {"sftp://", Protocol::Sftp}, {"http://", Protocol::Http},
+                                                        {"https://", Protocol::Https}};
+    for (const auto& [prefix, protocol] : schemes)
+        if (platform::EqualNoCase(url.substr(0, std::strlen(prefix)), prefix)) return protocol;
+    return Protocol::Other;
+}
+
+bool IsWeb(Protocol protocol) { return protocol == Protocol::Http || protocol == Protocol::Https; }
+
 // Everything the callbacks of one transfer share.
 struct Job {
     const TransferOptions* options = nullptr;
+    const Board* board = nullptr;
     bool upload = false;
+    Protocol protocol = Protocol::Other;
+    bool tls = false;  // the connection is to be secured with TLS
+    Phase phase = Phase::Connecting;
     Clock::time_point lastReport{};
     CurlEasy* easy = nullptr;
 
@@ -40,6 +59,12 @@ struct Job {
     int readError = 0;
     std::uint64_t bytes = 0;
     std::string knownHosts;  // ~/.ssh/known_hosts of this transfer's $HOME
+    // Web boards: the last status line ("HTTP/1.1 200 OK") and redirect.
+    std::string statusLine;
+    std::string location;
+    // The server certificate of the first TLS connection.
+    std::optional<Certificate> peer;
+
 
     // sftp: the host key met, what became of it, and the keys tried.
     enum class HostKey { Checked, Unknown, Changed, Declined } hostKey = HostKey::Checked;
@@ -51,8 +76,31 @@ struct Job {
     std::vector<fs::path> triedKeys;
 };
 
+long ResponseCode(const CurlEasy& easy) {
+    long response = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &response);
+    return response;
+}
+
+bool Succeeded(long status) { return status >= 200 && status <= 299; }
+
+// The phase libcurl's timers show: each is set once its step is done.
+Phase PhaseOf(const Job& job) {
+    if (job.phase == Phase::Acknowledging) return job.phase;
+    curl_off_t connected = 0, secured = 0, ready = 0;
+    curl_easy_getinfo(job.easy->get(), CURLINFO_CONNECT_TIME_T, &connected);
+    curl_easy_getinfo(job.easy->get(), CURLINFO_APPCONNECT_TIME_T, &secured);
+    curl_easy_getinfo(job.easy->get(), CURLINFO_PRETRANSFER_TIME_T, &ready);
+    Phase phase = Phase::Transferring;
+    if (connected == 0) phase = Phase::Connecting;
+    else if (job.tls && secured == 0) phase = Phase::Securing;
+    else if (ready == 0) phase = Phase::LoggingIn;
+    return std::max(phase, job.phase);
+}
+
 Progress ProgressOf(const Job& job, curl_off_t now, curl_off_t total) {
     Progress progress;
+    progress.phase = job.phase;
     progress.bytes = static_cast<std::uint64_t>(now);
     progress.total = total > 0 ? static_cast<std::uint64_t>(total) : 0;
     curl_off_t speed = 0;
@@ -66,8 +114,10 @@ int OnProgress(void* data, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTo
     Job& job = *static_cast<Job*>(data);
     if (job.options->cancel && job.options->cancel->load()) return 1;
     if (!job.options->progress) return 0;
+    const Phase phase = PhaseOf(job);
     Clock::time_point now = Clock::now();
-    if (now - job.lastReport < std::chrono::milliseconds(100)) return 0;
+    if (phase == job.phase && now - job.lastReport < std::chrono::milliseconds(100)) return 0;
+    job.phase = phase;
     job.lastReport = now;
     job.options->progress(job.upload ? ProgressOf(job, ulNow, ulTotal) : ProgressOf(job, dlNow, dlTotal));
     return 0;
@@ -76,6 +126,9 @@ int OnProgress(void* data, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTo
 std::size_t OnWrite(char* bytes, std::size_t size, std::size_t count, void* data) {
     Job& job = *static_cast<Job*>(data);
     const std::size_t length = size * count;
+    // A web board's error page is not the packet: the transfer stops, and
+    // the status line says why.
+    if (IsWeb(job.protocol) && !Succeeded(ResponseCode(*job.easy))) return 0;
     if (job.head.size() < 4) job.head.append(bytes, std::min<std::size_t>(length, 4 - job.head.size()));
     for (std::size_t done = 0; done < length;) {
         ssize_t n = ::write(job.fd, bytes + done, length - done);
@@ -88,6 +141,23 @@ std::size_t OnWrite(char* bytes, std::size_t size, std::size_t count, void* data
     }
     job.bytes += length;
     return length;
+}
+
+// The body of an answer that is not a packet (a web board's answer to a POST).
+std::size_t OnDiscard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
+std::size_t OnHeader(char* bytes, std::size_t size, std::size_t count, void* data) {
+    Job& job = *static_cast<Job*>(data);
+    std::string_view line(bytes, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.substr(0, 5) == "HTTP/") job.statusLine.assign(line.substr(0, 200));
+    constexpr std::string_view kLocation = "location:";
+    if (line.size() > kLocation.size() && platform::EqualNoCase(line.substr(0, kLocation.size()), kLocation)) {
+        std::string_view value = line.substr(kLocation.size());
+        value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
+        job.location.assign(value);
+    }
+    return size * count;
 }
 
 std::size_t OnRead(char* buffer, std::size_t size, std::size_t count, void* data) {
@@ -148,33 +218,70 @@ int OnHostKey(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch ma
     return CURLKHSTAT_REJECT;
 }
 
+CURLcode OnSslContext(CURL*, void* context, void* data) {
+    KeepServerCertificate(context, &static_cast<Job*>(data)->peer);
+    return CURLE_OK;
+}
+
 fs::path HomeFile(const char* name) {
     const char* home = std::getenv("HOME");
     return home && *home ? fs::path(home) / name : fs::path();
 }
 
 // The options every transfer of a board has.
-void SetCommon(CurlEasy& easy, Job& job, const Board& board, const std::string& url) {
+void SetCommon(CurlEasy& easy, Job& job, const std::string& url) {
     const TransferOptions& options = *job.options;
+    const Board& board = *job.board;
+    job.protocol = ProtocolOf(url);
+    job.tls = job.protocol == Protocol::Ftps || job.protocol == Protocol::Https ||
+              (job.protocol == Protocol::Ftp && board.encryption != Encryption::None);
     easy.Set(CURLOPT_URL, url.c_str());
     easy.Set(CURLOPT_NOSIGNAL, 1L);
-    easy.Set(CURLOPT_PROTOCOLS_STR, "ftp,ftps,sftp,https");
+    easy.Set(CURLOPT_PROTOCOLS_STR, "ftp,ftps,sftp,http,https");
     if (options.password) {
         easy.Set(CURLOPT_USERNAME, board.user.c_str());
         easy.Set(CURLOPT_PASSWORD, options.password->c_str());
-    } else {
+    } else if (NetrcRefusal().empty()) {
         // The login and the password both come from the host's ~/.netrc
         // entry: with a user name given, libcurl 7.88 does not look there.
         easy.Set(CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
     }
-    easy.Set(CURLOPT_FAILONERROR, 1L);
+    if (IsWeb(job.protocol)) {
+        // Web boards answer 403 to a request without credentials, not a
+        // challenge: basic authentication goes with the first request.
+        easy.Set(CURLOPT_HTTPAUTH, static_cast<unsigned long>(CURLAUTH_BASIC));
+        easy.Set(CURLOPT_HEADERFUNCTION, &OnHeader);
+        easy.Set(CURLOPT_HEADERDATA, &job);
+    } else {
+        easy.Set(CURLOPT_FAILONERROR, 1L);
+    }
+    if (job.protocol == Protocol::Ftp) {
+        long level = CURLUSESSL_NONE;
+        if (board.encryption == Encryption::Required) level = CURLUSESSL_ALL;
+        // Until the user agreed to send the password in clear, a board
+        // without TLS ends the transfer before the login.
+        if (board.encryption == Encryption::IfOffered) level = board.clearPasswordAgreed ? CURLUSESSL_TRY : CURLUSESSL_ALL;
+        easy.Set(CURLOPT_USE_SSL, level);
+    }
     easy.Set(CURLOPT_CONNECTTIMEOUT, options.stallSeconds);
     easy.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     easy.Set(CURLOPT_LOW_SPEED_TIME, options.stallSeconds);
     easy.Set(CURLOPT_NOPROGRESS, 0L);
     easy.Set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
     easy.Set(CURLOPT_XFERINFODATA, &job);
-    if (!options.caFile.empty()) easy.Set(CURLOPT_CAINFO, options.caFile.c_str());
+    if (!board.pinnedPublicKey.empty()) {
+        // The user trusted this key (a self-signed certificate): it takes
+        // the place of the certificate authority and host name checks, and
+        // libcurl compares it before anything is sent.
+        easy.Set(CURLOPT_PINNEDPUBLICKEY, board.pinnedPublicKey.c_str());
+        easy.Set(CURLOPT_SSL_VERIFYPEER, 0L);
+        easy.Set(CURLOPT_SSL_VERIFYHOST, 0L);
+    } else if (!board.caFile.empty()) {
+        easy.Set(CURLOPT_CAINFO, board.caFile.c_str());
+    }
+    // Only a libcurl on OpenSSL takes this; elsewhere a refused certificate
+    // is just not shown.
+    if (easy.TrySet(CURLOPT_SSL_CTX_FUNCTION, &OnSslContext) == CURLE_OK) easy.Set(CURLOPT_SSL_CTX_DATA, &job);
     job.knownHosts = HomeFile(".ssh/known_hosts").string();
     if (!job.knownHosts.empty()) easy.Set(CURLOPT_SSH_KNOWNHOSTS, job.knownHosts.c_str());
     easy.Set(CURLOPT_SSH_KEYFUNCTION, &OnHostKey);
@@ -241,25 +348,45 @@ TransferResult Failure(Outcome outcome, const std::string& prefix, const std::st
     return result;
 }
 
+constexpr char kRefusedLogin[] = "the board refused the user name or password (";
+
+// Before connecting: a board whose password would go in clear over http://.
+std::optional<TransferResult> RefusedInClear(const Board& board, const std::string& url, const std::string& prefix) {
+    if (ProtocolOf(url) != Protocol::Http || board.encryption == Encryption::None ||
+        (board.encryption == Encryption::IfOffered && board.clearPasswordAgreed))
+        return std::nullopt;
+    if (board.encryption == Encryption::Required)
+        return Failure(Outcome::Failed, prefix,
+                       "http:// sends the password unencrypted and the board's Encryption is \"required\"; "
+                       "nothing was sent (use https://, or choose \"if offered\" in Options, Boards)");
+    return Failure(Outcome::NotEncrypted, prefix,
+                   "http:// offers no TLS, so the password would travel unencrypted; nothing was sent");
+}
+
 // The outcome of curl's part, with the reason in words.
 TransferResult CurlFailure(const CurlEasy& easy, CURLcode code, const Job& job, const std::string& prefix,
                            const std::string& url, const fs::path& file) {
     const std::string curlSays = easy.Reason(code);
-    long response = 0;
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &response);
+    const long response = ResponseCode(easy);
+    if (IsWeb(job.protocol) && response != 0 && !Succeeded(response) && code != CURLE_UNSUPPORTED_PROTOCOL) {
+        const std::string status = job.statusLine.empty() ? "HTTP " + std::to_string(response) : job.statusLine;
+        if (response == 401 || response == 403) return Failure(Outcome::LoginDenied, prefix, kRefusedLogin + status + ")");
+        if (response == 404 && !job.upload)
+            return Failure(Outcome::Failed, prefix, "no packet is waiting at " + DisplayUrl(url) + " (" + status + ")");
+        return Failure(Outcome::Failed, prefix, "the board answered \"" + status + "\"");
+    }
+    auto certificateRefused = [&](const std::string& why) {
+        TransferResult result = Failure(Outcome::CertificateRefused, prefix, why + "; nothing was sent");
+        result.certificate = job.peer;
+        return result;
+    };
     switch (code) {
         case CURLE_ABORTED_BY_CALLBACK:  // also a reply packet that could not be read
             if (job.readError) return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot read", file, job.readError));
             return Failure(Outcome::Cancelled, prefix, "cancelled");
         case CURLE_LOGIN_DENIED:
             if (IsSftp(url)) return Failure(Outcome::LoginDenied, prefix, SshLoginRefused(job, curlSays));
-            return Failure(Outcome::LoginDenied, prefix, "the board refused the user name or password (" + curlSays + ")");
-        case CURLE_HTTP_RETURNED_ERROR:
-            if (response == 401 || response == 403)
-                return Failure(Outcome::LoginDenied, prefix, "the board refused the user name or password (" + curlSays + ")");
-            if (response == 404 && !job.upload)
-                return Failure(Outcome::Failed, prefix, "no packet is waiting at " + DisplayUrl(url) + " (" + curlSays + ")");
-            break;
+            return Failure(Outcome::LoginDenied, prefix, kRefusedLogin + curlSays + ")");
         case CURLE_REMOTE_FILE_NOT_FOUND:
             return Failure(Outcome::Failed, prefix, "no packet is waiting at " + DisplayUrl(url) + " (" + curlSays + ")");
         case CURLE_OPERATION_TIMEDOUT:
@@ -268,9 +395,40 @@ TransferResult CurlFailure(const CurlEasy& easy, CURLcode code, const Job& job, 
         case CURLE_WRITE_ERROR:
             if (job.writeError) return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot write", file, job.writeError));
             break;
-        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_USE_SSL_FAILED:
+            if (job.board->encryption == Encryption::IfOffered)
+                return Failure(Outcome::NotEncrypted, prefix,
+                               "the board offers no TLS (it refused AUTH TLS), so the password would travel "
+                               "unencrypted; nothing was sent");
+            return Failure(Outcome::Failed, prefix,
+                           "the board offers no TLS (it refused AUTH TLS) and its Encryption is \"required\"; nothing "
+                           "was sent (choose \"if offered\" in Options, Boards to be asked about sending the password "
+                           "unencrypted)");
+        case CURLE_PEER_FAILED_VERIFICATION: {
             if (job.hostKey != Job::HostKey::Checked) return Failure(Outcome::Failed, prefix, HostKeyRefused(job));
-            return Failure(Outcome::Failed, prefix, "the server's certificate does not verify (" + curlSays + ")");
+            // Which check failed: the certificate's names, its chain (a
+            // result of 1 is no chain error, but libcurl's host check), or both.
+            long verify = 0;
+            curl_easy_getinfo(easy.get(), CURLINFO_SSL_VERIFYRESULT, &verify);
+            const std::string host = UrlHost(url);
+            const bool otherHost = job.peer ? !CertificateNamesHost(*job.peer, host) : verify <= 1;
+            const bool chain = verify > 1;
+            std::string why = "the server's certificate is ";
+            if (otherHost) why += "not for the host name " + host;
+            if (otherHost && chain) why += ", and ";
+            if (chain) why += "not signed by a certificate authority this computer trusts (" + VerifyErrorText(verify) + ")";
+            if (!otherHost && !chain) why += "refused (" + curlSays + ")";
+            return certificateRefused(why);
+        }
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+            return certificateRefused("the server's public key is not the one trusted for this board (a new "
+                                      "certificate, or another server)");
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            if (!job.location.empty())
+                return Failure(Outcome::Failed, prefix,
+                               "the board sent the request on to " + DisplayUrl(job.location) +
+                                   ", another scheme than the URL's; that is refused");
+            break;
         default:
             break;
     }
@@ -352,9 +510,47 @@ std::string SentName(const Board& board, std::time_t when) {
     return packet::ReplyFileStem(board.bbsId) + "-" + stamp + ".REP";
 }
 
+namespace {
+
+// A web board keeps serving the same packet until it is told how much of it
+// arrived: a POST of "received=LENGTH" to the packet URL. Empty when the
+// board took it, else why not.
+std::string Acknowledge(const Board& board, std::uint64_t length, const TransferOptions& options) {
+    CurlEasy easy;
+    if (!easy) return "libcurl could not be set up";
+    Job job;
+    job.options = &options;
+    job.board = &board;
+    job.easy = &easy;
+    job.phase = Phase::Acknowledging;
+    const std::string url = board.packetUrl + (board.packetUrl.find('?') == std::string::npos ? "?" : "&") +
+                            "received=" + std::to_string(length);
+    SetCommon(easy, job, url);
+    easy.Set(CURLOPT_POSTFIELDS, "");
+    easy.Set(CURLOPT_WRITEFUNCTION, &OnDiscard);
+    const CURLcode code = easy.Perform();
+    if (code != CURLE_OK) return easy.Reason(code);
+    if (!Succeeded(ResponseCode(easy))) return "it answered \"" + job.statusLine + "\"";
+    return {};
+}
+
+}  // namespace
+
+const char* PhaseText(Phase phase) {
+    switch (phase) {
+        case Phase::Connecting: return "Connecting";
+        case Phase::Securing: return "Securing the connection (TLS)";
+        case Phase::LoggingIn: return "Logging in";
+        case Phase::Transferring: return "Transferring";
+        case Phase::Acknowledging: return "Acknowledging the packet";
+    }
+    return "";
+}
+
 TransferResult GetPacket(const Board& board, const TransferOptions& options) {
     const std::string prefix = "Getting mail from " + board.name + " failed: ";
     if (auto status = CheckBoard(board, false); !status) return Failure(Outcome::Failed, prefix, status.message());
+    if (auto refused = RefusedInClear(board, board.packetUrl, prefix)) return *refused;
 
     const fs::path target = PacketPathFor(board);
     const fs::path directory = target.parent_path();
@@ -371,12 +567,15 @@ TransferResult GetPacket(const Board& board, const TransferOptions& options) {
     if (!easy) return Failure(Outcome::Failed, prefix, "libcurl could not be set up");
     Job job;
     job.options = &options;
+    job.board = &board;
     job.easy = &easy;
     job.fd = fd.get();
-    SetCommon(easy, job, board, board.packetUrl);
-    easy.Set(CURLOPT_FOLLOWLOCATION, 1L);
-    easy.Set(CURLOPT_MAXREDIRS, 5L);
-    easy.Set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    SetCommon(easy, job, board.packetUrl);
+    if (IsWeb(job.protocol)) {
+        easy.Set(CURLOPT_FOLLOWLOCATION, 1L);
+        easy.Set(CURLOPT_MAXREDIRS, 5L);
+        easy.Set(CURLOPT_REDIR_PROTOCOLS_STR, job.protocol == Protocol::Https ? "https" : "http");
+    }
     easy.Set(CURLOPT_BUFFERSIZE, 512L * 1024);
     easy.Set(CURLOPT_WRITEFUNCTION, &OnWrite);
     easy.Set(CURLOPT_WRITEDATA, &job);
@@ -409,12 +608,20 @@ TransferResult GetPacket(const Board& board, const TransferOptions& options) {
     result.bytes = job.bytes;
     result.keyFile = keyUsed.string();
     result.warning = job.rememberError;
+    if (IsWeb(job.protocol)) {
+        job.phase = Phase::Acknowledging;
+        if (options.progress) options.progress(ProgressOf(job, static_cast<curl_off_t>(job.bytes), static_cast<curl_off_t>(job.bytes)));
+        if (std::string why = Acknowledge(board, job.bytes, options); !why.empty())
+            result.warning = "The packet from " + board.name + " was stored, but the board did not take its "
+                             "acknowledgement (" + why + "): it may send the same messages again";
+    }
     return result;
 }
 
 TransferResult SendReplyPacket(const Board& board, const fs::path& replyPacket, const TransferOptions& options) {
     const std::string prefix = "Sending replies to " + board.name + " failed: ";
     if (auto status = CheckBoard(board, true); !status) return Failure(Outcome::Failed, prefix, status.message());
+    if (auto refused = RefusedInClear(board, board.replyUrl, prefix)) return *refused;
 
     FileDescriptor fd(::open(replyPacket.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
@@ -431,28 +638,43 @@ TransferResult SendReplyPacket(const Board& board, const fs::path& replyPacket, 
     if (!easy) return Failure(Outcome::Failed, prefix, "libcurl could not be set up");
     Job job;
     job.options = &options;
+    job.board = &board;
     job.easy = &easy;
     job.upload = true;
     job.fd = fd.get();
-    SetCommon(easy, job, board, board.replyUrl);
-    easy.Set(CURLOPT_UPLOAD, 1L);
-    easy.Set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
+    SetCommon(easy, job, board.replyUrl);
+    curl_slist* headers = nullptr;
+    struct HeadersFree {
+        curl_slist*& list;
+        ~HeadersFree() { curl_slist_free_all(list); }
+    } freeHeaders{headers};
+    if (IsWeb(job.protocol)) {
+        // The reply packet is the body of a POST; web boards do not answer
+        // "100 Continue", so none is waited for.
+        for (const char* header : {"Content-Type: application/octet-stream", "Expect:"})
+            if (curl_slist* more = curl_slist_append(headers, header)) headers = more;
+            else return Failure(Outcome::Failed, prefix, "out of memory");
+        easy.Set(CURLOPT_POST, 1L);
+        easy.Set(CURLOPT_HTTPHEADER, headers);
+        easy.Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(st.st_size));
+        easy.Set(CURLOPT_WRITEFUNCTION, &OnDiscard);
+    } else {
+        easy.Set(CURLOPT_UPLOAD, 1L);
+        easy.Set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
+    }
     easy.Set(CURLOPT_READFUNCTION, &OnRead);
     easy.Set(CURLOPT_READDATA, &job);
     fs::path keyUsed;
     CURLcode code = PerformLogin(easy, job, board, board.replyUrl, &keyUsed);
+    if (code == CURLE_OK && IsWeb(job.protocol) && !Succeeded(ResponseCode(easy))) code = CURLE_HTTP_RETURNED_ERROR;
     if (code != CURLE_OK) return CurlFailure(easy, code, job, prefix, board.replyUrl, replyPacket);
 
     curl_off_t sent = 0;
     curl_easy_getinfo(easy.get(), CURLINFO_SIZE_UPLOAD_T, &sent);
-    long response = 0;
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &response);
-    const bool http = board.replyUrl.rfind("https:", 0) == 0;
-    if (sent != st.st_size || (http && (response < 200 || response > 299)))
+    if (sent != st.st_size)
         return Failure(Outcome::Failed, prefix,
                        "the server did not confirm the whole upload (" + std::to_string(sent) + " of " +
-                           std::to_string(st.st_size) + " bytes" +
-                           (http ? ", answer " + std::to_string(response) : std::string()) + ")");
+                           std::to_string(st.st_size) + " bytes)");
     fd.Close();
 
     const fs::path sentDirectory = replyPacket.parent_path() / "sent";

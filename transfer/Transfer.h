@@ -11,12 +11,25 @@
 // nothing on disk changes and the result says why, naming the board.
 //
 // Passwords go to libcurl as options, never inside a URL or an argument
-// list; without one, libcurl looks in ~/.netrc. TLS certificates and host
-// names are verified; sftp host keys are checked against ~/.ssh/known_hosts:
-// a key not there yet is accepted only when askHostKey accepts it (and then
-// written there when it says so), a key that differs from the one there is
-// refused. An sftp login tries each of the board's keys (SshKeyFiles), then
-// the password.
+// list; without one, libcurl looks in ~/.netrc (unless others may read it).
+// TLS certificates and host names are verified against the system's
+// certificate authorities or the board's CA file, or the board's pinned
+// public key takes their place. sftp host keys are checked against
+// ~/.ssh/known_hosts: a key not there yet is accepted only when askHostKey
+// accepts it (and then written there when it says so), a key that differs
+// from the one there is refused. An sftp login tries each of the board's
+// keys (SshKeyFiles), then the password.
+//
+// ftp:// asks for TLS on the same connection (AUTH TLS) as the board's
+// Encryption says, and no password is sent in clear unless the board's
+// Encryption is None or the user agreed for a board that offers no TLS.
+//
+// http:// and https:// boards speak the web QWK protocol: the packet is a
+// GET of the packet URL with the credentials on the first request (HTTP
+// basic authentication); once it is stored, a POST of "received=LENGTH" to
+// the packet URL tells the board to drop it; the reply packet is the body of
+// a POST (application/octet-stream) to the reply URL. Redirects stay on the
+// URL's scheme.
 #include <map>
 #include <atomic>
 #include <cstdint>
@@ -26,10 +39,19 @@
 #include <string>
 
 #include "transfer/Boards.h"
+#include "transfer/Certificates.h"
 
 namespace transfer {
 
+// Where a transfer is, in order.
+enum class Phase { Connecting, Securing, LoggingIn, Transferring, Acknowledging };
+
+// "Connecting", "Securing the connection (TLS)", "Logging in", "Transferring",
+// "Acknowledging the packet".
+const char* PhaseText(Phase phase);
+
 struct Progress {
+    Phase phase = Phase::Connecting;
     std::uint64_t bytes = 0;   // moved so far
     std::uint64_t total = 0;   // 0 when the server did not say
     double bytesPerSecond = 0;
@@ -46,8 +68,6 @@ struct TransferOptions {
     const std::atomic<bool>* cancel = nullptr;
     // A transfer that moves no byte for this long ends as a failure.
     long stallSeconds = 60;
-    // Certificates to trust instead of the system's (empty: the system's).
-    std::string caFile;
     // sftp: a host that is not in known_hosts yet, with its key's fingerprint
     // ("SHA256:..."); without it such a host is refused.
     std::function<HostKeyAnswer(const std::string& host, const std::string& fingerprint)> askHostKey;
@@ -55,15 +75,30 @@ struct TransferOptions {
     std::map<std::string, std::string> keyPassphrases;
 };
 
-enum class Outcome { Done, Cancelled, LoginDenied, Failed };
+enum class Outcome {
+    Done,
+    Cancelled,
+    LoginDenied,
+    // The board offers no TLS and the user has not agreed to send its
+    // password in clear (Encryption "if offered"); nothing was sent.
+    NotEncrypted,
+    // The server's certificate was refused before anything was sent: its
+    // host name, its certificate authority, or not the pinned key.
+    CertificateRefused,
+    Failed,
+};
 
 struct TransferResult {
     Outcome outcome = Outcome::Failed;
     std::string message;          // one line naming the board and the reason; empty when Done
     std::filesystem::path path;   // the packet stored, or the reply packet in "sent"
     std::uint64_t bytes = 0;
+    std::optional<Certificate> certificate;  // the refused one, for CertificateRefused
     std::string keyFile;          // sftp: the key that logged in; empty when the password did
-    std::string warning;          // when Done: an accepted host key that could not be remembered, and why
+    // When Done: what the user should know, in one line (an accepted host
+    // key that could not be remembered, a web board that did not take its
+    // acknowledgement); else empty.
+    std::string warning;
 
     bool ok() const { return outcome == Outcome::Done; }
 };

@@ -44,6 +44,9 @@ struct FileResult {
     int errorCode = 0;  // with Error
 };
 
+// The longest path the settings dialogs take, in characters.
+inline constexpr int kPathLength = 255;
+
 inline constexpr int kFilterStringError = 0x3001;   // a filter string that is not pairs
 inline constexpr int kBufferTooSmallError = 0x3003;  // the chosen path is longer than maxPathLength
 

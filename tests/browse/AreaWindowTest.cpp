@@ -1,6 +1,7 @@
 // The area list window: its lines, All/Active, Go To, the message list
 // frames it keeps, the refused close, its layout and its painting.
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -10,17 +11,17 @@
 #include <memory>
 
 #include "support/QtTestSupport.h"
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 #include "browse/Bevel.h"
+#include "browse/ButtonBand.h"
 #include "browse/ChildPlacement.h"
-#include "browse/ListHeading.h"
+#include "browse/ListColumns.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/WindowRefs.h"
 #include "model/PacketModel.h"
 #include "packet/PacketTestSupport.h"
 #include "ui/ControlId.h"
 #include "ui/ScriptedDialogService.h"
-#include "ui/TabbedLineDelegate.h"
 #include "resources/Pictures.h"
 
 namespace {
@@ -28,10 +29,27 @@ namespace {
 using namespace packet_testing;
 using Kind = ui::Request::Kind;
 
-QStringList Lines(const AreaLineList& list) {
+QStringList Lines(const AreaListView& list) {
     QStringList lines;
-    for (int row = 0; row < list.count(); ++row) lines << list.item(row)->text();
+    for (int row = 0; row < list.RowCount(); ++row) lines << list.LineText(row);
     return lines;
+}
+
+// Where `widget` lies in `window`.
+QRect InWindow(const QWidget& widget, const QWidget& window) { return {widget.mapTo(&window, QPoint()), widget.size()}; }
+
+// The first column of ink at or right of `fromX` in a row of the list
+// (viewport coordinates); -1 when there is none.
+int FirstInk(const AreaListView& list, int row, int fromX) {
+    const QRect line = list.RowRect(row);
+    const QImage image = list.viewport()->grab().toImage();
+    const QColor background = image.pixelColor(line.right() - 2, line.center().y());
+    for (int x = std::max(fromX, line.left()); x < line.right(); ++x) {
+        for (int y = line.top(); y <= line.bottom(); ++y) {
+            if (image.pixelColor(x, y) != background) return x;
+        }
+    }
+    return -1;
 }
 
 class AreaWindowTest : public PacketTest {
@@ -67,9 +85,11 @@ protected:
         return window_;
     }
     void Select(const QString& line) {
-        const auto found = window_->AreaList->findItems(line, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << line.toStdString();
-        window_->AreaList->setCurrentItem(found.front());
+        AreaListView& list = *window_->AreaList;
+        int row = 0;
+        while (row < list.RowCount() && list.LineText(row) != line) ++row;
+        ASSERT_LT(row, list.RowCount()) << line.toStdString();
+        list.SelectRow(row);
     }
     int Index(const char* name) const { return model_->FindAreaByName(name); }
     void Hold(std::unique_ptr<MessageData> packet) { model_ = &packets_.Hold(std::move(packet)); }
@@ -89,7 +109,7 @@ TEST_F(AreaWindowTest, ListsTheAreasWithMessagesSortedWithoutRegardToCase) {
     EXPECT_EQ(Lines(*window_->AreaList), (QStringList{"beta\t1", "Main Board\t3", "Personal\t1", "zeta\t2"}));
     EXPECT_EQ(window_->ActiveButton->text(), "&All");
     EXPECT_EQ(window_->GoToButton->text(), "&Go To");
-    EXPECT_EQ(ui::FindControl<AreaLineList>(window_, 318), window_->AreaList);
+    EXPECT_EQ(ui::FindControl<AreaListView>(window_, 318), window_->AreaList);
     EXPECT_EQ(ui::FindControl<QPushButton>(window_, 307), window_->GoToButton);
     EXPECT_EQ(ui::FindControl<QPushButton>(window_, 308), window_->ActiveButton);
     EXPECT_EQ(window_->AreaList->font(), listFont_);
@@ -111,7 +131,7 @@ TEST_F(AreaWindowTest, ReadOnlyAndUnlistedAreasAreMarked) {
     EXPECT_EQ(Lines(*window_->AreaList),
               (QStringList{"Chat\t1", "Conference 9\t1 (not in the list)", "News\t1 (read-only)"}));
     Select("News\t1 (read-only)");
-    EXPECT_EQ(window_->AreaList->SelectedAreaName(), "News") << "the area keeps its own name";
+    EXPECT_EQ(window_->SelectedArea(), Index("News")) << "the line knows its area, whatever it shows";
 }
 
 TEST_F(AreaWindowTest, AllAndActiveSwitchTheEmptyAreasInAndOutAndRenameTheButton) {
@@ -148,7 +168,7 @@ TEST_F(AreaWindowTest, GoToOnAnEmptyAreaSaysSoAndOpensNothing) {
     window_->ToggleActiveOnly();
     Select("Alpha\t0");
     QTest::mouseClick(window_->GoToButton, Qt::LeftButton);
-    const QRect alpha = window_->AreaList->visualItemRect(window_->AreaList->currentItem());
+    const QRect alpha = window_->AreaList->RowRect(window_->AreaList->currentIndex().row());
     QTest::mousePress(window_->AreaList->viewport(), Qt::LeftButton, {}, alpha.center());
     QTest::mouseDClick(window_->AreaList->viewport(), Qt::LeftButton, {}, alpha.center());
 
@@ -265,17 +285,42 @@ TEST_F(AreaWindowTest, TheFrameCannotBeClosedUntilTheWindowIsAllowedTo) {
     EXPECT_EQ(frame_, nullptr);
 }
 
-TEST_F(AreaWindowTest, LayoutPutsTheListBetweenTheBandsAndKeepsA90PixelFloor) {
+TEST_F(AreaWindowTest, LayoutPutsTheListAboveTheButtonBandAndNeverCutsTheBand) {
     MakeWindow();
     window_->resize(300, 200);
-    EXPECT_EQ(window_->AreaList->geometry(), QRect(-1, 30, 301, 130));
-    EXPECT_EQ(window_->GoToButton->geometry(), QRect(10, 168, 60, 25));
-    EXPECT_EQ(window_->ActiveButton->geometry(), QRect(75, 168, 60, 25));
+    const int buttonHeight = std::max(ButtonBand::kButtonHeight, window_->GoToButton->sizeHint().height());
+    const int band = ButtonBand::HeightFor(buttonHeight);
+    EXPECT_EQ(band, 40) << "with the usual fonts";
+    EXPECT_EQ(window_->Band()->geometry(), QRect(0, 200 - band, 300, band));
+    EXPECT_EQ(window_->AreaList->geometry(), QRect(0, 0, 300, 200 - band));
+    const QRect goTo = InWindow(*window_->GoToButton, *window_);
+    const QRect active = InWindow(*window_->ActiveButton, *window_);
+    EXPECT_EQ(goTo, QRect(10, 200 - band + 8, 60, 25)) << "with the usual fonts";
+    EXPECT_EQ(active, QRect(75, 200 - band + 8, 60, 25));
 
-    window_->resize(300, 50);
-    EXPECT_EQ(window_->AreaList->geometry(), QRect(-1, 30, 301, 20));
-    EXPECT_EQ(window_->GoToButton->geometry(), QRect(10, 58, 60, 25));
-    EXPECT_EQ(window_->ActiveButton->geometry(), QRect(75, 58, 60, 25));
+    // The frame made as small as it goes keeps the band whole, and the heading
+    // and a line of the list above it.
+    frame_->resize(300, frame_->minimumSizeHint().height());
+    QApplication::processEvents();
+    EXPECT_EQ(window_->Band()->height(), band);
+    EXPECT_EQ(window_->Band()->geometry().bottom(), window_->height() - 1);
+    EXPECT_GE(window_->AreaList->viewport()->height(), window_->AreaList->RowRect(0).height());
+}
+
+TEST_F(AreaWindowTest, ALargerFontGrowsTheBandAndItsButtonsAroundTheirCaptions) {
+    MakeWindow();
+    window_->resize(400, 300);
+    QFont large = window_->font();
+    large.setPixelSize(30);
+    window_->setFont(large);
+    QApplication::processEvents();
+    QPushButton* goTo = window_->GoToButton;
+    EXPECT_GT(goTo->height(), 25);
+    EXPECT_GE(goTo->width(), QFontMetrics(large).horizontalAdvance(QStringLiteral("Go To")));
+    EXPECT_EQ(window_->Band()->height(), goTo->height() + 15);
+    EXPECT_EQ(InWindow(*goTo, *window_).top(), window_->Band()->y() + 8);
+    EXPECT_EQ(InWindow(*window_->ActiveButton, *window_).left(), InWindow(*goTo, *window_).right() + 1 + 5);
+    EXPECT_EQ(window_->Band()->geometry().bottom(), window_->height() - 1);
 }
 
 // The classic colours: a grey face, white and grey edges, a black outline.
@@ -288,34 +333,29 @@ QPalette Classic() {
     return palette;
 }
 
-TEST_F(AreaWindowTest, PaintsTwoBandsWithRaisedBevelsAroundTheHeadingAndTheButtons) {
+TEST_F(AreaWindowTest, PaintsTheButtonBandWithARaisedBevelUnderTheListAndItsHeading) {
     MakeWindow();
     window_->setPalette(Classic());
     window_->resize(300, 200);
     const QImage image = window_->grab().toImage();
     const QColor grey(192, 192, 192), dark(128, 128, 128), white(Qt::white), black(Qt::black);
     auto at = [&](int x, int y) { return image.pixelColor(x, y); };
-    const int w = 300, h = 200;
-    // The top band: outline, the two light and two dark lines of the bevel,
-    // the heading inside them.
-    EXPECT_EQ(at(0, 10), black);
-    EXPECT_EQ(at(1, 10), white);
-    EXPECT_EQ(at(2, 10), white);
-    EXPECT_EQ(at(250, 1), white);
-    EXPECT_EQ(at(250, 2), white);
-    EXPECT_EQ(at(w - 1, 10), dark);
-    EXPECT_EQ(at(w - 2, 10), dark);
-    EXPECT_EQ(at(250, 29), dark);
-    EXPECT_EQ(at(250, 28), dark);
-    EXPECT_EQ(window_->Heading()->geometry(), QRect(3, 3, w - 6, 25));
-    // The bottom band, right of the buttons.
-    EXPECT_EQ(at(250, h - 40), black);
-    EXPECT_EQ(at(250, h - 39), white);
-    EXPECT_EQ(at(250, h - 38), white);
-    EXPECT_EQ(at(250, h - 20), grey);
+    const int h = 200;
+    const int top = window_->Band()->y();
+    // The band, right of the buttons: outline, the two light and two dark
+    // lines of the bevel, the face between them.
+    EXPECT_EQ(at(250, top), black);
+    EXPECT_EQ(at(250, top + 1), white);
+    EXPECT_EQ(at(250, top + 2), white);
+    EXPECT_EQ(at(250, top + 20), grey);
     EXPECT_EQ(at(250, h - 2), dark);
     EXPECT_EQ(at(250, h - 1), dark);
-    EXPECT_EQ(at(0, h - 20), black);
+    EXPECT_EQ(at(0, top + 20), black);
+    EXPECT_EQ(at(299, top + 20), dark);
+    // The heading is the list's own, at the top of the window over the list's width.
+    const QRect heading = InWindow(*window_->Heading(), *window_);
+    EXPECT_LE(heading.top(), window_->AreaList->frameWidth());
+    EXPECT_EQ(heading.width(), window_->AreaList->viewport()->width());
 }
 
 TEST_F(AreaWindowTest, TheHeadingsStandOverTheirColumnsInTheListsFont) {
@@ -326,44 +366,29 @@ TEST_F(AreaWindowTest, TheHeadingsStandOverTheirColumnsInTheListsFont) {
     Hold(Open(builder));
     MakeWindow();
     window_->resize(500, 300);
-    ListHeading* heading = window_->Heading();
+    QHeaderView* heading = window_->Heading();
     ASSERT_EQ(heading->count(), 3);
     EXPECT_EQ(heading->model()->headerData(0, Qt::Horizontal).toString(), "Area");
     EXPECT_EQ(heading->model()->headerData(1, Qt::Horizontal).toString(), "Num Msgs");
     EXPECT_EQ(heading->model()->headerData(2, Qt::Horizontal).toString(), "New");
     EXPECT_EQ(heading->font(), QApplication::font()) << "the desktop's font, not one of a fixed size";
 
-    AreaLineList* list = window_->AreaList;
-    const QList<qreal> stops = list->TabStopPixels();
+    AreaListView* list = window_->AreaList;
     const qreal unit = QFontMetrics(QApplication::font()).averageCharWidth() / 4.0;
     const qreal nameWidth = QFontMetricsF(list->font()).horizontalAdvance(QStringLiteral("Alpha Centauri Astronomers"));
-    EXPECT_GT(stops[0], nameWidth);
-    EXPECT_DOUBLE_EQ(stops[1], 155 * unit) << "the next column keeps its place while the counts fit in";
+    EXPECT_GT(heading->sectionPosition(1), nameWidth);
+    EXPECT_EQ(heading->sectionPosition(2), qCeil(155 * unit)) << "the next column keeps its place while the counts fit in";
 
-    // In window coordinates: where each column's text starts, and its heading.
-    const int textLeft = list->viewport()->mapTo(window_, QPoint(ui::TabbedLineDelegate::kTextMargin, 0)).x();
-    EXPECT_EQ(heading->SectionStart(1), textLeft + qRound(stops[0]));
-    EXPECT_EQ(heading->SectionStart(2), textLeft + qRound(stops[1]));
-
-    // The ink of the long line's count starts at the count's heading.
+    // The ink of the long line's count starts at the count's heading, and
+    // the name ends before it.
     list->clearSelection();
-    const auto found = list->findItems(QStringLiteral("Alpha Centauri"), Qt::MatchStartsWith);
-    ASSERT_EQ(found.size(), 1);
-    const QRect line = list->visualItemRect(found.front());
-    const QImage image = list->viewport()->grab().toImage();
-    const QColor background = image.pixelColor(line.right() - 2, line.center().y());
-    int countInk = -1;
-    for (int x = qCeil(nameWidth) + line.left() + 2; x < line.right() && countInk < 0; ++x) {
-        for (int y = line.top(); y <= line.bottom(); ++y) {
-            if (image.pixelColor(x, y) != background) {
-                countInk = x;
-                break;
-            }
-        }
-    }
-    const int countInWindow = list->viewport()->mapTo(window_, QPoint(countInk, 0)).x();
-    EXPECT_GE(countInWindow, heading->SectionStart(1));
-    EXPECT_LE(countInWindow, heading->SectionStart(1) + 3);
+    ASSERT_TRUE(list->LineText(0).startsWith("Alpha Centauri"));
+    const int countStart = heading->sectionViewportPosition(1);
+    const int margins = browse::CellMargins(*list);
+    EXPECT_EQ(FirstInk(*list, 0, countStart - margins / 2), FirstInk(*list, 0, countStart));
+    const int countInk = FirstInk(*list, 0, countStart);
+    EXPECT_GE(countInk, countStart);
+    EXPECT_LE(countInk, countStart + margins);
 }
 
 TEST(DrawRaisedBevelTest, DrawsTheLinesOfTheClassicLineCallsPixelForPixel) {
@@ -393,42 +418,24 @@ TEST(DrawRaisedBevelTest, DrawsTheLinesOfTheClassicLineCallsPixelForPixel) {
     }
 }
 
-TEST_F(AreaWindowTest, TabsAreExpandedAtTheTabStopsInDialogUnitsOfTheSystemFont) {
+TEST_F(AreaWindowTest, ColumnsStartAtTheirPlacesInDialogUnitsOfTheSystemFont) {
     MakeWindow();
     const qreal unit = QFontMetrics(QApplication::font()).averageCharWidth() / 4.0;
-    const QList<qreal> stops = window_->AreaList->TabStopPixels();
-    ASSERT_EQ(stops.size(), 4);
-    EXPECT_DOUBLE_EQ(stops[0], 60 * unit);
-    EXPECT_DOUBLE_EQ(stops[3], 325 * unit);
+    QHeaderView* heading = window_->Heading();
+    EXPECT_EQ(heading->sectionPosition(1), qCeil(60 * unit));
+    EXPECT_EQ(heading->sectionPosition(2), qCeil(155 * unit));
 
-    // The count of the first line starts at the first tab stop.
-    AreaLineList* list = window_->AreaList;
+    // The count and the number of new messages of the first line ("beta")
+    // start at their columns.
+    AreaListView* list = window_->AreaList;
     window_->resize(400, 300);
     list->clearSelection();
-    const QRect line = list->visualItemRect(list->item(0));  // "beta\t1"
-    const QImage image = list->viewport()->grab().toImage();
-    const QColor background = image.pixelColor(line.right() - 2, line.center().y());
-    std::vector<int> inkColumns;
-    for (int x = line.left(); x < line.right(); ++x) {
-        for (int y = line.top(); y <= line.bottom(); ++y) {
-            if (image.pixelColor(x, y) != background) {
-                inkColumns.push_back(x);
-                break;
-            }
-        }
-    }
-    ASSERT_FALSE(inkColumns.empty());
-    // The columns of ink after a gap wider than a blank: the count's, then
-    // the number of new messages at the next stop.
-    std::vector<int> starts;
-    for (size_t i = 1; i < inkColumns.size(); ++i) {
-        if (inkColumns[i] - inkColumns[i - 1] > 8) starts.push_back(inkColumns[i]);
-    }
-    ASSERT_EQ(starts.size(), 2u);
-    for (int column : {0, 1}) {
-        const qreal expected = line.left() + ui::TabbedLineDelegate::kTextMargin + stops[column];
-        EXPECT_GE(starts[column], qFloor(expected));
-        EXPECT_LE(starts[column], qCeil(expected) + 2);
+    ASSERT_EQ(list->LineText(0, true), "beta\t1\t1");
+    for (int column : {1, 2}) {
+        const int start = heading->sectionViewportPosition(column);
+        const int ink = FirstInk(*list, 0, start - browse::CellMargins(*list) / 2);
+        EXPECT_GE(ink, start) << column;
+        EXPECT_LE(ink, start + browse::CellMargins(*list)) << column;
     }
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "support/QtTestSupport.h"
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 #include "browse/MessageListBox.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
@@ -73,14 +73,14 @@ protected:
     int Replies() const { return model_->GetAreaCount() - 1; }
 
     // The area list window, outside the MDI client: one line per area with messages.
-    AreaLineList* MakeAreaList() {
+    AreaListView* MakeAreaList() {
         areaWindow_ = std::make_unique<TMsgAreaWindow>(nullptr, QString(), listFont_, mdi_.get(), packets_);
         return areaWindow_->AreaList;
     }
     QStringList AreaLines() const {
         QStringList lines;
-        const AreaLineList& list = *areaWindow_->AreaList;
-        for (int row = 0; row < list.count(); ++row) lines << list.item(row)->text();
+        const AreaListView& list = *areaWindow_->AreaList;
+        for (int row = 0; row < list.RowCount(); ++row) lines << list.LineText(row);
         return lines;
     }
 

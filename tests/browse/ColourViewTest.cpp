@@ -14,6 +14,7 @@
 #include "app/TQWKApp.h"
 #include "platform/Settings.h"
 #include "ui/LogFont.h"
+#include "platform/Trim.h"
 
 namespace browse_testing {
 namespace {
@@ -24,9 +25,7 @@ const std::string kPlain = "Costs 5| or 100% at me@home |99";
 
 // The reply's quote without the blanks that fill the message's last block.
 std::string TrimmedQuote(const TReadWindow& window) {
-    std::string text = window.MakeReplyDraft().value_or(ReplyDraft{}).text;
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return std::string(platform::TrimEnd(window.MakeReplyDraft().value_or(ReplyDraft{}).text));
 }
 
 class ColourViewTest : public BrowseTest {

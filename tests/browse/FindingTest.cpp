@@ -333,7 +333,7 @@ TEST_F(FindingTest, AreaListCountsTheUnreadMessages) {
     TMsgAreaWindow window(nullptr, QString(), listFont_, client_, packets_);
     auto shown = [&] {
         QStringList lines;
-        for (int row = 0; row < window.AreaList->count(); ++row) lines << window.AreaList->ShownText(row);
+        for (int row = 0; row < window.AreaList->RowCount(); ++row) lines << window.AreaList->LineText(row, true);
         return lines;
     };
     EXPECT_EQ(shown(), (QStringList{"Chat\t1\t1", "Main\t6\t6"}));
@@ -343,7 +343,7 @@ TEST_F(FindingTest, AreaListCountsTheUnreadMessages) {
     EXPECT_EQ(shown(), (QStringList{"Chat\t1\t1", "Main\t6\t4"}));
     commands_->MarkAreaRead(Area("Chat"));
     EXPECT_EQ(shown(), (QStringList{"Chat\t1\t0", "Main\t6\t4"}));
-    EXPECT_EQ(window.AreaList->item(0)->text(), QStringLiteral("Chat\t1")) << "the line itself is unchanged";
+    EXPECT_EQ(window.AreaList->LineText(0), QStringLiteral("Chat\t1")) << "the line itself is unchanged";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "BrowseFixture.h"
 #include "browse/ChildFrame.h"
 #include "browse/ListHeading.h"
+#include "browse/AreaListView.h"
 #include "browse/TMsgAreaWindow.h"
 
 namespace browse_testing {
@@ -42,6 +43,9 @@ QPalette Light() {
     p.setColor(QPalette::ButtonText, Qt::black);
     return p;
 }
+
+// Where `widget` lies in `window`.
+QRect InWindow(const QWidget& widget, const QWidget& window) { return {widget.mapTo(&window, QPoint()), widget.size()}; }
 
 // Whether the pixels of `area` hold a background on the scheme's side and
 // ink of the other side: text that can be read.
@@ -85,10 +89,10 @@ TEST_P(PaletteTest, ListsAndTheReadWindowTakeThePalettesColours) {
     QApplication::processEvents();
     {
         const QImage image = areas->grab().toImage();
-        const QRect firstLine = areas->AreaList->visualItemRect(areas->AreaList->item(0))
+        const QRect firstLine = areas->AreaList->RowRect(0)
                                     .translated(areas->AreaList->viewport()->mapTo(areas, QPoint()));
         ExpectReadable(image, firstLine.intersected(QRect(0, 0, 200, image.height())), dark, "an area line");
-        const QRect heading = areas->Heading()->geometry();
+        const QRect heading = InWindow(*areas->Heading(), *areas);
         ExpectReadable(image, heading.adjusted(2, 2, -2, -2), dark, "the area list's heading");
         // The bands: the palette's button face with its light and dark edges.
         const int h = areas->height();
@@ -96,7 +100,7 @@ TEST_P(PaletteTest, ListsAndTheReadWindowTakeThePalettesColours) {
         EXPECT_EQ(image.pixelColor(areas->width() - 20, h - 39), palette.color(QPalette::Light));
         EXPECT_EQ(image.pixelColor(areas->width() - 20, h - 1), palette.color(QPalette::Dark));
         EXPECT_EQ(image.pixelColor(0, h - 20), palette.color(QPalette::Shadow));
-        ExpectReadable(image, areas->ActiveButton->geometry().adjusted(4, 4, -4, -4), dark, "the All button");
+        ExpectReadable(image, InWindow(*areas->ActiveButton, *areas).adjusted(4, 4, -4, -4), dark, "the All button");
     }
 
     TMessagesWindow* list = OpenList(Area("alpha chat"));

@@ -22,6 +22,7 @@
 #include "browse/MessageFields.h"
 #include "platform/Settings.h"
 #include "resources/StringTable.h"
+#include "platform/Trim.h"
 
 namespace browse_testing {
 namespace {
@@ -29,10 +30,7 @@ namespace {
 using Stop = std::pair<std::string, std::int32_t>;  // area name, message number
 
 // Message texts keep the blanks that fill their last block in MESSAGES.DAT.
-std::string TrimEnd(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
+std::string TrimEnd(const std::string& text) { return std::string(platform::TrimEnd(text)); }
 QString TrimEnd(const QString& text) { return QString::fromStdString(TrimEnd(text.toStdString())); }
 
 class ReadWindowTest : public BrowseTest {

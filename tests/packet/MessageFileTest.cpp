@@ -259,7 +259,7 @@ TEST_F(MessageFileTest, DamagedPacketsAreReadAsFarAsTheyGo) {
 TEST_F(MessageFileTest, MissingFilesLeaveTheirAreasEmpty) {
     PacketBuilder noMessages = ThreeMessages();
     noMessages.Without("MESSAGES.DAT");
-    auto model = Open(noMessages);
+    auto model = OpenIncomplete(noMessages);
     EXPECT_EQ(model->GetMessageCount(0), 0);
     EXPECT_FALSE(model->ReadMessageFile().ok());
 
@@ -303,7 +303,7 @@ TEST_F(MessageFileTest, LinksInPlaceOfPacketFilesAreNotFollowed) {
     const fs::path outside = home_ / "outside";
     PacketBuilder builder = ThreeMessages();
     builder.Without("MESSAGES.DAT").Without("CONTROL.DAT").Without("001.NDX").File("NOTE.TXT", "x");
-    auto model = Open(builder);
+    auto model = OpenIncomplete(builder);
     const fs::path dir = model->CopyTempDir();
     for (const char* name : {"CONTROL.DAT", "MESSAGES.DAT", "001.NDX"}) {
         fs::create_symlink(outside / name, dir / name);
@@ -447,11 +447,11 @@ TEST_P(AreaByAreaTest, GivesEachAreaTheRecordsOfTheWholeReading) {
             settings::Write(settings::SortBy, sortBy);
             settings::Write(settings::ListOrderKey, order);
             auto whole = Unpack(packet);
-            whole->ReadControlFile();
+            ASSERT_TRUE(whole->ReadControlFile().ok());
             ASSERT_TRUE(whole->ReadMessageFile().ok());
             whole->FindAttachments();
             auto byArea = Unpack(packet);
-            byArea->ReadControlFile();
+            ASSERT_TRUE(byArea->ReadControlFile().ok());
             ASSERT_TRUE(byArea->ListMessageFile().ok());
             ASSERT_EQ(byArea->GetAreaCount(), whole->GetAreaCount());
             ASSERT_EQ(whole->GetAreaCount(), 6) << "three conferences, the unlisted one, Personal, Replies";

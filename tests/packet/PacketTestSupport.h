@@ -59,17 +59,33 @@ protected:
 
     // The whole loading: unpack, control file, message file, attachments.
     std::unique_ptr<MessageData> Open(const PacketBuilder& builder, const std::string& name = "MYBBS.QWK") {
+        return Load(builder, name, true);
+    }
+    // The same for a packet that lacks CONTROL.DAT or MESSAGES.DAT: what
+    // the reading keeps of it.
+    std::unique_ptr<MessageData> OpenIncomplete(const PacketBuilder& builder) {
+        return Load(builder, "MYBBS.QWK", false);
+    }
+
+    TestDirectory home_;
+
+private:
+    std::unique_ptr<MessageData> Load(const PacketBuilder& builder, const std::string& name, bool whole) {
         const std::filesystem::path packet = packets() / name;
         const platform::Status written = builder.WriteQwk(packet);
         EXPECT_TRUE(written.ok()) << written.message();
         auto model = Unpack(packet);
-        model->ReadControlFile();
-        model->ReadMessageFile();
+        const platform::Status control = model->ReadControlFile();
+        const platform::Status messages = model->ReadMessageFile();
+        if (whole) {
+            EXPECT_TRUE(control.ok()) << control.message();
+            EXPECT_TRUE(messages.ok()) << messages.message();
+        }
         model->FindAttachments();
         return model;
     }
 
-    TestDirectory home_;
+protected:
     testing_support::ScopedEnv config_;
     testing_support::ScopedEnv data_;
 };

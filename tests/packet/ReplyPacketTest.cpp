@@ -613,5 +613,32 @@ TEST_F(ReplyPacketTest, EachReplacedReplyPacketIsKeptTheNewestTenPerBoard) {
     EXPECT_EQ(model->Packing().Child(), nullptr);
 }
 
+// Space-padded replies of one letter pack far better than 200 to 1. The
+// built-in packer's own reply packet passes its check, for the check knows
+// the size it wrote; read back as an old reply packet, which anything may
+// have made, its message file is too compressed to trust, and the error says so.
+TEST_F(ReplyPacketTest, WithTheBuiltInArchiverRepliesThatPackTooWellAreKeptAndTheOldPacketSaysWhy) {
+    settings::Write(settings::Pkunzip, "");
+    settings::Write(settings::Pkzip, "");
+    {
+        auto model = Board();
+        ASSERT_TRUE(model->AddReply(0, 0, 0, "Jane", "John", "Hi", Text(100'000, 'a')));
+        ASSERT_EQ(model->WriteReplyFile().written, 1);
+        ASSERT_TRUE(model->PackReplies().ok());
+        FinishPacking(*model);
+        ASSERT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
+    }
+    const std::string packed = ReadFile(packets() / "MYBBS.REP");
+    ASSERT_LT(200 * packed.size(), 100'000u) << "not too compressed after all";
+
+    auto model = Board();
+    ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
+    model->OldRepliesUnpacking().Child()->WaitForEnd();
+    EXPECT_EQ(model->OldRepliesStatus().message(),
+              "the old reply packet's MYBBS.MSG was not unpacked: it unpacks to more than 200 times the archive's "
+              "size (too compressed to trust); the reply packet is kept as it is");
+    EXPECT_EQ(ReadFile(packets() / "MYBBS.REP"), packed);
+}
+
 }  // namespace
 }  // namespace packet_testing

@@ -7,6 +7,7 @@
 #include "PacketTestSupport.h"
 #include "packet/Kludges.h"
 #include "packet/QwkeFiles.h"
+#include "platform/Trim.h"
 
 namespace packet_testing {
 namespace {
@@ -135,10 +136,7 @@ TEST(ShownLinesTest, LineFeedsEndLinesAndUtf8KeepsItsCharacters) {
 class TodaysPacketsTest : public PacketTest {};
 
 // The shown text without the blank padding of its last block.
-std::string Unpadded(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
+std::string Unpadded(const std::string& text) { return std::string(platform::TrimEnd(text)); }
 
 // HEADERS.DAT before kludge lines before the 25-character fields; a
 // damaged HEADERS.DAT leaves the fields it cannot give as they were.

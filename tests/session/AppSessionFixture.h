@@ -12,7 +12,7 @@
 #include "app/MainFrame.h"
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/WindowRefs.h"
 #include "session/PleaseWaitDlg.h"
@@ -67,17 +67,19 @@ protected:
     static QStringList AreaLines() {
         QStringList lines;
         if (CurrentAreaWindow == nullptr) return lines;
-        const AreaLineList& list = *CurrentAreaWindow->AreaList;
-        for (int row = 0; row < list.count(); ++row) lines << list.item(row)->text();
+        const AreaListView& list = *CurrentAreaWindow->AreaList;
+        for (int row = 0; row < list.RowCount(); ++row) lines << list.LineText(row);
         return lines;
     }
 
     // Selects the area list's line with exactly this text, as a click does.
     static void SelectAreaLine(const QString& line) {
         ASSERT_NE(CurrentAreaWindow, nullptr);
-        const auto found = CurrentAreaWindow->AreaList->findItems(line, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << line.toStdString();
-        CurrentAreaWindow->AreaList->setCurrentItem(found.front());
+        AreaListView& list = *CurrentAreaWindow->AreaList;
+        int row = 0;
+        while (row < list.RowCount() && list.LineText(row) != line) ++row;
+        ASSERT_LT(row, list.RowCount()) << line.toStdString();
+        list.SelectRow(row);
     }
     // Gives `widget` the keyboard focus and waits until it has it; its
     // window is activated first (a modal dialog may have had the activation).

@@ -39,6 +39,7 @@ protected:
         EXPECT_GT(server->port(), 0) << "the test server did not start";
         transfer::Board board{"Vert", "MYBBS", server->Url("ftp", "MYBBS.QWK"), server->Url("ftp", "MYBBS.REP"),
                               "sysop", false};
+        board.encryption = transfer::Encryption::None;  // the plain FTP server
         EXPECT_TRUE(transfer::SaveBoards({board}).ok());
         return server;
     }
@@ -122,8 +123,8 @@ TEST_F(MailSessionTest, APacketIsFetchedOpenedAnsweredAndItsRepliesSentBack) {
     EXPECT_TRUE(std::regex_match(sent[0], std::regex(R"(MYBBS-\d{8}-\d{6}\.REP)"))) << sent[0];
     EXPECT_EQ(app_->Packet()->GetMessageCount(replies), 0);
     EXPECT_EQ(MessageListFrames[replies], nullptr) << "the list of the replies sent is closed";
-    // As for any area without messages, the active areas' list has no line for it.
-    for (const QString& line : AreaLines()) EXPECT_FALSE(line.startsWith(QStringLiteral("Replies"))) << line.toStdString();
+    // An area without messages leaves the list of active areas.
+    EXPECT_FALSE(AreaLines().join("|").contains(QStringLiteral("Replies"))) << AreaLines().join("|").toStdString();
     EXPECT_EQ(RunDialogTitles().count(QStringLiteral("Password")), 1);
 
     // Nothing is left to pack when the program closes.

@@ -5,10 +5,12 @@
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <fstream>
 
 #include "AppSessionFixture.h"
+#include "support/TestArchives.h"
 #include "ui/Commands.h"
 #include "app/FileLocationsDlg.h"
 #include "platform/Profile.h"
@@ -17,7 +19,7 @@
 #include "app/MdiClientWindow.h"
 #include "app/RecentPackets.h"
 #include "app/TQWKApp.h"
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/WindowRefs.h"
 #include "resources/Pictures.h"
@@ -95,6 +97,28 @@ TEST_F(QwkSessionTest, OpenLoadsThePacketOnTheTickThatTheUnpackersEndBringsAtOnc
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - MYBBS.QWK");
     ASSERT_NE(CurrentAreaFrame, nullptr);
     EXPECT_EQ(CurrentAreaFrame->geometry(), QRect(40, 30, 320, 260));
+}
+
+// A board may pack the packet as 7Z, TGZ or TBZ: the built-in unpacker opens
+// each, and what it would not write is named in the status bar.
+TEST_F(QwkSessionTest, TheBuiltInUnpackerOpensEachKindOfPacketAndTheStatusBarNamesWhatItLeftOut) {
+    settings::Write(settings::Pkunzip, "");
+    settings::Write(settings::Pkzip, "");
+    Start();
+    for (const test_archives::Kind kind : test_archives::kAllKinds) {
+        SCOPED_TRACE(test_archives::Name(kind));
+        std::vector<test_archives::Member> members = test_archives::MembersOf(Board().Files());
+        members.push_back({"sub/1.ATT", "nested"});
+        members.push_back({std::string(300, 'N'), "long"});
+        const fs::path packet = packets() / (std::string("MYBBS-") + test_archives::Name(kind) + ".QWK");
+        test_archives::Write(packet, kind, members);
+        Open(packet, kind == test_archives::Kind::Zip ? 1 : 2);  // then the packet before is saved first
+        EXPECT_EQ(app_->Packet()->GetAreaCount(), 5);
+        EXPECT_EQ(app_->Packet()->GetMessageCount(0), 2);
+        EXPECT_EQ(Frame()->statusBar()->currentMessage().toStdString(),
+                  "Left out of the packet: sub/1.ATT (it has a path); " + std::string(300, 'N') +
+                      " (its name is longer than 255 bytes)");
+    }
 }
 
 TEST_F(QwkSessionTest, UnconfiguredArchiversSendTheUserToFileLocationsAndTheOpenPacketStays) {
@@ -312,8 +336,8 @@ TEST_F(QwkSessionTest, ReadMarksLastFromOnePacketOfABoardToTheNext) {
     EXPECT_EQ(app_->Packet()->FindMessage(0, 1)->Read, 1);
     EXPECT_EQ(app_->Packet()->FindMessage(0, 2)->Read, 0);
     QStringList shown;
-    for (int row = 0; row < CurrentAreaWindow->AreaList->count(); ++row) {
-        shown << CurrentAreaWindow->AreaList->ShownText(row);
+    for (int row = 0; row < CurrentAreaWindow->AreaList->RowCount(); ++row) {
+        shown << CurrentAreaWindow->AreaList->LineText(row, true);
     }
     EXPECT_EQ(shown, (QStringList{"Main Board\t2\t1", "Personal\t1\t1", "Retro Computing\t1\t1"}));
 }

@@ -20,8 +20,8 @@ protected:
         const fs::path packet = WritePacket(Board(), "MYBBS.QWK");
         model_ = std::make_unique<MessageData>(packet.string());
         WaitForArchivers(model_.get());
-        model_->ReadControlFile();
-        model_->ReadMessageFile();
+        ASSERT_TRUE(model_->ReadControlFile().ok());
+        ASSERT_TRUE(model_->ReadMessageFile().ok());
         for (int i = 0; i < replies; ++i) {
             ASSERT_TRUE(model_->AddReply(0, 0, 1, "JOHN DOE", "SYSOP", "Reply " + std::to_string(i), "Text"));
         }

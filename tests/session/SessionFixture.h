@@ -61,11 +61,15 @@ public:
         if (label_ != nullptr) label_->installEventFilter(this);
     }
     QStringList texts;
+    // Run with each new text as it is painted, before the step it announces.
+    std::function<void(const QString&)> onText;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && (texts.isEmpty() || texts.back() != label_->text()))
+        if (event->type() == QEvent::Paint && (texts.isEmpty() || texts.back() != label_->text())) {
             texts << label_->text();
+            if (onText) onText(texts.back());
+        }
         return false;
     }
 

@@ -139,6 +139,36 @@ TEST_F(WaitDlgTest, AnUnpackerThatFailsFailsAtOnceWithItsReasonAndNothingIsRead)
     }
 }
 
+TEST_F(WaitDlgTest, AFileThatGoesAfterTheUnpackerEndedFailsThePacketWithItsReason) {
+    // Each file is taken away just as the step that reads it is shown.
+    const struct {
+        QString step;
+        const char* file;
+    } cases[] = {{kLoadingSteps[0], "CONTROL.DAT"}, {kLoadingSteps[1], "MESSAGES.DAT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        dialogs_.requests.clear();
+        Load();
+        const fs::path tempDir = model_->CopyTempDir();
+        painted_->onText = [&](const QString& text) {
+            if (text == c.step) fs::remove(tempDir / c.file);
+        };
+        Run([&](WaitDlg& dialog) { DriveTicks(dialog, model_.get()); });
+        EXPECT_TRUE(dialog_->PacketFailed());
+        const auto boxes = dialogs_.Of(Kind::MessageBox);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith("The QWK Mail Packet could not be opened properly:\n"));
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("cannot open")) && boxes[0].text.contains(c.file))
+            << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes[0].caption, "Cannot Open QWK Mail Packet");
+        EXPECT_EQ(model_->GetAreaCount(), 0) << "never half a packet";
+        EXPECT_EQ(painted_->texts.back(), c.step) << "no step after the one that failed";
+        EXPECT_FALSE(fs::exists(tempDir));
+        dialog_.reset();
+        model_.reset();
+    }
+}
+
 TEST_F(WaitDlgTest, AHangingUnpackerFailsOnThe21stTickOrWithCancelAfterTenSecondsAndIsEnded) {
     settings::Write(settings::Pkunzip, Script("hangs", "exec sleep 600").string());
     for (const bool cancel : {false, true}) {

@@ -20,6 +20,7 @@
 #include "compose/TDEdit.h"
 #include "packet/QwkFormat.h"
 #include "ui/ControlId.h"
+#include "platform/Trim.h"
 
 namespace {
 
@@ -192,9 +193,7 @@ TEST_F(WiringTest, ReplyComposesTheDraftAndSaveAddsItToRepliesAndUpdatesTheAreaL
     EXPECT_EQ(reply->Subject.str(), "RE: Z80 assembler questio");
     EXPECT_EQ(reply->ReferenceNumber, 3);
     EXPECT_EQ(reply->Conference, 7);
-    std::string text = app_->Packet()->MessageText(reply);
-    text.erase(text.find_last_not_of(' ') + 1);
-    EXPECT_EQ(text, std::string("J> Who has") + kSep + "J> a Z80 manual?");
+    EXPECT_EQ(platform::TrimEnd(app_->Packet()->MessageText(reply)), std::string("J> Who has") + kSep + "J> a Z80 manual?");
     EXPECT_TRUE(AreaLines().contains("Replies\t1"));
     EXPECT_EQ(CurrentReadWindow, reader);  // the read window itself does not change
     EXPECT_EQ(reader->MessageNumber(), 3);

@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"AtXSaveRestore", "@X1F@X00@X4E@XFFA", 0, 0, U'A', 15, 4, 0},
         CellCase{"HeartWhiteOnBlue", Heart('4') + "A", 0, 0, U'A', 15, 4, 0},
         CellCase{"HeartBlinkingRed", Heart('6') + "A", 0, 0, U'A', 9, 0, kBlink},
-        CellCase{"WrapAtColumn80", std::string(80, 'x') + "Y", 1, 0, U'Y', 7, 0, 0},
+        CellCase{"WrapAtColumn80", Esc("[H") + std::string(80, 'x') + "Y", 1, 0, U'Y', 7, 0, 0},
+        CellCase{"ColoursOnlyKeepTheLine", Esc("[31m") + std::string(80, 'x') + "Y", 0, 80, U'Y', 1, 0, 0},
         CellCase{"Utf8Character", Esc("[31m") + "\xE2\x96\x88", 0, 0, U'\u2588', 1, 0, 0}),
     [](const testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
 
@@ -162,6 +163,34 @@ TEST(Clamping, FarMovesStayNearThePage) {
     EXPECT_EQ(tall.Rows().size(), static_cast<std::size_t>(Page::kMaxRows));
     EXPECT_EQ(tall.At(Page::kMaxRows - 1, 0).character, U'l');  // the last row takes what comes after
     EXPECT_EQ(tall.At(Page::kMaxRows - 1, 1).character, U'a');
+}
+
+// Erasing over a tall page costs what the page holds, not its height times
+// the number of erase codes: a page of 50,000 rows erased again and again.
+TEST(Erasing, TheWorkFollowsTheTextNotRowsTimesCodes) {
+    struct HostileCase {
+        const char* name;
+        std::string pen;    // written before the rows
+        std::string erase;  // repeated after them
+    };
+    const std::vector<HostileCase> cases = {
+        {"HomeAndEraseBelow", "", Esc("[H") + Esc("[J")},
+        {"EraseAbove", "", Esc("[1J")},
+        {"CtrlAHomeAndEraseBelow", "", CtrlA('\'') + CtrlA('j')},
+        {"PaintedEraseBelow", Esc("[44m"), Esc("[H") + Esc("[J")},
+        {"PaintedEraseAbove", Esc("[44m"), Esc("[1J")},
+        {"ChangingColours", "", Esc("[41m") + Esc("[H") + Esc("[J") + Esc("[42m") + Esc("[1J")},
+        {"EraseBelowFromTheMiddle", "", Esc("[25000H") + Esc("[J") + Esc("[1J") + "y"},
+    };
+    for (const HostileCase& c : cases) {
+        std::string hostile = c.pen;
+        for (int i = 0; i < Page::kMaxRows; ++i) hostile += "x\n";
+        for (int i = 0; i < 2000; ++i) hostile += c.erase;
+        const Page page = text::Render(hostile);
+        const std::string stripped = text::PageText(page);  // every row brought up to date
+        EXPECT_LE(page.Work(), 8 * hostile.size()) << c.name;
+        EXPECT_EQ(stripped.find('x'), std::string::npos) << c.name;
+    }
 }
 
 TEST(Clamping, UpAndLeftStopAtTheTopCorner) {

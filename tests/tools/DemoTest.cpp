@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/DumpFixture.h"
+#include "platform/Trim.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using Json = nlohmann::json;
 using tool_testing::DumpTest;
 using tool_testing::ToolRun;
 
-std::string Trimmed(std::string text) { return text.erase(text.find_last_not_of(' ') + 1); }
+std::string Trimmed(const std::string& text) { return std::string(platform::TrimEnd(text)); }
 
 bool AnyLine(const Json& area, const std::function<bool(const std::string&)>& test) {
     for (const Json& message : area["messages"]) {

@@ -19,13 +19,19 @@ protected:
 
 TEST_F(BoardsTest, TheFileKeepsOneSectionPerBoardWithItsKeys) {
     Board vert{"Vert", "VERT", "ftp://bbs.example.org/VERT.QWK", "ftp://bbs.example.org/VERT.REP", "joe", true};
+    vert.encryption = Encryption::IfOffered;
+    vert.clearPasswordAgreed = true;
+    vert.caFile = "/etc/vert-ca.pem";
+    vert.pinnedPublicKey = "sha256//AAAA";
     Board dove{"Dove Net", "DOVE", "https://dove.example/DOVE.QWK", "", "", false};
     ASSERT_TRUE(SaveBoards({vert, dove}).ok());
     EXPECT_EQ(ReadFile(home_ / "config/zyvqwk/boards.ini"),
               "[Board Vert]\nBBSID=VERT\nPacket URL=ftp://bbs.example.org/VERT.QWK\n"
-              "Reply URL=ftp://bbs.example.org/VERT.REP\nUser=joe\nRemember Password=1\n\n"
+              "Reply URL=ftp://bbs.example.org/VERT.REP\nUser=joe\nRemember Password=1\n"
+              "Encryption=if offered\nClear Password Agreed=1\nCA File=/etc/vert-ca.pem\n"
+              "Pinned Public Key=sha256//AAAA\n\n"
               "[Board Dove Net]\nBBSID=DOVE\nPacket URL=https://dove.example/DOVE.QWK\n"
-              "Reply URL=\nUser=\nRemember Password=0\n");
+              "Reply URL=\nUser=\nRemember Password=0\nEncryption=required\n");
     EXPECT_EQ(LoadBoards(), (std::vector<Board>{vert, dove}));
     EXPECT_EQ(FindBoard("dove net"), dove);
     EXPECT_FALSE(FindBoard("Fido"));
@@ -53,6 +59,24 @@ TEST_F(BoardsTest, HandWrittenFilesAreReadAsTheProfileRulesSay) {
     EXPECT_TRUE(boards[0].rememberPassword);
 }
 
+// A board written before the key existed goes on as it went (no TLS on
+// ftp://); a value the program does not know asks for TLS.
+TEST_F(BoardsTest, EncryptionIsReadAsWrittenAndAnOldBoardKeepsItsWay) {
+    const std::pair<const char*, Encryption> cases[] = {
+        {"", Encryption::None},           {"Encryption=none\n", Encryption::None},
+        {"Encryption=If Offered\n", Encryption::IfOffered}, {"Encryption=required\n", Encryption::Required},
+        {"Encryption=always\n", Encryption::Required},
+    };
+    for (const auto& [line, expected] : cases) {
+        SCOPED_TRACE(line);
+        home_.Write("config/zyvqwk/boards.ini", std::string("[Board V]\nBBSID=V\nPacket URL=ftp://h/V.QWK\n") + line);
+        ASSERT_EQ(LoadBoards().size(), 1u);
+        EXPECT_EQ(LoadBoards()[0].encryption, expected);
+        EXPECT_FALSE(LoadBoards()[0].clearPasswordAgreed);
+    }
+    EXPECT_EQ(Board().encryption, Encryption::Required) << "a new board";
+}
+
 TEST_F(BoardsTest, ABoardIsCheckedBeforeItIsUsed) {
     struct Case {
         const char* what;
@@ -67,8 +91,9 @@ TEST_F(BoardsTest, ABoardIsCheckedBeforeItIsUsed) {
         {"no name", {"", "VERT", "ftp://h/VERT.QWK", "", "", false}, false, "needs a name"},
         {"bracket in name", {"a]b", "VERT", "ftp://h/VERT.QWK", "", "", false}, false, "needs a name"},
         {"no BBS id", {"V", "", "ftp://h/VERT.QWK", "", "", false}, false, "BBS identifier is missing"},
-        {"plain http", {"V", "VERT", "http://h/VERT.QWK", "", "", false}, false, "must begin with"},
-        {"file://", {"V", "VERT", "file:///etc/passwd", "", "", false}, false, "must begin with"},
+        {"plain http", {"V", "VERT", "http://h/VERT.QWK", "", "", false}, false, ""},
+        {"file://", {"V", "VERT", "file:///etc/passwd", "", "", false}, false, "is a file:// URL; that scheme is not supported"},
+        {"gopher reply", {"V", "VERT", "ftp://h/VERT.QWK", "gopher://h/VERT.REP", "", false}, false, "reply URL is a gopher:// URL"},
         {"password in URL", {"V", "VERT", "ftp://u:pw@h/VERT.QWK", "", "", false}, false, "holds a password"},
         {"directory", {"V", "VERT", "ftp://h/", "", "", false}, false, "must name a file"},
     };

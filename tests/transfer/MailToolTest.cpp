@@ -10,6 +10,7 @@ namespace {
 
 using tool_testing::RunTool;
 using tool_testing::ToolRun;
+using transfer::Encryption;
 
 class MailToolTest : public TransferTest {
 protected:
@@ -65,6 +66,9 @@ TEST_F(MailToolTest, FailuresAreOneLineNamingTheBoard) {
     ExpectOneLineFailure(Mail({"get", "Fido"}), "there is no board named \"Fido\"");
     EXPECT_FALSE(fs::exists(packets() / "VERT.QWK"));
 
+    home_.Write("config/zyvqwk/boards.ini", "[Board Disk]\nBBSID=D\nPacket URL=file:///tmp/D.QWK\nUser=joe\n");
+    ExpectOneLineFailure(Mail({"get", "Disk"}), "Disk: the packet URL is a file:// URL; that scheme is not supported");
+
     for (std::vector<std::string> wrong : {std::vector<std::string>{}, {"get"}, {"fetch", "Vert"}, {"get", "a", "b"}}) {
         ToolRun usage = Mail(wrong);
         EXPECT_EQ(usage.status, 2);
@@ -73,6 +77,34 @@ TEST_F(MailToolTest, FailuresAreOneLineNamingTheBoard) {
     ToolRun help = Mail({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("~/.netrc"), std::string::npos);
+}
+
+// The tool never agrees to send a password in clear, and says why it stops.
+TEST_F(MailToolTest, ABoardWithoutTlsIsRefusedBeforeThePasswordGoes) {
+    home_.Write("board/VERT.QWK", ZipLike(4000));
+    auto server = Ftp(LogTo());
+    for (Encryption encryption : {Encryption::Required, Encryption::IfOffered}) {
+        SCOPED_TRACE(transfer::EncryptionName(encryption));
+        ASSERT_TRUE(transfer::SaveBoards({BoardOn(*server, "ftp", encryption)}).ok());
+        Netrc("secret");
+        ExpectOneLineFailure(Mail({"get", "Vert"}), "Getting mail from Vert failed: the board offers no TLS");
+    }
+    EXPECT_EQ(ServerLog().find("PASS"), std::string::npos) << ServerLog();
+    EXPECT_FALSE(fs::exists(packets() / "VERT.QWK"));
+
+    transfer::Board agreed = BoardOn(*server, "ftp", Encryption::IfOffered);
+    agreed.clearPasswordAgreed = true;
+    ASSERT_TRUE(transfer::SaveBoards({agreed}).ok());
+    EXPECT_EQ(Mail({"get", "Vert"}).status, 0);
+}
+
+TEST_F(MailToolTest, ANetrcOthersMayReadIsNotUsed) {
+    auto server = Ftp();
+    ASSERT_TRUE(transfer::SaveBoards({BoardOn(*server, "ftp")}).ok());
+    home_.Write("home/.netrc", "machine 127.0.0.1 login sysop password secret\n", 0644);
+    ExpectOneLineFailure(Mail({"get", "Vert"}),
+                         "Vert: no password for sysop at 127.0.0.1: ~/.netrc may be read or changed by others (mode 644)");
+    EXPECT_FALSE(fs::exists(packets() / "VERT.QWK"));
 }
 
 }  // namespace

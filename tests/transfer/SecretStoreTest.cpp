@@ -34,7 +34,10 @@ TEST(SecretStoreTest, ARememberedPasswordComesFromTheStoreUntilTheBoardRefusesIt
     EXPECT_EQ(stored->password, "hunter2");
     EXPECT_EQ(asked, 1);
 
-    later.Refused(board, *stored);
+    // The user is told that the refused password left the store.
+    const std::string told = later.Refused(board, *stored);
+    EXPECT_NE(told.find("the password remembered for Vert was refused and has been removed from the secret store"),
+              std::string::npos) << told;
     EXPECT_FALSE(store->Lookup(board));
 
     // A board that does not remember its password never reaches the store.

@@ -37,19 +37,26 @@ protected:
     fs::path packets() const { return home_ / "data/zyvqwk/packets"; }
 
     // The FTP server with user "sysop", password "secret" and `extra` options.
-    std::unique_ptr<BoardServer> Ftp(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args{"ftp", root().string(), "--user", "sysop", "--password", "secret"};
-        return Started(args, extra);
-    }
-    std::unique_ptr<BoardServer> Https(std::vector<std::string> extra = {}) {
-        if (!fs::exists(home_ / "cert.pem")) {
-            EXPECT_TRUE(testing_support::MakeTestCertificate(home_.path()));
+    std::unique_ptr<BoardServer> Ftp(std::vector<std::string> extra = {}) { return Server("ftp", extra); }
+    // FTP with explicit TLS, and the web QWK board over TLS, with the test's certificate.
+    std::unique_ptr<BoardServer> Ftps(std::vector<std::string> extra = {}) { return Server("ftps", extra); }
+    std::unique_ptr<BoardServer> Https(std::vector<std::string> extra = {}) { return Server("https", extra); }
+    // `kind` as board_server.py takes it; TLS servers get a certificate for
+    // 127.0.0.1 signed by the test's own authority, ca.pem (`extra` may name
+    // another with --cert and --key).
+    std::unique_ptr<BoardServer> Server(const std::string& kind, const std::vector<std::string>& extra) {
+        std::vector<std::string> args{kind, root().string(), "--user", "sysop", "--password", "secret"};
+        if (kind == "ftps" || kind == "https") {
+            if (!fs::exists(home_ / "board.pem")) {
+                EXPECT_TRUE(testing_support::MakeSignedCertificate(home_.path(), "board", "IP:127.0.0.1,DNS:localhost"));
+            }
+            args.insert(args.end(), {"--cert", (home_ / "board.pem").string(), "--key", (home_ / "board-key.pem").string()});
         }
-        std::vector<std::string> args{"https", root().string(), "--cert", (home_ / "cert.pem").string(),
-                                      "--key", (home_ / "key.pem").string(), "--user", "sysop",
-                                      "--password", "secret"};
         return Started(args, extra);
     }
+    // Where a server started with LogTo() writes its commands, and what it wrote.
+    std::vector<std::string> LogTo() const { return {"--log", (home_ / "server.log").string()}; }
+    std::string ServerLog() const { return fs::exists(home_ / "server.log") ? ReadFile(home_ / "server.log") : ""; }
     static std::unique_ptr<BoardServer> Started(std::vector<std::string> args, const std::vector<std::string>& extra) {
         args.insert(args.end(), extra.begin(), extra.end());
         auto server = std::make_unique<BoardServer>(args);
@@ -58,20 +65,20 @@ protected:
         return server;
     }
 
-    transfer::Board BoardOn(const BoardServer& server, const std::string& scheme) const {
-        transfer::Board board;
-        board.name = "Vert";
-        board.bbsId = "VERT";
-        board.packetUrl = server.Url(scheme, "VERT.QWK");
-        board.replyUrl = server.Url(scheme, "VERT.REP");
-        board.user = "sysop";
+    // The board "Vert" on `server`, trusting the test's certificate authority. A
+    // plain ftp:// board of the plain FTP server has Encryption None unless
+    // `encryption` says otherwise.
+    transfer::Board BoardOn(const BoardServer& server, const std::string& scheme,
+                            transfer::Encryption encryption = transfer::Encryption::None) const {
+        transfer::Board board("Vert", "VERT", server.Url(scheme, "VERT.QWK"), server.Url(scheme, "VERT.REP"), "sysop");
+        board.encryption = encryption;
+        board.caFile = (home_ / "ca.pem").string();
         return board;
     }
 
-    transfer::TransferOptions WithPassword(const std::string& password = "secret") const {
+    static transfer::TransferOptions WithPassword(const std::string& password = "secret") {
         transfer::TransferOptions options;
         options.password = password;
-        options.caFile = (home_ / "cert.pem").string();
         return options;
     }
 

@@ -89,7 +89,7 @@ TEST_F(TransferTest, AFailedGetChangesNothingAndSaysWhy) {
         {"dropped half way", "ftp", "zip", 2000000, {"--drop-after", "300000"}, "secret", true, Outcome::Failed, ""},
         {"dropped half way https", "https", "zip", 2000000, {"--drop-after", "300000"}, "secret", true, Outcome::Failed, ""},
         {"no progress", "ftp", "zip", 2000000, {"--stall-after", "4"}, "secret", true, Outcome::Failed, "nothing arrived for 1 seconds"},
-        {"certificate that does not verify", "https", "zip", 1000, {}, "secret", false, Outcome::Failed, "certificate does not verify"},
+        {"certificate that does not verify", "https", "zip", 1000, {}, "secret", false, Outcome::CertificateRefused, "certificate is not signed by a certificate authority this computer trusts"},
     };
     const std::string old = ZipLike(64, 'o');
     for (const Case& c : cases) {
@@ -102,9 +102,10 @@ TEST_F(TransferTest, AFailedGetChangesNothingAndSaysWhy) {
         auto server = std::string(c.scheme) == "ftp" ? Ftp(c.serverOptions) : Https(c.serverOptions);
         transfer::TransferOptions options = WithPassword(c.password);
         options.stallSeconds = 1;
-        if (!c.trustCertificate) options.caFile.clear();
+        transfer::Board board = BoardOn(*server, c.scheme);
+        if (!c.trustCertificate) board.caFile.clear();
 
-        transfer::TransferResult result = transfer::GetPacket(BoardOn(*server, c.scheme), options);
+        transfer::TransferResult result = transfer::GetPacket(board, options);
 
         EXPECT_EQ(result.outcome, c.outcome) << result.message;
         EXPECT_EQ(result.message.rfind("Getting mail from Vert failed: ", 0), 0u) << result.message;
@@ -194,6 +195,26 @@ TEST_F(TransferTest, WithoutAPasswordTheNetrcEntryIsUsed) {
     EXPECT_EQ(asked, 1);
 }
 
+// As ftp does: a ~/.netrc that others may read or change gives no password,
+// not even to libcurl's own look-up, and the reason says how to mend it.
+TEST_F(TransferTest, ANetrcOthersMayReadIsNotUsed) {
+    home_.Write("board/VERT.QWK", ZipLike(2000));
+    auto server = Ftp();
+    transfer::Board board = BoardOn(*server, "ftp");
+    board.user.clear();  // the login would come from ~/.netrc too
+    transfer::PasswordKeeper keeper(nullptr);
+    for (int mode : {0644, 0640, 0602}) {
+        SCOPED_TRACE(mode);
+        home_.Write("home/.netrc", "machine 127.0.0.1 login sysop password secret\n", mode);
+        EXPECT_NE(transfer::NetrcRefusal().find("chmod 600 ~/.netrc"), std::string::npos) << transfer::NetrcRefusal();
+        EXPECT_FALSE(transfer::NetrcHasEntry(board, board.packetUrl));
+        EXPECT_EQ(transfer::GetPacket(board, {}).outcome, Outcome::LoginDenied) << "logged in as anonymous, refused";
+    }
+    home_.Write("home/.netrc", "machine 127.0.0.1 login sysop password secret\n", 0600);
+    EXPECT_EQ(transfer::NetrcRefusal(), "");
+    EXPECT_TRUE(transfer::GetPacket(board, {}).ok());
+}
+
 TEST_F(TransferTest, AnAskedPasswordIsKeptInMemoryUntilTheBoardRefusesIt) {
     transfer::Board board{"Vert", "VERT", "ftp://127.0.0.1:1/VERT.QWK", "", "sysop", true};
     transfer::PasswordKeeper keeper(nullptr);
@@ -211,7 +232,7 @@ TEST_F(TransferTest, AnAskedPasswordIsKeptInMemoryUntilTheBoardRefusesIt) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->source, transfer::PasswordSource::Memory);
     EXPECT_EQ(again->password, "first");
-    keeper.Refused(board, *again);
+    EXPECT_EQ(keeper.Refused(board, *again), "") << "a password typed is simply asked again";
     EXPECT_EQ(keeper.PasswordFor(board, board.packetUrl, ask)->password, "second");
 
     transfer::Board anonymous{"Open", "OPEN", "ftp://127.0.0.1:1/OPEN.QWK", "", "", false};

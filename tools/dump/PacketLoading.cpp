@@ -1,5 +1,10 @@
 #include "tools/dump/PacketLoading.h"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -10,7 +15,24 @@ namespace dump {
 
 namespace {
 
+// For a child without an end descriptor only.
 constexpr std::chrono::milliseconds kPollInterval{50};
+
+// Sleeps until `child` (null: none yet) ends or `deadline` comes, whichever
+// is first: on the child's end descriptor, so that its end is seen at once.
+void AwaitEnd(platform::ChildProcess* child, Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return;
+    const int fd = child != nullptr ? child->EndDescriptor() : -1;
+    if (fd < 0) {
+        std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(left, kPollInterval));
+        return;
+    }
+    pollfd end{fd, POLLIN, 0};
+    const int wait = static_cast<int>(std::min<long long>(left.count(), INT_MAX));
+    while (::poll(&end, 1, wait) < 0 && errno == EINTR) {
+    }
+}
 
 }  // namespace
 
@@ -25,7 +47,7 @@ platform::Status WaitForArchiver(platform::ChildProcess* archiver, const std::fu
             return platform::Status::Error(std::string(command) + " is still running and " +
                                            std::string(what) + " did not appear in time");
         }
-        std::this_thread::sleep_for(kPollInterval);
+        AwaitEnd(archiver, deadline);
     }
 }
 
@@ -68,7 +90,7 @@ platform::Status SaveReplies(packet::MessageData& model, Clock::time_point deadl
             return platform::Status::Error(model.Packing().CommandLine() + " is still running and the reply packet " +
                                            model.ReplyPacketPath().string() + " did not appear in time");
         }
-        std::this_thread::sleep_for(kPollInterval);
+        AwaitEnd(model.Packing().Child(), deadline);
     }
     return model.Packing().Succeeded() ? platform::Status::Ok() : model.Packing().Status();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The loading sequence without its dialog, for the command-line dump: wait
 // for the unpacker's end and its files, then read the packet into the model.
-// Where the dialog ticks once a second, this polls often and gives up at the
-// same limit; and since nothing but the archiver writes its files, an
-// archiver that has ended without them ends the wait at once.
+// Where the dialog ticks once a second, this wakes at the archiver's end
+// and gives up at the same limit; and since nothing but the archiver writes
+// its files, an archiver that has ended without them ends the wait at once.
 #include <chrono>
 #include <functional>
 #include <string_view>

@@ -37,11 +37,14 @@ constexpr char kHelp[] =
     "\n"
     "The boards are those of Options > Boards... in the program, kept in\n"
     "$XDG_CONFIG_HOME/zyvqwk/boards.ini. The password is taken from the desktop's\n"
-    "secret store (for a board that remembers it) or from ~/.netrc; it is never\n"
-    "given on the command line. An sftp:// board logs in with the board's key file\n"
-    "or the keys in ~/.ssh (a passphrase from the secret store), then the password;\n"
-    "its host must be in ~/.ssh/known_hosts already: an unknown or changed host key\n"
-    "is refused. Progress goes to standard error when that is a terminal.\n"
+    "secret store (for a board that remembers it) or from ~/.netrc (unless others\n"
+    "may read that); it is never given on the command line, and never sent\n"
+    "unencrypted unless the board's Encryption is \"none\" or you agreed to that\n"
+    "for the board in the program. An sftp:// board logs in with the board's key\n"
+    "file or the keys in ~/.ssh (a passphrase from the secret store), then the\n"
+    "password; its host must be in ~/.ssh/known_hosts already: an unknown or\n"
+    "changed host key is refused. Progress goes to standard error when that is a\n"
+    "terminal.\n"
     "\n"
     "Exit status: 0 on success; 1 when the transfer failed or could not start (one\n"
     "line on standard error naming the board and the reason); 2 for a wrong command\n"
@@ -62,6 +65,7 @@ int Fail(std::string_view message) {
 int Run(bool get, const std::string& name) {
     std::optional<transfer::Board> board = transfer::FindBoard(name);
     if (!board) return Fail("there is no board named \"" + name + "\" in " + transfer::BoardsPath().string());
+    if (platform::Status usable = transfer::CheckBoard(*board, !get); !usable) return Fail(usable.message());
     const std::string& url = get ? board->packetUrl : board->replyUrl;
     const std::filesystem::path replyPacket = transfer::ReplyPacketPathFor(*board);
     if (!get && !std::filesystem::exists(replyPacket))
@@ -74,9 +78,12 @@ int Run(bool get, const std::string& name) {
     // An sftp board logs in with its keys; a password is only tried after them.
     const std::vector<std::filesystem::path> keys =
         transfer::IsSftp(url) ? transfer::SshKeyFiles(*board) : std::vector<std::filesystem::path>{};
-    if (!password && keys.empty())
+    if (!password && keys.empty()) {
+        const std::string netrc = transfer::NetrcRefusal();
         return Fail(board->name + ": no password for " + board->user + " at " + transfer::UrlHost(url) +
-                    ": let Zyvqwk remember it (Options > Boards...) or add the host to ~/.netrc");
+                    (netrc.empty() ? ": let Zyvqwk remember it (Options > Boards...) or add the host to ~/.netrc"
+                                   : ": " + netrc));
+    }
 
     transfer::TransferOptions options;
     if (password) options.password = password->password;
@@ -90,7 +97,22 @@ int Run(bool get, const std::string& name) {
     transfer::TransferResult result =
         get ? transfer::GetPacket(*board, options) : transfer::SendReplyPacket(*board, replyPacket, options);
     if (terminal) std::cerr << "\r\033[K" << std::flush;
-    if (result.outcome == transfer::Outcome::LoginDenied && password) keeper.Refused(*board, *password);
+    switch (result.outcome) {
+        case transfer::Outcome::LoginDenied:
+            if (!password) break;
+            if (std::string note = keeper.Refused(*board, *password); !note.empty()) result.message += "; " + note;
+            break;
+        case transfer::Outcome::NotEncrypted:
+            // Only the user agrees to that, once, in the program.
+            result.message += " (Zyvqwk's " + std::string(get ? "Get Mail" : "Send Replies") +
+                              " asks whether to send it anyway)";
+            break;
+        case transfer::Outcome::CertificateRefused:
+            result.message += " (Zyvqwk's " + std::string(get ? "Get Mail" : "Send Replies") + " shows the certificate)";
+            break;
+        default:
+            break;
+    }
     if (!result.ok()) return Fail(result.message);
     if (!result.warning.empty()) std::cerr << "zyvqwk-mail: " << OneLine(result.warning) << '\n';
     std::cout << result.path.string() << '\n';

@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
     model::PacketModel model;
     packet::MessageData& packet = model.Hold(std::make_unique<packet::MessageData>(packetPath));
     if (packet.Unpacking().Child() != nullptr) packet.Unpacking().Child()->WaitForEnd();
-    packet.ReadControlFile();
-    packet.ReadMessageFile();
+    if (!packet.ReadControlFile() || !packet.ReadMessageFile()) return 1;
 
     bool ok = true;
     {

@@ -8,7 +8,7 @@
 
 #include "app/MainFrame.h"
 #include "app/TQWKApp.h"
-#include "browse/AreaLineList.h"
+#include "browse/AreaListView.h"
 #include "browse/MessageListBox.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
@@ -50,9 +50,11 @@ int Shoot(int argc, char** argv, const packetbuilder::PacketBuilder& packet, con
 QMdiSubWindow* ReadMessageOfArea(const char* areaName, int row) {
     TMsgAreaWindow* areas = CurrentAreaWindow;
     if (areas == nullptr) return nullptr;
-    const auto found = areas->AreaList->findItems(QString::fromLatin1(areaName), Qt::MatchStartsWith);
-    if (found.isEmpty()) return nullptr;
-    areas->AreaList->setCurrentItem(found.front());
+    int line = 0;
+    while (line < areas->AreaList->RowCount() && !areas->AreaList->LineText(line).startsWith(QString::fromLatin1(areaName)))
+        ++line;
+    if (line == areas->AreaList->RowCount()) return nullptr;
+    areas->AreaList->SelectRow(line);
     areas->OpenSelectedArea();
     const int area = areas->SelectedArea();
     QMdiSubWindow* listFrame = area >= 0 ? MessageListFrames[static_cast<std::size_t>(area)].data() : nullptr;

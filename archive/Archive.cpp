@@ -1,0 +1,357 @@
+#include "archive/Archive.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <set>
+#include <system_error>
+
+#include "find/Threads.h"
+#include "platform/Files.h"
+
+namespace archive {
+
+namespace {
+
+// Version 1: boards, packets, messages with their stars, and the word index.
+constexpr std::string_view kSchema1 = R"sql(
+CREATE TABLE boards(
+  id INTEGER PRIMARY KEY,
+  bbsid TEXT NOT NULL UNIQUE);
+CREATE TABLE packets(
+  id INTEGER PRIMARY KEY,
+  board INTEGER NOT NULL REFERENCES boards(id),
+  name TEXT NOT NULL,
+  packet_date TEXT NOT NULL,
+  imported TEXT NOT NULL,
+  added INTEGER NOT NULL,
+  known INTEGER NOT NULL);
+CREATE TABLE messages(
+  id INTEGER PRIMARY KEY,
+  board INTEGER NOT NULL REFERENCES boards(id),
+  identity TEXT NOT NULL,
+  conference INTEGER NOT NULL,
+  area TEXT NOT NULL,
+  number INTEGER NOT NULL,
+  reference INTEGER NOT NULL,
+  written INTEGER NOT NULL,
+  date TEXT NOT NULL,
+  time TEXT NOT NULL,
+  "from" TEXT NOT NULL,
+  "to" TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  message_id TEXT NOT NULL,
+  in_reply_to TEXT NOT NULL,
+  status TEXT NOT NULL,
+  utf8 INTEGER NOT NULL,
+  text BLOB NOT NULL,
+  packet INTEGER NOT NULL REFERENCES packets(id),
+  first_seen TEXT NOT NULL,
+  starred INTEGER NOT NULL DEFAULT 0,
+  UNIQUE(board, identity));
+CREATE INDEX messages_by_message_id ON messages(board, message_id) WHERE message_id <> '';
+CREATE INDEX messages_by_in_reply_to ON messages(board, in_reply_to) WHERE in_reply_to <> '';
+CREATE INDEX messages_by_number ON messages(board, conference, number);
+CREATE INDEX messages_by_reference ON messages(board, conference, reference) WHERE reference <> 0;
+CREATE INDEX messages_by_written ON messages(written);
+CREATE INDEX messages_starred ON messages(starred) WHERE starred <> 0;
+CREATE VIRTUAL TABLE words USING fts5(subject, "from", "to", body, content='', prefix='2 3');
+)sql";
+
+// What Found is read from, in its order.
+constexpr std::string_view kFoundColumns =
+    "m.id, b.bbsid, m.conference, m.area, m.number, m.written, m.\"from\", m.\"to\", m.subject, m.message_id, "
+    "m.starred";
+
+std::string Iso(std::int64_t written) {
+    // yyyymmddhhmm
+    char text[32];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld", static_cast<long long>(written / 100000000),
+                  static_cast<long long>(written / 1000000 % 100), static_cast<long long>(written / 10000 % 100),
+                  static_cast<long long>(written / 100 % 100), static_cast<long long>(written % 100));
+    return text;
+}
+
+std::string Now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+// What makes a message the same one when a later packet brings it again.
+std::string Identity(const ArchivedMessage& m) {
+    if (!m.messageId.empty()) return "id:" + m.messageId;
+    std::string key = "n:" + std::to_string(m.conference) + '\x1f' + std::to_string(m.number) + '\x1f' + m.date +
+                      '\x1f' + m.time + '\x1f' + m.from + '\x1f' + m.subject;
+    return key;
+}
+
+Found ReadFound(const sql::Statement& row) {
+    Found f;
+    f.id = row.Integer(0);
+    f.board = row.Text(1);
+    f.conference = static_cast<std::uint16_t>(row.Integer(2));
+    f.area = row.Text(3);
+    f.number = static_cast<std::int32_t>(row.Integer(4));
+    f.date = Iso(row.Integer(5));
+    f.from = row.Text(6);
+    f.to = row.Text(7);
+    f.subject = row.Text(8);
+    f.messageId = row.Text(9);
+    f.starred = row.Integer(10) != 0;
+    return f;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultPath() {
+    return platform::XdgBaseDirectory("XDG_DATA_HOME", ".local/share") / "zyvqwk" / "archive.sqlite";
+}
+
+platform::Status Archive::Open(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) {
+        return platform::Status::Error("cannot make " + file.parent_path().string() + ": " + error.message());
+    }
+    if (platform::Status status = db_.Open(file, true); !status) return status;
+    // The version first: a database of a later one is not touched at all.
+    if (platform::Status status = Migrate(); !status) return status;
+    // WAL: a reader (the program's search) never waits for an import.
+    return db_.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+}
+
+platform::Status Archive::Migrate() {
+    sql::Statement version(db_, "PRAGMA user_version");
+    platform::Status status;
+    if (!version.Step(status)) return status.ok() ? db_.Failure("the archive's version") : status;
+    const std::int64_t found = version.Integer(0);
+    version.Reset();
+    if (found > kSchemaVersion) {
+        return platform::Status::Error("the archive was written by a later version of Zyvqwk (schema " +
+                                       std::to_string(found) + ", this one knows " +
+                                       std::to_string(kSchemaVersion) + "); it is left as it is");
+    }
+    if (found == kSchemaVersion) return platform::Status::Ok();
+    // Each step from its version to the next, in one transaction with the version.
+    sql::Transaction transaction(db_);
+    if (!transaction.Begun()) return transaction.Begun();
+    if (found < 1) {
+        if (!(status = db_.Execute(kSchema1))) return status;
+    }
+    if (!(status = db_.Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion)))) return status;
+    return transaction.Commit();
+}
+
+platform::Result<std::int64_t> Archive::BoardId(std::string_view board) {
+    sql::Statement insert(db_, "INSERT INTO boards(bbsid) VALUES(?1) ON CONFLICT(bbsid) DO NOTHING");
+    if (platform::Status status = insert.Bind(1, board).Run(); !status) return status;
+    sql::Statement select(db_, "SELECT id FROM boards WHERE bbsid = ?1");
+    select.Bind(1, board);
+    platform::Status status;
+    if (!select.Step(status)) return status.ok() ? db_.Failure("the board") : status;
+    return select.Integer(0);
+}
+
+platform::Result<ImportCount> Archive::Store(const PacketInfo& packet, const NextMessage& next) {
+    sql::Transaction transaction(db_);
+    if (!transaction.Begun()) return transaction.Begun();
+    const platform::Result<std::int64_t> board = BoardId(packet.board);
+    if (!board) return board.status();
+    const std::string now = Now();
+    sql::Statement addPacket(db_,
+                             "INSERT INTO packets(board, name, packet_date, imported, added, known) "
+                             "VALUES(?1, ?2, ?3, ?4, 0, 0)");
+    if (platform::Status status = addPacket.Bind(1, board.value())
+                                      .Bind(2, packet.name)
+                                      .Bind(3, packet.date)
+                                      .Bind(4, now)
+                                      .Run();
+        !status) {
+        return status;
+    }
+    const std::int64_t packetId = db_.LastRowId();
+    sql::Statement add(db_,
+                       "INSERT INTO messages(board, identity, conference, area, number, reference, written, date, "
+                       "time, \"from\", \"to\", subject, message_id, in_reply_to, status, utf8, text, packet, "
+                       "first_seen) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, "
+                       "?17, ?18, ?19) ON CONFLICT(board, identity) DO NOTHING");
+    sql::Statement index(db_, "INSERT INTO words(rowid, subject, \"from\", \"to\", body) VALUES(?1, ?2, ?3, ?4, ?5)");
+    if (!add.Prepared()) return add.Prepared();
+    if (!index.Prepared()) return index.Prepared();
+    ImportCount count;
+    ArchivedMessage m;
+    while (next(m)) {
+        add.Bind(1, board.value())
+            .Bind(2, Identity(m))
+            .Bind(3, m.conference)
+            .Bind(4, m.area)
+            .Bind(5, m.number)
+            .Bind(6, m.reference)
+            .Bind(7, m.written)
+            .Bind(8, m.date)
+            .Bind(9, m.time)
+            .Bind(10, m.from)
+            .Bind(11, m.to)
+            .Bind(12, m.subject)
+            .Bind(13, m.messageId)
+            .Bind(14, m.inReplyTo)
+            .Bind(15, std::string_view(&m.status, 1))
+            .Bind(16, m.utf8 ? 1 : 0)
+            .BindBlob(17, m.text)
+            .Bind(18, packetId)
+            .Bind(19, now);
+        if (platform::Status status = add.Run(); !status) return status;
+        if (db_.Changes() == 0) {
+            ++count.known;
+            continue;
+        }
+        ++count.added;
+        index.Bind(1, db_.LastRowId()).Bind(2, m.subject).Bind(3, m.from).Bind(4, m.to).Bind(5, m.body);
+        if (platform::Status status = index.Run(); !status) return status;
+    }
+    sql::Statement counts(db_, "UPDATE packets SET added = ?1, known = ?2 WHERE id = ?3");
+    if (platform::Status status = counts.Bind(1, count.added).Bind(2, count.known).Bind(3, packetId).Run(); !status) {
+        return status;
+    }
+    if (platform::Status status = transaction.Commit(); !status) return status;
+    return count;
+}
+
+platform::Result<std::vector<Found>> Archive::Rows(sql::Statement& statement) {
+    std::vector<Found> found;
+    platform::Status status;
+    while (statement.Step(status)) found.push_back(ReadFound(statement));
+    if (!status) return status;
+    return found;
+}
+
+platform::Result<std::vector<Found>> Archive::Search(std::string_view query, std::string_view board) {
+    sql::Statement select(db_, "SELECT " + std::string(kFoundColumns) +
+                                   " FROM words JOIN messages m ON m.id = words.rowid JOIN boards b ON b.id = m.board"
+                                   " WHERE words MATCH ?1 AND (?2 = '' OR b.bbsid = ?2)"
+                                   " ORDER BY m.written DESC, m.id DESC");
+    if (!select.Prepared()) return select.Prepared();
+    select.Bind(1, query).Bind(2, board);
+    platform::Result<std::vector<Found>> rows = Rows(select);
+    if (!rows) return platform::Status::Error("search \"" + std::string(query) + "\": " + rows.status().message());
+    return rows;
+}
+
+platform::Result<Found> Archive::Find(std::string_view board, std::uint16_t conference, std::int32_t number) {
+    sql::Statement select(db_, "SELECT " + std::string(kFoundColumns) +
+                                   " FROM messages m JOIN boards b ON b.id = m.board"
+                                   " WHERE b.bbsid = ?1 AND m.conference = ?2 AND m.number = ?3"
+                                   " ORDER BY m.id DESC LIMIT 1");
+    select.Bind(1, board).Bind(2, conference).Bind(3, number);
+    platform::Result<std::vector<Found>> rows = Rows(select);
+    if (!rows) return rows.status();
+    return rows.value().empty() ? Found{} : rows.value().front();
+}
+
+platform::Result<std::vector<Found>> Archive::Thread(std::string_view board, std::uint16_t conference,
+                                                     std::int32_t number) {
+    platform::Result<Found> seed = Find(board, conference, number);
+    if (!seed) return seed.status();
+    if (seed.value().id == 0) {
+        return platform::Status::Error("no message " + std::string(board) + " " + std::to_string(conference) + ":" +
+                                       std::to_string(number) + " in the archive");
+    }
+    // The messages linked to the seed, step by step in both directions:
+    // originals by In-Reply-To and reference, replies by their Message-ID
+    // and number.
+    const std::string links = "SELECT m.id, m.conference, m.number, m.reference, m.message_id, m.in_reply_to, "
+                              "m.written FROM messages m JOIN boards b ON b.id = m.board WHERE b.bbsid = ?1 AND ";
+    sql::Statement byId(db_, links + "m.message_id = ?2 AND ?2 <> ''");
+    sql::Statement byParentId(db_, links + "m.in_reply_to = ?2 AND ?2 <> ''");
+    sql::Statement byNumber(db_, links + "m.conference = ?2 AND m.number = ?3");
+    sql::Statement byReference(db_, links + "m.conference = ?2 AND m.reference = ?3 AND ?3 <> 0");
+    std::map<std::int64_t, find::ThreadItem> items;
+    std::vector<std::int64_t> queue{seed.value().id};
+    std::set<std::int64_t> seen;
+    // The seed's own row first.
+    {
+        sql::Statement self(db_, links + "m.id = ?2");
+        self.Bind(1, board).Bind(2, seed.value().id);
+        platform::Status status;
+        if (!self.Step(status)) return status.ok() ? db_.Failure("the thread") : status;
+        items[self.Integer(0)] = {static_cast<std::uint16_t>(self.Integer(1)), static_cast<std::int32_t>(self.Integer(2)),
+                                  static_cast<std::int32_t>(self.Integer(3)), self.Text(4), self.Text(5), self.Integer(6)};
+    }
+    const auto collect = [&](sql::Statement& statement) -> platform::Status {
+        platform::Status status;
+        while (statement.Step(status)) {
+            const std::int64_t id = statement.Integer(0);
+            if (items.count(id) == 0) {
+                items[id] = {static_cast<std::uint16_t>(statement.Integer(1)),
+                             static_cast<std::int32_t>(statement.Integer(2)),
+                             static_cast<std::int32_t>(statement.Integer(3)), statement.Text(4), statement.Text(5),
+                             statement.Integer(6)};
+                queue.push_back(id);
+            }
+        }
+        statement.Reset();
+        return status;
+    };
+    while (!queue.empty()) {
+        const std::int64_t id = queue.back();
+        queue.pop_back();
+        if (!seen.insert(id).second) continue;
+        const find::ThreadItem me = items[id];
+        platform::Status status;
+        if (!me.inReplyTo.empty() && !(status = collect(byId.Bind(1, board).Bind(2, me.inReplyTo)))) return status;
+        if (!me.messageId.empty() && !(status = collect(byParentId.Bind(1, board).Bind(2, me.messageId)))) {
+            return status;
+        }
+        if (me.reference != 0 && !(status = collect(byNumber.Bind(1, board).Bind(2, me.conference).Bind(3, me.reference)))) {
+            return status;
+        }
+        if (!(status = collect(byReference.Bind(1, board).Bind(2, me.conference).Bind(3, me.number)))) return status;
+    }
+    // In the order they were written, then threaded as a message list is.
+    std::vector<std::pair<std::int64_t, find::ThreadItem>> ordered(items.begin(), items.end());
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.second.when < b.second.when; });
+    std::vector<find::ThreadItem> list;
+    for (const auto& entry : ordered) list.push_back(entry.second);
+    const find::Threads threads(list);
+    sql::Statement row(db_, "SELECT " + std::string(kFoundColumns) +
+                                " FROM messages m JOIN boards b ON b.id = m.board WHERE m.id = ?1");
+    std::vector<Found> thread;
+    for (const find::ThreadLine& line : threads.Lines()) {
+        row.Bind(1, ordered[static_cast<std::size_t>(line.item)].first);
+        platform::Status status;
+        if (!row.Step(status)) return status.ok() ? db_.Failure("the thread") : status;
+        thread.push_back(ReadFound(row));
+        thread.back().depth = line.depth;
+        row.Reset();
+    }
+    return thread;
+}
+
+platform::Result<Totals> Archive::Count() {
+    sql::Statement select(db_,
+                          "SELECT (SELECT count(*) FROM boards), (SELECT count(*) FROM messages), "
+                          "(SELECT count(*) FROM packets)");
+    platform::Status status;
+    if (!select.Step(status)) return status.ok() ? db_.Failure("the archive") : status;
+    return Totals{select.Integer(0), select.Integer(1), select.Integer(2)};
+}
+
+platform::Status Archive::SetStarred(std::int64_t id, bool starred) {
+    sql::Statement update(db_, "UPDATE messages SET starred = ?2 WHERE id = ?1");
+    return update.Bind(1, id).Bind(2, starred ? 1 : 0).Run();
+}
+
+platform::Result<std::vector<Found>> Archive::Starred() {
+    sql::Statement select(db_, "SELECT " + std::string(kFoundColumns) +
+                                   " FROM messages m JOIN boards b ON b.id = m.board WHERE m.starred <> 0"
+                                   " ORDER BY m.written DESC, m.id DESC");
+    return Rows(select);
+}
+
+}  // namespace archive

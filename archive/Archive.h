@@ -1,0 +1,119 @@
+#pragma once
+// The archive: every message of every packet opened, kept in one SQLite
+// database ($XDG_DATA_HOME/zyvqwk/archive.sqlite) with a full-text index
+// over subject, from, to and the text as the read window shows it. A
+// message is stored once: the same board and Message-ID, or without one the
+// same board, conference, number, date, time, sender and subject.
+//
+// The archive knows no packet format: an importer hands it messages as
+// ArchivedMessage values. Each packet is stored in one transaction, so a
+// killed import leaves the archive as it was before that packet.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/Sqlite.h"
+#include "platform/Result.h"
+#include "platform/Status.h"
+
+namespace archive {
+
+// The schema this program writes (PRAGMA user_version); a database of a
+// later one is refused, an earlier one migrated.
+inline constexpr int kSchemaVersion = 1;
+
+// $XDG_DATA_HOME/zyvqwk/archive.sqlite
+std::filesystem::path DefaultPath();
+
+// One message as a packet gives it.
+struct ArchivedMessage {
+    std::uint16_t conference = 0;
+    std::string area;         // the conference's name, UTF-8
+    std::int32_t number = 0;
+    std::int32_t reference = 0;
+    std::int64_t written = 0;  // packet::qwk::DateKey of date and time
+    std::string date;          // as the header holds it: MM-DD-YY
+    std::string time;          // HH:MM
+    std::string from, to, subject;  // shown, UTF-8, the long forms where given
+    std::string messageId, inReplyTo;
+    char status = ' ';         // the header's status byte ('*' private, 'V' a vote ...)
+    bool utf8 = false;         // the text's character set; else CP437
+    std::string text;          // the text's bytes as the packet held them
+    std::string body;          // the text as shown, UTF-8, for the index
+};
+
+// The packet a batch of messages comes from.
+struct PacketInfo {
+    std::string board;  // BBSID
+    std::string name;   // the packet's file name
+    std::string date;   // CONTROL.DAT's date and time
+};
+
+struct ImportCount {
+    std::int64_t added = 0;
+    std::int64_t known = 0;
+};
+
+// One message as the search and the thread list it.
+struct Found {
+    std::int64_t id = 0;
+    std::string board;
+    std::uint16_t conference = 0;
+    std::string area;
+    std::int32_t number = 0;
+    std::string date;  // ISO 8601: YYYY-MM-DDTHH:MM
+    std::string from, to, subject, messageId;
+    bool starred = false;
+    int depth = 0;  // in a thread: 0 for its first message
+};
+
+struct Totals {
+    std::int64_t boards = 0;
+    std::int64_t messages = 0;
+    std::int64_t packets = 0;
+};
+
+class Archive {
+public:
+    // Opens the database, making it (and its directory) when missing, and
+    // brings an older schema up to date. A database of a later schema is
+    // refused and left as it is.
+    platform::Status Open(const std::filesystem::path& file);
+
+    // Stores the messages `next` hands out (false: no more) as those of
+    // one packet, all or none.
+    using NextMessage = std::function<bool(ArchivedMessage&)>;
+    platform::Result<ImportCount> Store(const PacketInfo& packet, const NextMessage& next);
+
+    // FTS5 query syntax: words, "phrases", prefix*, from:/to:/subject:
+    // columns, AND/OR/NOT. Newest first; `board` empty for every board.
+    platform::Result<std::vector<Found>> Search(std::string_view query, std::string_view board);
+    // The whole thread of a message across every archived packet, in thread
+    // order with depths: linked by Message-ID and In-Reply-To within the
+    // board, and by reference numbers within board and conference.
+    platform::Result<std::vector<Found>> Thread(std::string_view board, std::uint16_t conference,
+                                                std::int32_t number);
+    platform::Result<Totals> Count();
+
+    // Stars survive across packets: they are kept with the message.
+    platform::Status SetStarred(std::int64_t id, bool starred);
+    platform::Result<std::vector<Found>> Starred();
+    // The stored message of a board, conference and number (the newest when
+    // several share it); id 0 when there is none.
+    platform::Result<Found> Find(std::string_view board, std::uint16_t conference, std::int32_t number);
+
+    sql::Connection& Connection() { return db_; }
+
+private:
+    platform::Status Migrate();
+    platform::Result<std::int64_t> BoardId(std::string_view board);
+    // The rows of a query over messages that selects kFoundColumns.
+    platform::Result<std::vector<Found>> Rows(sql::Statement& statement);
+
+    sql::Connection db_;
+};
+
+}  // namespace archive

@@ -1,0 +1,107 @@
+#include "browse/AreaListModel.h"
+
+#include "packet/MessageData.h"
+#include "ui/Cp437Text.h"
+
+AreaListModel::AreaListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void AreaListModel::SetPacket(const packet::MessageData* packet) {
+    packet_ = packet;
+    Reload();
+}
+
+void AreaListModel::SetNote(Note note) {
+    note_ = std::move(note);
+    if (!areas_.empty()) emit dataChanged(index(0, kCount), index(rowCount() - 1, kCount), {Qt::DisplayRole});
+}
+
+void AreaListModel::Reload() {
+    beginResetModel();
+    areas_.clear();
+    for (int area = 0; packet_ != nullptr && area < packet_->GetAreaCount(); ++area) {
+        if (packet_->GetArea(area) != nullptr) areas_.push_back(area);
+    }
+    endResetModel();
+}
+
+void AreaListModel::AreaChanged(int area) {
+    const int row = RowOf(area);
+    if (row >= 0) emit dataChanged(index(row, 0), index(row, kColumns - 1));
+}
+
+void AreaListModel::CountsChanged() {
+    if (!areas_.empty()) emit dataChanged(index(0, kCount), index(rowCount() - 1, kNew));
+}
+
+int AreaListModel::RowOf(int area) const {
+    const auto found = std::find(areas_.begin(), areas_.end(), area);
+    return found != areas_.end() ? static_cast<int>(found - areas_.begin()) : -1;
+}
+
+int AreaListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(areas_.size());
+}
+
+int AreaListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+
+int AreaListModel::UnreadCount(int area) const {
+    const packet::AreaRecord* entry = packet_->GetArea(area);
+    int unread = 0;
+    for (const packet::MessageHeader* r = entry != nullptr ? entry->First : nullptr; r != nullptr; r = r->Next) {
+        if (r->Read == 0) ++unread;
+    }
+    return unread;
+}
+
+QVariant AreaListModel::data(const QModelIndex& index, int role) const {
+    if (packet_ == nullptr || !index.isValid() || index.row() >= rowCount()) return {};
+    const int area = areas_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+        case AreaRole: return area;
+        case CountRole: return packet_->GetMessageCount(area);
+        case Qt::DisplayRole:
+            switch (index.column()) {
+                case kArea: return ui::FromCp437(packet_->GetArea(area)->Name);
+                case kCount: return QString::number(packet_->GetMessageCount(area)) + (note_ ? note_(area) : QString());
+                case kNew: return UnreadCount(area);
+                default: return {};
+            }
+        default: return {};
+    }
+}
+
+QVariant AreaListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+        case kArea: return QStringLiteral("Area");
+        case kCount: return QStringLiteral("Num Msgs");
+        case kNew: return QStringLiteral("New");
+        default: return {};
+    }
+}
+
+AreaListProxy::AreaListProxy(QObject* parent) : QSortFilterProxyModel(parent) {
+    sort(AreaListModel::kArea, Qt::AscendingOrder);
+}
+
+void AreaListProxy::SetActiveOnly(bool activeOnly) {
+    if (activeOnly == activeOnly_) return;
+    activeOnly_ = activeOnly;
+    invalidateRowsFilter();
+}
+
+bool AreaListProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
+    if (!activeOnly_) return true;
+    return sourceModel()->index(sourceRow, 0, sourceParent).data(AreaListModel::CountRole).toInt() > 0;
+}
+
+bool AreaListProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    // By name without regard to case; names that differ only in case, then
+    // equal names, by their own order and their counts.
+    const QString a = left.siblingAtColumn(AreaListModel::kArea).data().toString();
+    const QString b = right.siblingAtColumn(AreaListModel::kArea).data().toString();
+    if (const int folded = a.compare(b, Qt::CaseInsensitive); folded != 0) return folded < 0;
+    if (a != b) return a < b;
+    return left.siblingAtColumn(AreaListModel::kCount).data().toString() <
+           right.siblingAtColumn(AreaListModel::kCount).data().toString();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The areas of the open packet as an item model, one row per area in the
+// packet's order: its name, its message count (with a note after it, such
+// as " (read-only)") and how many of its messages are unread ("New"),
+// the counts taken from the packet whenever they are asked for. A row knows
+// its area by AreaRole. AreaListProxy shows the rows sorted by name without
+// regard to case and, while it shows active areas only, leaves out the areas
+// without messages.
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+#include <functional>
+#include <vector>
+
+namespace packet {
+class MessageData;
+}
+
+class AreaListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { kArea, kCount, kNew, kColumns };
+    static constexpr int AreaRole = Qt::UserRole;
+    static constexpr int CountRole = Qt::UserRole + 1;  // the message count alone, as a number
+
+    explicit AreaListModel(QObject* parent = nullptr);
+
+    // The areas of `packet` (may be null: no rows).
+    void SetPacket(const packet::MessageData* packet);
+    // What follows an area's count.
+    using Note = std::function<QString(int area)>;
+    void SetNote(Note note);
+    // The rows again, for a packet whose areas changed.
+    void Reload();
+    // The area's counts changed (a reply added or deleted, a message read).
+    void AreaChanged(int area);
+    // Every area's counts may have changed (read marks set or cleared).
+    void CountsChanged();
+    // The row of `area`; -1 when the packet has none such.
+    int RowOf(int area) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    int UnreadCount(int area) const;
+
+    const packet::MessageData* packet_ = nullptr;
+    Note note_;
+    std::vector<int> areas_;  // the area of each row
+};
+
+class AreaListProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit AreaListProxy(QObject* parent = nullptr);
+
+    void SetActiveOnly(bool activeOnly);
+    bool ActiveOnly() const { return activeOnly_; }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    bool activeOnly_ = true;
+};

@@ -1,0 +1,39 @@
+#include "browse/ListColumns.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTreeView>
+#include <QtMath>
+#include <algorithm>
+
+namespace browse {
+
+qreal DialogUnitsToPixels(int units) {
+    return units * QFontMetrics(QApplication::font()).averageCharWidth() / 4.0;
+}
+
+int CellMargins(const QWidget& view) {
+    // A cell's text stands this far inside each of its edges.
+    return 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+}
+
+void FitColumns(QTreeView& view, std::span<const int> starts, std::span<const qreal> widest) {
+    QHeaderView& header = *view.header();
+    const qreal blank = QFontMetricsF(view.font()).horizontalAdvance(u' ');
+    const int margins = CellMargins(view);
+    qreal start = 0;
+    for (int column = 0; column + 1 < header.count(); ++column) {
+        const std::size_t n = static_cast<std::size_t>(column);
+        qreal end = n + 1 < starts.size() ? DialogUnitsToPixels(starts[n + 1]) : start;
+        if (n < widest.size() && widest[n] > 0) end = std::max(end, start + widest[n] + blank + margins);
+        end = std::max(end, start + header.sectionSizeHint(column));
+        const int width = qCeil(end) - qCeil(start);
+        if (header.sectionSize(column) != width) header.resizeSection(column, width);
+        start = qCeil(end);
+    }
+}
+
+}  // namespace browse

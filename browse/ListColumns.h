@@ -1,0 +1,27 @@
+#pragma once
+// The columns of the browsing windows' lists: each starts where the list
+// lays it out in dialog units (a quarter of the average character width of
+// the application's font, whatever the list's font) and is widened where
+// its widest text or its heading needs more room, every later column moving
+// right with it. The last column takes the rest of the line.
+#include <QList>
+#include <span>
+
+class QFont;
+class QTreeView;
+class QWidget;
+
+namespace browse {
+
+// A horizontal length in dialog units as pixels of the application's font.
+qreal DialogUnitsToPixels(int units);
+
+// The room a cell of `view` takes beside its text (the style's margins).
+int CellMargins(const QWidget& view);
+
+// Sizes the columns of `view`: column n from starts[n] to starts[n + 1]
+// dialog units, at least `widest[n]` pixels of text (the view's font) with a
+// blank after it, and at least its heading's size.
+void FitColumns(QTreeView& view, std::span<const int> starts, std::span<const qreal> widest);
+
+}  // namespace browse

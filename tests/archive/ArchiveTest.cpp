@@ -1,0 +1,360 @@
+// The archive: messages stored once across packets, the search in each of
+// its query forms, threads that span packets, stars that survive, the
+// schema's version, a full disk and a killed import.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "archive/Archive.h"
+#include "archive/PacketImport.h"
+#include "packet/MessageData.h"
+#include "platform/TestDirectory.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
+#include "testkit/scratch/ScratchHome.h"
+#include "tools/ToolRun.h"
+#include "tools/dump/PacketLoading.h"
+
+extern char** environ;
+
+namespace {
+
+using packetbuilder::JoinLines;
+using packetbuilder::MessageLayout;
+using packetbuilder::PacketBuilder;
+
+class ArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home_.Made());
+        // The built-in unpacker, as on a first start.
+        scratch::UseAsHome(home_.path());
+        ASSERT_TRUE(archive_.Open(archive::DefaultPath()).ok());
+    }
+
+    std::filesystem::path Write(const PacketBuilder& builder, const std::string& name) {
+        const std::filesystem::path path = home_.path() / name;
+        EXPECT_TRUE(builder.WriteQwk(path).ok());
+        return path;
+    }
+
+    archive::ImportCount Import(const std::filesystem::path& packet) {
+        packet::MessageData model(packet.string());
+        const platform::Status loaded = dump::LoadPacket(model, dump::Clock::now() + dump::kArchiverLimit);
+        EXPECT_TRUE(loaded.ok()) << loaded.message();
+        const platform::Result<archive::ImportCount> count = archive::ImportPacket(archive_, model);
+        EXPECT_TRUE(count.ok()) << count.status().message();
+        return count.ok() ? count.value() : archive::ImportCount{};
+    }
+
+    std::vector<std::string> Subjects(std::string_view query, std::string_view board = "") {
+        const auto found = archive_.Search(query, board);
+        EXPECT_TRUE(found.ok()) << found.status().message();
+        std::vector<std::string> subjects;
+        if (found.ok()) {
+            for (const archive::Found& m : found.value()) subjects.push_back(m.subject);
+        }
+        return subjects;
+    }
+
+    scratch::ScratchDirectory home_{"archive-test-"};
+    archive::Archive archive_;
+};
+
+// Two packets of one board that share messages: one with a Message-ID under
+// another number, one without an identifier brought again as it was.
+TEST_F(ArchiveTest, StoresEachMessageOnceAcrossPackets) {
+    const MessageLayout withId{.number = 10, .subject = "Tuesday net", .text = "Net at eight.",
+                               .headers = {"Message-ID: <10.general@vert>"}};
+    const MessageLayout plain{.number = 11, .from = "ANNE", .subject = "Swap meet", .date = "02-01-24",
+                              .text = "Saturday."};
+    const auto first = Write(PacketBuilder("VERT").Conference(1, "General").Message(withId).Message(plain), "A.QWK");
+    MessageLayout renumbered = withId;
+    renumbered.number = 77;  // a board that renumbered its base
+    const MessageLayout fresh{.number = 12, .subject = "New one", .text = "Fresh."};
+    const auto second =
+        Write(PacketBuilder("VERT").Conference(1, "General").Message(renumbered).Message(plain).Message(fresh),
+              "B.QWK");
+    // The same message on another board is another message.
+    const auto other = Write(PacketBuilder("DOVE").Conference(1, "General").Message(plain), "C.QWK");
+
+    const archive::ImportCount a = Import(first);
+    EXPECT_EQ(a.added, 2);
+    EXPECT_EQ(a.known, 0);
+    const archive::ImportCount b = Import(second);
+    EXPECT_EQ(b.added, 1);
+    EXPECT_EQ(b.known, 2);
+    const archive::ImportCount again = Import(second);
+    EXPECT_EQ(again.added, 0);
+    EXPECT_EQ(again.known, 3);
+    EXPECT_EQ(Import(other).added, 1);
+
+    const auto totals = archive_.Count();
+    ASSERT_TRUE(totals.ok());
+    EXPECT_EQ(totals->boards, 2);
+    EXPECT_EQ(totals->messages, 4);
+    EXPECT_EQ(totals->packets, 4);
+}
+
+TEST_F(ArchiveTest, SearchesEachQueryForm) {
+    const std::string kludge = packetbuilder::KludgeLines("", "", "A subject longer than the header holds");
+    Import(Write(PacketBuilder("VERT")
+                     .Conference(1, "General")
+                     .Message({.to = "ALL", .from = "ANNE", .subject = "Tuesday net", .date = "02-01-24",
+                               .text = JoinLines({"The net meets at eight.", "Bring a radio."})})
+                     .Message({.to = "ANNE", .from = "BOB", .subject = "Re: Tuesday net", .date = "02-02-24",
+                               .text = JoinLines({"I will bring the antenna."})})
+                     .Conference(2, "Art")
+                     .Message({.from = "CAROL", .subject = "Lighthouse", .date = "02-03-24",
+                               .text = "A \x1b[1;33mlight\x1b[0mhouse drawn in colour"})
+                     .Message({.from = "DAVE", .subject = "x", .date = "02-04-24",
+                               .text = kludge + "Body without the kludge."}),
+                 "A.QWK"));
+    Import(Write(PacketBuilder("DOVE").Conference(1, "Chat").Message(
+                     {.from = "ERIN", .subject = "Radio swap", .date = "02-05-24", .text = "Radio for sale."}),
+                 "B.QWK"));
+
+    using Subjects_ = std::vector<std::string>;
+    const struct {
+        const char* query;
+        const char* board;
+        Subjects_ subjects;  // newest first
+    } cases[] = {
+        {"radio", "", {"Radio swap", "Tuesday net"}},
+        {"radio", "VERT", {"Tuesday net"}},
+        {"\"bring the antenna\"", "", {"Re: Tuesday net"}},
+        {"\"bring antenna\"", "", {}},
+        {"ante*", "", {"Re: Tuesday net"}},
+        {"from:anne", "", {"Tuesday net"}},
+        {"to:anne", "", {"Re: Tuesday net"}},
+        {"subject:tuesday", "", {"Re: Tuesday net", "Tuesday net"}},
+        {"net NOT antenna", "", {"Tuesday net"}},
+        // The text as the read window shows it: colour codes gone, the kludge block not shown.
+        {"lighthouse", "", {"Lighthouse"}},
+        {"kludge", "", {"A subject longer than the header holds"}},
+        {"subject:longer", "", {"A subject longer than the header holds"}},
+        {"holds", "", {"A subject longer than the header holds"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Subjects(c.query, c.board), c.subjects) << c.query << " on " << c.board;
+    }
+    const auto bad = archive_.Search("AND OR", "");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_NE(bad.status().message().find("syntax error"), std::string::npos) << bad.status().message();
+}
+
+// A thread whose messages came in three packets: the original, a reply by
+// reference number, a reply to that by In-Reply-To, and a stranger.
+TEST_F(ArchiveTest, FollowsAThreadAcrossPackets) {
+    Import(Write(PacketBuilder("VERT").Conference(1, "General").Message(
+                     {.number = 100, .subject = "Antennas", .date = "01-01-24", .text = "Which one?",
+                      .headers = {"Message-ID: <100@vert>"}}),
+                 "1.QWK"));
+    Import(Write(PacketBuilder("VERT")
+                     .Conference(1, "General")
+                     .Message({.number = 140, .subject = "Re: Antennas", .date = "01-05-24", .reference = 100,
+                               .text = "A dipole.", .headers = {"Message-ID: <140@vert>"}})
+                     .Message({.number = 141, .subject = "Other", .date = "01-05-24", .text = "Unrelated."}),
+                 "2.QWK"));
+    Import(Write(PacketBuilder("VERT").Conference(1, "General").Message(
+                     {.number = 200, .subject = "Re: Antennas", .date = "01-09-24", .text = "Why a dipole?",
+                      .headers = {"Message-ID: <200@vert>", "In-Reply-To: <140@vert>"}}),
+                 "3.QWK"));
+
+    for (const std::int32_t number : {100, 140, 200}) {
+        const auto thread = archive_.Thread("VERT", 1, number);
+        ASSERT_TRUE(thread.ok()) << thread.status().message();
+        std::vector<std::pair<std::int32_t, int>> lines;
+        for (const archive::Found& m : thread.value()) lines.emplace_back(m.number, m.depth);
+        EXPECT_EQ(lines, (std::vector<std::pair<std::int32_t, int>>{{100, 0}, {140, 1}, {200, 2}})) << number;
+    }
+    EXPECT_FALSE(archive_.Thread("VERT", 1, 999).ok());
+}
+
+TEST_F(ArchiveTest, StarsSurviveTheNextPacket) {
+    const MessageLayout kept{.number = 5, .subject = "Keep this", .text = "Worth keeping."};
+    const auto packet = Write(PacketBuilder("VERT").Conference(1, "General").Message(kept), "A.QWK");
+    Import(packet);
+    const auto found = archive_.Find("VERT", 1, 5);
+    ASSERT_TRUE(found.ok());
+    ASSERT_NE(found->id, 0);
+    ASSERT_TRUE(archive_.SetStarred(found->id, true).ok());
+    Import(packet);  // tomorrow's packet brings it again
+
+    const auto starred = archive_.Starred();
+    ASSERT_TRUE(starred.ok());
+    ASSERT_EQ(starred->size(), 1u);
+    EXPECT_EQ(starred->front().subject, "Keep this");
+    EXPECT_TRUE(starred->front().starred);
+    ASSERT_TRUE(archive_.SetStarred(found->id, false).ok());
+    EXPECT_TRUE(archive_.Starred()->empty());
+}
+
+std::string Bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(ArchiveTest, RefusesAnArchiveOfALaterVersionAndLeavesItAlone) {
+    const std::filesystem::path file = home_.path() / "later.sqlite";
+    {
+        archive::sql::Connection db;
+        ASSERT_TRUE(db.Open(file, true).ok());
+        ASSERT_TRUE(db.Execute("CREATE TABLE future(x); PRAGMA user_version = 99;").ok());
+    }
+    const std::string before = Bytes(file);
+    ASSERT_FALSE(before.empty());
+    archive::Archive later;
+    const platform::Status opened = later.Open(file);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.message().find("later version"), std::string::npos) << opened.message();
+    EXPECT_TRUE(Bytes(file) == before);  // not printed: binary
+
+    // A new archive starts at this program's version.
+    archive::Archive fresh;
+    ASSERT_TRUE(fresh.Open(home_.path() / "fresh.sqlite").ok());
+    archive::sql::Statement version(fresh.Connection(), "PRAGMA user_version");
+    platform::Status status;
+    ASSERT_TRUE(version.Step(status));
+    EXPECT_EQ(version.Integer(0), archive::kSchemaVersion);
+}
+
+// A disk that fills up halfway through a packet: the import fails with
+// SQLite's reason and nothing of that packet is kept.
+TEST_F(ArchiveTest, AFullDiskFailsTheImportAndKeepsNothingOfIt) {
+    Import(Write(PacketBuilder("VERT").Conference(1, "General").Message({.subject = "Before"}), "A.QWK"));
+    archive::sql::Statement pages(archive_.Connection(), "PRAGMA page_count");
+    platform::Status status;
+    ASSERT_TRUE(pages.Step(status));
+    const std::int64_t used = pages.Integer(0);
+    pages.Reset();
+    ASSERT_TRUE(archive_.Connection().Execute("PRAGMA max_page_count = " + std::to_string(used + 2)).ok());
+
+    PacketBuilder big("VERT");
+    big.Conference(1, "General");
+    for (int i = 0; i < 200; ++i) {
+        big.Message({.subject = "Big " + std::to_string(i), .text = std::string(3000, 'a' + i % 26)});
+    }
+    packet::MessageData model(Write(big, "B.QWK").string());
+    ASSERT_TRUE(dump::LoadPacket(model, dump::Clock::now() + dump::kArchiverLimit).ok());
+    const auto count = archive::ImportPacket(archive_, model);
+    ASSERT_FALSE(count.ok());
+    EXPECT_NE(count.status().message().find("full"), std::string::npos) << count.status().message();
+
+    const auto totals = archive_.Count();
+    ASSERT_TRUE(totals.ok());
+    EXPECT_EQ(totals->messages, 1);
+    EXPECT_EQ(totals->packets, 1);
+    EXPECT_EQ(Subjects("before"), std::vector<std::string>{"Before"});
+}
+
+// The command-line program: one line per packet, JSON of the documented
+// shape, and the exit codes.
+TEST_F(ArchiveTest, CommandLineProgram) {
+    const auto packet = Write(PacketBuilder("VERT").Conference(1, "General").Message(
+                                  {.number = 7, .to = "ALL", .from = "ANNE", .subject = "Tuesday net",
+                                   .date = "12-31-25", .time = "16:57", .text = "Radio.",
+                                   .headers = {"Message-ID: <7@vert>"}}),
+                              "VERT.QWK");
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), ZYVQWK_ARCHIVE);
+        return tool_testing::RunTool(args, home_.path());
+    };
+    auto imported = run({"import", packet.string()});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out, "VERT: 1 new, 0 known\n");
+    imported = run({"import", packet.string(), (home_.path() / "missing.qwk").string()});
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_EQ(imported.out, "VERT: 0 new, 1 known\n");
+    EXPECT_NE(imported.err.find("missing.qwk"), std::string::npos) << imported.err;
+
+    const auto searched = run({"search", "--json", "radio"});
+    ASSERT_EQ(searched.status, 0) << searched.err;
+    const nlohmann::json found = nlohmann::json::parse(searched.out);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], (nlohmann::json{{"board", "VERT"}, {"conference", 1}, {"area", "General"}, {"number", 7},
+                                        {"date", "2025-12-31T16:57"}, {"from", "ANNE"}, {"to", "ALL"},
+                                        {"subject", "Tuesday net"}, {"message_id", "<7@vert>"}}));
+    const auto thread = run({"thread", "--json", "VERT", "1", "7"});
+    ASSERT_EQ(thread.status, 0) << thread.err;
+    EXPECT_EQ(nlohmann::json::parse(thread.out)[0]["depth"], 0);
+    const auto stats = run({"stats", "--json"});
+    ASSERT_EQ(stats.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(stats.out),
+              (nlohmann::json{{"boards", 1}, {"messages", 1}, {"packets", 2}}));
+
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } refusals[] = {
+        {{"search", "AND OR"}, 1},
+        {{"thread", "VERT", "1", "8"}, 1},
+        {{}, 2},
+        {{"import"}, 2},
+        {{"search"}, 2},
+        {{"thread", "VERT", "one", "7"}, 2},
+        {{"stats", "extra"}, 2},
+        {{"frobnicate"}, 2},
+        {{"search", "--colour", "x"}, 2},
+    };
+    for (const auto& r : refusals) {
+        const auto refused = run(r.args);
+        EXPECT_EQ(refused.status, r.status) << testing::PrintToString(r.args);
+        EXPECT_FALSE(refused.err.empty());
+        EXPECT_TRUE(refused.out.empty()) << refused.out;
+    }
+}
+
+// kill -9 in the middle of an import: the archive stays sound, and the next
+// import stores the whole packet.
+TEST_F(ArchiveTest, AKilledImportLeavesASoundArchiveThatTheNextImportCompletes) {
+    PacketBuilder big("VERT");
+    big.Conference(1, "General");
+    constexpr int kMessages = 20000;
+    for (int i = 0; i < kMessages; ++i) {
+        big.Message({.subject = "Message " + std::to_string(i), .text = "Words words words " + std::to_string(i)});
+    }
+    const auto packet = Write(big, "VERT.QWK");
+    const std::filesystem::path wal = archive::DefaultPath().string() + "-wal";
+    const std::uintmax_t walBefore = std::filesystem::exists(wal) ? std::filesystem::file_size(wal) : 0;
+
+    std::string program = ZYVQWK_ARCHIVE;
+    std::string command = "import";
+    std::string path = packet.string();
+    char* argv[] = {program.data(), command.data(), path.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+    // Killed once it is writing this packet's messages.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline &&
+           (!std::filesystem::exists(wal) || std::filesystem::file_size(wal) < walBefore + 512 * 1024)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the import ended before it was killed: make the packet larger";
+
+    archive::Archive after;
+    ASSERT_TRUE(after.Open(archive::DefaultPath()).ok());
+    archive::sql::Statement check(after.Connection(), "PRAGMA integrity_check");
+    platform::Status checked;
+    ASSERT_TRUE(check.Step(checked));
+    EXPECT_EQ(check.Text(0), "ok");
+    EXPECT_EQ(after.Count()->messages, 0);
+
+    const archive::ImportCount count = Import(packet);
+    EXPECT_EQ(count.added, kMessages);
+    EXPECT_EQ(Subjects("\"message 19999\"").size(), 1u);
+}
+
+}  // namespace
