@@ -339,19 +339,19 @@ void TQWKApp::Handle(int command) {
     }
 }
 
-void TQWKApp::SortBy(int order) { SetListOrder({order, false, false}); }
+void TQWKApp::SortBy(packet::SortKey key) { SetListOrder({key, false, false}); }
 
-void TQWKApp::CmSortByNumber() { SortBy(0); }
-void TQWKApp::CmSortByFrom() { SortBy(1); }
-void TQWKApp::CmSortByTo() { SortBy(2); }
-void TQWKApp::CmSortBySubject() { SortBy(3); }
-void TQWKApp::CmSortByDate() { SetListOrder({0, true, false}); }
+void TQWKApp::CmSortByNumber() { SortBy(packet::SortKey::Number); }
+void TQWKApp::CmSortByFrom() { SortBy(packet::SortKey::From); }
+void TQWKApp::CmSortByTo() { SortBy(packet::SortKey::To); }
+void TQWKApp::CmSortBySubject() { SortBy(packet::SortKey::Subject); }
+void TQWKApp::CmSortByDate() { SetListOrder({packet::SortKey::Number, true, false}); }
 
 void TQWKApp::SetListOrder(const packet::ListOrder& order) {
     const int commands[] = {cm::SortByNumber, cm::SortByFrom, cm::SortByTo, cm::SortBySubject};
     const int checked = order.byDate ? cm::SortByDate
                         : order.KeepsArrivalOrder() ? 0
-                                                    : commands[order.sortKey];
+                                                    : commands[static_cast<int>(order.key)];
     for (int item : {cm::SortByNumber, cm::SortByFrom, cm::SortByTo, cm::SortBySubject, cm::SortByDate}) {
         if (QAction* action = frame_ != nullptr ? frame_->CommandAction(item) : nullptr) {
             action->setChecked(item == checked);
@@ -360,20 +360,20 @@ void TQWKApp::SetListOrder(const packet::ListOrder& order) {
     settings::Write(settings::ListOrderKey, order.Name());
     const bool plain = !order.byDate && !order.reversed;
     if (packetCommands_ != nullptr) {
-        if (plain) settings::Write(settings::SortBy, order.sortKey);
+        if (plain) settings::Write(settings::SortBy, packet::SettingOfSortKey(order.key));
         packetCommands_->ApplyListOrder();
         return;
     }
     if (plain) {
-        SetSortOrder(order.sortKey);
+        SetSortOrder(order.key);
         return;
     }
     ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString, 199),
                    QStringLiteral("Sort Order Changed"), ui::Icon::Information, ui::Buttons::Ok);
 }
 
-void TQWKApp::SetSortOrder(int order) {
-    settings::Write(settings::SortBy, order);
+void TQWKApp::SetSortOrder(packet::SortKey key) {
+    settings::Write(settings::SortBy, packet::SettingOfSortKey(key));
     ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString, 199),
                    QStringLiteral("Sort Order Changed"), ui::Icon::Information, ui::Buttons::Ok);
 }

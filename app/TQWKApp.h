@@ -62,7 +62,7 @@ public:
     void OpenRecentPacket(std::size_t index);
 
     // Writes "Messages"/"Sort By" and says when the order takes effect.
-    void SetSortOrder(int order);
+    void SetSortOrder(packet::SortKey key);
     // Writes the order ("Sort By" for its plain columns, "List Order" for
     // the rest) and moves the check mark of "Sort By". With a packet open
     // its lists follow at once; otherwise the box says when they will.
@@ -131,7 +131,7 @@ public:
     std::unique_ptr<QPrinter> Printer;
 
 private:
-    void SortBy(int order);
+    void SortBy(packet::SortKey key);
     void ToggleDisplaySetting(int command, const settings::IntKey& key);
 
     model::PacketModel model_;

@@ -56,7 +56,7 @@ CREATE INDEX messages_by_number ON messages(board, conference, number);
 CREATE INDEX messages_by_reference ON messages(board, conference, reference) WHERE reference <> 0;
 CREATE INDEX messages_by_written ON messages(written);
 CREATE INDEX messages_starred ON messages(starred) WHERE starred <> 0;
-CREATE VIRTUAL TABLE words USING fts5(subject, "from", "to", body, content='', prefix='2 3');
+CREATE VIRTUAL TABLE words USING fts5(subject, "from", "to", body, content='');
 )sql";
 
 // What Found is read from, in its order.
@@ -114,7 +114,7 @@ std::filesystem::path DefaultPath() {
 
 platform::Status Archive::Open(const std::filesystem::path& file) {
     std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
+    if (!file.parent_path().empty()) std::filesystem::create_directories(file.parent_path(), error);
     if (error) {
         return platform::Status::Error("cannot make " + file.parent_path().string() + ": " + error.message());
     }
@@ -122,7 +122,8 @@ platform::Status Archive::Open(const std::filesystem::path& file) {
     // The version first: a database of a later one is not touched at all.
     if (platform::Status status = Migrate(); !status) return status;
     // WAL: a reader (the program's search) never waits for an import.
-    return db_.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    // 64 MB of pages: a large import spills fewer of them before it commits.
+    return db_.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536;");
 }
 
 platform::Status Archive::Migrate() {

@@ -18,7 +18,7 @@ std::string Utf8Of(const find::ShownText& text) {
 class PacketMessages {
 public:
     explicit PacketMessages(packet::MessageData& packet)
-        : packet_(packet), conferences_(packet.GetAreaCount() - 2) {}
+        : packet_(packet), conferences_(packet.PersonalArea()) {}
 
     bool Next(ArchivedMessage& m) {
         while (record_ == nullptr) {

@@ -47,9 +47,9 @@ std::vector<std::string> SectionLines(int number, std::mt19937& random) {
 
 }  // namespace
 
-packetbuilder::PacketBuilder GenerateBoard(int messages, int conferences, bool headers) {
+packetbuilder::PacketBuilder GenerateBoard(int messages, int conferences, bool headers, const std::string& board) {
     std::mt19937 random(42);
-    packetbuilder::PacketBuilder builder("BENCH");
+    packetbuilder::PacketBuilder builder(board);
     builder.User("JOHN DOE");
     const int perConference = messages / conferences;
     int number = 1;

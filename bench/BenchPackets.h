@@ -11,11 +11,12 @@ namespace bench {
 // average, as in large real packets).
 std::string MessageText(std::mt19937& random);
 
-// `messages` in `conferences` equal conferences of board BENCH for user
+// `messages` in `conferences` equal conferences of `board` for user
 // JOHN DOE: one in ten addressed to the user (in the personal index), each
 // answering the one before, and 20 attachments. With `headers` every message
 // has a HEADERS.DAT section as a current board writes it (long subject and
 // sender, identifiers, the character set, the times).
-packetbuilder::PacketBuilder GenerateBoard(int messages, int conferences, bool headers = false);
+packetbuilder::PacketBuilder GenerateBoard(int messages, int conferences, bool headers = false,
+                                           const std::string& board = "BENCH");
 
 }  // namespace bench

@@ -14,12 +14,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -135,12 +137,71 @@ std::string CodedText() {
     return text;
 }
 
+// About 1 MB of pipe-coded lines, as Renegade boards send them.
+std::string PipeText() {
+    std::string text;
+    for (int i = 0; text.size() < 1000000; ++i)
+        text += "|1" + std::to_string(i % 6) + "Pipe line " + std::to_string(i) + " |07with |0" + std::to_string(i % 10) +
+                "several colours |15on it, as Renegade boards send them\n";
+    return text;
+}
+
+// The box showing a coded text beside the floor, a plain QPlainTextEdit of
+// the same size given the text the box shows: each shown and painted, then
+// scrolled through a page at a time (the time of one step, painted).
+struct PageFigures {
+    double floor = 0, box = 0, floorStep = 0, boxStep = 0;
+};
+
+template <typename Show>
+std::pair<double, double> TimeShowing(QPlainTextEdit& edit, Show show) {
+    std::vector<double> shown, steps;
+    for (int run = 0; run < kRuns; ++run) {
+        edit.clear();
+        QApplication::processEvents();
+        auto start = Clock::now();
+        show();
+        edit.repaint();
+        shown.push_back(Milliseconds(Clock::now() - start));
+        QScrollBar* bar = edit.verticalScrollBar();
+        const int step = std::max(1, bar->pageStep());
+        int count = 0;
+        start = Clock::now();
+        for (int value = 0; value <= bar->maximum() && count < 200; value += step, ++count) {
+            bar->setValue(value);
+            edit.repaint();
+        }
+        steps.push_back(Milliseconds(Clock::now() - start) / std::max(1, count));
+    }
+    return {bench::Median(shown), bench::Median(steps)};
+}
+
+PageFigures TimePage(const std::string& coded) {
+    MessageTextBox box(nullptr);
+    box.resize(760, 600);
+    box.show();
+    box.SetShownText(coded);
+    const QString shown = box.toPlainText();
+    QPlainTextEdit floor;
+    floor.setReadOnly(true);
+    floor.setLineWrapMode(QPlainTextEdit::NoWrap);
+    floor.setFont(MessageTextBox::PageFont(box.font()));
+    floor.resize(box.size());
+    floor.show();
+    PageFigures figures;
+    std::tie(figures.floor, figures.floorStep) = TimeShowing(floor, [&] { floor.setPlainText(shown); });
+    std::tie(figures.box, figures.boxStep) = TimeShowing(box, [&] { box.SetShownText(coded); });
+    if (!box.Rendered() || box.toPlainText() != shown) {
+        std::fprintf(stderr, "the text box did not draw the coded text\n");
+        std::exit(1);
+    }
+    return figures;
+}
+
 void TimeColourCodes() {
     const std::string coded = CodedText();
-    std::vector<double> render, strip, box;
+    std::vector<double> render, strip;
     std::size_t rows = 0, length = 0;
-    MessageTextBox textBox(nullptr);
-    textBox.resize(760, 400);
     for (int run = 0; run < kRuns; ++run) {
         auto start = Clock::now();
         const text::Page page = text::Render(coded);
@@ -149,14 +210,6 @@ void TimeColourCodes() {
         start = Clock::now();
         length = text::StrippedText(coded).size();
         strip.push_back(Milliseconds(Clock::now() - start));
-        textBox.ClearText();
-        start = Clock::now();
-        textBox.SetShownText(coded);  // detected, stripped, interpreted and laid out in colours
-        box.push_back(Milliseconds(Clock::now() - start));
-    }
-    if (!textBox.Rendered() || textBox.document()->blockCount() < kLongLines) {
-        std::fprintf(stderr, "the text box did not draw the coded text\n");
-        std::exit(1);
     }
     if (rows < static_cast<std::size_t>(kLongLines) || length == 0) {
         std::fprintf(stderr, "the coded text made %zu rows\n", rows);
@@ -168,9 +221,16 @@ void TimeColourCodes() {
                 bench::Median(render), renderWorst, renderWorst < 100.0 ? "(under 0.1 s)" : "(OVER 0.1 s)");
     std::printf("%-52s median %7.1f ms   worst %7.1f ms   %s\n", "colour codes: 5,000 coded lines stripped",
                 bench::Median(strip), stripWorst, stripWorst < 10.0 ? "(under 10 ms)" : "(OVER 10 ms)");
-    const double boxWorst = *std::max_element(box.begin(), box.end());
-    std::printf("%-52s median %7.1f ms   worst %7.1f ms   %s\n", "read window's box draws 5,000 coded lines",
-                bench::Median(box), boxWorst, boxWorst < 100.0 ? "(under 0.1 s)" : "(OVER 0.1 s)");
+    const struct {
+        const char* what;
+        std::string text;
+    } pages[] = {{"5,000-line ANSI message", coded}, {"1 MB pipe-coded message", PipeText()}};
+    std::printf("read window's box beside a plain QPlainTextEdit of the text it shows (the floor), medians:\n");
+    for (const auto& page : pages) {
+        const PageFigures f = TimePage(page.text);
+        std::printf("  %-26s shown %7.1f ms, floor %7.1f ms: %4.1fx   scroll step %5.2f ms, floor %5.2f ms: %4.1fx\n",
+                    page.what, f.box, f.floor, f.box / f.floor, f.boxStep, f.floorStep, f.boxStep / f.floorStep);
+    }
 }
 
 int Run(const fs::path& work) {
@@ -256,10 +316,10 @@ int Run(const fs::path& work) {
     settings::Write(settings::ShowThreads, 0);
 
     auto [readLong, switchLong] = TimeLongMessage(mdi, listFont, packets, longArea);
-    const int replies = model.GetAreaCount() - 1;
-    model.AddReply(longArea, 0, 0, "JOHN DOE", "SYSOP", "A long reply",
+    const int replies = model.RepliesArea();
+    model.AddReply(longArea, false, 0, "JOHN DOE", "SYSOP", "A long reply",
                    LongText("A line of a reply as long as lines of text usually are, numbered "));
-    model.AddReply(longArea, 0, 0, "JOHN DOE", "SYSOP", "A short reply", "Short.");
+    model.AddReply(longArea, false, 0, "JOHN DOE", "SYSOP", "A short reply", "Short.");
     auto [readReply, switchReply] = TimeLongMessage(mdi, listFont, packets, replies);
 
     std::printf("%d runs each\n", kRuns);

@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         packet::MessageData model(packet.string());
         if (!bench::LoadPacket(model)) return 1;
         for (int i = 0; i < replies; ++i) {
-            model.AddReply(0, i % 2, i, "Jane Roe", "John Doe", "Re: benchmark " + std::to_string(i),
+            model.AddReply(0, i % 2 == 1, i, "Jane Roe", "John Doe", "Re: benchmark " + std::to_string(i),
                            ReplyText(lines, i));
         }
 

@@ -80,6 +80,9 @@ void Pages() {
     std::printf("drawn and stripped (best of 5):\n");
     std::printf("  %-32s %8.1f ms\n", "5,000-line ANSI page", Best(5, [&] { Drawn(ansi); }));
     std::printf("  %-32s %8.1f ms\n", "1 MB pipe-coded text", Best(5, [&] { Drawn(pipe); }));
+    std::printf("drawn only (best of 5):\n");
+    std::printf("  %-32s %8.1f ms\n", "5,000-line ANSI page", Best(5, [&] { text::Render(ansi); }));
+    std::printf("  %-32s %8.1f ms\n", "1 MB pipe-coded text", Best(5, [&] { text::Render(pipe); }));
 }
 
 // 64 MB of ordinary words; one word in `every` is one with a '|' or '@' that is no code.

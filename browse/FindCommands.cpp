@@ -209,7 +209,7 @@ void FindCommands::MarkAreaRead(int area) {
             marked.insert(key(*r));
         }
         // The same messages elsewhere ("Personal" and their conferences), not the replies.
-        const int replies = packet.GetAreaCount() - 1;
+        const int replies = packet.RepliesArea();
         for (int other = 0; other < replies; ++other) {
             if (other == area) continue;
             for (packet::MessageHeader* r = packet.GetArea(other)->First; r != nullptr; r = r->Next) {

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kAreaNameLength = 256;
 
 }  // namespace
 
@@ -24,14 +23,10 @@ MessageFields FieldsOf(const packet::MessageHeader& header, const packet::Messag
         fields.to = ui::FromCp437(header.WrittenTo());
         fields.subject = ui::FromCp437(header.Subject);
     }
-    std::string area;
-    int count = 0;
-    if (packet == nullptr ||
-        !packet->GetAreaInfo(packet->FindAreaByNumber(static_cast<std::int16_t>(header.Conference)), area,
-                             kAreaNameLength, count)) {
-        area.clear();
-    }
-    fields.area = ui::FromCp437(area);
+    const std::optional<packet::AreaInfo> area =
+        packet != nullptr ? packet->GetAreaInfo(packet->FindAreaByNumber(static_cast<std::int16_t>(header.Conference)))
+                          : std::nullopt;
+    fields.area = ui::FromCp437(area ? area->name : std::string());
     fields.dateTime = ui::FromCp437(header.Date) + QStringLiteral("  ") + ui::FromCp437(header.Time);
     fields.reference = header.ReferenceNumber != 0 ? QString::number(header.ReferenceNumber) : QStringLiteral(" ");
     fields.isPrivate = header.IsPrivate();

@@ -73,7 +73,7 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     connect(&model_, &model::PacketModel::ReadMarksChanged, this, &TMessagesWindow::Refill);
     connect(&model_, &model::PacketModel::ListOrderChanged, this, &TMessagesWindow::Refill);
     connect(&model_, &model::PacketModel::RepliesChanged, this, [this] {
-        if (Packet_ != nullptr && AreaIndex_ == Packet_->GetAreaCount() - 1) CloseWindow();
+        if (Packet_ != nullptr && AreaIndex_ == Packet_->RepliesArea()) CloseWindow();
     });
 
     MessageList_->setFont(listFont);
@@ -142,7 +142,8 @@ void TMessagesWindow::ShowOrder() {
     if (Packet_ == nullptr) return;
     const packet::ListOrder order = Packet_->GetListOrder();
     // Sections: mark, number, date, from, to, subject; "Sort By" keys: number, from, to, subject.
-    const int section = order.byDate ? 2 : order.KeepsArrivalOrder() ? -1 : order.sortKey == 0 ? 1 : order.sortKey + 2;
+    const int key = static_cast<int>(order.key);
+    const int section = order.byDate ? 2 : order.KeepsArrivalOrder() ? -1 : key == 0 ? 1 : key + 2;
     heading_->setSortIndicatorShown(section >= 0);
     heading_->setSortIndicator(section, order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
@@ -159,13 +160,13 @@ void TMessagesWindow::HeadingClicked(int section) {
 packet::ListOrder TMessagesWindow::OrderAfterClick(const packet::ListOrder& current, Column column) {
     packet::ListOrder order;
     switch (column) {
-        case Column::Number: order.sortKey = 0; break;
-        case Column::From: order.sortKey = 1; break;
-        case Column::To: order.sortKey = 2; break;
-        case Column::Subject: order.sortKey = 3; break;
+        case Column::Number: order.key = packet::SortKey::Number; break;
+        case Column::From: order.key = packet::SortKey::From; break;
+        case Column::To: order.key = packet::SortKey::To; break;
+        case Column::Subject: order.key = packet::SortKey::Subject; break;
         case Column::Date: order.byDate = true; break;
     }
-    const bool same = order.byDate ? current.byDate : (!current.byDate && current.sortKey == order.sortKey);
+    const bool same = order.byDate ? current.byDate : (!current.byDate && current.key == order.key);
     order.reversed = same && !current.reversed;
     return order;
 }

@@ -35,7 +35,6 @@ constexpr int kEmptyAreaString = 300;
 constexpr int kMessageListIcon = 3;
 // Lines hold the whole name, so that a name of any length finds its area again.
 constexpr int kUnlistedNoteString = 1302;
-constexpr std::size_t kAreaNameCapacity = std::numeric_limits<std::size_t>::max();
 constexpr int kButtonWidth = 60;
 
 // What the user should know of an area before writing in it.
@@ -119,7 +118,7 @@ void TMsgAreaWindow::ToggleActiveOnly() {
 }
 
 void TMsgAreaWindow::ShowRepliesCount() {
-    if (Packet != nullptr) AreaList->AreaChanged(Packet->GetAreaCount() - 1);
+    if (Packet != nullptr) AreaList->AreaChanged(Packet->RepliesArea());
 }
 
 int TMsgAreaWindow::SelectedArea() const { return Packet != nullptr ? AreaList->SelectedArea() : -1; }
@@ -147,13 +146,12 @@ void TMsgAreaWindow::OpenSelectedArea() {
 
 QMdiSubWindow* TMsgAreaWindow::ShowMessageList(int area, QWidget* window) {
     if (Packet == nullptr || MdiClient == nullptr || area < 0 || area >= kMessageListSlots) return nullptr;
-    std::string name;
-    int count = 0;
-    if (!Packet->GetAreaInfo(area, name, kAreaNameCapacity, count)) return nullptr;
+    const std::optional<packet::AreaInfo> info = Packet->GetAreaInfo(area);
+    if (!info) return nullptr;
     QMdiSubWindow* frame = MdiClient->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->resize(DefaultChildSize(*MdiClient));
-    frame->setWindowTitle(ui::FromCp437(name));
+    frame->setWindowTitle(ui::FromCp437(info->name));
     frame->setWindowIcon(resources::Icon(kMessageListIcon));
     MessageListFrames[area] = frame;
     ShowInsideClient(*MdiClient, *frame);

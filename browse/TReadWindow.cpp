@@ -58,7 +58,6 @@ constexpr int kReadWindowLeft = 9;
 constexpr int kReadWindowTop = 20;
 constexpr int kNoStoredWidth = INT_MIN;
 constexpr int kFirstHeight = 320;
-constexpr int kAreaNameLength = 256;
 constexpr int kNoSelectionString = 301;
 constexpr int kDeleteReplyString = 1620;
 constexpr int kEditButtonId = 1613;
@@ -184,16 +183,15 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
     DeleteButton_->setEnabled(InRepliesArea());
     EditButton_->setEnabled(InRepliesArea());
     if (Packet_ != nullptr) {
-        std::string name;
-        Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, AreaMessageCount_);
+        const std::optional<packet::AreaInfo> shown = Packet_->GetAreaInfo(AreaIndex_);
+        if (shown) AreaMessageCount_ = shown->messageCount;
         for (int i = 0; i < Packet_->GetAreaCount(); ++i) {
-            std::string areaName;
-            int count = 0;
-            if (Packet_->GetAreaInfo(i, areaName, kAreaNameLength, count) && count > 0) {
-                AreaSelector_->AddArea(areaName, compose::ReadOnlyMark(Packet_->GetAreaFlags(i)));
+            const std::optional<packet::AreaInfo> info = Packet_->GetAreaInfo(i);
+            if (info && info->messageCount > 0) {
+                AreaSelector_->AddArea(info->name, compose::ReadOnlyMark(Packet_->GetAreaFlags(i)));
             }
         }
-        AreaSelector_->SelectArea(name);
+        AreaSelector_->SelectArea(shown ? shown->name : std::string());
     }
     ShowMessage(message);
 }
@@ -223,7 +221,7 @@ const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
 void TReadWindow::ApplyMessageFont(const ui::LogFont& font) { TextBox_->SetMessageFont(ui::FontFromLogFont(font)); }
 
 bool TReadWindow::InRepliesArea() const {
-    return Packet_ != nullptr && AreaIndex_ == Packet_->GetAreaCount() - 1;
+    return Packet_ != nullptr && AreaIndex_ == Packet_->RepliesArea();
 }
 
 void TReadWindow::ShowMessage(MessageKey message) {
@@ -240,9 +238,11 @@ void TReadWindow::ShowMessage(MessageKey message) {
         ShownPosition_ = ThreadsShown()
                              ? find::LineOfRecord(find::ShownList(*Packet_, AreaIndex_, true), Header_) + 1
                              : Header_->Position;
-        std::string name;
-        Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, AreaMessageCount_);
-        if (QMdiSubWindow* frame = ChildFrame(*this)) frame->setWindowTitle(Caption(ui::FromCp437(name), number));
+        const std::optional<packet::AreaInfo> info = Packet_->GetAreaInfo(AreaIndex_);
+        if (info) AreaMessageCount_ = info->messageCount;
+        if (QMdiSubWindow* frame = ChildFrame(*this)) {
+            frame->setWindowTitle(Caption(ui::FromCp437(info ? info->name : std::string()), number));
+        }
         DeleteButton_->setEnabled(InRepliesArea());
         EditButton_->setEnabled(InRepliesArea());
     } else {
@@ -255,9 +255,9 @@ void TReadWindow::SwitchToMessage(int area, MessageKey message, MessageListBox* 
     Hits_.reset();
     AreaIndex_ = area;
     SourceList_ = sourceList;
-    std::string name;
-    int count = 0;
-    if (Packet_ != nullptr && Packet_->GetAreaInfo(area, name, kAreaNameLength, count)) AreaSelector_->SelectArea(name);
+    if (Packet_ != nullptr) {
+        if (const std::optional<packet::AreaInfo> info = Packet_->GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
+    }
     ShowMessage(message);
 }
 
@@ -367,10 +367,9 @@ void TReadWindow::ShowListEnd(int step) {
 TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area,
                                MessageKey message, MessageListBox* sourceList) {
     packet::MessageData* packet = model.Packet();
-    std::string name;
-    int count = 0;
-    if (packet == nullptr || !packet->GetAreaInfo(area, name, kAreaNameLength, count)) return nullptr;
-    const QString caption = Caption(ui::FromCp437(name), message.number);
+    const std::optional<packet::AreaInfo> info = packet != nullptr ? packet->GetAreaInfo(area) : std::nullopt;
+    if (!info) return nullptr;
+    const QString caption = Caption(ui::FromCp437(info->name), message.number);
     if (CurrentReadWindow != nullptr) {
         if (CurrentReadFrame != nullptr) CurrentReadFrame->setWindowTitle(caption);
         CurrentReadWindow->SwitchToMessage(area, message, sourceList);
@@ -410,10 +409,10 @@ void TReadWindow::ShowHit(int index) {
     HitIndex_ = index;
     const SearchHits::Hit& hit = Hits_->hits[static_cast<std::size_t>(index)];
     AreaIndex_ = hit.area;
-    std::string name;
-    int count = 0;
-    if (Packet_ != nullptr && Packet_->GetAreaInfo(hit.area, name, kAreaNameLength, count)) {
-        AreaSelector_->SelectArea(name);
+    if (Packet_ != nullptr) {
+        if (const std::optional<packet::AreaInfo> info = Packet_->GetAreaInfo(hit.area)) {
+            AreaSelector_->SelectArea(info->name);
+        }
     }
     ShowMessage(hit.Key());
     SelectFound(true);
@@ -447,9 +446,7 @@ void TReadWindow::GoToRecord(int area, const packet::MessageHeader* record) {
     Hits_.reset();
     if (area != AreaIndex_) SourceList_ = nullptr;
     AreaIndex_ = area;
-    std::string name;
-    int count = 0;
-    if (Packet_->GetAreaInfo(area, name, kAreaNameLength, count)) AreaSelector_->SelectArea(name);
+    if (const std::optional<packet::AreaInfo> info = Packet_->GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
     ShowMessage(*record);
 }
 
@@ -472,7 +469,7 @@ void TReadWindow::CmOriginalMessage() {
     // The original is looked for where the message is shown, then in its
     // own conference (a message shown in "Personal").
     for (const int area : {AreaIndex_, Packet_->FindAreaByNumber(static_cast<std::int16_t>(Header_->Conference))}) {
-        if (area < 0 || area == Packet_->GetAreaCount() - 1) continue;
+        if (area < 0 || area == Packet_->RepliesArea()) continue;
         const find::AreaThreads threads = find::ThreadArea(*Packet_, area);
         const int original = threads.threads.Original(IndexOf(threads.records, *Header_));
         if (original >= 0) {
@@ -540,11 +537,9 @@ void TReadWindow::DeleteReply() {
         neighbour != nullptr ? std::optional<std::int32_t>(neighbour->Number) : std::nullopt;
     Header_ = nullptr;  // the record goes: this window moves on by itself
     model_.ChangeReplies([this](packet::MessageData& packet) { packet.DeleteMessage(AreaIndex_, MessageNumber_); });
-    std::string name;
-    int count = 0;
-    Packet_->GetAreaInfo(AreaIndex_, name, kAreaNameLength, count);
+    const packet::AreaInfo info = Packet_->GetAreaInfo(AreaIndex_).value_or(packet::AreaInfo{});
     if (!nextNumber) {
-        AreaSelector_->RemoveArea(name);
+        AreaSelector_->RemoveArea(info.name);
         CloseWindow();
         return;
     }

@@ -52,7 +52,6 @@ constexpr int kFieldLength = static_cast<int>(compose::kAddresseeLength);
 constexpr int kTagLength = static_cast<int>(compose::kTagLineLength);
 constexpr int kEntryLength = 127;
 // Area names are taken whole, so that every area is found again by its name.
-constexpr std::size_t kAreaNameCapacity = std::numeric_limits<std::size_t>::max();
 constexpr int kAbortString = 322;
 constexpr int kInvalidSendeeString = 323;
 constexpr int kEmptyMessageString = 1622;
@@ -388,8 +387,7 @@ void ComposeMsgDlg::LoadAddresses() {
 
 bool ComposeMsgDlg::StartsToAll() const {
     if (ReplyToNumber != 0 || Replacing || !InitialTo.isEmpty() || Packet == nullptr) return false;
-    const int count = Packet->GetAreaCount();
-    const int area = AreaIndex < 0 || AreaIndex >= count - 2 ? 0 : AreaIndex;
+    const int area = AreaIndex < 0 || AreaIndex >= Packet->PersonalArea() ? 0 : AreaIndex;
     return (Packet->GetAreaFlags(area) & packet::kAreaPrivateOnly) == 0;
 }
 
@@ -402,13 +400,13 @@ void ComposeMsgDlg::EvToTyped(const QString& text) {
 void ComposeMsgDlg::LoadAreas() {
     // The rules follow the area chosen in the end, not the entries passed on the way.
     const QSignalBlocker quiet(AreaCombo);
-    const int count = Packet != nullptr ? Packet->GetAreaCount() : 0;
-    if (AreaIndex < 0 || AreaIndex >= count - 2) AreaIndex = 0;
+    const int conferences = Packet != nullptr ? Packet->PersonalArea() : -1;
+    if (AreaIndex < 0 || AreaIndex >= conferences) AreaIndex = 0;
     QString preselected;
-    for (int area = 0; area < count - 2; ++area) {
-        std::string name;
-        int messages = 0;
-        if (!Packet->GetAreaInfo(area, name, kAreaNameCapacity, messages)) continue;
+    for (int area = 0; area < conferences; ++area) {
+        const std::optional<packet::AreaInfo> info = Packet->GetAreaInfo(area);
+        if (!info) continue;
+        const std::string& name = info->name;
         // The entry keeps the packet's bytes, so Save finds the area by its exact name.
         compose::AddSorted(AreaCombo, ui::FromCp437(name) + compose::ReadOnlyMark(Packet->GetAreaFlags(area)),
                            QByteArray::fromStdString(name));
@@ -472,7 +470,7 @@ std::string ComposeMsgDlg::BuildMessageText() const {
 }
 
 void ComposeMsgDlg::CmSave() {
-    const int privateFlag = PrivateCheck->isChecked() ? 1 : 0;
+    const bool isPrivate = PrivateCheck->isChecked();
     const QString subject = SubjectEdit->text().left(static_cast<int>(compose::SubjectLength(IsQwke())));
     const QString addressee = ToAddressText->text();
     std::string text = BuildMessageText();
@@ -500,10 +498,10 @@ void ComposeMsgDlg::CmSave() {
     if (!AddresseeFits(addressee) || !ConfirmOwnText()) return;
     model_.ChangeReplies([&](packet::MessageData& packet) {
         if (Replacing) {
-            packet.ReplaceReply(*Replacing, AreaIndex, privateFlag, Sender(), ui::ToCp437(addressee),
+            packet.ReplaceReply(*Replacing, AreaIndex, isPrivate, Sender(), ui::ToCp437(addressee),
                                 ui::ToCp437(subject), text);
         } else {
-            packet.AddReply(AreaIndex, privateFlag, ReplyToNumber, Sender(), ui::ToCp437(addressee),
+            packet.AddReply(AreaIndex, isPrivate, ReplyToNumber, Sender(), ui::ToCp437(addressee),
                             ui::ToCp437(subject), text);
         }
     });

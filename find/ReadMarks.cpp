@@ -178,7 +178,7 @@ void ReadMarks::TakeFrom(const packet::MessageData& packet) {
         std::vector<std::int32_t> read;
     };
     std::unordered_map<std::uint16_t, Seen> seen;
-    for (int area = 0; area + 1 < packet.GetAreaCount(); ++area) {
+    for (int area = 0; area < packet.RepliesArea(); ++area) {
         for (const packet::MessageHeader* r = packet.GetArea(area)->First; r != nullptr; r = r->Next) {
             Seen& s = seen[r->Conference];
             s.all.push_back(r->Number);
@@ -203,7 +203,7 @@ void ReadMarks::TakeFrom(const packet::MessageData& packet) {
 }
 
 void ReadMarks::GiveTo(packet::MessageData& packet) const {
-    for (int area = 0; area + 1 < packet.GetAreaCount(); ++area) {
+    for (int area = 0; area < packet.RepliesArea(); ++area) {
         for (packet::MessageHeader* r = packet.GetArea(area)->First; r != nullptr; r = r->Next) {
             if (StatusSaysRead(r->Status) || Has(r->Conference, r->Number)) r->Read = 1;
         }

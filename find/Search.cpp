@@ -147,7 +147,7 @@ SearchResult Search(const packet::MessageData& packet, const SearchQuery& query,
     SearchResult result;
     if (query.text.empty()) return result;
     const int areas = packet.GetAreaCount();
-    const int personal = areas - 2;
+    const int personal = packet.PersonalArea();
     std::vector<int> scope;
     if (query.area >= 0) {
         if (query.area < areas) scope.push_back(query.area);

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Without MESSAGES.DAT every area stays empty, and replies still go in.
     Check(!model.ReadMessageFile().ok(), "a missing MESSAGES.DAT is reported");
-    Check(model.AddReply(0, 1, 0, "me", "you", "subject", "text"), "a reply is taken");
+    Check(model.AddReply(0, true, 0, "me", "you", "subject", "text"), "a reply is taken");
     Check(model.GetMessageCount(count - 1) == 1, "the reply is in Replies");
     return 0;
 }

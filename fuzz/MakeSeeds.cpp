@@ -156,6 +156,24 @@ void QwkeFilesSeeds(const fs::path& root) {
     corpus.Add("headers-only", "[80]\nTo: " + std::string(2000, 't') + "\n");
 }
 
+// CONTROL.DAT, MESSAGES.DAT and HEADERS.DAT of packets for the archive.
+void ArchiveImportSeeds(const fs::path& root) {
+    Corpus corpus(root, "archive_import");
+    PacketBuilder today("FUZZ");
+    today.Conference(1, "Main")
+        .Message({.number = 1, .subject = "Original", .text = "the first", .headers = {"Message-ID: <1@x>"}})
+        .Message({.number = 2, .subject = "Re: Original", .reference = 1, .text = "the \x1b[1mreply\x1b[0m",
+                  .headers = {"Message-ID: <2@x>", "In-Reply-To: <1@x>", "Utf8 = true"}})
+        .Message({.number = 3, .subject = "Same again", .text = "no identifier"})
+        .Message({.number = 3, .subject = "Same again", .text = "no identifier"})
+        .Conference(2, "Other")
+        .Message({.number = 9, .subject = "Elsewhere", .text = "the end", .headers = {"Message-ID: <1@x>"}});
+    std::map<std::string, std::string> files = today.Files();
+    corpus.Add("today", fuzzing::Join({files["CONTROL.DAT"], files["MESSAGES.DAT"], files["HEADERS.DAT"]}));
+    files = ThreeMessages().Files();
+    corpus.Add("three-messages", fuzzing::Join({files["CONTROL.DAT"], files["MESSAGES.DAT"]}));
+}
+
 void OldRepliesSeeds(const fs::path& root) {
     Corpus corpus(root, "old_replies");
     ReplyPacketBuilder replies("FUZZ");
@@ -285,6 +303,7 @@ int main(int argc, char** argv) {
     PacketReaderSeeds(root);
     OldRepliesSeeds(root);
     QwkeFilesSeeds(root);
+    ArchiveImportSeeds(root);
     ProfileSeeds(root);
     DataFileSeeds(root);
     ArchiveSeeds(root);

@@ -40,7 +40,7 @@ std::string ReadAndWrite(std::string_view replies, std::size_t* count) {
     fuzzing::WriteFile(dir / model.OldReplyMessageName(), replies);
     Check(model.ReadOldReplies(dir / model.OldReplyMessageName()).ok(), "the old reply message file is read");
 
-    const int area = model.GetAreaCount() - 1;
+    const int area = model.RepliesArea();
     *count = static_cast<std::size_t>(model.GetMessageCount(area));
     // Block 1 names the board; no reply can be smaller than its header block.
     const std::size_t blocks = replies.size() / packet::qwk::kBlockSize;

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parts[0]) fuzzing::WriteFile(dir / "CONTROL.DAT", *parts[0]);
     if (parts[1]) fuzzing::WriteFile(dir / "MESSAGES.DAT", *parts[1]);
     Check(model.ReadControlFile().ok() == parts[0].has_value(), "CONTROL.DAT is read when there is one");
-    const int personal = model.GetAreaCount() - 2;
+    const int personal = model.PersonalArea();
     if (parts[2]) fuzzing::WriteFile(dir / "PERSONAL.NDX", *parts[2]);
     for (int i = 0; i < personal && parts[3 + i]; ++i) {
         char name[16];
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (model.NextMessage(area) != nullptr) model.DeleteMessage(area, model.CurrentMessage(area)->Number);
         CheckList(model, area, messagesSize);
     }
-    model.AddReply(0, 1, 0, "me", "you", "subject", "text");
-    CheckList(model, model.GetAreaCount() - 1, SIZE_MAX);  // replies hold their own texts
+    model.AddReply(0, true, 0, "me", "you", "subject", "text");
+    CheckList(model, model.RepliesArea(), SIZE_MAX);  // replies hold their own texts
     return 0;
 }

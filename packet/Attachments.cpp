@@ -45,7 +45,7 @@ std::optional<std::filesystem::path> FindPlainFile(const std::filesystem::path& 
 
 void MessageData::FindAttachments() {
     const std::vector<std::int32_t> numbers = AttachmentNumbers();
-    for (int i = 0; i + 1 < AreaCount; ++i) MarkAttachments(i, numbers);
+    for (int i = 0; i < RepliesArea(); ++i) MarkAttachments(i, numbers);
 }
 
 std::vector<std::int32_t> MessageData::AttachmentNumbers() const {

@@ -147,8 +147,8 @@ platform::Status MessageData::ReadControlFile() {
         LineReader lines(file);
         readLines(lines);
     }
-    AddArea("Personal", AreaCount);
-    AddArea("Replies", AreaCount);
+    AddArea("Personal", AreaCount, AreaKind::Personal);
+    AddArea("Replies", AreaCount, AreaKind::Replies);
     ReadExtensionFiles();
     ApplyAreaFlags();
     return status;

@@ -44,7 +44,7 @@ void MessageData::ReadExtensionFiles() {
 }
 
 void MessageData::ApplyAreaFlags() {
-    for (int i = 0; i + 2 < AreaCount; ++i) {
+    for (int i = 0; i < PersonalArea(); ++i) {
         for (const ToReaderFile::Area& flags : toReader_.areas) {
             if (flags.conference == Areas[i].Number) {
                 Areas[i].Flags = flags.flags;
@@ -57,9 +57,9 @@ void MessageData::ApplyAreaFlags() {
 
 int MessageData::AddUnlistedAreas(const std::vector<std::uint16_t>& numbers) {
     if (AreaCount < 2) return 0;
-    const AreaRecord personal = std::move(Areas[AreaCount - 2]);
-    const AreaRecord replies = std::move(Areas[AreaCount - 1]);
-    AreaCount = static_cast<std::int16_t>(AreaCount - 2);
+    const AreaRecord personal = std::move(Areas[PersonalArea()]);
+    const AreaRecord replies = std::move(Areas[RepliesArea()]);
+    AreaCount = static_cast<std::int16_t>(PersonalArea());
     int added = 0;
     for (std::uint16_t number : numbers) {
         if (AreaCount >= kMaxConferences) break;
@@ -68,7 +68,7 @@ int MessageData::AddUnlistedAreas(const std::vector<std::uint16_t>& numbers) {
         for (int i = 0; i < AreaCount && !listed; ++i) listed = Areas[i].Number == conference;
         if (listed) continue;
         AddArea("Conference " + std::to_string(conference), conference);
-        Areas[AreaCount - 1].Unlisted = true;
+        Areas[AreaCount - 1].Unlisted = true;  // the one just added
         ++added;
     }
     // The pseudo-areas keep their records; their numbers are their new places.

@@ -13,15 +13,16 @@ namespace {
 
 // The order "less" of the sorted lists, reversed or not.
 bool Before(const MessageHeader& a, const MessageHeader& b, const ListOrder& order) {
-    if (order.reversed) return Before(b, a, {order.sortKey, order.byDate, false});
+    if (order.reversed) return Before(b, a, {order.key, order.byDate, false});
     if (order.byDate) return qwk::DateKey(a.Date.view(), a.Time.view()) < qwk::DateKey(b.Date.view(), b.Time.view());
-    switch (order.sortKey) {
-        case 0: return a.Number < b.Number;
-        case 1: return a.From.view() < b.From.view();
-        case 2: return a.To.view() < b.To.view();
-        case 3: return a.Subject.view() < b.Subject.view();
-        default: return false;
+    switch (order.key) {
+        case SortKey::Number: return a.Number < b.Number;
+        case SortKey::From: return a.From.view() < b.From.view();
+        case SortKey::To: return a.To.view() < b.To.view();
+        case SortKey::Subject: return a.Subject.view() < b.Subject.view();
+        case SortKey::Arrival: return false;
     }
+    return false;
 }
 
 // Whether a new record goes after the record in hand.
@@ -30,6 +31,7 @@ bool GoesAfter(const MessageHeader& inHand, const MessageHeader& added, const Li
 }
 
 constexpr const char* kColumnNames[] = {"number", "from", "to", "subject"};
+constexpr SortKey kColumnKeys[] = {SortKey::Number, SortKey::From, SortKey::To, SortKey::Subject};
 
 }  // namespace
 
@@ -46,7 +48,6 @@ std::string Absolute(std::string_view path) {
 }  // namespace
 
 MessageData::MessageData(std::string_view packetPath) : PacketPath(Absolute(packetPath)) {
-    SortKey = static_cast<std::int16_t>(settings::Read(settings::SortBy));
     order_ = ListOrder::FromSettings();
     // The outcome stays as Unpacking().StartStatus(), which the loading tells.
     static_cast<void>(unpack_.Start(PacketPath));
@@ -73,19 +74,18 @@ void MessageData::FreeRecords() {
     areaPool_.Clear();
 }
 
-void MessageData::AddArea(std::string name, std::int16_t number) {
+void MessageData::AddArea(std::string name, std::int16_t number, AreaKind kind) {
     AreaRecord& area = Areas[AreaCount++];
     area = AreaRecord{};
     area.Name = std::move(name);
     area.Number = number;
+    area.Kind = kind;
 }
 
-bool MessageData::GetAreaInfo(int area, std::string& name, std::size_t capacity, int& count) const {
-    if (!ValidArea(area)) return false;
-    const std::string& full = Areas[area].Name;
-    name = full.substr(0, capacity == 0 ? 0 : std::min(full.size(), capacity - 1));
-    count = Areas[area].MessageCount;
-    return true;
+std::optional<AreaInfo> MessageData::GetAreaInfo(int area) const {
+    if (!ValidArea(area)) return std::nullopt;
+    const AreaRecord& a = Areas[area];
+    return AreaInfo{a.Name, a.MessageCount, a.Number, a.Kind};
 }
 
 int MessageData::FindAreaByName(std::string_view name) const {
@@ -186,14 +186,14 @@ void MessageData::ClearListOpen(int area) {
 
 std::int32_t MessageData::NextReplyNumber() const {
     if (AreaCount == 0) return 0;
-    const MessageHeader* first = Areas[AreaCount - 1].First;
+    const MessageHeader* first = Areas[RepliesArea()].First;
     if (first == nullptr) return 0;
     std::int32_t highest = first->Number;
     for (const MessageHeader* r = first; r != nullptr; r = r->Next) highest = std::max(highest, r->Number);
     return highest + 1;
 }
 
-bool MessageData::AddReply(int area, int privateFlag, std::int32_t reference, std::string_view from,
+bool MessageData::AddReply(int area, bool isPrivate, std::int32_t reference, std::string_view from,
                            std::string_view to, std::string_view subject, std::string_view text) {
     if (!ValidArea(area) || readOnly_) return false;
     const std::time_t now = std::time(nullptr);
@@ -212,17 +212,17 @@ bool MessageData::AddReply(int area, int privateFlag, std::int32_t reference, st
     record->ReferenceNumber = reference;
     record->ActiveFlag = ' ';
     record->NetTag = ' ';
-    FillReply(*record, area, privateFlag, from, to, subject, text);
-    const int replies = AreaCount - 1;
+    FillReply(*record, area, isPrivate, from, to, subject, text);
+    const int replies = RepliesArea();
     Link(replies, record);
     Renumber(replies);
     return true;
 }
 
-void MessageData::FillReply(MessageHeader& record, int area, int privateFlag, std::string_view from,
+void MessageData::FillReply(MessageHeader& record, int area, bool isPrivate, std::string_view from,
                             std::string_view to, std::string_view subject, std::string_view text) const {
     KeepText(record, std::string(text));
-    record.Status = privateFlag == 1 ? '+' : ' ';
+    record.Status = isPrivate ? '+' : ' ';
     // A reply keeps its names as they were given.
     record.To = to;
     record.From = from;
@@ -235,12 +235,12 @@ void MessageData::FillReply(MessageHeader& record, int area, int privateFlag, st
     record.SetExtras(std::move(extras));
 }
 
-bool MessageData::ReplaceReply(std::int32_t number, int area, int privateFlag, std::string_view from,
+bool MessageData::ReplaceReply(std::int32_t number, int area, bool isPrivate, std::string_view from,
                                std::string_view to, std::string_view subject, std::string_view text) {
     if (!ValidArea(area) || AreaCount < 1) return false;
-    for (MessageHeader* r = Areas[AreaCount - 1].First; r != nullptr; r = r->Next) {
+    for (MessageHeader* r = Areas[RepliesArea()].First; r != nullptr; r = r->Next) {
         if (r->Number == number) {
-            FillReply(*r, area, privateFlag, from, to, subject, text);
+            FillReply(*r, area, isPrivate, from, to, subject, text);
             return true;
         }
     }
@@ -351,8 +351,12 @@ void MessageData::LinkAllSorted(int area, Batch records) {
     a.MessageCount = static_cast<std::int32_t>(order.size());
 }
 
+SortKey SortKeyFromSetting(int value) { return value >= 0 && value <= 3 ? kColumnKeys[value] : SortKey::Arrival; }
+
+int SettingOfSortKey(SortKey key) { return key == SortKey::Arrival ? -1 : static_cast<int>(key); }
+
 ListOrder ListOrder::FromSettings() {
-    ListOrder order{settings::Read(settings::SortBy), false, false};
+    ListOrder order{SortKeyFromSetting(settings::Read(settings::SortBy)), false, false};
     if (const auto named = Parse(settings::Read(settings::ListOrderKey))) order = *named;
     return order;
 }
@@ -367,9 +371,9 @@ std::optional<ListOrder> ListOrder::Parse(std::string_view name) {
         order.byDate = true;
         return order;
     }
-    for (int key = 0; key < 4; ++key) {
-        if (name == kColumnNames[key]) {
-            order.sortKey = key;
+    for (int column = 0; column < 4; ++column) {
+        if (name == kColumnNames[column]) {
+            order.key = kColumnKeys[column];
             return order;
         }
     }
@@ -379,12 +383,11 @@ std::optional<ListOrder> ListOrder::Parse(std::string_view name) {
 std::string ListOrder::Name() const {
     if (!byDate && !reversed) return {};
     if (!byDate && KeepsArrivalOrder()) return {};
-    return (reversed ? "-" : "") + std::string(byDate ? "date" : kColumnNames[sortKey]);
+    return (reversed ? "-" : "") + std::string(byDate ? "date" : kColumnNames[static_cast<int>(key)]);
 }
 
 void MessageData::SetListOrder(const ListOrder& order) {
     order_ = order;
-    if (!order.byDate && !order.KeepsArrivalOrder()) SortKey = static_cast<std::int16_t>(order.sortKey);
     if (order.KeepsArrivalOrder()) return;
     std::vector<MessageHeader*> records;
     for (int i = 0; i < AreaCount; ++i) {

@@ -41,13 +41,19 @@ namespace packet {
 
 using qwk::MbfToLong;
 
-// The order of every list of the model: a "Sort By" value (0 message
-// number, 1 From, 2 To, 3 Subject; any other keeps the records in the order
-// they arrive) or the date and time; either of them possibly reversed. The
-// setting "Messages"/"List Order" names the orders beyond "Sort By"
-// ("date", "-number", "-date" ...); empty, the order is "Sort By".
+// The field a list is sorted by; Arrival keeps the records in the order
+// they arrive. The "Sort By" setting holds 0 to 3 for Number to Subject, and
+// any other value for Arrival.
+enum class SortKey { Number, From, To, Subject, Arrival };
+SortKey SortKeyFromSetting(int value);
+int SettingOfSortKey(SortKey key);
+
+// The order of every list of the model: a sort key or the date and time;
+// either of them possibly reversed. The setting "Messages"/"List Order" names
+// the orders beyond "Sort By" ("date", "-number", "-date" ...); empty, the
+// order is "Sort By".
 struct ListOrder {
-    int sortKey = 0;
+    SortKey key = SortKey::Number;
     bool byDate = false;
     bool reversed = false;
     bool operator==(const ListOrder&) const = default;
@@ -60,7 +66,7 @@ struct ListOrder {
     // The name Parse reads; empty for an order of "Sort By" alone.
     std::string Name() const;
     // Whether the records keep the order they arrive in.
-    bool KeepsArrivalOrder() const { return !byDate && (sortKey < 0 || sortKey > 3); }
+    bool KeepsArrivalOrder() const { return !byDate && key == SortKey::Arrival; }
 };
 
 class MessageData {
@@ -125,8 +131,12 @@ public:
 
     // --- Reading the model ---
     int GetAreaCount() const { return AreaCount; }
-    // Copies at most capacity - 1 bytes of the area's name; false for a bad index.
-    bool GetAreaInfo(int area, std::string& name, std::size_t capacity, int& count) const;
+    // The areas every packet has after its conferences; -1 before the
+    // control file is read.
+    int PersonalArea() const { return AreaCount >= 2 ? AreaCount - 2 : -1; }
+    int RepliesArea() const { return AreaCount - 1; }
+    // Nullopt for a bad index.
+    std::optional<AreaInfo> GetAreaInfo(int area) const;
     int FindAreaByName(std::string_view name) const;
     int FindAreaByNumber(std::int16_t number) const;
     int GetMessageCount(int area) const;
@@ -231,24 +241,22 @@ public:
     void ClearListOpen(int area);
 
     // --- Changing the lists ---
-    // A reply written in `area` (a conference), added to "Replies". Private
-    // only when privateFlag is exactly 1. Texts are CP437 bytes; From, To and
+    // A reply written in `area` (a conference), added to "Replies". Texts are CP437 bytes; From, To and
     // Subject are cut to 25 in the header, and a longer one is kept whole as
     // the reply's long field (LongTo, LongFrom, LongSubject). False for a bad
     // index.
-    bool AddReply(int area, int privateFlag, std::int32_t reference, std::string_view from,
+    bool AddReply(int area, bool isPrivate, std::int32_t reference, std::string_view from,
                   std::string_view to, std::string_view subject, std::string_view text);
     // The reply numbered `number` of "Replies" rewritten in place, as AddReply
     // would make it (the area, private flag, From, To, Subject and text); its
     // number, date, time, reference and place in the list stay. False when
     // there is no such reply or the area is bad.
-    bool ReplaceReply(std::int32_t number, int area, int privateFlag, std::string_view from, std::string_view to,
+    bool ReplaceReply(std::int32_t number, int area, bool isPrivate, std::string_view from, std::string_view to,
                       std::string_view subject, std::string_view text);
     // Removes every record of the area whose Number equals `number`.
     void DeleteMessage(int area, std::int32_t number);
     // Adds the record to the area's list by the sort key (records with equal
-    // keys stand in the reverse of their insertion order; a key outside 0 to
-    // 3 appends). Does not renumber Position. The model keeps the record's
+    // keys stand in the reverse of their insertion order; Arrival appends). Does not renumber Position. The model keeps the record's
     // fields in a record of its own, which it returns; null (and the record
     // freed) for a bad index.
     MessageHeader* InsertSorted(int area, std::unique_ptr<MessageHeader> record);
@@ -262,7 +270,7 @@ public:
     std::int32_t NextReplyNumber() const;
     // The fields a reply of the model takes from the compose dialog
     // (AddReply, ReplaceReply).
-    void FillReply(MessageHeader& record, int area, int privateFlag, std::string_view from, std::string_view to,
+    void FillReply(MessageHeader& record, int area, bool isPrivate, std::string_view from, std::string_view to,
                    std::string_view subject, std::string_view text) const;
 
     // --- Reply packet (ReplyPacket.cpp) ---
@@ -320,7 +328,7 @@ public:
 
 private:
     bool ValidArea(int area) const { return area >= 0 && area < AreaCount; }
-    void AddArea(std::string name, std::int16_t number);
+    void AddArea(std::string name, std::int16_t number, AreaKind kind = AreaKind::Conference);
     // Conferences of `numbers` that the area table lacks, before "Personal"
     // and "Replies" (which are made again); returns how many were added.
     int AddUnlistedAreas(const std::vector<std::uint16_t>& numbers);
@@ -414,7 +422,6 @@ private:
     FixedText<8> BbsId;
     std::array<std::string, 3> screenFiles_;  // CONTROL.DAT's welcome, news and goodbye file names
     std::int16_t AreaCount = 0;
-    std::int16_t SortKey = 0;
     ListOrder order_;
     std::filesystem::path ReplyFile;
 

@@ -66,8 +66,8 @@ platform::Status MessageData::ReadMessages(bool keep) {
         // Index files of conferences that CONTROL.DAT does not name get areas of their own.
         const std::vector<std::uint16_t> unlisted = IndexedConferences(TempDir);
         AddUnlistedAreas(unlisted);
-        // One index file per conference, and "Personal" (the last but one area).
-        const int personal = AreaCount - 2;
+        // One index file per conference, and "Personal".
+        const int personal = PersonalArea();
         std::vector<std::optional<std::filesystem::path>> indexes(static_cast<std::size_t>(personal) + 1);
         bool anyIndex = false;
         for (int i = 0; i <= personal; ++i) {
@@ -123,20 +123,20 @@ platform::Status MessageData::ReadMessages(bool keep) {
             placeOthers(lists, others);
         }
         if (keep) {
-            for (int i = 0; i + 1 < AreaCount; ++i) LinkAllSorted(i, std::move(batches[i]));
+            for (int i = 0; i < RepliesArea(); ++i) LinkAllSorted(i, std::move(batches[i]));
         } else {
             for (auto& list : lists) list.shrink_to_fit();
             listed_ = std::move(lists);
             areaByArea_ = true;
         }
     }
-    for (int i = 0; i + 1 < AreaCount; ++i) Areas[i].Current = nullptr;
+    for (int i = 0; i < RepliesArea(); ++i) Areas[i].Current = nullptr;
     return status;
 }
 
 void MessageData::LoadArea(int area) {
     if (!areaByArea_ || !ValidArea(area)) return;
-    for (int i = 0; i + 1 < AreaCount; ++i) {
+    for (int i = 0; i < RepliesArea(); ++i) {
         AreaRecord& a = Areas[i];
         if (!held_.empty()) {
             for (const MessageHeader* r = a.First; r != nullptr; r = r->Next) held_.erase(r);
@@ -147,7 +147,7 @@ void MessageData::LoadArea(int area) {
     areaStore_.Clear();
     areaPool_.Clear();
     // "Replies" keeps the records it has, whichever area is loaded.
-    if (area + 1 >= AreaCount || static_cast<std::size_t>(area) >= listed_.size()) return;
+    if (area >= RepliesArea() || static_cast<std::size_t>(area) >= listed_.size()) return;
     // A small window: an area's headers may lie far apart in the file.
     BlockWindow blocks(messages_, std::size_t{64} << 10);
     Batches batches(1);
@@ -212,7 +212,7 @@ void MessageData::ReadListedHeaders(BlockWindow& messages, const BlockLists& lis
 }
 
 void MessageData::ScanMessageFile(BlockWindow& messages, bool keep, const ScanFound& found) {
-    const int personal = AreaCount - 2;
+    const int personal = PersonalArea();
     MessageHeader passing;
     std::uint64_t block = 2;
     while (const auto header = messages.Block(block)) {
@@ -276,7 +276,7 @@ bool MessageData::PersonalMayLackSome() const {
 
 void MessageData::AddLeftOutPersonal(Batches& batches) {
     if (!PersonalMayLackSome()) return;
-    const int personal = AreaCount - 2;
+    const int personal = PersonalArea();
     std::unordered_set<std::uint32_t> listed;
     for (const MessageHeader* r : batches[personal]) listed.insert(r->headerBlock_);
     for (int i = 0; i < personal; ++i) {
@@ -294,7 +294,7 @@ void MessageData::AddLeftOutPersonal(Batches& batches) {
 
 void MessageData::AddLeftOutPersonal(BlockLists& lists) const {
     if (!PersonalMayLackSome()) return;
-    const int personal = AreaCount - 2;
+    const int personal = PersonalArea();
     std::unordered_set<std::uint32_t> listed(lists[personal].begin(), lists[personal].end());
     MessageHeader passing;
     for (int i = 0; i < personal; ++i) {

@@ -87,8 +87,14 @@ public:
     }
 };
 
+// What an area of the table is: one of the packet's conferences, or one of
+// the two areas every packet has after them, "Personal" (the messages to the
+// user) and "Replies" (the user's own, written in this program).
+enum class AreaKind : std::uint8_t { Conference, Personal, Replies };
+
 struct AreaRecord {
     std::string Name;
+    AreaKind Kind = AreaKind::Conference;
     std::int16_t Number = 0;
     std::uint16_t ListOpen = 0;
     // 32 bits for the same reason as MessageHeader::Position.
@@ -100,6 +106,14 @@ struct AreaRecord {
     std::string FlagLetters;
     // A conference that CONTROL.DAT does not name, made for its messages.
     bool Unlisted = false;
+};
+
+// An area as the lists show it.
+struct AreaInfo {
+    std::string name;
+    int messageCount = 0;
+    std::int16_t number = 0;
+    AreaKind kind = AreaKind::Conference;
 };
 
 }  // namespace packet

@@ -185,13 +185,13 @@ std::string MessageData::ReplyText(const MessageHeader* reply) const {
 
 WriteReplyResult MessageData::WriteReplyFile() {
     WriteReplyResult result;
-    if (readOnly_ || AreaCount == 0 || Areas[AreaCount - 1].First == nullptr) return result;
+    if (readOnly_ || AreaCount == 0 || Areas[RepliesArea()].First == nullptr) return result;
     const std::filesystem::path file = ReplyMessagePath();
 
     std::size_t size = kBlockSize;
     // A board that reads QWKE takes the long To and Subject from kludge lines.
     std::vector<std::string> texts;
-    for (const MessageHeader* r = Areas[AreaCount - 1].First; r != nullptr; r = r->Next) {
+    for (const MessageHeader* r = Areas[RepliesArea()].First; r != nullptr; r = r->Next) {
         texts.push_back(ReplyText(r));
         const std::size_t blocks = TextBlocksOf(texts.back().size());
         if (blocks > kMostTextBlocks) {
@@ -208,7 +208,7 @@ WriteReplyResult MessageData::WriteReplyFile() {
     qwk::PutText(block, {0, kBlockSize}, BbsId.view());
     bytes.append(block.data(), kBlockSize);
     std::size_t index = 0;
-    for (const MessageHeader* r = Areas[AreaCount - 1].First; r != nullptr; r = r->Next) {
+    for (const MessageHeader* r = Areas[RepliesArea()].First; r != nullptr; r = r->Next) {
         const std::string& text = texts[index++];
         const std::size_t blocks = TextBlocksOf(text.size());
         PutReplyHeader(*r, blocks, block);
@@ -305,7 +305,7 @@ platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) 
         at += length;
         records.push_back(record);
     }
-    const int replies = AreaCount - 1;
+    const int replies = RepliesArea();
     LinkAllSorted(replies, std::move(records));
     Areas[replies].Current = nullptr;
     Renumber(replies);

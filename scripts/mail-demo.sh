@@ -79,7 +79,7 @@ xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
   sleep 2
   kill "$pid" 2>/dev/null && sleep 1 && kill -9 "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null || true
-' mail-demo "$work" "$build/session/zyvqwk" "$out"
+' mail-demo "$work" "$build/app/zyvqwk" "$out"
 kill "$server_PID" 2>/dev/null || true
 echo "On the board: $(ls "$work/board")"
 echo "Sent: $(ls "$work/mail/sent" 2>/dev/null || echo nothing)"

@@ -16,7 +16,7 @@ cmake --build "$build" --parallel
 
 demo="$build/demo"
 packet="$demo/DEMO.QWK"
-program="$build/session/zyvqwk"
+program="$build/app/zyvqwk"
 
 # Rewritten on every run so that the archivers work. The reply directory stays
 # empty: the old reply packet DEMO.REP lies beside the packet.

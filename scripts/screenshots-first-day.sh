@@ -31,7 +31,7 @@ for scale in 1 2; do
     kill "$pid" 2>/dev/null || true
     # Its files go before the scratch directory does.
     wait "$pid" 2>/dev/null || true
-  ' shot "$work" "$build/session/zyvqwk" "$out/$name" "$scale"
+  ' shot "$work" "$build/app/zyvqwk" "$out/$name" "$scale"
   rm -rf "$work"
 done
 echo "Screenshots saved in $out"

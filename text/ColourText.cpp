@@ -84,7 +84,9 @@ Page Render(std::string_view text) {
             page.EraseDisplay(Page::Erase::All);
         } else if (c == '\x1A') {
             break;  // end of file: a description record may follow
-        } else if (byte >= 0x20 && byte != 0x7F) {
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            page.Put(static_cast<char32_t>(byte));
+        } else if (byte > 0x7F) {
             const std::size_t length = platform::Utf8CharacterLength(text.substr(i));
             page.Put(platform::DecodeCharacter(text.substr(i)));
             i += length;

@@ -85,11 +85,18 @@ void Page::Put(char32_t character) {
     Row& row = RowAt(row_);
     std::vector<Cell>& cells = row.cells;
     const auto column = static_cast<std::size_t>(column_);
-    if (cells.size() <= column) {
-        work_ += column + 1 - cells.size();
-        cells.resize(column + 1, Cell{U' ', row.fill});
+    if (column == cells.size()) {
+        if (cells.empty()) cells.reserve(kWidth);  // one allocation for most rows
+        cells.push_back({character, pen_});
+    } else {
+        if (cells.size() < column) {
+            work_ += column - cells.size();
+            cells.resize(column, Cell{U' ', row.fill});
+            cells.push_back({character, pen_});
+        } else {
+            cells[column] = {character, pen_};
+        }
     }
-    cells[column] = {character, pen_};
     if (column_ + 1 < Width())
         ++column_;
     else

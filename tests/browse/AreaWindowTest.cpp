@@ -231,8 +231,8 @@ TEST_F(AreaWindowTest, TheRepliesLineAndListFollowEveryChangeOfTheReplies) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const int replies = model_->GetAreaCount() - 1;
-        model_->AddReply(0, 0, 0, "JOHN DOE", "ALL", "Before", "text");  // the list of "Replies" has a line
+        const int replies = model_->RepliesArea();
+        model_->AddReply(0, false, 0, "JOHN DOE", "ALL", "Before", "text");  // the list of "Replies" has a line
         MakeWindow();
         if (c.allShown) window_->ToggleActiveOnly();
         Select(QStringLiteral("Replies\t1"));
@@ -244,7 +244,7 @@ TEST_F(AreaWindowTest, TheRepliesLineAndListFollowEveryChangeOfTheReplies) {
 
         packets_.ChangeReplies([&](MessageData& packet) {
             packet.DeleteMessage(replies, packet.GetArea(replies)->First->Number);
-            for (int i = 0; i < c.replies; ++i) packet.AddReply(0, 0, 0, "JOHN DOE", "ALL", "After", "text");
+            for (int i = 0; i < c.replies; ++i) packet.AddReply(0, false, 0, "JOHN DOE", "ALL", "After", "text");
         });
         const QStringList lines = Lines(*window_->AreaList);
         EXPECT_EQ(lines.filter(QStringLiteral("Replies")), c.line != nullptr ? QStringList{c.line} : QStringList{});

@@ -69,8 +69,8 @@ protected:
         model_ = nullptr;
     }
     int Area(const std::string& name) const { return model_->FindAreaByName(name); }
-    int Personal() const { return model_->GetAreaCount() - 2; }
-    int Replies() const { return model_->GetAreaCount() - 1; }
+    int Personal() const { return model_->PersonalArea(); }
+    int Replies() const { return model_->RepliesArea(); }
 
     // The area list window, outside the MDI client: one line per area with messages.
     AreaListView* MakeAreaList() {

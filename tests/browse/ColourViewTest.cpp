@@ -2,6 +2,9 @@
 // "Show Colour Codes", long lines scrolled or wrapped by "Wrap Long Lines",
 // and the quote, the copy and the box's lines never holding a code.
 #include <QClipboard>
+#include <QImage>
+#include <algorithm>
+#include <map>
 #include <QFontInfo>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -39,15 +42,42 @@ protected:
         builder.Message({.from = "emil", .text = JoinLines({"short", std::string(300, 'w') + "END"})});
         Load(builder);
     }
-    static QColor ForegroundAt(const MessageTextBox* box, int block, int column) {
-        QTextCursor cursor(box->document()->findBlockByNumber(block));
-        cursor.setPosition(cursor.position() + column + 1);
-        return cursor.charFormat().foreground().color();
+    // The colours of a cell as the box paints it: the background is the colour
+    // most of the cell shows, the foreground the one furthest from it.
+    static QImage CellImage(MessageTextBox* box, int row, int column) {
+        const QImage shown = box->viewport()->grab().toImage();
+        const QRectF cell = box->CellRect(row, column);
+        const qreal scale = shown.devicePixelRatio();
+        return shown.copy(QRectF(cell.topLeft() * scale, cell.size() * scale).toAlignedRect().adjusted(1, 1, -1, -1));
     }
-    static QColor BackgroundAt(const MessageTextBox* box, int block, int column) {
-        QTextCursor cursor(box->document()->findBlockByNumber(block));
-        cursor.setPosition(cursor.position() + column + 1);
-        return cursor.charFormat().background().color();
+    static QColor BackgroundAt(MessageTextBox* box, int row, int column) {
+        const QImage cell = CellImage(box, row, column);
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x) ++counts[cell.pixel(x, y)];
+        return QColor(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+    }
+    // The colour furthest from the background, as near as antialiasing lets it be.
+    static QColor ForegroundAt(MessageTextBox* box, int row, int column) {
+        const QColor background = BackgroundAt(box, row, column);
+        const QImage cell = CellImage(box, row, column);
+        QColor furthest = background;
+        int distance = 0;
+        for (int y = 0; y < cell.height(); ++y) {
+            for (int x = 0; x < cell.width(); ++x) {
+                const QColor c = cell.pixelColor(x, y);
+                const int d = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                              std::abs(c.blue() - background.blue());
+                if (d > distance) distance = d, furthest = c;
+            }
+        }
+        for (const QColor palette : {QColor(0xFF, 0x55, 0x55), QColor(0xAA, 0xAA, 0xAA), QColor(0x55, 0x55, 0xFF),
+                                     QColor(0xAA, 0x00, 0x00)}) {
+            if (std::abs(palette.red() - furthest.red()) + std::abs(palette.green() - furthest.green()) +
+                    std::abs(palette.blue() - furthest.blue()) <= 12)
+                return palette;
+        }
+        return furthest;
     }
 };
 
@@ -56,12 +86,18 @@ TEST_F(ColourViewTest, ACodedTextIsDrawnInPcColoursOnBlackOrShownStripped) {
     TReadWindow* window = ReadMessage(Area("Art"), 1);
     MessageTextBox* box = window->TextBox();
     const QString stripped = QStringLiteral("Red plain     |blue\nBright dark");
+    // Glyphs large enough to have pixels of their full colour.
+    QFont large = ui::FontFromLogFont(ui::ReadMessageFont());
+    large.setPixelSize(32);
+    box->SetMessageFont(large);
     ASSERT_TRUE(box->HasCodes());
     EXPECT_TRUE(box->Rendered());
     EXPECT_EQ(box->toPlainText(), stripped);
     EXPECT_EQ(ForegroundAt(box, 0, 0), QColor(0xFF, 0x55, 0x55));  // bold red is bright red
     EXPECT_EQ(ForegroundAt(box, 0, 4), QColor(0xAA, 0xAA, 0xAA));
     EXPECT_EQ(BackgroundAt(box, 0, 15), QColor(0x00, 0x00, 0xAA));
+    EXPECT_EQ(ForegroundAt(box, 0, 15), QColor(0xAA, 0xAA, 0xAA));
+    EXPECT_EQ(BackgroundAt(box, 0, 14), QColor(Qt::black));
     EXPECT_EQ(ForegroundAt(box, 1, 0), QColor(0x55, 0x55, 0xFF));  // |09: the PC's light blue
     EXPECT_EQ(ForegroundAt(box, 1, 7), QColor(0xAA, 0x00, 0x00));  // |04: the PC's dark red
     EXPECT_EQ(box->palette().color(QPalette::Base), QColor(Qt::black));
@@ -82,6 +118,8 @@ TEST_F(ColourViewTest, ACodedTextIsDrawnInPcColoursOnBlackOrShownStripped) {
     QTextCursor blue(box->document()->findBlockByNumber(0));
     blue.setPosition(blue.position() + 16);
     EXPECT_EQ(blue.charFormat().background().style(), Qt::NoBrush);  // no colour carries over
+    EXPECT_EQ(blue.charFormat().foreground().style(), Qt::NoBrush);
+    EXPECT_TRUE(box->CellRect(0, 15).isEmpty());
     EXPECT_EQ(box->font(), window->TextBox()->font());
     EXPECT_EQ(QFontInfo(box->font()).family(), QFontInfo(ui::FontFromLogFont(ui::ReadMessageFont())).family());
 }
@@ -143,6 +181,9 @@ TEST_F(ColourViewTest, TheOptionsCommandsFlipTheirSettingsAndTheirChecksAndShowT
     wrap->trigger();
     EXPECT_EQ(settings::Read(settings::WrapLongLines), 1);
     EXPECT_TRUE(wrap->isChecked());
+    // The message moves the cursor: drawn for a terminal, it keeps its 80 columns; its stripped text wraps.
+    EXPECT_EQ(window->TextBox()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    colours->trigger();
     EXPECT_EQ(window->TextBox()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 

@@ -127,7 +127,7 @@ TEST_F(ReadWindowTest, DeleteIsLiveOnlyInRepliesAndAttachOnlyWithAnAttachment) {
     PacketBuilder builder = Standard();
     builder.Attachment("5.ATT", "attached");
     Load(builder);
-    model_->AddReply(Area("Main Board"), 0, 6, "JOHN DOE", "SYSOP", "Re: Main 1", "reply");
+    model_->AddReply(Area("Main Board"), false, 6, "JOHN DOE", "SYSOP", "Re: Main 1", "reply");
     TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
     EXPECT_FALSE(window->DeleteButton()->isEnabled());
     EXPECT_FALSE(window->EditButton()->isEnabled());
@@ -232,7 +232,7 @@ protected:
         ReadWindowTest::SetUp();
         Load(Standard());
         for (const char* subject : {"Reply A", "Reply B", "Reply C"}) {
-            model_->AddReply(Area("Main Board"), 0, 0, "JOHN DOE", "SYSOP", subject, subject);
+            model_->AddReply(Area("Main Board"), false, 0, "JOHN DOE", "SYSOP", subject, subject);
         }
         MakeAreaList();
     }
@@ -277,7 +277,7 @@ TEST_F(RepliesTest, TheShownReplyFollowsChangesMadeElsewhere) {
     TReadWindow* window = ReadMessage(Replies(), 0);
     ASSERT_EQ(Subject(window), QStringLiteral("Reply A"));
     packets_.ChangeReplies([&](packet::MessageData& packet) {
-        packet.AddReply(Area("Main Board"), 0, 0, "JOHN DOE", "SYSOP", "Reply D", "text");
+        packet.AddReply(Area("Main Board"), false, 0, "JOHN DOE", "SYSOP", "Reply D", "text");
     });
     EXPECT_EQ(Subject(window), QStringLiteral("Reply A"));
     EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t4")));
@@ -321,7 +321,7 @@ TEST_F(ReadWindowTest, DeletingTheLastMessageLeftClosesTheWindow) {
     PacketBuilder builder("MYBBS");
     builder.Conference(1, "Quiet");
     Load(builder);
-    model_->AddReply(Area("Quiet"), 0, 0, "JOHN DOE", "ALL", "Only reply", "text");
+    model_->AddReply(Area("Quiet"), false, 0, "JOHN DOE", "ALL", "Only reply", "text");
     MakeAreaList();
     TReadWindow* window = ReadMessage(Replies(), 0);
     ASSERT_EQ(window->Selector()->Names(), QStringList({"Replies"}));

@@ -70,9 +70,9 @@ protected:
 
 TEST_F(ReplyEditTest, EditReopensAReplyFromTheReplyPacketAndSaveReplacesItInPlace) {
     Load(Standard());
-    model_->AddReply(Area("Main Board"), 1, 7, "JOHN DOE", "Sysop Sam", "Meeting",
+    model_->AddReply(Area("Main Board"), true, 7, "JOHN DOE", "Sysop Sam", "Meeting",
                      compose::MessageText({"Hello Sam,", "see you at eight."}, true, "Ad astra"));
-    model_->AddReply(Area("Zeta Talk"), 0, 0, "JOHN DOE", "ALL", "Other", "Left alone");
+    model_->AddReply(Area("Zeta Talk"), false, 0, "JOHN DOE", "ALL", "Other", "Left alone");
     Reopen();
     ASSERT_EQ(model_->GetMessageCount(Replies()), 2);
     const std::int32_t number = Reply(0)->Number;
@@ -129,7 +129,7 @@ TEST_F(ReplyEditTest, EditReopensAReplyFromTheReplyPacketAndSaveReplacesItInPlac
 
 TEST_F(ReplyEditTest, CancelLeavesTheReplyAsItWas) {
     Load(Standard());
-    model_->AddReply(Area("Main Board"), 0, 0, "JOHN DOE", "ALL", "Kept", "Kept text");
+    model_->AddReply(Area("Main Board"), false, 0, "JOHN DOE", "ALL", "Kept", "Kept text");
     MakeAreaList();
     TReadWindow* window = ReadMessage(Replies(), 0);
     dialogs_.dialogs.push_back([&](QDialog& d) {
@@ -146,8 +146,8 @@ TEST_F(ReplyEditTest, AReplyEditedAfterTheReplyPacketGoesOutInTheLettersTheUserW
     PacketBuilder qwke = Standard();
     qwke.User("John Doe").ToReader({"ALIAS Rawhide the Magnificent Cowboy", "AREA 3 aH"});
     Load(qwke);
-    model_->AddReply(Area("Main Board"), 0, 0, "Rawhide the Magnificent Cowboy", "Sysop Sam", "Meeting", "Hi");
-    model_->AddReply(Area("Zeta Talk"), 0, 0, "John Doe", "Sysop Sam", "Meeting", "Hello");
+    model_->AddReply(Area("Main Board"), false, 0, "Rawhide the Magnificent Cowboy", "Sysop Sam", "Meeting", "Hi");
+    model_->AddReply(Area("Zeta Talk"), false, 0, "John Doe", "Sysop Sam", "Meeting", "Hello");
     const std::string savedOnce = ReplyFileBytes();
     ASSERT_NE(savedOnce.find("From: Rawhide the Magnificent Cowboy"), std::string::npos);
     Reopen(qwke);

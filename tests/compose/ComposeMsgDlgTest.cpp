@@ -468,7 +468,7 @@ TEST_F(ComposeMsgDlgTest, TheAreaFlagsRuleThePrivateBoxAndSave) {
         Click(d, 308);
         EXPECT_FALSE(d.isVisible());
     });
-    const packet::AreaRecord* replies = packet_->GetArea(packet_->GetAreaCount() - 1);
+    const packet::AreaRecord* replies = packet_->GetArea(packet_->RepliesArea());
     ASSERT_EQ(replies->MessageCount, 1);
     EXPECT_EQ(replies->First->Status, ' ');
     EXPECT_EQ(replies->First->Conference, 2);
@@ -506,7 +506,7 @@ TEST_F(ComposeMsgDlgTest, TheAliasIsTheSenderWhereTheAreaTakesIt) {
         Click(d, 308);
         EXPECT_FALSE(d.isVisible());
     });
-    const packet::AreaRecord* replies = packet_->GetArea(packet_->GetAreaCount() - 1);
+    const packet::AreaRecord* replies = packet_->GetArea(packet_->RepliesArea());
     ASSERT_EQ(replies->MessageCount, 1);
     const packet::MessageHeader* reply = replies->First;
     EXPECT_EQ(reply->From.str(), "Rawhide");

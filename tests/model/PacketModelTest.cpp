@@ -33,7 +33,7 @@ protected:
         return builder;
     }
     packet::MessageData& HoldPacket() { return model_.Hold(Open(TwoMessages())); }
-    int Replies() const { return model_.Packet()->GetAreaCount() - 1; }
+    int Replies() const { return model_.Packet()->RepliesArea(); }
 
     // Each signal with what the packet holds as it is heard: whether there
     // is one, and its number of replies.
@@ -71,7 +71,7 @@ TEST_F(PacketModelTest, ClosingIsHeardWhileThePacketIsThereAndClosedOnceItAndIts
 TEST_F(PacketModelTest, ChangesAreToldAfterTheyAreMadeWithWhatTheChangeReturns) {
     HoldPacket();
     const bool added = model_.ChangeReplies([](packet::MessageData& packet) {
-        return packet.AddReply(0, 0, 0, "JOHN DOE", "ALL", "Hello", "Text");
+        return packet.AddReply(0, false, 0, "JOHN DOE", "ALL", "Hello", "Text");
     });
     EXPECT_TRUE(added);
     model_.ChangeReadMarks([](packet::MessageData& packet) { packet.FindMessage(0, 1)->Read = 1; });
@@ -82,7 +82,7 @@ TEST_F(PacketModelTest, ChangesAreToldAfterTheyAreMadeWithWhatTheChangeReturns) 
     EXPECT_EQ(second.Read, 1);
 
     packet::ListOrder byFrom;
-    byFrom.sortKey = 1;
+    byFrom.key = packet::SortKey::From;
     model_.SetListOrder(byFrom);
     EXPECT_EQ(model_.Packet()->GetListOrder(), byFrom);
     EXPECT_EQ(model_.Packet()->GetArea(0)->First->Number, 2) << "amy first";

@@ -30,10 +30,7 @@ TEST_F(MessageDataTest, BadIndexesGiveNeutralResults) {
     auto model = WithThreeMessages();
     ASSERT_EQ(model->GetAreaCount(), 3);
     for (int bad : {-1, 3, 500, -32768}) {
-        std::string name = "unchanged";
-        int count = 99;
-        EXPECT_FALSE(model->GetAreaInfo(bad, name, 80, count));
-        EXPECT_EQ(name, "unchanged");
+        EXPECT_FALSE(model->GetAreaInfo(bad).has_value());
         EXPECT_EQ(model->GetMessageCount(bad), 0);
         EXPECT_EQ(model->IsListOpen(bad), -1);
         EXPECT_EQ(model->CurrentMessage(bad), nullptr);
@@ -41,7 +38,7 @@ TEST_F(MessageDataTest, BadIndexesGiveNeutralResults) {
         EXPECT_EQ(model->NextMessage(bad), nullptr);
         EXPECT_EQ(model->PreviousMessage(bad), nullptr);
         EXPECT_EQ(model->GetArea(bad), nullptr);
-        EXPECT_FALSE(model->AddReply(bad, 0, 0, "me", "you", "subject", "text"));
+        EXPECT_FALSE(model->AddReply(bad, false, 0, "me", "you", "subject", "text"));
         model->ResetCurrent(bad);
         model->SetListOpen(bad);
         model->ClearListOpen(bad);
@@ -55,19 +52,22 @@ TEST_F(MessageDataTest, BadIndexesGiveNeutralResults) {
 TEST_F(MessageDataTest, AnEmptyTableTakesNoReply) {
     MessageData model((packets() / "NONE.QWK").string());
     EXPECT_EQ(model.GetAreaCount(), 0);
-    EXPECT_FALSE(model.AddReply(0, 0, 0, "me", "you", "subject", "text"));
+    EXPECT_FALSE(model.AddReply(0, false, 0, "me", "you", "subject", "text"));
 }
 
 TEST_F(MessageDataTest, AreasAreFoundByNameAndNumber) {
     auto model = WithConferences(12);
     ASSERT_EQ(model->GetAreaCount(), 14);
-    std::string name;
-    int count = -1;
-    EXPECT_TRUE(model->GetAreaInfo(12, name, 80, count));
-    EXPECT_EQ(name, "Personal");
-    EXPECT_EQ(count, 0);
-    EXPECT_TRUE(model->GetAreaInfo(13, name, 4, count));
-    EXPECT_EQ(name, "Rep") << "cut to the capacity less one";
+    ASSERT_EQ(model->PersonalArea(), 12);
+    ASSERT_EQ(model->RepliesArea(), 13);
+    const std::optional<packet::AreaInfo> personal = model->GetAreaInfo(12);
+    ASSERT_TRUE(personal.has_value());
+    EXPECT_EQ(personal->name, "Personal");
+    EXPECT_EQ(personal->messageCount, 0);
+    EXPECT_EQ(personal->kind, packet::AreaKind::Personal);
+    EXPECT_EQ(model->GetAreaInfo(13)->kind, packet::AreaKind::Replies);
+    EXPECT_EQ(model->GetAreaInfo(11)->kind, packet::AreaKind::Conference);
+    EXPECT_EQ(model->GetAreaInfo(11)->number, 12);
     EXPECT_EQ(model->GetArea(12)->Number, 12);
     EXPECT_EQ(model->GetArea(13)->Number, 13);
     // Conference 12 (index 11) comes before "Personal", whose number is 12 too.
@@ -109,16 +109,16 @@ TEST_F(MessageDataTest, CurrentRecordMovesAndStopsAtTheEnds) {
 TEST_F(MessageDataTest, AddReplyFillsTheRecordAndKeepsRepliesSorted) {
     settings::Write(settings::SortBy, 3);  // by subject
     auto model = WithConferences(2);
-    const int replies = model->GetAreaCount() - 1;
-    ASSERT_TRUE(model->AddReply(1, 1, 815, "John Doe", "Alice", std::string(40, 'S'), "line 1\xE3line 2"));
-    ASSERT_TRUE(model->AddReply(0, 2, 0, "John Doe", "All", "Another", ""));
+    const int replies = model->RepliesArea();
+    ASSERT_TRUE(model->AddReply(1, true, 815, "John Doe", "Alice", std::string(40, 'S'), "line 1\xE3line 2"));
+    ASSERT_TRUE(model->AddReply(0, false, 0, "John Doe", "All", "Another", ""));
     ASSERT_EQ(model->GetMessageCount(replies), 2);
 
     const auto list = List(*model, replies);
     const MessageHeader* first = list[0];
     const MessageHeader* second = list[1];
     EXPECT_EQ(first->Subject.view(), "Another");
-    EXPECT_EQ(first->Status, ' ') << "only flag 1 is private";
+    EXPECT_EQ(first->Status, ' ') << "a public reply";
     EXPECT_EQ(first->Conference, 1);
     EXPECT_EQ(first->Position, 1);
     EXPECT_EQ(second->Status, '+');
@@ -158,8 +158,8 @@ TEST_F(MessageDataTest, DeleteMessageUnlinksEveryRecordOfTheNumber) {
     EXPECT_EQ(list[0]->Position, 1);
     EXPECT_EQ(list[1]->Position, 2);
 
-    const int replies = model->GetAreaCount() - 1;
-    model->AddReply(0, 0, 0, "me", "you", "only", "");
+    const int replies = model->RepliesArea();
+    model->AddReply(0, false, 0, "me", "you", "only", "");
     model->DeleteMessage(replies, 0);
     EXPECT_EQ(model->GetArea(replies)->First, nullptr);
     EXPECT_EQ(model->GetMessageCount(replies), 0);
@@ -167,17 +167,17 @@ TEST_F(MessageDataTest, DeleteMessageUnlinksEveryRecordOfTheNumber) {
 
 TEST_F(MessageDataTest, ReplyNumbersStayUniqueAfterDeletions) {
     auto model = WithConferences(1);
-    const int replies = model->GetAreaCount() - 1;
-    for (int i = 0; i < 3; ++i) model->AddReply(0, 0, 0, "me", "you", "s", "");
+    const int replies = model->RepliesArea();
+    for (int i = 0; i < 3; ++i) model->AddReply(0, false, 0, "me", "you", "s", "");
     EXPECT_EQ(Numbers(*model, replies), (std::vector<std::int32_t>{0, 1, 2}));
     model->DeleteMessage(replies, 0);
-    model->AddReply(0, 0, 0, "me", "you", "s", "");
+    model->AddReply(0, false, 0, "me", "you", "s", "");
     EXPECT_EQ(Numbers(*model, replies), (std::vector<std::int32_t>{1, 2, 3}));
     ASSERT_NE(model->FindMessage(replies, 1), nullptr);
     model->DeleteMessage(replies, 1);
     model->DeleteMessage(replies, 2);
     model->DeleteMessage(replies, 3);
-    model->AddReply(0, 0, 0, "me", "you", "s", "");
+    model->AddReply(0, false, 0, "me", "you", "s", "");
     EXPECT_EQ(Numbers(*model, replies), (std::vector<std::int32_t>{0}));
 }
 

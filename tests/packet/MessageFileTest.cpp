@@ -171,7 +171,7 @@ TEST_F(MessageFileTest, ListOrdersBeyondSortBy) {
     // Unknown names mean "Sort By" alone.
     for (const char* name : {"", "Date", "--date", "size"}) EXPECT_FALSE(packet::ListOrder::Parse(name)) << name;
     settings::Write(settings::ListOrderKey, "sideways");
-    EXPECT_EQ(packet::ListOrder::FromSettings(), (packet::ListOrder{1, false, false}));
+    EXPECT_EQ(packet::ListOrder::FromSettings(), (packet::ListOrder{packet::SortKey::From, false, false}));
 }
 
 TEST_F(MessageFileTest, NamesAreKeptLoweredAndGivenBackAsWritten) {
@@ -460,7 +460,7 @@ TEST_P(AreaByAreaTest, GivesEachAreaTheRecordsOfTheWholeReading) {
                 byArea->LoadArea(i);
                 EXPECT_EQ(byArea->GetMessageCount(i), whole->GetMessageCount(i)) << "area " << i;
                 EXPECT_EQ(Records(*byArea, i), Records(*whole, i)) << "area " << i;
-                for (int other = 0; other + 1 < whole->GetAreaCount(); ++other) {
+                for (int other = 0; other < whole->RepliesArea(); ++other) {
                     if (other == i) continue;
                     EXPECT_EQ(byArea->GetArea(other)->First, nullptr) << "area " << other;
                 }

@@ -60,7 +60,7 @@ protected:
         return Open(PacketBuilder(bbsId).Conference(1, "Main").Conference(300, "Big"));
     }
 
-    static int Replies(const MessageData& model) { return model.GetAreaCount() - 1; }
+    static int Replies(const MessageData& model) { return model.RepliesArea(); }
 };
 
 TEST(ReplyFileStemTest, KeepsOrdinaryIdentifiersAndReplacesEveryOtherByte) {
@@ -104,7 +104,7 @@ TEST_F(ReplyPacketTest, ReplyFilesGoToTheSettingOrBesideThePacket) {
             auto model = Board();
             EXPECT_EQ(model->ReplyMessagePath(), directory / "MYBBS.MSG");
             EXPECT_EQ(model->ReplyPacketPath(), directory / "MYBBS.REP");
-            ASSERT_TRUE(model->AddReply(0, 0, 0, "Jane", "John", "Hi", "text"));
+            ASSERT_TRUE(model->AddReply(0, false, 0, "Jane", "John", "Hi", "text"));
             const packet::WriteReplyResult result = model->WriteReplyFile();
             ASSERT_TRUE(result.status.ok()) << result.status.message();
             EXPECT_EQ(result.written, 1);
@@ -141,7 +141,7 @@ TEST_F(ReplyPacketTest, HeaderAndTextBlocksByteByByte) {
     const struct Case {
         const char* name;
         int area;  // 0: conference 1, 1: conference 300 (the builder's packet)
-        int privateFlag;
+        bool isPrivate;
         std::int32_t reference;
         std::size_t textLength;
         char status;
@@ -150,16 +150,16 @@ TEST_F(ReplyPacketTest, HeaderAndTextBlocksByteByByte) {
         const char* blockCount;  // bytes 116 to 121
         const char* conference;  // bytes 123 and 124
     } cases[] = {
-        {"empty text, new, public", 0, 0, 0, 0, ' ', "5      ", "        ", "1     ", "\x05\x00"},
-        {"128 characters, reply to 815, private", 0, 1, 815, 128, '+', "5      ", "815     ", "2     ", "\x05\x00"},
-        {"129 characters, conference 300", 1, 0, 0, 129, ' ', "300    ", "        ", "3     ", "\x2C\x01"},
-        {"private flag 2 is public; a long number is cut", 1, 2, INT32_MIN, 1, ' ', "300    ", "-2147483",
+        {"empty text, new, public", 0, false, 0, 0, ' ', "5      ", "        ", "1     ", "\x05\x00"},
+        {"128 characters, reply to 815, private", 0, true, 815, 128, '+', "5      ", "815     ", "2     ", "\x05\x00"},
+        {"129 characters, conference 300", 1, false, 0, 129, ' ', "300    ", "        ", "3     ", "\x2C\x01"},
+        {"public; a long number is cut", 1, false, INT32_MIN, 1, ' ', "300    ", "-2147483",
          "2     ", "\x2C\x01"},
     };
     auto model = Open(PacketBuilder("MYBBS").Conference(5, "Five").Conference(300, "Big"));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        ASSERT_TRUE(model->AddReply(c.area, c.privateFlag, c.reference, "Jane Roe", "John Doe",
+        ASSERT_TRUE(model->AddReply(c.area, c.isPrivate, c.reference, "Jane Roe", "John Doe",
                                     "Case " + std::to_string(i), Text(c.textLength)));
     }
     const packet::WriteReplyResult result = model->WriteReplyFile();
@@ -200,15 +200,16 @@ TEST_F(ReplyPacketTest, HeaderAndTextBlocksByteByByte) {
 
 TEST_F(ReplyPacketTest, RoundTripThroughZipAndUnzip) {
     struct Reply {
-        int area, privateFlag;
+        int area;
+        bool isPrivate;
         std::int32_t reference;
         std::string from, to, subject, text;
     };
     const std::vector<Reply> replies = {
-        {0, 1, 815, "Jane Roe", "John Doe", "Re: Hello", packetbuilder::JoinLines({"Hi", "there"})},
-        {1, 0, 0, "Jane Roe", "ALL", "Empty", ""},
+        {0, true, 815, "Jane Roe", "John Doe", "Re: Hello", packetbuilder::JoinLines({"Hi", "there"})},
+        {1, false, 0, "Jane Roe", "ALL", "Empty", ""},
         // Longer than the compose dialog ever writes: 157 text blocks.
-        {0, 0, 7, "jane roe", "Sysop", "Long", Text(20'000, 'a')},
+        {0, false, 7, "jane roe", "Sysop", "Long", Text(20'000, 'a')},
     };
     struct Kept {
         char status;
@@ -222,7 +223,7 @@ TEST_F(ReplyPacketTest, RoundTripThroughZipAndUnzip) {
     {
         auto model = Board();
         for (const Reply& r : replies) {
-            ASSERT_TRUE(model->AddReply(r.area, r.privateFlag, r.reference, r.from, r.to, r.subject, r.text));
+            ASSERT_TRUE(model->AddReply(r.area, r.isPrivate, r.reference, r.from, r.to, r.subject, r.text));
         }
         for (const MessageHeader* r : List(*model, Replies(*model))) {
             written.push_back({r->Status, r->Date, r->Time, r->ReferenceNumber, r->Conference});
@@ -296,7 +297,7 @@ TEST_F(ReplyPacketTest, LongFieldsTravelAsKludgeLinesInQwkePacketsOnly) {
         if (qwke) builder.ToReader({"AREA 1 aX"});
         auto model = Open(builder);
         EXPECT_EQ(model->IsQwke(), qwke);
-        EXPECT_TRUE(model->AddReply(0, 0, 0, "Jane Roe", to, subject, text));
+        EXPECT_TRUE(model->AddReply(0, false, 0, "Jane Roe", to, subject, text));
         const MessageHeader* reply = List(*model, Replies(*model)).at(0);
         EXPECT_EQ(reply->To.view(), to.substr(0, 25)) << "the header keeps the 25-character cut";
         EXPECT_EQ(model->LongTo(reply), to);
@@ -353,7 +354,7 @@ TEST_F(ReplyPacketTest, ALongSenderTravelsAsAFromKludgeLine) {
         SCOPED_TRACE(c.to);
         {
             auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").ToReader({"ALIAS " + alias, "AREA 1 aH"}));
-            ASSERT_TRUE(model->AddReply(0, 0, 0, alias, c.to, "Short", text));
+            ASSERT_TRUE(model->AddReply(0, false, 0, alias, c.to, "Short", text));
             const MessageHeader* reply = List(*model, Replies(*model)).at(0);
             EXPECT_EQ(reply->From.view(), alias.substr(0, 25));
             EXPECT_EQ(model->LongFrom(reply), alias);
@@ -381,7 +382,7 @@ TEST_F(ReplyPacketTest, ALongSenderTravelsAsAFromKludgeLine) {
     }
     // Without QWKE only the header's 25 characters go.
     auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main"));
-    ASSERT_TRUE(model->AddReply(0, 0, 0, alias, "Bob", "Short", text));
+    ASSERT_TRUE(model->AddReply(0, false, 0, alias, "Bob", "Short", text));
     const packet::WriteReplyResult result = model->WriteReplyFile();
     ASSERT_EQ(result.written, 1);
     EXPECT_EQ(ReadFile(result.path).substr(256), BlockPadded(text));
@@ -392,7 +393,7 @@ TEST_F(ReplyPacketTest, AUsersOwnToLineIsNeverTakenForAKludge) {
     const std::string text = packetbuilder::JoinLines({"To: Bob", "", "Hello Bob"});
     {
         auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").ToReader({"AREA 1 aX"}));
-        ASSERT_TRUE(model->AddReply(0, 0, 0, "Jane Roe", "Bob", "Short", text));
+        ASSERT_TRUE(model->AddReply(0, false, 0, "Jane Roe", "Bob", "Short", text));
         ASSERT_EQ(model->WriteReplyFile().written, 1);
         ASSERT_TRUE(model->PackReplies().ok());
         FinishPacking(*model);
@@ -416,7 +417,7 @@ TEST_F(ReplyPacketTest, HostileIdentifierStaysInsideTheDirectories) {
     EXPECT_EQ(model->ReplyMessagePath(), directory / "______x.MSG");
     EXPECT_EQ(model->ReplyPacketPath(), directory / "______x.REP");
     EXPECT_EQ(model->OldReplyMessageName(), "______x.MSG");
-    ASSERT_TRUE(model->AddReply(0, 0, 0, "Jane", "John", "Hi", "text"));
+    ASSERT_TRUE(model->AddReply(0, false, 0, "Jane", "John", "Hi", "text"));
     const packet::WriteReplyResult result = model->WriteReplyFile();
     ASSERT_EQ(result.written, 1) << result.status.message();
     EXPECT_EQ(result.path, directory / "______x.MSG");
@@ -476,7 +477,7 @@ TEST_F(ReplyPacketTest, UnwritableReplyFileReportsWhyAndDeletesNothing) {
         const auto original = before();
         {
             auto model = Board();
-            ASSERT_TRUE(model->AddReply(0, 0, 0, "Jane", "John", "Hi", "text"));
+            ASSERT_TRUE(model->AddReply(0, false, 0, "Jane", "John", "Hi", "text"));
             const packet::WriteReplyResult result = model->WriteReplyFile();
             EXPECT_EQ(result.written, 0);
             EXPECT_TRUE(result.Failed());
@@ -496,7 +497,7 @@ TEST_F(ReplyPacketTest, StoresTheReplyFileAtTheArchiveRootWhateverTheArguments) 
         SCOPED_TRACE(arguments);
         settings::Write(settings::PkzipArgs, arguments);
         auto model = Board();
-        ASSERT_TRUE(model->AddReply(0, 0, 0, "Jane", "John", "Hi", "text"));
+        ASSERT_TRUE(model->AddReply(0, false, 0, "Jane", "John", "Hi", "text"));
         ASSERT_EQ(model->WriteReplyFile().written, 1);
         ASSERT_TRUE(model->PackReplies().ok());
         FinishPacking(*model);
@@ -544,7 +545,7 @@ TEST_F(ReplyPacketTest, APackThatFailsOrCannotBeCheckedKeepsTheRepliesAndTheEarl
         {
             auto model = Board();
             std::ofstream(earlier) << "earlier replies";
-            ASSERT_TRUE(model->AddReply(0, 1, 815, "Jane", "John", "Hi", "my reply"));
+            ASSERT_TRUE(model->AddReply(0, true, 815, "Jane", "John", "Hi", "my reply"));
             ASSERT_EQ(model->WriteReplyFile().written, 1);
             bytes = ReadFile(message);
             const platform::Status packed = model->PackReplies();
@@ -578,7 +579,7 @@ TEST_F(ReplyPacketTest, EachReplacedReplyPacketIsKeptTheNewestTenPerBoard) {
 
     auto model = Board();
     std::ofstream(packets() / "MYBBS.REP") << "the earlier one";
-    ASSERT_TRUE(model->AddReply(0, 0, 0, "Jane", "John", "Hi", "text"));
+    ASSERT_TRUE(model->AddReply(0, false, 0, "Jane", "John", "Hi", "text"));
     ASSERT_EQ(model->WriteReplyFile().written, 1);
     ASSERT_TRUE(model->PackReplies().ok());
     const fs::path kept = model->Packing().Backup();

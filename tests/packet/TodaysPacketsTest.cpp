@@ -177,8 +177,8 @@ TEST_F(TodaysPacketsTest, LongFieldsComeFromHeadersThenKludgesThenTheHeader) {
     // Let go of, then read again the same; a reply keeps its own.
     model->ForgetExtras(records[0]);
     EXPECT_EQ(model->LongSubject(records[0]), longSubject);
-    ASSERT_TRUE(model->AddReply(0, 0, 0, "me", "you", longSubject, "text"));
-    const MessageHeader* reply = model->GetArea(model->GetAreaCount() - 1)->First;
+    ASSERT_TRUE(model->AddReply(0, false, 0, "me", "you", longSubject, "text"));
+    const MessageHeader* reply = model->GetArea(model->RepliesArea())->First;
     model->ForgetExtras(reply);
     EXPECT_EQ(model->LongSubject(reply), longSubject);
 
@@ -354,14 +354,14 @@ TEST_F(PersonalAreaTest, TheLongToAndTheAliasNameTheUser) {
         const auto model = Open(builder);
         ASSERT_NE(model, nullptr);
         SCOPED_TRACE(indexed ? "with index files" : "without index files");
-        EXPECT_EQ(Numbers(*model, model->GetAreaCount() - 2), expected);
+        EXPECT_EQ(Numbers(*model, model->PersonalArea()), expected);
         EXPECT_EQ(model->GetMessageCount(0), static_cast<int>(std::size(cases))) << "the conference keeps them all";
         // One area at a time, "Personal" is the same.
         auto byArea = Unpack(packets() / "MYBBS.QWK");
         ASSERT_TRUE(byArea->ReadControlFile().ok());
         ASSERT_TRUE(byArea->ListMessageFile().ok());
-        byArea->LoadArea(byArea->GetAreaCount() - 2);
-        EXPECT_EQ(Numbers(*byArea, byArea->GetAreaCount() - 2), expected) << "area by area";
+        byArea->LoadArea(byArea->PersonalArea());
+        EXPECT_EQ(Numbers(*byArea, byArea->PersonalArea()), expected) << "area by area";
     }
 }
 
@@ -378,7 +378,7 @@ TEST_F(PersonalAreaTest, WithoutTheExtensionsTheAreaIsAsTheClassicRuleMakesIt) {
         const auto model = Open(builder);
         ASSERT_NE(model, nullptr);
         const std::vector<std::int32_t> expected = indexed ? std::vector<std::int32_t>{2, 4} : std::vector<std::int32_t>{1, 4};
-        EXPECT_EQ(Numbers(*model, model->GetAreaCount() - 2), expected) << (indexed ? "indexed" : "scanned");
+        EXPECT_EQ(Numbers(*model, model->PersonalArea()), expected) << (indexed ? "indexed" : "scanned");
     }
 }
 

@@ -143,7 +143,7 @@ TEST_F(EndToEndTest, ANewMessageAndAReplyWrittenInTheDialogsReachTheReplyPacketB
     });
     Trigger(cm::Reply);
     const std::time_t saved = std::time(nullptr);
-    ASSERT_EQ(app_->Packet()->GetMessageCount(app_->Packet()->GetAreaCount() - 1), 2);
+    ASSERT_EQ(app_->Packet()->GetMessageCount(app_->Packet()->RepliesArea()), 2);
     EXPECT_EQ(RunDialogTitles(), (QStringList{"Please Wait", "Compose Message", "Compose Message"}));
 
     // Closing the program packs the replies.

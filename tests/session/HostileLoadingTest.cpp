@@ -81,7 +81,7 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
          {{"Old Reply Packet Exists"},  // answered Yes
           [](MessageData& m) {
               EXPECT_EQ(m.GetBbsId(), "../../x");
-              EXPECT_EQ(m.GetMessageCount(m.GetAreaCount() - 1), 1) << "the old reply";
+              EXPECT_EQ(m.GetMessageCount(m.RepliesArea()), 1) << "the old reply";
           }}},
         {"names with control bytes", {{}, messagesIn(0, 1)}},
         {"ZIP entries holding ../", {{}, messagesIn(0, 3)}},

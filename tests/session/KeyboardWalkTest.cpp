@@ -115,7 +115,7 @@ TEST_F(KeyboardWalkTest, OpenAreaMessageNextReplySaveAndExitWithoutAMouse) {
     });
     Press(Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(reachedText);
-    const int repliesArea = app_->Packet()->GetAreaCount() - 1;
+    const int repliesArea = app_->Packet()->RepliesArea();
     ASSERT_EQ(app_->Packet()->GetMessageCount(repliesArea), 1);
     EXPECT_NE(app_->Packet()->MessageText(app_->Packet()->GetArea(repliesArea)->First).find("Thanks"),
               std::string::npos);

@@ -106,7 +106,7 @@ TEST_F(MailSessionTest, APacketIsFetchedOpenedAnsweredAndItsRepliesSentBack) {
     EXPECT_EQ(settings::Read(settings::LastBoard), "Vert");
 
     AddReplies(2);
-    const int replies = app_->Packet()->GetAreaCount() - 1;
+    const int replies = app_->Packet()->RepliesArea();
     CurrentAreaWindow->FillAreaList();
     SelectAreaLine(QStringLiteral("Replies\t2"));
     CurrentAreaWindow->OpenSelectedArea();

@@ -219,7 +219,7 @@ TEST_F(QwkSessionTest, ReplacingAPacketPacksItsRepliesFirstThenClosesItsWindowsA
     // Opening the first board again offers its replies back.
     dialogs_.answers.push_back(ui::Answer::Yes);
     Open(packets() / "MYBBS.QWK", 2);  // OTHER's replies (none), then the loading
-    EXPECT_EQ(app_->Packet()->GetMessageCount(app_->Packet()->GetAreaCount() - 1), 3);
+    EXPECT_EQ(app_->Packet()->GetMessageCount(app_->Packet()->RepliesArea()), 3);
     EXPECT_TRUE(AreaLines().contains("Replies\t3"));
 }
 
@@ -247,7 +247,7 @@ TEST_F(QwkSessionTest, RepliesThatCannotBeWrittenKeepTheOldPacketOpenAndTheNewOn
     EXPECT_EQ(boxes[0].owner, Frame());
     EXPECT_EQ(RunDialogTitles(), QStringList{"Please Wait"});  // the save only: nothing is loaded
     EXPECT_EQ(app_->Packet(), open);
-    EXPECT_EQ(open->GetMessageCount(open->GetAreaCount() - 1), 1);
+    EXPECT_EQ(open->GetMessageCount(open->RepliesArea()), 1);
     EXPECT_TRUE(fs::exists(oldMarker));
     EXPECT_EQ(CurrentAreaFrame, areas);
     EXPECT_TRUE(areas->isVisible());

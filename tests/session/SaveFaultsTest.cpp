@@ -42,7 +42,7 @@ protected:
         fs::create_directories(replies_);
         settings::Write(settings::ReplyPackets, replies_.string());
     }
-    int RepliesArea() const { return app_->Packet()->GetAreaCount() - 1; }
+    int RepliesArea() const { return app_->Packet()->RepliesArea(); }
     // Without the blanks that pad a subject read from a file.
     std::vector<std::string> ReplySubjects() const {
         std::vector<std::string> subjects;
@@ -66,7 +66,7 @@ TEST_P(ReplyDirectoryFaultTest, TheUserIsToldAndKeepingThePacketOpenLosesNothing
     Start();
     Open(WritePacket(Board(), "MYBBS.QWK"));
     const std::string text(20000, 'x');  // more than the full disk takes
-    ASSERT_TRUE(app_->Packet()->AddReply(0, 0, 0, "JOHN DOE", "ALL", "Kept", text));
+    ASSERT_TRUE(app_->Packet()->AddReply(0, false, 0, "JOHN DOE", "ALL", "Kept", text));
     std::string reason;
     switch (GetParam()) {
         case Fault::Deleted:
@@ -207,8 +207,8 @@ TEST_P(KilledSaveTest, TheRepliesSurviveWholeAndTheNextOpenOffersThemBack) {
     Open(packet);  // Yes to the old reply packet
     ASSERT_EQ(ReplySubjects(), std::vector<std::string>{"Old reply"});
     const std::string longText(1000, 'n');
-    ASSERT_TRUE(app_->Packet()->AddReply(0, 0, 0, "JOHN DOE", "ALL", "New 1", "Short"));
-    ASSERT_TRUE(app_->Packet()->AddReply(0, 1, 0, "JOHN DOE", "ALL", "New 2", longText));
+    ASSERT_TRUE(app_->Packet()->AddReply(0, false, 0, "JOHN DOE", "ALL", "New 1", "Short"));
+    ASSERT_TRUE(app_->Packet()->AddReply(0, true, 0, "JOHN DOE", "ALL", "New 2", longText));
     // While packing, the packer is still at work when the kill comes.
     if (at == 'P') settings::Write(settings::Pkzip, Script("slowzip", "sleep 30\nexec /usr/bin/zip \"$@\"").string());
 

@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(model_->ReadControlFile().ok());
         ASSERT_TRUE(model_->ReadMessageFile().ok());
         for (int i = 0; i < replies; ++i) {
-            ASSERT_TRUE(model_->AddReply(0, 0, 1, "JOHN DOE", "SYSOP", "Reply " + std::to_string(i), "Text"));
+            ASSERT_TRUE(model_->AddReply(0, false, 1, "JOHN DOE", "SYSOP", "Reply " + std::to_string(i), "Text"));
         }
     }
     int Run(std::function<void(SaveReplyWaitDlg&)> ticks) {

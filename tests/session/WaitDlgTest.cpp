@@ -33,7 +33,7 @@ protected:
         dialogs_.dialogs.push_back([this, ticks](QDialog&) { ticks(*dialog_); });
         return ui::RunDialog(*dialog_);
     }
-    int Replies() const { return model_->GetMessageCount(model_->GetAreaCount() - 1); }
+    int Replies() const { return model_->GetMessageCount(model_->RepliesArea()); }
     void WriteOldReplies(const fs::path& where, const std::string& bbsId = "MYBBS") const {
         ReplyPacketBuilder replies(bbsId);
         replies.Reply(0, {.to = "SYSOP", .from = "JOHN DOE", .subject = "Re: Welcome", .text = "Thanks"});
@@ -305,7 +305,7 @@ TEST_F(WaitDlgTest, APacketCannotPlantRepliesUnderTheReplyFileName) {
     Load("MYBBS.QWK", board);
     Run([&](WaitDlg& dialog) { DriveTicks(dialog, model_.get()); });
     ASSERT_EQ(Replies(), 3);
-    for (const packet::MessageHeader* r = model_->GetArea(model_->GetAreaCount() - 1)->First; r; r = r->Next) {
+    for (const packet::MessageHeader* r = model_->GetArea(model_->RepliesArea())->First; r; r = r->Next) {
         EXPECT_EQ(r->Subject.str().substr(0, 4), "Mine");
     }
     EXPECT_FALSE(model_->OldRepliesMissing());

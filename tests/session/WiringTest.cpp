@@ -56,7 +56,7 @@ protected:
     }
 
     int Area(const std::string& name) const { return app_->Packet()->FindAreaByName(name); }
-    int Replies() const { return app_->Packet()->GetAreaCount() - 1; }
+    int Replies() const { return app_->Packet()->RepliesArea(); }
 
     // Go To on the area list's line.
     static void GoTo(const QString& line) {
