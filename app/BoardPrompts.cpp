@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "transfer/Passwords.h"
 #include "ui/ControlId.h"
 
 ChooseBoardDlg::ChooseBoardDlg(QWidget* parent, const QString& caption, const std::vector<transfer::Board>& boards,
@@ -50,8 +51,14 @@ PasswordDlg::PasswordDlg(QWidget* parent, const transfer::Board& board, const st
     password_->setEchoMode(QLineEdit::Password);
     ui::SetControlId(password_, kPasswordId);
     layout->addWidget(password_);
-    if (transfer::SendsPasswordInClear(url))
-        layout->addWidget(new QLabel(QStringLiteral("This board uses ftp://: the password travels unencrypted.")));
+    if (keyFile.empty() && transfer::SendsPasswordInClear(url) &&
+        (board.encryption == transfer::Encryption::None || board.clearPasswordAgreed))
+        layout->addWidget(new QLabel(QStringLiteral("This board may get the password unencrypted.")));
+    if (const std::string netrc = transfer::NetrcRefusal(); keyFile.empty() && !netrc.empty()) {
+        auto* note = new QLabel(shown(netrc) + QStringLiteral("."));
+        note->setWordWrap(true);
+        layout->addWidget(note);
+    }
     layout->addWidget(new QLabel(board.rememberPassword
                                      ? QStringLiteral("It is kept in the desktop's secret store once the board accepts it.")
                                      : QStringLiteral("It is kept in memory until the program ends.")));

@@ -1,6 +1,7 @@
 #include "app/BoardsDlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/Files.h"
 #include "ui/ControlId.h"
 #include "ui/Dialogs.h"
 
@@ -55,6 +57,16 @@ BoardsDlg::BoardsDlg(QWidget* parent, std::vector<transfer::Board> boards)
     replyUrl_ = AddField(form, QStringLiteral("Reply &URL:"), kReplyUrlId, QStringLiteral("ftp://bbs.example.org/VERT.REP"));
     user_ = AddField(form, QStringLiteral("U&ser:"), kUserId);
     keyFile_ = AddField(form, QStringLiteral("&Key File:"), kKeyFileId, QStringLiteral("sftp: ~/.ssh/id_ed25519 and the like"));
+    encryption_ = new QComboBox;
+    ui::SetControlId(encryption_, kEncryptionId);
+    // In the order of transfer::Encryption.
+    encryption_->addItems({QStringLiteral("TLS required"), QStringLiteral("TLS if offered"), QStringLiteral("None")});
+    form->addRow(QStringLiteral("&Encryption:"), encryption_);
+    clearAgreed_ = new QCheckBox(QStringLiteral("Send the password in clear if no &TLS"));
+    ui::SetControlId(clearAgreed_, kClearAgreedId);
+    form->addRow(QString(), clearAgreed_);
+    caFile_ = AddField(form, QStringLiteral("CA F&ile:"), kCaFileId, QStringLiteral("the system's certificate authorities"));
+    pinnedKey_ = AddField(form, QStringLiteral("Pinned Public Ke&y:"), kPinnedKeyId, QStringLiteral("sha256//..."));
     remember_ = new QCheckBox(QStringLiteral("Re&member the password in the desktop's secret store"));
     ui::SetControlId(remember_, kRememberId);
     form->addRow(QString(), remember_);
@@ -68,16 +80,17 @@ BoardsDlg::BoardsDlg(QWidget* parent, std::vector<transfer::Board> boards)
     layout->addLayout(left);
     layout->addLayout(form, 1);
     layout->addWidget(MakeButtons(kHelpContext, Qt::Vertical), 0, Qt::AlignTop);
-    // On a narrow screen the long check box takes the whole row, the labels' column too.
+    // On a narrow screen the long check boxes take the whole row, the labels' column too.
     if (layout->minimumSize().width() > Room().width()) {
-        int row = -1;
-        QFormLayout::ItemRole role;
-        form->getWidgetPosition(remember_, &row, &role);
-        if (row >= 0) {
+        for (QCheckBox* box : {clearAgreed_, remember_}) {
+            int row = -1;
+            QFormLayout::ItemRole role;
+            form->getWidgetPosition(box, &row, &role);
+            if (row < 0) continue;
             const QFormLayout::TakeRowResult taken = form->takeRow(row);
             delete taken.labelItem;
             delete taken.fieldItem;  // the layout's item, not the check box
-            form->insertRow(row, remember_);
+            form->insertRow(row, box);
         }
     }
 
@@ -87,6 +100,8 @@ BoardsDlg::BoardsDlg(QWidget* parent, std::vector<transfer::Board> boards)
     connect(remove_, &QPushButton::clicked, this, &BoardsDlg::RemoveBoard);
     connect(packetUrl_, &QLineEdit::textChanged, this, &BoardsDlg::ShowClearTextNote);
     connect(replyUrl_, &QLineEdit::textChanged, this, &BoardsDlg::ShowClearTextNote);
+    connect(encryption_, &QComboBox::currentIndexChanged, this, &BoardsDlg::ShowClearTextNote);
+    connect(clearAgreed_, &QCheckBox::toggled, this, &BoardsDlg::ShowClearTextNote);
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (QListWidgetItem* item = list_->currentItem()) item->setText(text);
     });
@@ -103,6 +118,10 @@ void BoardsDlg::KeepEdits() {
     board.replyUrl = S(replyUrl_);
     board.user = S(user_);
     board.keyFile = S(keyFile_);
+    board.encryption = static_cast<transfer::Encryption>(encryption_->currentIndex());
+    board.clearPasswordAgreed = clearAgreed_->isChecked();
+    board.caFile = S(caFile_);
+    board.pinnedPublicKey = S(pinnedKey_);
     board.rememberPassword = remember_->isChecked();
 }
 
@@ -116,8 +135,13 @@ void BoardsDlg::ShowBoard(int row) {
     replyUrl_->setText(Q(board.replyUrl));
     user_->setText(Q(board.user));
     keyFile_->setText(Q(board.keyFile));
+    encryption_->setCurrentIndex(static_cast<int>(board.encryption));
+    clearAgreed_->setChecked(board.clearPasswordAgreed);
+    caFile_->setText(Q(board.caFile));
+    pinnedKey_->setText(Q(board.pinnedPublicKey));
     remember_->setChecked(board.rememberPassword);
-    for (QWidget* field : std::initializer_list<QWidget*>{name_, bbsId_, packetUrl_, replyUrl_, user_, keyFile_, remember_, remove_})
+    for (QWidget* field : std::initializer_list<QWidget*>{name_, bbsId_, packetUrl_, replyUrl_, user_, keyFile_, encryption_,
+                                                          clearAgreed_, caFile_, pinnedKey_, remember_, remove_})
         field->setEnabled(any);
     ShowClearTextNote();
 }
@@ -128,8 +152,22 @@ void BoardsDlg::SelectBoard(int row) {
 }
 
 void BoardsDlg::ShowClearTextNote() {
-    const bool clear = transfer::SendsPasswordInClear(S(packetUrl_)) || transfer::SendsPasswordInClear(S(replyUrl_));
-    clearText_->setVisible(clear && shown_ >= 0);
+    const auto encryption = static_cast<transfer::Encryption>(encryption_->currentIndex());
+    const bool inClear = encryption == transfer::Encryption::None ||
+                         (encryption == transfer::Encryption::IfOffered && clearAgreed_->isChecked());
+    QString note;
+    for (const std::string& url : {S(packetUrl_), S(replyUrl_)}) {
+        if (!transfer::SendsPasswordInClear(url)) continue;
+        const bool web = platform::EqualNoCase(url.substr(0, 5), "http:");
+        if (web && encryption == transfer::Encryption::Required)
+            note = QStringLiteral("http:// cannot be encrypted: with TLS required, this board is refused. Use https://.");
+        else if (web && !inClear)
+            note = QStringLiteral("http:// cannot be encrypted: Get Mail asks before it sends the password unencrypted.");
+        else if (inClear)
+            note = QStringLiteral("This board's user name and password may travel unencrypted.");
+    }
+    clearText_->setText(note);
+    clearText_->setVisible(!note.isEmpty() && shown_ >= 0);
 }
 
 void BoardsDlg::AddBoard() {

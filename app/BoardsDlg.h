@@ -4,14 +4,17 @@
 // user name, whether its password is remembered in the secret store and, for
 // sftp, the private key file to log in with. The
 // list is edited in place and written to boards.ini only with OK, after
-// every board passed its check. A plain ftp:// board is marked as sending
-// its password unencrypted.
+// every board passed its check. Each board also has its Encryption (TLS
+// required, if offered, or none), whether the user agreed to send its
+// password in clear where it offers no TLS, a CA file and a pinned public
+// key. A board that may send its password unencrypted is marked so.
 #include <vector>
 
 #include "ui/TCDialog.h"
 #include "transfer/Boards.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -32,6 +35,10 @@ public:
     static constexpr int kRemoveId = 2018;
     static constexpr int kClearTextId = 2019;
     static constexpr int kKeyFileId = 2027;
+    static constexpr int kEncryptionId = 2060;
+    static constexpr int kCaFileId = 2061;
+    static constexpr int kPinnedKeyId = 2062;
+    static constexpr int kClearAgreedId = 2063;
     static constexpr int kHelpContext = 25;
 
     BoardsDlg(QWidget* parent, std::vector<transfer::Board> boards);
@@ -60,6 +67,10 @@ private:
     QLineEdit* replyUrl_;
     QLineEdit* user_;
     QLineEdit* keyFile_;
+    QComboBox* encryption_;
+    QLineEdit* caFile_;
+    QLineEdit* pinnedKey_;
+    QCheckBox* clearAgreed_;
     QCheckBox* remember_;
     QLabel* clearText_;
     QPushButton* remove_;

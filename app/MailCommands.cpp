@@ -1,6 +1,7 @@
 #include "app/MailCommands.h"
 
 #include <QStatusBar>
+#include <cctype>
 
 #include "app/BoardPrompts.h"
 #include "app/BoardsDlg.h"
@@ -82,8 +83,58 @@ std::optional<transfer::Board> MailCommands::BoardOfOpenPacket() const {
     return std::nullopt;
 }
 
-std::optional<transfer::TransferResult> MailCommands::Transfer(const transfer::Board& board, bool sending,
+bool MailCommands::AgreeToClearPassword(transfer::Board& board, const std::string& why) {
+    const QString text =
+        Q(why) + QStringLiteral("\n\nSend the user name and password to %1 unencrypted, now and from now on? "
+                                "Anyone on the way can read them. (Options, Boards takes the agreement back.)")
+                     .arg(Q(board.name));
+    if (ui::MessageBox(app_.MainWindow(), text, QStringLiteral("Unencrypted Board"), ui::Icon::Exclamation,
+                       ui::Buttons::YesNo) != ui::Answer::Yes)
+        return false;
+    board.clearPasswordAgreed = true;
+    Remember(board);
+    return true;
+}
+
+bool MailCommands::TrustCertificate(transfer::Board& board, const transfer::TransferResult& result) {
+    if (!result.certificate) return false;
+    const QString caption = QStringLiteral("Server Certificate");
+    if (ui::MessageBox(app_.MainWindow(), Q(result.message) + QStringLiteral("\n\nShow the certificate?"), caption,
+                       ui::Icon::Exclamation, ui::Buttons::YesNo) != ui::Answer::Yes)
+        return false;
+    const transfer::Certificate& certificate = *result.certificate;
+    const QString shown = Q(transfer::DescribeCertificate(certificate));
+    if (!certificate.selfSigned) {
+        // One signed by an authority this computer does not know is trusted
+        // by naming that authority, not by this one certificate.
+        ui::MessageBox(app_.MainWindow(),
+                       shown + QStringLiteral("\n\nTo trust the authority that signed it, name its certificate as "
+                                              "the board's CA File in Options, Boards."),
+                       caption, ui::Icon::Information, ui::Buttons::Ok);
+        return false;
+    }
+    if (ui::MessageBox(app_.MainWindow(),
+                       shown + QStringLiteral("\n\nTrust this certificate for %1? Compare its fingerprint with the "
+                                              "one the board's sysop gives. From now on only a server with this "
+                                              "public key is accepted for %1.")
+                                   .arg(Q(board.name)),
+                       caption, ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes)
+        return false;
+    board.pinnedPublicKey = certificate.publicKeyPin;
+    Remember(board);
+    return true;
+}
+
+void MailCommands::Remember(const transfer::Board& board) {
+    if (platform::Status saved = transfer::UpdateBoard(board); !saved)
+        Fail("Boards", "The board could not be saved (it is used as agreed for now): " + saved.message());
+}
+
+std::optional<transfer::TransferResult> MailCommands::Transfer(const transfer::Board& chosen, bool sending,
                                                                const std::filesystem::path& replyPacket) {
+    // What the user agrees to on the way (a password in clear, a trusted
+    // certificate) changes the board for the next try and in boards.ini.
+    transfer::Board board = chosen;
     const char* caption = sending ? kSendRepliesCaption : kGetMailCaption;
     const std::string& url = sending ? board.replyUrl : board.packetUrl;
     if (platform::Status status = transfer::CheckBoard(board, sending); !status) {
@@ -130,13 +181,26 @@ std::optional<transfer::TransferResult> MailCommands::Transfer(const transfer::B
             return std::nullopt;
         }
         result = dialog.Result();
+        if (result.outcome == transfer::Outcome::NotEncrypted) {
+            if (AgreeToClearPassword(board, result.message)) continue;
+            return std::nullopt;
+        }
+        if (result.outcome == transfer::Outcome::CertificateRefused && result.certificate) {
+            if (TrustCertificate(board, result)) continue;
+            return std::nullopt;
+        }
         if (result.outcome != transfer::Outcome::LoginDenied || password) break;
         // The keys were refused: once more with the password.
         password = passwords_.PasswordFor(board, url, ask);
         if (!password) break;
         options.password = password->password;
     }
-    if (result.outcome == transfer::Outcome::LoginDenied && password) passwords_.Refused(board, *password);
+    if (result.outcome == transfer::Outcome::LoginDenied && password) {
+        if (std::string note = passwords_.Refused(board, *password); !note.empty()) {
+            note[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])));
+            result.message += "\n\n" + note + ".";
+        }
+    }
     if (!result.ok()) {
         Fail(caption, result.message);
         return std::nullopt;

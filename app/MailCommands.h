@@ -8,7 +8,9 @@
 // writes and packs the open packet's replies through the session's closing
 // path, uploads the reply packet, and on the server's confirmation the
 // replies leave "Replies". Every failure is one box naming the board and
-// the reason.
+// the reason. A board that offers no TLS is used in clear only once the
+// user agreed to it for that board; a refused certificate can be shown, and
+// a self-signed one trusted for its board.
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +45,14 @@ private:
     // Runs the transfer with its progress dialog; the box for a failure.
     std::optional<transfer::TransferResult> Transfer(const transfer::Board& board, bool sending,
                                                      const std::filesystem::path& replyPacket);
+    // A board without TLS: asks whether its password may go in clear, and
+    // keeps the agreement. False when the user said no.
+    bool AgreeToClearPassword(transfer::Board& board, const std::string& why);
+    // A refused certificate: offers to show it and, for a self-signed one,
+    // to trust it by pinning its public key for the board. False when not.
+    bool TrustCertificate(transfer::Board& board, const transfer::TransferResult& result);
+    // Writes what the user agreed to into boards.ini.
+    void Remember(const transfer::Board& board);
     void Fail(const char* caption, const std::string& message);
     void ShowStatus(const QString& text);
 

@@ -67,8 +67,15 @@ void TransferDlg::Tick() {
         std::lock_guard<std::mutex> lock(mutex_);
         progress = progress_;
     }
-    if (progress.bytes > 0 || progress.bytesPerSecond > 0)
-        progressText_->setText(QString::fromStdString(transfer::DescribeProgress(progress)));
+    if (!cancel_) {
+        // The phase, and once bytes move, how many and how fast.
+        QString text = QString::fromLatin1(transfer::PhaseText(progress.phase));
+        if (progress.phase == transfer::Phase::Transferring && (progress.bytes > 0 || progress.bytesPerSecond > 0))
+            text += QStringLiteral(": ") + QString::fromStdString(transfer::DescribeProgress(progress));
+        else
+            text += QStringLiteral("...");
+        progressText_->setText(text);
+    }
     if (progress.total > 0) {
         bar_->setRange(0, 1000);
         bar_->setValue(static_cast<int>(progress.bytes * 1000 / progress.total));

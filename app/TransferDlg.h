@@ -1,6 +1,8 @@
 #pragma once
 // TransferDlg: one transfer of a board (Get Mail or Send Replies) with its
-// progress: the bytes so far and the speed, and a Cancel button. The
+// progress: the phase (connecting, securing the connection, logging in,
+// transferring, acknowledging), the bytes so far and the speed, and a
+// Cancel button. The
 // transfer runs on a thread of its own, so the windows keep repainting; a
 // tick ten times a second shows its progress and, once it has ended, ends
 // the dialog. Cancel (and Escape) asks the transfer to stop; the dialog

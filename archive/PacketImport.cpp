@@ -18,7 +18,7 @@ std::string Utf8Of(const find::ShownText& text) {
 class PacketMessages {
 public:
     explicit PacketMessages(packet::MessageData& packet)
-        : packet_(packet), conferences_(packet.PersonalArea()) {}
+        : packet_(packet), conferences_(packet.Areas().PersonalArea()) {}
 
     bool Next(ArchivedMessage& m) {
         while (record_ == nullptr) {
@@ -26,7 +26,7 @@ public:
             previous_ = nullptr;
             if (++area_ >= conferences_) return false;
             packet_.LoadArea(area_);
-            const packet::AreaRecord* entry = packet_.GetArea(area_);
+            const packet::AreaRecord* entry = packet_.Areas().GetArea(area_);
             record_ = entry != nullptr ? entry->First : nullptr;
             areaName_ = entry != nullptr ? platform::DecodeCp437(entry->Name) : std::string();
         }

@@ -242,9 +242,9 @@ int Run(const fs::path& work) {
     model::PacketModel packets;
     packet::MessageData& model = packets.Hold(std::make_unique<packet::MessageData>(qwk.string()));
     if (!bench::LoadPacket(model)) return 1;
-    const int big = model.FindAreaByName("Big Area");
-    const int longArea = model.FindAreaByName("Long Area");
-    if (model.GetMessageCount(big) != kListMessages || model.GetMessageCount(longArea) != 2) {
+    const int big = model.Areas().FindAreaByName("Big Area");
+    const int longArea = model.Areas().FindAreaByName("Long Area");
+    if (model.Areas().GetMessageCount(big) != kListMessages || model.Areas().GetMessageCount(longArea) != 2) {
         std::fprintf(stderr, "the packet did not load\n");
         return 1;
     }
@@ -263,7 +263,7 @@ int Run(const fs::path& work) {
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->resize(700, 600);
         MessageListFrames[static_cast<std::size_t>(big)] = frame;
-        model.SetListOpen(big);
+        model.Cursors().SetListOpen(big);
         frame->show();
         Paint(frame);
         figures.runs.push_back(Milliseconds(Clock::now() - start));
@@ -299,7 +299,7 @@ int Run(const fs::path& work) {
     Figures openThreads, nextThreaded;
     settings::Write(settings::ShowThreads, 1);
     for (int run = 0; run < kRuns; ++run) {
-        model.ResetCurrent(big);
+        model.Cursors().ResetCurrent(big);
         TMessagesWindow* window = openBig(openThreads);
         // Next Message in the threaded list, from its middle: the walk orders the area's threads.
         window->MessageList()->SelectRow(kListMessages / 2);
@@ -316,7 +316,7 @@ int Run(const fs::path& work) {
     settings::Write(settings::ShowThreads, 0);
 
     auto [readLong, switchLong] = TimeLongMessage(mdi, listFont, packets, longArea);
-    const int replies = model.RepliesArea();
+    const int replies = model.Areas().RepliesArea();
     model.AddReply(longArea, false, 0, "JOHN DOE", "SYSOP", "A long reply",
                    LongText("A line of a reply as long as lines of text usually are, numbered "));
     model.AddReply(longArea, false, 0, "JOHN DOE", "SYSOP", "A short reply", "Short.");

@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
     packet::MessageData model(qwk.string());
     if (!bench::LoadPacket(model)) return 1;
     std::uintmax_t textBytes = 0;
-    for (int area = 0; area < model.PersonalArea(); ++area) {
-        for (const packet::MessageHeader* r = model.GetArea(area)->First; r != nullptr; r = r->Next) {
+    for (int area = 0; area < model.Areas().PersonalArea(); ++area) {
+        for (const packet::MessageHeader* r = model.Areas().GetArea(area)->First; r != nullptr; r = r->Next) {
             textBytes += model.PeekText(r).size();
         }
     }
@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
     }
 
     // Every message read, then stored and loaded back.
-    for (int area = 0; area < model.RepliesArea(); ++area) {
-        for (packet::MessageHeader* r = model.GetArea(area)->First; r != nullptr; r = r->Next) {
+    for (int area = 0; area < model.Areas().RepliesArea(); ++area) {
+        for (packet::MessageHeader* r = model.Areas().GetArea(area)->First; r != nullptr; r = r->Next) {
             r->Read = (r->Number % 7 != 0) ? 1 : 0;  // gaps, so that the file holds many ranges
         }
     }

@@ -205,12 +205,12 @@ int Run(const Shape& shape, const fs::path& work, int sortKey) {
         heapPeak = peakBytes.load();
     }
     long long records = 0;
-    for (int i = 0; i < model.RepliesArea(); ++i) records += model.GetMessageCount(i);
+    for (int i = 0; i < model.Areas().RepliesArea(); ++i) records += model.Areas().GetMessageCount(i);
 
     const auto textStart = Clock::now();
     long long textBytes = 0;
-    for (int i = 0; i < model.RepliesArea(); ++i) {
-        for (const packet::MessageHeader* r = model.GetArea(i)->First; r != nullptr; r = r->Next) {
+    for (int i = 0; i < model.Areas().RepliesArea(); ++i) {
+        for (const packet::MessageHeader* r = model.Areas().GetArea(i)->First; r != nullptr; r = r->Next) {
             textBytes += static_cast<long long>(model.MessageText(r).size());
         }
     }
@@ -222,8 +222,8 @@ int Run(const Shape& shape, const fs::path& work, int sortKey) {
     const long long heapLoaded = liveBytes.load();
     const auto fieldsStart = Clock::now();
     long long fieldBytes = 0;
-    for (int i = 0; i < model.RepliesArea(); ++i) {
-        for (const packet::MessageHeader* r = model.GetArea(i)->First; r != nullptr; r = r->Next) {
+    for (int i = 0; i < model.Areas().RepliesArea(); ++i) {
+        for (const packet::MessageHeader* r = model.Areas().GetArea(i)->First; r != nullptr; r = r->Next) {
             fieldBytes += static_cast<long long>(model.LongSubject(r).size());
         }
     }

@@ -18,8 +18,8 @@ void AreaListModel::SetNote(Note note) {
 void AreaListModel::Reload() {
     beginResetModel();
     areas_.clear();
-    for (int area = 0; packet_ != nullptr && area < packet_->GetAreaCount(); ++area) {
-        if (packet_->GetArea(area) != nullptr) areas_.push_back(area);
+    for (int area = 0; packet_ != nullptr && area < packet_->Areas().GetAreaCount(); ++area) {
+        if (packet_->Areas().GetArea(area) != nullptr) areas_.push_back(area);
     }
     endResetModel();
 }
@@ -45,7 +45,7 @@ int AreaListModel::rowCount(const QModelIndex& parent) const {
 int AreaListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 
 int AreaListModel::UnreadCount(int area) const {
-    const packet::AreaRecord* entry = packet_->GetArea(area);
+    const packet::AreaRecord* entry = packet_->Areas().GetArea(area);
     int unread = 0;
     for (const packet::MessageHeader* r = entry != nullptr ? entry->First : nullptr; r != nullptr; r = r->Next) {
         if (r->Read == 0) ++unread;
@@ -58,11 +58,11 @@ QVariant AreaListModel::data(const QModelIndex& index, int role) const {
     const int area = areas_[static_cast<std::size_t>(index.row())];
     switch (role) {
         case AreaRole: return area;
-        case CountRole: return packet_->GetMessageCount(area);
+        case CountRole: return packet_->Areas().GetMessageCount(area);
         case Qt::DisplayRole:
             switch (index.column()) {
-                case kArea: return ui::FromCp437(packet_->GetArea(area)->Name);
-                case kCount: return QString::number(packet_->GetMessageCount(area)) + (note_ ? note_(area) : QString());
+                case kArea: return ui::FromCp437(packet_->Areas().GetArea(area)->Name);
+                case kCount: return QString::number(packet_->Areas().GetMessageCount(area)) + (note_ ? note_(area) : QString());
                 case kNew: return UnreadCount(area);
                 default: return {};
             }

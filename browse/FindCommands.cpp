@@ -147,14 +147,14 @@ int FindCommands::ActiveArea() const {
     if (auto* list = qobject_cast<TMessagesWindow*>(window)) area = list->AreaIndex();
     if (auto* read = qobject_cast<TReadWindow*>(window)) area = read->AreaIndex();
     if (auto* areas = qobject_cast<TMsgAreaWindow*>(window)) area = areas->SelectedArea();
-    return area >= 0 && area < packet_->GetAreaCount() ? area : -1;
+    return area >= 0 && area < packet_->Areas().GetAreaCount() ? area : -1;
 }
 
 void FindCommands::CmFind() {
     if (packet_ == nullptr) return;
     const int area = ActiveArea();
     QString areaName;
-    if (area >= 0) areaName = ui::FromCp437(packet_->GetArea(area)->Name);
+    if (area >= 0) areaName = ui::FromCp437(packet_->Areas().GetArea(area)->Name);
     FindDlg dialog(mdiClient_ != nullptr ? mdiClient_->window() : nullptr, last_, area, areaName);
     if (ui::RunDialog(dialog) != TCDialog::kOk) return;
     last_ = dialog.Query();
@@ -197,7 +197,7 @@ void FindCommands::CmMarkAreaRead() {
 }
 
 void FindCommands::MarkAreaRead(int area) {
-    const packet::AreaRecord* entry = packet_ != nullptr ? packet_->GetArea(area) : nullptr;
+    const packet::AreaRecord* entry = packet_ != nullptr ? packet_->Areas().GetArea(area) : nullptr;
     if (entry == nullptr) return;
     auto key = [](const packet::MessageHeader& r) {
         return (static_cast<std::uint64_t>(r.Conference) << 32) | static_cast<std::uint32_t>(r.Number);
@@ -209,10 +209,10 @@ void FindCommands::MarkAreaRead(int area) {
             marked.insert(key(*r));
         }
         // The same messages elsewhere ("Personal" and their conferences), not the replies.
-        const int replies = packet.RepliesArea();
+        const int replies = packet.Areas().RepliesArea();
         for (int other = 0; other < replies; ++other) {
             if (other == area) continue;
-            for (packet::MessageHeader* r = packet.GetArea(other)->First; r != nullptr; r = r->Next) {
+            for (packet::MessageHeader* r = packet.Areas().GetArea(other)->First; r != nullptr; r = r->Next) {
                 if (marked.count(key(*r)) != 0) r->Read = 1;
             }
         }

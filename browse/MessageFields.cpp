@@ -24,7 +24,7 @@ MessageFields FieldsOf(const packet::MessageHeader& header, const packet::Messag
         fields.subject = ui::FromCp437(header.Subject);
     }
     const std::optional<packet::AreaInfo> area =
-        packet != nullptr ? packet->GetAreaInfo(packet->FindAreaByNumber(static_cast<std::int16_t>(header.Conference)))
+        packet != nullptr ? packet->Areas().GetAreaInfo(packet->Areas().FindAreaByNumber(static_cast<std::int16_t>(header.Conference)))
                           : std::nullopt;
     fields.area = ui::FromCp437(area ? area->name : std::string());
     fields.dateTime = ui::FromCp437(header.Date) + QStringLiteral("  ") + ui::FromCp437(header.Time);

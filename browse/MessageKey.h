@@ -18,7 +18,7 @@ struct MessageKey {
 
     // The record of `area`, made the area's current one; null when it is not there.
     packet::MessageHeader* Find(packet::MessageData& packet, int area) const {
-        return conference ? packet.FindMessage(area, *conference, number) : packet.FindMessage(area, number);
+        return conference ? packet.Cursors().FindMessage(area, *conference, number) : packet.Cursors().FindMessage(area, number);
     }
     bool Names(const packet::MessageHeader& record) const {
         return record.Number == number && (!conference || record.Conference == *conference);

@@ -183,8 +183,8 @@ QString MsgPrint::BodyLine(int line) const { return lines_.value(line); }
 
 QString MsgPrint::SuggestedFileName() const {
     if (header_ == nullptr || packet_ == nullptr) return title_ + QStringLiteral(".pdf");
-    const int area = packet_->FindAreaByNumber(static_cast<std::int16_t>(header_->Conference));
-    const packet::AreaRecord* record = packet_->GetArea(area);
+    const int area = packet_->Areas().FindAreaByNumber(static_cast<std::int16_t>(header_->Conference));
+    const packet::AreaRecord* record = packet_->Areas().GetArea(area);
     return PdfFileName(std::string(packet_->GetBbsId()), record != nullptr ? record->Name : std::string(), header_->Number);
 }
 

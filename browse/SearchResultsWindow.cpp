@@ -82,7 +82,7 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     for (const find::SearchHit& hit : result.hits) {
         const packet::MessageHeader& record = *hit.record;
         Found found{{hit.area, record.Number, record.Conference}, MessageListBox::MakeLine(record, Packet_), {}, {}, {}, {}, 0};
-        found.area = ui::FromCp437(Packet_->GetArea(hit.area)->Name);
+        found.area = ui::FromCp437(Packet_->Areas().GetArea(hit.area)->Name);
         found.from = QString::fromStdString(Packet_->ShownFrom(&record));
         found.to = QString::fromStdString(Packet_->ShownTo(&record));
         found.subject = QString::fromStdString(Packet_->ShownSubject(&record));

@@ -73,7 +73,7 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     connect(&model_, &model::PacketModel::ReadMarksChanged, this, &TMessagesWindow::Refill);
     connect(&model_, &model::PacketModel::ListOrderChanged, this, &TMessagesWindow::Refill);
     connect(&model_, &model::PacketModel::RepliesChanged, this, [this] {
-        if (Packet_ != nullptr && AreaIndex_ == Packet_->RepliesArea()) CloseWindow();
+        if (Packet_ != nullptr && AreaIndex_ == Packet_->Areas().RepliesArea()) CloseWindow();
     });
 
     MessageList_->setFont(listFont);
@@ -86,13 +86,13 @@ TMessagesWindow::~TMessagesWindow() = default;
 
 void TMessagesWindow::FillMessageList() {
     if (Packet_ == nullptr) return;
-    const int count = Packet_->GetMessageCount(AreaIndex_);
-    packet::MessageHeader* remembered = Packet_->CurrentMessage(AreaIndex_);
-    Packet_->ResetCurrent(AreaIndex_);
+    const int count = Packet_->Areas().GetMessageCount(AreaIndex_);
+    packet::MessageHeader* remembered = Packet_->Cursors().CurrentMessage(AreaIndex_);
+    Packet_->Cursors().ResetCurrent(AreaIndex_);
     std::vector<const packet::MessageHeader*> records;
     records.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
-        packet::MessageHeader* record = Packet_->NextMessage(AreaIndex_);
+        packet::MessageHeader* record = Packet_->Cursors().NextMessage(AreaIndex_);
         if (record == nullptr) break;
         records.push_back(record);
     }
@@ -140,7 +140,7 @@ std::optional<TMessagesWindow::Column> TMessagesWindow::ColumnAt(int x) const {
 
 void TMessagesWindow::ShowOrder() {
     if (Packet_ == nullptr) return;
-    const packet::ListOrder order = Packet_->GetListOrder();
+    const packet::ListOrder order = Packet_->Areas().GetListOrder();
     // Sections: mark, number, date, from, to, subject; "Sort By" keys: number, from, to, subject.
     const int key = static_cast<int>(order.key);
     const int section = order.byDate ? 2 : order.KeepsArrivalOrder() ? -1 : key == 0 ? 1 : key + 2;
@@ -152,7 +152,7 @@ void TMessagesWindow::HeadingClicked(int section) {
     TQWKApp* app = TQWKApp::Instance();
     if (Packet_ == nullptr || app == nullptr || section < 0 || section >= static_cast<int>(std::size(kSectionColumns)))
         return;
-    app->SetListOrder(OrderAfterClick(Packet_->GetListOrder(), kSectionColumns[section]));
+    app->SetListOrder(OrderAfterClick(Packet_->Areas().GetListOrder(), kSectionColumns[section]));
     // The lists show the new order; with none open to do it (no packet session), the arrow follows here.
     ShowOrder();
 }
@@ -184,7 +184,7 @@ void TMessagesWindow::ForgetWindow() {
     if (AreaIndex_ >= 0 && AreaIndex_ < kMessageListSlots) {
         MessageListFrames[static_cast<std::size_t>(AreaIndex_)] = nullptr;
     }
-    if (Packet_ != nullptr) Packet_->ClearListOpen(AreaIndex_);
+    if (Packet_ != nullptr) Packet_->Cursors().ClearListOpen(AreaIndex_);
     if (CurrentReadWindow != nullptr && CurrentReadWindow->SourceList() == MessageList_) {
         CurrentReadWindow->ForgetSourceList();
     }

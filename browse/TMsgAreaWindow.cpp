@@ -40,8 +40,8 @@ constexpr int kButtonWidth = 60;
 // What the user should know of an area before writing in it.
 QString AreaNote(const packet::MessageData& packet, int area) {
     QString note;
-    note += compose::ReadOnlyMark(packet.GetAreaFlags(area));
-    if (packet.GetArea(area)->Unlisted) note += resources::LoadString(kUnlistedNoteString);
+    note += compose::ReadOnlyMark(packet.Areas().GetAreaFlags(area));
+    if (packet.Areas().GetArea(area)->Unlisted) note += resources::LoadString(kUnlistedNoteString);
     return note;
 }
 
@@ -118,7 +118,7 @@ void TMsgAreaWindow::ToggleActiveOnly() {
 }
 
 void TMsgAreaWindow::ShowRepliesCount() {
-    if (Packet != nullptr) AreaList->AreaChanged(Packet->RepliesArea());
+    if (Packet != nullptr) AreaList->AreaChanged(Packet->Areas().RepliesArea());
 }
 
 int TMsgAreaWindow::SelectedArea() const { return Packet != nullptr ? AreaList->SelectedArea() : -1; }
@@ -126,8 +126,8 @@ int TMsgAreaWindow::SelectedArea() const { return Packet != nullptr ? AreaList->
 void TMsgAreaWindow::OpenSelectedArea() {
     if (Packet == nullptr || !AreaList->HasSelection()) return;
     const int area = SelectedArea();
-    const int count = Packet->GetMessageCount(area);
-    const int open = Packet->IsListOpen(area);
+    const int count = Packet->Areas().GetMessageCount(area);
+    const int open = Packet->Cursors().IsListOpen(area);
     if (open == 0 && count > 0) {
         ShowMessageList(area, new TMessagesWindow(this, ListFont, MdiClient, model_, area));
         return;
@@ -146,7 +146,7 @@ void TMsgAreaWindow::OpenSelectedArea() {
 
 QMdiSubWindow* TMsgAreaWindow::ShowMessageList(int area, QWidget* window) {
     if (Packet == nullptr || MdiClient == nullptr || area < 0 || area >= kMessageListSlots) return nullptr;
-    const std::optional<packet::AreaInfo> info = Packet->GetAreaInfo(area);
+    const std::optional<packet::AreaInfo> info = Packet->Areas().GetAreaInfo(area);
     if (!info) return nullptr;
     QMdiSubWindow* frame = MdiClient->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
@@ -155,7 +155,7 @@ QMdiSubWindow* TMsgAreaWindow::ShowMessageList(int area, QWidget* window) {
     frame->setWindowIcon(resources::Icon(kMessageListIcon));
     MessageListFrames[area] = frame;
     ShowInsideClient(*MdiClient, *frame);
-    Packet->SetListOpen(area);
+    Packet->Cursors().SetListOpen(area);
     return frame;
 }
 

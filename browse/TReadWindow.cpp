@@ -183,12 +183,12 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
     DeleteButton_->setEnabled(InRepliesArea());
     EditButton_->setEnabled(InRepliesArea());
     if (Packet_ != nullptr) {
-        const std::optional<packet::AreaInfo> shown = Packet_->GetAreaInfo(AreaIndex_);
+        const std::optional<packet::AreaInfo> shown = Packet_->Areas().GetAreaInfo(AreaIndex_);
         if (shown) AreaMessageCount_ = shown->messageCount;
-        for (int i = 0; i < Packet_->GetAreaCount(); ++i) {
-            const std::optional<packet::AreaInfo> info = Packet_->GetAreaInfo(i);
+        for (int i = 0; i < Packet_->Areas().GetAreaCount(); ++i) {
+            const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(i);
             if (info && info->messageCount > 0) {
-                AreaSelector_->AddArea(info->name, compose::ReadOnlyMark(Packet_->GetAreaFlags(i)));
+                AreaSelector_->AddArea(info->name, compose::ReadOnlyMark(Packet_->Areas().GetAreaFlags(i)));
             }
         }
         AreaSelector_->SelectArea(shown ? shown->name : std::string());
@@ -221,7 +221,7 @@ const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
 void TReadWindow::ApplyMessageFont(const ui::LogFont& font) { TextBox_->SetMessageFont(ui::FontFromLogFont(font)); }
 
 bool TReadWindow::InRepliesArea() const {
-    return Packet_ != nullptr && AreaIndex_ == Packet_->RepliesArea();
+    return Packet_ != nullptr && AreaIndex_ == Packet_->Areas().RepliesArea();
 }
 
 void TReadWindow::ShowMessage(MessageKey message) {
@@ -238,7 +238,7 @@ void TReadWindow::ShowMessage(MessageKey message) {
         ShownPosition_ = ThreadsShown()
                              ? find::LineOfRecord(find::ShownList(*Packet_, AreaIndex_, true), Header_) + 1
                              : Header_->Position;
-        const std::optional<packet::AreaInfo> info = Packet_->GetAreaInfo(AreaIndex_);
+        const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(AreaIndex_);
         if (info) AreaMessageCount_ = info->messageCount;
         if (QMdiSubWindow* frame = ChildFrame(*this)) {
             frame->setWindowTitle(Caption(ui::FromCp437(info ? info->name : std::string()), number));
@@ -256,7 +256,7 @@ void TReadWindow::SwitchToMessage(int area, MessageKey message, MessageListBox* 
     AreaIndex_ = area;
     SourceList_ = sourceList;
     if (Packet_ != nullptr) {
-        if (const std::optional<packet::AreaInfo> info = Packet_->GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
+        if (const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
     }
     ShowMessage(message);
 }
@@ -266,7 +266,7 @@ void TReadWindow::StepArea(int step) {
     if (index >= AreaSelector_->count()) index = 0;
     if (index < 0) index = AreaSelector_->count() - 1;
     AreaSelector_->setCurrentIndex(index);
-    AreaIndex_ = Packet_->FindAreaByName(AreaSelector_->SelectedName());
+    AreaIndex_ = Packet_->Areas().FindAreaByName(AreaSelector_->SelectedName());
 }
 
 void TReadWindow::CmNextMessage() {
@@ -283,7 +283,7 @@ void TReadWindow::CmNextMessage() {
         StepShownList(1);
         return;
     }
-    if (packet::MessageHeader* next = Packet_->NextMessage(AreaIndex_)) {
+    if (packet::MessageHeader* next = Packet_->Cursors().NextMessage(AreaIndex_)) {
         ShowMessage(*next);
         return;
     }
@@ -305,15 +305,15 @@ void TReadWindow::CmPreviousMessage() {
         StepShownList(-1);
         return;
     }
-    if (packet::MessageHeader* previous = Packet_->PreviousMessage(AreaIndex_)) {
+    if (packet::MessageHeader* previous = Packet_->Cursors().PreviousMessage(AreaIndex_)) {
         ShowMessage(*previous);
         return;
     }
     StepArea(-1);
-    Packet_->ResetCurrent(AreaIndex_);
-    while (Packet_->NextMessage(AreaIndex_) != nullptr) {
+    Packet_->Cursors().ResetCurrent(AreaIndex_);
+    while (Packet_->Cursors().NextMessage(AreaIndex_) != nullptr) {
     }
-    const packet::MessageHeader* last = Packet_->CurrentMessage(AreaIndex_);
+    const packet::MessageHeader* last = Packet_->Cursors().CurrentMessage(AreaIndex_);
     if (last == nullptr) {  // an area emptied since the list was made
         CloseWindow();
         return;
@@ -325,13 +325,13 @@ void TReadWindow::CmPreviousMessage() {
 void TReadWindow::SelectArea() {
     if (Packet_ == nullptr) return;
     Hits_.reset();
-    AreaIndex_ = Packet_->FindAreaByName(AreaSelector_->SelectedName());
+    AreaIndex_ = Packet_->Areas().FindAreaByName(AreaSelector_->SelectedName());
     if (ThreadsShown()) {
         ShowListEnd(1);
         return;
     }
-    Packet_->ResetCurrent(AreaIndex_);
-    if (packet::MessageHeader* first = Packet_->NextMessage(AreaIndex_)) {
+    Packet_->Cursors().ResetCurrent(AreaIndex_);
+    if (packet::MessageHeader* first = Packet_->Cursors().NextMessage(AreaIndex_)) {
         SourceList_ = nullptr;
         ShowMessage(*first);
         return;
@@ -367,7 +367,7 @@ void TReadWindow::ShowListEnd(int step) {
 TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area,
                                MessageKey message, MessageListBox* sourceList) {
     packet::MessageData* packet = model.Packet();
-    const std::optional<packet::AreaInfo> info = packet != nullptr ? packet->GetAreaInfo(area) : std::nullopt;
+    const std::optional<packet::AreaInfo> info = packet != nullptr ? packet->Areas().GetAreaInfo(area) : std::nullopt;
     if (!info) return nullptr;
     const QString caption = Caption(ui::FromCp437(info->name), message.number);
     if (CurrentReadWindow != nullptr) {
@@ -410,7 +410,7 @@ void TReadWindow::ShowHit(int index) {
     const SearchHits::Hit& hit = Hits_->hits[static_cast<std::size_t>(index)];
     AreaIndex_ = hit.area;
     if (Packet_ != nullptr) {
-        if (const std::optional<packet::AreaInfo> info = Packet_->GetAreaInfo(hit.area)) {
+        if (const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(hit.area)) {
             AreaSelector_->SelectArea(info->name);
         }
     }
@@ -446,7 +446,7 @@ void TReadWindow::GoToRecord(int area, const packet::MessageHeader* record) {
     Hits_.reset();
     if (area != AreaIndex_) SourceList_ = nullptr;
     AreaIndex_ = area;
-    if (const std::optional<packet::AreaInfo> info = Packet_->GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
+    if (const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
     ShowMessage(*record);
 }
 
@@ -468,8 +468,8 @@ void TReadWindow::CmOriginalMessage() {
     if (Packet_ == nullptr || Header_ == nullptr) return;
     // The original is looked for where the message is shown, then in its
     // own conference (a message shown in "Personal").
-    for (const int area : {AreaIndex_, Packet_->FindAreaByNumber(static_cast<std::int16_t>(Header_->Conference))}) {
-        if (area < 0 || area == Packet_->RepliesArea()) continue;
+    for (const int area : {AreaIndex_, Packet_->Areas().FindAreaByNumber(static_cast<std::int16_t>(Header_->Conference))}) {
+        if (area < 0 || area == Packet_->Areas().RepliesArea()) continue;
         const find::AreaThreads threads = find::ThreadArea(*Packet_, area);
         const int original = threads.threads.Original(IndexOf(threads.records, *Header_));
         if (original >= 0) {
@@ -537,7 +537,7 @@ void TReadWindow::DeleteReply() {
         neighbour != nullptr ? std::optional<std::int32_t>(neighbour->Number) : std::nullopt;
     Header_ = nullptr;  // the record goes: this window moves on by itself
     model_.ChangeReplies([this](packet::MessageData& packet) { packet.DeleteMessage(AreaIndex_, MessageNumber_); });
-    const packet::AreaInfo info = Packet_->GetAreaInfo(AreaIndex_).value_or(packet::AreaInfo{});
+    const packet::AreaInfo info = Packet_->Areas().GetAreaInfo(AreaIndex_).value_or(packet::AreaInfo{});
     if (!nextNumber) {
         AreaSelector_->RemoveArea(info.name);
         CloseWindow();
@@ -549,7 +549,7 @@ void TReadWindow::DeleteReply() {
 
 void TReadWindow::FollowReplies() {
     if (!InRepliesArea() || Header_ == nullptr) return;
-    Header_ = Packet_->FindMessage(AreaIndex_, MessageNumber_);
+    Header_ = Packet_->Cursors().FindMessage(AreaIndex_, MessageNumber_);
     if (Header_ == nullptr) CloseWindow();
 }
 

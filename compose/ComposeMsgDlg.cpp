@@ -387,8 +387,8 @@ void ComposeMsgDlg::LoadAddresses() {
 
 bool ComposeMsgDlg::StartsToAll() const {
     if (ReplyToNumber != 0 || Replacing || !InitialTo.isEmpty() || Packet == nullptr) return false;
-    const int area = AreaIndex < 0 || AreaIndex >= Packet->PersonalArea() ? 0 : AreaIndex;
-    return (Packet->GetAreaFlags(area) & packet::kAreaPrivateOnly) == 0;
+    const int area = AreaIndex < 0 || AreaIndex >= Packet->Areas().PersonalArea() ? 0 : AreaIndex;
+    return (Packet->Areas().GetAreaFlags(area) & packet::kAreaPrivateOnly) == 0;
 }
 
 void ComposeMsgDlg::EvToTyped(const QString& text) {
@@ -400,15 +400,15 @@ void ComposeMsgDlg::EvToTyped(const QString& text) {
 void ComposeMsgDlg::LoadAreas() {
     // The rules follow the area chosen in the end, not the entries passed on the way.
     const QSignalBlocker quiet(AreaCombo);
-    const int conferences = Packet != nullptr ? Packet->PersonalArea() : -1;
+    const int conferences = Packet != nullptr ? Packet->Areas().PersonalArea() : -1;
     if (AreaIndex < 0 || AreaIndex >= conferences) AreaIndex = 0;
     QString preselected;
     for (int area = 0; area < conferences; ++area) {
-        const std::optional<packet::AreaInfo> info = Packet->GetAreaInfo(area);
+        const std::optional<packet::AreaInfo> info = Packet->Areas().GetAreaInfo(area);
         if (!info) continue;
         const std::string& name = info->name;
         // The entry keeps the packet's bytes, so Save finds the area by its exact name.
-        compose::AddSorted(AreaCombo, ui::FromCp437(name) + compose::ReadOnlyMark(Packet->GetAreaFlags(area)),
+        compose::AddSorted(AreaCombo, ui::FromCp437(name) + compose::ReadOnlyMark(Packet->Areas().GetAreaFlags(area)),
                            QByteArray::fromStdString(name));
         if (area == AreaIndex) preselected = ui::FromCp437(name);
     }
@@ -432,17 +432,17 @@ bool ComposeMsgDlg::IsQwke() const { return Packet != nullptr && Packet->IsQwke(
 
 std::string ComposeMsgDlg::Sender() const {
     if (Packet == nullptr) return UserName;
-    return compose::SenderIn(Packet->GetAreaFlags(ChosenArea()), Packet->GetAlias(), UserName);
+    return compose::SenderIn(Packet->Areas().GetAreaFlags(ChosenArea()), Packet->GetAlias(), UserName);
 }
 
 int ComposeMsgDlg::ChosenArea() const {
     if (Packet == nullptr || AreaCombo->currentIndex() < 0) return -1;
-    return Packet->FindAreaByName(AreaCombo->currentData().toByteArray().toStdString());
+    return Packet->Areas().FindAreaByName(AreaCombo->currentData().toByteArray().toStdString());
 }
 
 void ComposeMsgDlg::ApplyAreaRules() {
     const compose::PostingRules rules =
-        compose::PostingRulesOf(Packet != nullptr ? Packet->GetAreaFlags(ChosenArea()) : 0);
+        compose::PostingRulesOf(Packet != nullptr ? Packet->Areas().GetAreaFlags(ChosenArea()) : 0);
     if (rules.privateFixed) {
         PrivateCheck->setChecked(rules.privateValue);
     } else if (!PrivateCheck->isEnabled()) {
@@ -476,7 +476,7 @@ void ComposeMsgDlg::CmSave() {
     std::string text = BuildMessageText();
     if (AreaCombo->currentIndex() < 0 || Packet == nullptr) return;
     AreaIndex = ChosenArea();
-    if (compose::PostingRulesOf(Packet->GetAreaFlags(AreaIndex)).readOnly) {
+    if (compose::PostingRulesOf(Packet->Areas().GetAreaFlags(AreaIndex)).readOnly) {
         // The board would reject the message; the dialog stays open with its text.
         const QString area = ui::FromCp437(AreaCombo->currentData().toByteArray().toStdString());
         ui::MessageBox(this, compose::FormatString(kReadOnlyAreaString, {area}),

@@ -151,7 +151,7 @@ ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const packet::Messa
     draft.text = QuoteText(packet::qwk::JoinLines(QuotedLines(packet, answered)), from);
     draft.addressee = from;
     draft.isPrivate = answered.IsPrivate();
-    draft.area = packet.FindAreaByNumber(static_cast<std::int16_t>(answered.Conference));
+    draft.area = packet.Areas().FindAreaByNumber(static_cast<std::int16_t>(answered.Conference));
     draft.reference = answered.Number;
     return draft;
 }
@@ -198,7 +198,7 @@ ReplyEdit MakeReplyEdit(const packet::MessageData& packet, const packet::Message
     edit.draft.text = packet::qwk::JoinLines(packet::qwk::SplitLines(text.body), "\r\n");
     edit.draft.addressee = packet.LongTo(&reply);
     edit.draft.isPrivate = reply.IsPrivate();
-    edit.draft.area = packet.FindAreaByNumber(static_cast<std::int16_t>(reply.Conference));
+    edit.draft.area = packet.Areas().FindAreaByNumber(static_cast<std::int16_t>(reply.Conference));
     edit.draft.reference = reply.ReferenceNumber;
     edit.number = reply.Number;
     edit.signature = text.signature;

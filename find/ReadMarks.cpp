@@ -178,8 +178,8 @@ void ReadMarks::TakeFrom(const packet::MessageData& packet) {
         std::vector<std::int32_t> read;
     };
     std::unordered_map<std::uint16_t, Seen> seen;
-    for (int area = 0; area < packet.RepliesArea(); ++area) {
-        for (const packet::MessageHeader* r = packet.GetArea(area)->First; r != nullptr; r = r->Next) {
+    for (int area = 0; area < packet.Areas().RepliesArea(); ++area) {
+        for (const packet::MessageHeader* r = packet.Areas().GetArea(area)->First; r != nullptr; r = r->Next) {
             Seen& s = seen[r->Conference];
             s.all.push_back(r->Number);
             if (r->Read != 0) s.read.push_back(r->Number);
@@ -203,20 +203,20 @@ void ReadMarks::TakeFrom(const packet::MessageData& packet) {
 }
 
 void ReadMarks::GiveTo(packet::MessageData& packet) const {
-    for (int area = 0; area < packet.RepliesArea(); ++area) {
-        for (packet::MessageHeader* r = packet.GetArea(area)->First; r != nullptr; r = r->Next) {
+    for (int area = 0; area < packet.Areas().RepliesArea(); ++area) {
+        for (packet::MessageHeader* r = packet.Areas().GetArea(area)->First; r != nullptr; r = r->Next) {
             if (StatusSaysRead(r->Status) || Has(r->Conference, r->Number)) r->Read = 1;
         }
     }
 }
 
 void RestoreReadMarks(packet::MessageData& packet) {
-    if (packet.GetAreaCount() == 0) return;
+    if (packet.Areas().GetAreaCount() == 0) return;
     ReadMarks::Load(ReadMarks::FileFor(packet.GetBbsId())).GiveTo(packet);
 }
 
 platform::Status KeepReadMarks(const packet::MessageData& packet) {
-    if (packet.GetAreaCount() == 0) return platform::Status::Ok();
+    if (packet.Areas().GetAreaCount() == 0) return platform::Status::Ok();
     const std::filesystem::path file = ReadMarks::FileFor(packet.GetBbsId());
     platform::Status loaded;
     const ReadMarks before = ReadMarks::Load(file, &loaded);

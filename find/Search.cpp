@@ -146,8 +146,8 @@ bool TextMatcher::Matches(const packet::MessageData& packet, const packet::Messa
 SearchResult Search(const packet::MessageData& packet, const SearchQuery& query, const SearchProgress& progress) {
     SearchResult result;
     if (query.text.empty()) return result;
-    const int areas = packet.GetAreaCount();
-    const int personal = packet.PersonalArea();
+    const int areas = packet.Areas().GetAreaCount();
+    const int personal = packet.Areas().PersonalArea();
     std::vector<int> scope;
     if (query.area >= 0) {
         if (query.area < areas) scope.push_back(query.area);
@@ -155,7 +155,7 @@ SearchResult Search(const packet::MessageData& packet, const SearchQuery& query,
         for (int area = 0; area < areas; ++area) scope.push_back(area);
     }
     std::size_t total = 0;
-    for (int area : scope) total += static_cast<std::size_t>(std::max(packet.GetMessageCount(area), 0));
+    for (int area : scope) total += static_cast<std::size_t>(std::max(packet.Areas().GetMessageCount(area), 0));
 
     // With every area, "Personal" comes after the conferences: what they
     // listed is not looked at again.
@@ -164,7 +164,7 @@ SearchResult Search(const packet::MessageData& packet, const SearchQuery& query,
     TextMatcher matcher(query);
     std::size_t done = 0;
     for (int area : scope) {
-        const packet::AreaRecord* entry = packet.GetArea(area);
+        const packet::AreaRecord* entry = packet.Areas().GetArea(area);
         const bool conference = area < personal;
         for (const packet::MessageHeader* r = entry->First; r != nullptr; r = r->Next) {
             if (progress && done % kProgressEvery == 0 && !progress(done, total)) {

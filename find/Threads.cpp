@@ -163,7 +163,7 @@ namespace {
 
 std::vector<const packet::MessageHeader*> RecordsOf(const packet::MessageData& packet, int area) {
     std::vector<const packet::MessageHeader*> records;
-    if (const packet::AreaRecord* entry = packet.GetArea(area)) {
+    if (const packet::AreaRecord* entry = packet.Areas().GetArea(area)) {
         records.reserve(static_cast<std::size_t>(std::max(entry->MessageCount, 0)));
         for (const packet::MessageHeader* r = entry->First; r != nullptr; r = r->Next) records.push_back(r);
     }

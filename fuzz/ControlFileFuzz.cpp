@@ -21,15 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::WriteFile(dir / "CONTROL.DAT", input);
 
     Check(model.ReadControlFile().ok(), "CONTROL.DAT is read");
-    const int count = model.GetAreaCount();
+    const int count = model.Areas().GetAreaCount();
     Check(count >= 2 && count <= packet::MessageData::kMaxConferences + 2, "the table holds 2 to 497 areas");
-    Check(model.GetArea(count - 2)->Name == "Personal" && model.GetArea(count - 1)->Name == "Replies",
+    Check(model.Areas().GetArea(count - 2)->Name == "Personal" && model.Areas().GetArea(count - 1)->Name == "Replies",
           "the table ends with Personal and Replies");
     for (int i = 0; i < count; ++i) {
-        const packet::AreaRecord* area = model.GetArea(i);
+        const packet::AreaRecord* area = model.Areas().GetArea(i);
         Check(area->Name.size() <= 255, "an area name holds at most 255 bytes");
         Check(area->First == nullptr && area->MessageCount == 0, "a fresh area is empty");
-        const int found = model.FindAreaByNumber(area->Number);
+        const int found = model.Areas().FindAreaByNumber(area->Number);
         Check(found >= 0 && found <= i, "an area is found by its number");
     }
     Check(model.GetBbsId().size() <= 8 && model.CopyUserName().size() <= 49 &&
@@ -47,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Without MESSAGES.DAT every area stays empty, and replies still go in.
     Check(!model.ReadMessageFile().ok(), "a missing MESSAGES.DAT is reported");
     Check(model.AddReply(0, true, 0, "me", "you", "subject", "text"), "a reply is taken");
-    Check(model.GetMessageCount(count - 1) == 1, "the reply is in Replies");
+    Check(model.Areas().GetMessageCount(count - 1) == 1, "the reply is in Replies");
     return 0;
 }

@@ -36,17 +36,17 @@ std::string ReadAndWrite(std::string_view replies, std::size_t* count) {
     const std::filesystem::path dir = model.CopyTempDir();
     Check(!dir.empty(), "the model has a temporary directory");
     fuzzing::WriteFile(dir / "CONTROL.DAT", kControl);
-    Check(model.ReadControlFile().ok() && model.GetAreaCount() == 4, "the fixed control file is read");
+    Check(model.ReadControlFile().ok() && model.Areas().GetAreaCount() == 4, "the fixed control file is read");
     fuzzing::WriteFile(dir / model.OldReplyMessageName(), replies);
     Check(model.ReadOldReplies(dir / model.OldReplyMessageName()).ok(), "the old reply message file is read");
 
-    const int area = model.RepliesArea();
-    *count = static_cast<std::size_t>(model.GetMessageCount(area));
+    const int area = model.Areas().RepliesArea();
+    *count = static_cast<std::size_t>(model.Areas().GetMessageCount(area));
     // Block 1 names the board; no reply can be smaller than its header block.
     const std::size_t blocks = replies.size() / packet::qwk::kBlockSize;
     Check(*count + 1 <= blocks || *count == 0, "no more replies than header blocks");
     std::size_t textBytes = 0;
-    for (const packet::MessageHeader* r = model.GetArea(area)->First; r != nullptr; r = r->Next) {
+    for (const packet::MessageHeader* r = model.Areas().GetArea(area)->First; r != nullptr; r = r->Next) {
         textBytes += model.MessageText(r).size();
     }
     Check(textBytes <= replies.size(), "the texts come from the file's own bytes");

@@ -38,7 +38,7 @@ bool Attached(std::int32_t number) {
 
 // A list walked both ways, with its count and positions.
 void CheckList(const packet::MessageData& model, int area, std::size_t messagesSize) {
-    const packet::AreaRecord& a = *model.GetArea(area);
+    const packet::AreaRecord& a = *model.Areas().GetArea(area);
     int count = 0;
     const packet::MessageHeader* previous = nullptr;
     for (const packet::MessageHeader* r = a.First; r != nullptr; previous = r, r = r->Next) {
@@ -72,11 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parts[0]) fuzzing::WriteFile(dir / "CONTROL.DAT", *parts[0]);
     if (parts[1]) fuzzing::WriteFile(dir / "MESSAGES.DAT", *parts[1]);
     Check(model.ReadControlFile().ok() == parts[0].has_value(), "CONTROL.DAT is read when there is one");
-    const int personal = model.PersonalArea();
+    const int personal = model.Areas().PersonalArea();
     if (parts[2]) fuzzing::WriteFile(dir / "PERSONAL.NDX", *parts[2]);
     for (int i = 0; i < personal && parts[3 + i]; ++i) {
         char name[16];
-        std::snprintf(name, sizeof name, "%03d.NDX", model.GetArea(i)->Number);
+        std::snprintf(name, sizeof name, "%03d.NDX", model.Areas().GetArea(i)->Number);
         fuzzing::WriteFile(dir / name, *parts[3 + i]);
     }
 
@@ -87,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t messagesSize = parts[1] ? parts[1]->size() : 0;
     Check(model.ReadMessageFile().ok() == parts[1].has_value(), "MESSAGES.DAT is read when there is one");
     model.FindAttachments();
-    for (int area = 0; area < model.GetAreaCount(); ++area) {
+    for (int area = 0; area < model.Areas().GetAreaCount(); ++area) {
         CheckList(model, area, messagesSize);
-        Check(model.CurrentMessage(area) == nullptr, "no area has a current record after reading");
-        for (const packet::MessageHeader* r = model.GetArea(area)->First; r != nullptr; r = r->Next) {
+        Check(model.Cursors().CurrentMessage(area) == nullptr, "no area has a current record after reading");
+        for (const packet::MessageHeader* r = model.Areas().GetArea(area)->First; r != nullptr; r = r->Next) {
             Check((r->HasAttachment != 0) == (attachments && Attached(r->Number)),
                   "exactly the records with an attachment file are marked");
         }
@@ -99,10 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(model.AttachmentPath(number).has_value() == attachments, "an attachment file is found by its number");
     }
     for (int area = 0; area < personal; ++area) {
-        if (model.NextMessage(area) != nullptr) model.DeleteMessage(area, model.CurrentMessage(area)->Number);
+        if (model.Cursors().NextMessage(area) != nullptr) model.DeleteMessage(area, model.Cursors().CurrentMessage(area)->Number);
         CheckList(model, area, messagesSize);
     }
     model.AddReply(0, true, 0, "me", "you", "subject", "text");
-    CheckList(model, model.RepliesArea(), SIZE_MAX);  // replies hold their own texts
+    CheckList(model, model.Areas().RepliesArea(), SIZE_MAX);  // replies hold their own texts
     return 0;
 }

@@ -79,9 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         packet::kAreaPrivateOnly | packet::kAreaPublicOnly | packet::kAreaReadOnly | packet::kAreaEither |
         packet::kAreaHandles | packet::kAreaAnyName;
     Check(model.GetAlias().size() <= packet::kMostHeaderValue, "the alias keeps its limit");
-    for (int area = 0; area < model.GetAreaCount(); ++area) {
-        Check((model.GetAreaFlags(area) & ~kKnown) == 0, "only the known area flags are kept");
-        for (const packet::MessageHeader* r = model.GetArea(area)->First; r != nullptr; r = r->Next) {
+    for (int area = 0; area < model.Areas().GetAreaCount(); ++area) {
+        Check((model.Areas().GetAreaFlags(area) & ~kKnown) == 0, "only the known area flags are kept");
+        for (const packet::MessageHeader* r = model.Areas().GetArea(area)->First; r != nullptr; r = r->Next) {
             const std::string& text = model.MessageText(r);
             const packet::MessageExtras& extras = model.Extras(r);
             Check(extras.KludgeLength() <= text.size(), "the kludge block lies inside the text");

@@ -31,7 +31,7 @@ void PacketModel::MarkRead(packet::MessageHeader& record) {
 
 void PacketModel::SetListOrder(const packet::ListOrder& order) {
     if (packet_ == nullptr) return;
-    packet_->SetListOrder(order);
+    packet_->Areas().SetListOrder(order);
     emit ListOrderChanged();
 }
 

@@ -45,7 +45,7 @@ std::optional<std::filesystem::path> FindPlainFile(const std::filesystem::path& 
 
 void MessageData::FindAttachments() {
     const std::vector<std::int32_t> numbers = AttachmentNumbers();
-    for (int i = 0; i < RepliesArea(); ++i) MarkAttachments(i, numbers);
+    for (int i = 0; i < areas_.RepliesArea(); ++i) MarkAttachments(i, numbers);
 }
 
 std::vector<std::int32_t> MessageData::AttachmentNumbers() const {
@@ -63,7 +63,7 @@ std::vector<std::int32_t> MessageData::AttachmentNumbers() const {
 
 void MessageData::MarkAttachments(int area, const std::vector<std::int32_t>& numbers) {
     if (TempDir.empty() || (numbers.empty() && toReader_.attachments.empty())) return;
-    for (MessageHeader* r = Areas[area].First; r != nullptr; r = r->Next) {
+    for (MessageHeader* r = areas_.GetArea(area)->First; r != nullptr; r = r->Next) {
         if (std::binary_search(numbers.begin(), numbers.end(), r->Number) || AttachedFile(*r)) r->HasAttachment = 1;
     }
 }

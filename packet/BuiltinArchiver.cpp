@@ -80,6 +80,7 @@ private:
 };
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
+    errno = 0;
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
@@ -135,7 +136,8 @@ public:
     }
     int Write(const char* data, std::size_t size) {
         if (directoryFd_ < 0) return 0;
-        return WriteAll(out_->get(), data, size) ? 0 : errno;
+        // A write that takes nothing sets no errno: it counts as an I/O error.
+        return WriteAll(out_->get(), data, size) ? 0 : (errno != 0 ? errno : EIO);
     }
     int Finish() {
         if (directoryFd_ < 0) return 0;

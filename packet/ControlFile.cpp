@@ -133,8 +133,8 @@ platform::Status MessageData::ReadControlFile() {
             // A number too large for 16 bits is a malformed entry: skipped.
             const std::optional<std::int16_t> conference = ConferenceNumber(*number);
             if (!conference) continue;
-            AddArea(*name, *conference);
-            if (AreaCount >= kMaxConferences) return;
+            areas_.AddArea(*name, *conference);
+            if (areas_.GetAreaCount() >= AreaTable::kMaxConferences) return;
         }
         // Then the names of the welcome, news and goodbye screens.
         for (std::string& screen : screenFiles_) {
@@ -147,8 +147,9 @@ platform::Status MessageData::ReadControlFile() {
         LineReader lines(file);
         readLines(lines);
     }
-    AddArea("Personal", AreaCount, AreaKind::Personal);
-    AddArea("Replies", AreaCount, AreaKind::Replies);
+    const auto conferences = static_cast<std::int16_t>(areas_.GetAreaCount());
+    areas_.AddArea("Personal", conferences, AreaKind::Personal);
+    areas_.AddArea("Replies", static_cast<std::int16_t>(conferences + 1), AreaKind::Replies);
     ReadExtensionFiles();
     ApplyAreaFlags();
     return status;

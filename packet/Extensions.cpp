@@ -44,11 +44,12 @@ void MessageData::ReadExtensionFiles() {
 }
 
 void MessageData::ApplyAreaFlags() {
-    for (int i = 0; i < PersonalArea(); ++i) {
+    for (int i = 0; i < areas_.PersonalArea(); ++i) {
+        AreaRecord& area = *areas_.EditArea(i);
         for (const ToReaderFile::Area& flags : toReader_.areas) {
-            if (flags.conference == Areas[i].Number) {
-                Areas[i].Flags = flags.flags;
-                Areas[i].FlagLetters = flags.letters;
+            if (flags.conference == area.Number) {
+                area.Flags = flags.flags;
+                area.FlagLetters = flags.letters;
                 break;
             }
         }
@@ -56,33 +57,10 @@ void MessageData::ApplyAreaFlags() {
 }
 
 int MessageData::AddUnlistedAreas(const std::vector<std::uint16_t>& numbers) {
-    if (AreaCount < 2) return 0;
-    const AreaRecord personal = std::move(Areas[PersonalArea()]);
-    const AreaRecord replies = std::move(Areas[RepliesArea()]);
-    AreaCount = static_cast<std::int16_t>(PersonalArea());
-    int added = 0;
-    for (std::uint16_t number : numbers) {
-        if (AreaCount >= kMaxConferences) break;
-        const auto conference = static_cast<std::int16_t>(number);
-        bool listed = false;
-        for (int i = 0; i < AreaCount && !listed; ++i) listed = Areas[i].Number == conference;
-        if (listed) continue;
-        AddArea("Conference " + std::to_string(conference), conference);
-        Areas[AreaCount - 1].Unlisted = true;  // the one just added
-        ++added;
-    }
-    // The pseudo-areas keep their records; their numbers are their new places.
-    Areas[AreaCount] = personal;
-    Areas[AreaCount].Number = AreaCount;
-    ++AreaCount;
-    Areas[AreaCount] = replies;
-    Areas[AreaCount].Number = AreaCount;
-    ++AreaCount;
+    const int added = areas_.AddUnlistedAreas(numbers);
     ApplyAreaFlags();
     return added;
 }
-
-std::uint8_t MessageData::GetAreaFlags(int area) const { return ValidArea(area) ? Areas[area].Flags : 0; }
 
 MessageExtras MessageData::ReadExtras(const MessageHeader& record) const {
     MessageExtras extras;
@@ -95,8 +73,7 @@ MessageExtras MessageData::ReadExtras(const MessageHeader& record) const {
     // after them: mostly within the first text block. Only a block that runs
     // to the end of what was read makes more of the text read.
     std::string start;
-    const auto held = held_.find(&record);
-    const std::string* text = held != held_.end() && held->second.text ? &*held->second.text : nullptr;
+    const std::string* text = areas_.HeldText(record);
     KludgeBlock block;
     if (text != nullptr) {
         block = ParseKludgeBlock(*text, utf8);

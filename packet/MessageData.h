@@ -1,9 +1,9 @@
 #pragma once
-// MessageData holds one opened QWK packet: the area table (the conferences of
-// CONTROL.DAT, then "Personal" and "Replies"), each area's doubly linked list
-// of records in the order of the sort key, the user's name, the BBS
-// identifier, and the packet's own temporary directory, which lives exactly
-// as long as the model.
+// MessageData is one opened QWK packet: its area table (AreaTable: the
+// conferences of CONTROL.DAT, then "Personal" and "Replies", with their
+// message lists), where the windows stand in those lists (ListCursors), the
+// user's name, the BBS identifier, and the packet's own temporary directory,
+// which lives exactly as long as the model.
 //
 // The constructor makes the temporary directory and starts the unpacker
 // without waiting. The loading sequence then waits for the unpacker's end and
@@ -11,8 +11,8 @@
 // ReadMessageFile and FindAttachments. Message texts are read from
 // MESSAGES.DAT when they are first asked for (MessageText).
 //
-// An area index is valid from 0 to GetAreaCount() - 1; every operation
-// answers a bad index with a neutral result (0, -1, false or null).
+// Every operation answers a bad area index with a neutral result (0, -1,
+// false or null).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,13 +26,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "packet/AreaTable.h"
 #include "packet/FixedText.h"
+#include "packet/ListCursors.h"
 #include "packet/MessageHeader.h"
 #include "packet/PackJob.h"
 #include "packet/QwkFormat.h"
 #include "packet/QwkeFiles.h"
 #include "packet/ReadOnlyFile.h"
-#include "packet/RecordStore.h"
 #include "packet/ReplyPacket.h"
 #include "packet/UnpackJob.h"
 #include "platform/Status.h"
@@ -41,39 +42,8 @@ namespace packet {
 
 using qwk::MbfToLong;
 
-// The field a list is sorted by; Arrival keeps the records in the order
-// they arrive. The "Sort By" setting holds 0 to 3 for Number to Subject, and
-// any other value for Arrival.
-enum class SortKey { Number, From, To, Subject, Arrival };
-SortKey SortKeyFromSetting(int value);
-int SettingOfSortKey(SortKey key);
-
-// The order of every list of the model: a sort key or the date and time;
-// either of them possibly reversed. The setting "Messages"/"List Order" names
-// the orders beyond "Sort By" ("date", "-number", "-date" ...); empty, the
-// order is "Sort By".
-struct ListOrder {
-    SortKey key = SortKey::Number;
-    bool byDate = false;
-    bool reversed = false;
-    bool operator==(const ListOrder&) const = default;
-
-    // The order the settings name.
-    static ListOrder FromSettings();
-    // "number", "from", "to", "subject" or "date", with "-" before it when
-    // reversed; nullopt for any other text.
-    static std::optional<ListOrder> Parse(std::string_view name);
-    // The name Parse reads; empty for an order of "Sort By" alone.
-    std::string Name() const;
-    // Whether the records keep the order they arrive in.
-    bool KeepsArrivalOrder() const { return !byDate && key == SortKey::Arrival; }
-};
-
 class MessageData {
 public:
-    static constexpr std::size_t kAreaTableSize = 500;
-    static constexpr int kMaxConferences = 495;
-
     // Keeps the packet path (made absolute), reads "Messages"/"Sort By",
     // then starts the unpacking. Check Unpacking().StartStatus().
     explicit MessageData(std::string_view packetPath);
@@ -129,32 +99,18 @@ public:
     // its conference and number, else NUMBER.ATT.
     std::optional<std::filesystem::path> AttachmentPath(const MessageHeader& record) const;
 
-    // --- Reading the model ---
-    int GetAreaCount() const { return AreaCount; }
-    // The areas every packet has after its conferences; -1 before the
-    // control file is read.
-    int PersonalArea() const { return AreaCount >= 2 ? AreaCount - 2 : -1; }
-    int RepliesArea() const { return AreaCount - 1; }
-    // Nullopt for a bad index.
-    std::optional<AreaInfo> GetAreaInfo(int area) const;
-    int FindAreaByName(std::string_view name) const;
-    int FindAreaByNumber(std::int16_t number) const;
-    int GetMessageCount(int area) const;
-    int IsListOpen(int area) const;
-    MessageHeader* CurrentMessage(int area) const;
+    // --- The areas and where the windows stand in their lists ---
+    AreaTable& Areas() { return areas_; }
+    const AreaTable& Areas() const { return areas_; }
+    ListCursors& Cursors() { return cursors_; }
+    const ListCursors& Cursors() const { return cursors_; }
+
     std::string CopyUserName() const { return UserName.str(); }
     std::filesystem::path CopyTempDir() const { return TempDir; }
     std::string_view GetBbsId() const { return BbsId.view(); }
     std::string_view GetPacketDate() const { return PacketDate.view(); }
     std::string_view GetPacketTime() const { return PacketTime.view(); }
     const std::string& GetPacketPath() const { return PacketPath; }
-    const ListOrder& GetListOrder() const { return order_; }
-    // Sorts every list in `order` from now on (Current stays on its record,
-    // Position is renumbered). An arrival order leaves the lists as they are.
-    void SetListOrder(const ListOrder& order);
-    // The area entry itself, for read-only walks of a list; null for a bad index.
-    const AreaRecord* GetArea(int area) const;
-
     // The record's text, lines separated by 0xE3. Read from MESSAGES.DAT on
     // first use, exactly as the message reader defines it (whole, as its
     // block count and the file's end allow); empty for null.
@@ -195,8 +151,6 @@ public:
     void SetReadOnly() { readOnly_ = true; }
     // TOREADER.EXT's ALIAS; empty without one.
     const std::string& GetAlias() const { return toReader_.alias; }
-    // The AreaFlag bits of the area (0 without any, or for a bad index).
-    std::uint8_t GetAreaFlags(int area) const;
     // The long fields, identifiers, character set and kludge block of a
     // record, read on first use (HEADERS.DAT before kludge lines); an empty
     // set for null or a record without any.
@@ -229,17 +183,6 @@ public:
     // Bytes of the message's character set as UTF-8.
     std::string Decode(const MessageHeader* record, std::string_view bytes) const;
 
-    // --- Moving an area's current record ---
-    MessageHeader* FindMessage(int area, std::int32_t number);
-    // The record of that conference and number: "Personal" gathers several
-    // conferences, so a number alone may name two of its records.
-    MessageHeader* FindMessage(int area, std::uint16_t conference, std::int32_t number);
-    MessageHeader* NextMessage(int area);
-    MessageHeader* PreviousMessage(int area);
-    void ResetCurrent(int area);
-    void SetListOpen(int area);
-    void ClearListOpen(int area);
-
     // --- Changing the lists ---
     // A reply written in `area` (a conference), added to "Replies". Texts are CP437 bytes; From, To and
     // Subject are cut to 25 in the header, and a longer one is kept whole as
@@ -253,18 +196,9 @@ public:
     // there is no such reply or the area is bad.
     bool ReplaceReply(std::int32_t number, int area, bool isPrivate, std::string_view from, std::string_view to,
                       std::string_view subject, std::string_view text);
-    // Removes every record of the area whose Number equals `number`.
+    // Removes every record of the area whose Number equals `number`; the
+    // area then has no current record.
     void DeleteMessage(int area, std::int32_t number);
-    // Adds the record to the area's list by the sort key (records with equal
-    // keys stand in the reverse of their insertion order; Arrival appends). Does not renumber Position. The model keeps the record's
-    // fields in a record of its own, which it returns; null (and the record
-    // freed) for a bad index.
-    MessageHeader* InsertSorted(int area, std::unique_ptr<MessageHeader> record);
-    // The same list as InsertSorted of each record in turn, in O(n log n);
-    // renumbers Position as well.
-    void InsertAllSorted(int area, std::vector<std::unique_ptr<MessageHeader>> records);
-    // Position 1, 2, 3 ... from First.
-    void Renumber(int area);
     // A Number for a new record of "Replies": one more than the highest in
     // use there, 0 while it is empty, so numbers stay unique after deletions.
     std::int32_t NextReplyNumber() const;
@@ -327,10 +261,8 @@ public:
     platform::Status ReadOldReplies(const std::filesystem::path& file);
 
 private:
-    bool ValidArea(int area) const { return area >= 0 && area < AreaCount; }
-    void AddArea(std::string name, std::int16_t number, AreaKind kind = AreaKind::Conference);
-    // Conferences of `numbers` that the area table lacks, before "Personal"
-    // and "Replies" (which are made again); returns how many were added.
+    bool ValidArea(int area) const { return areas_.ValidArea(area); }
+    // AreaTable::AddUnlistedAreas, the flags of TOREADER.EXT applied to them.
     int AddUnlistedAreas(const std::vector<std::uint16_t>& numbers);
     void ApplyAreaFlags();
     void ReadExtensionFiles();
@@ -341,7 +273,7 @@ private:
     // The file a TOREADER.EXT ATTACH line names for the record, when present.
     std::optional<std::filesystem::path> AttachedFile(const MessageHeader& record) const;
     void FreeRecords();
-    using Batch = std::vector<MessageHeader*>;
+    using Batch = AreaTable::Batch;
     using Batches = std::vector<Batch>;
     // ReadMessageFile, or (keep false) ListMessageFile. The message reader
     // finds each area's messages in two ways: from the index files, or by
@@ -374,7 +306,7 @@ private:
     MessageHeader* NewRecord(std::span<const char, qwk::kBlockSize> block, std::uint32_t headerBlock,
                              RecordStore& store, TextPool& pool);
     MessageHeader* NewRecord(std::span<const char, qwk::kBlockSize> block, std::uint32_t headerBlock) {
-        return NewRecord(block, headerBlock, store_, pool_);
+        return NewRecord(block, headerBlock, areas_.Store(), areas_.Pool());
     }
     // Whether the message's To names the user: CONTROL.DAT's name or
     // TOREADER.EXT's alias, without regard to case; the long To where the
@@ -391,23 +323,8 @@ private:
     // The numbers of the files NUMBER.ATT of TempDir, ascending.
     std::vector<std::int32_t> AttachmentNumbers() const;
     void MarkAttachments(int area, const std::vector<std::int32_t>& numbers);
-    // InsertSorted and InsertAllSorted of records already in the store.
-    MessageHeader* Link(int area, MessageHeader* record);
-    void LinkAllSorted(int area, Batch records);
     std::string ReadText(const MessageHeader& record) const;
-    // What a record holds beyond its fields: the text once read or given,
-    // and a reply's password.
-    struct Held {
-        std::optional<std::string> text;
-        std::optional<FixedText<12>> password;
-    };
-    void KeepText(const MessageHeader& record, std::string text) const { held_[&record].text = std::move(text); }
-
     std::string PacketPath;
-    // The records and their short texts; the pool outlives the records.
-    TextPool pool_;
-    RecordStore store_;
-    mutable std::unordered_map<const MessageHeader*, Held> held_;
     // ListMessageFile's lists, one for each area before "Replies" (empty
     // when the model was read whole), and the records of the one area
     // LoadArea holds, apart from the replies' own.
@@ -415,14 +332,13 @@ private:
     bool areaByArea_ = false;
     TextPool areaPool_;
     RecordStore areaStore_;
-    std::array<AreaRecord, kAreaTableSize> Areas{};
     FixedText<14> PacketDate;
     FixedText<9> PacketTime;
     FixedText<49> UserName;
     FixedText<8> BbsId;
     std::array<std::string, 3> screenFiles_;  // CONTROL.DAT's welcome, news and goodbye file names
-    std::int16_t AreaCount = 0;
-    ListOrder order_;
+    AreaTable areas_;
+    ListCursors cursors_{areas_};
     std::filesystem::path ReplyFile;
 
     UnpackJob unpack_;

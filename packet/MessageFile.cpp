@@ -62,16 +62,16 @@ platform::Status MessageData::ReadMessages(bool keep) {
                       : platform::Status::Error(
                             platform::DescribeError("cannot open", TempDir / "MESSAGES.DAT", ENOENT));
     }
-    if (status && AreaCount >= 2) {
+    if (status && areas_.GetAreaCount() >= 2) {
         // Index files of conferences that CONTROL.DAT does not name get areas of their own.
         const std::vector<std::uint16_t> unlisted = IndexedConferences(TempDir);
         AddUnlistedAreas(unlisted);
         // One index file per conference, and "Personal".
-        const int personal = PersonalArea();
+        const int personal = areas_.PersonalArea();
         std::vector<std::optional<std::filesystem::path>> indexes(static_cast<std::size_t>(personal) + 1);
         bool anyIndex = false;
         for (int i = 0; i <= personal; ++i) {
-            indexes[i] = platform::FindNoCase(TempDir, i < personal ? IndexFileName(Areas[i].Number) : "PERSONAL.NDX");
+            indexes[i] = platform::FindNoCase(TempDir, i < personal ? IndexFileName(areas_.GetArea(i)->Number) : "PERSONAL.NDX");
             anyIndex = anyIndex || indexes[i].has_value();
         }
         BlockWindow blocks(messages_);
@@ -94,7 +94,7 @@ platform::Status MessageData::ReadMessages(bool keep) {
         if (anyIndex) {
             lists = ListIndexFiles(blocks.BlockCount(), indexes);
             if (keep) {
-                ReadListedHeaders(blocks, lists, batches, store_, pool_);
+                ReadListedHeaders(blocks, lists, batches, areas_.Store(), areas_.Pool());
                 AddLeftOutPersonal(batches);
             } else {
                 AddLeftOutPersonal(lists);
@@ -123,36 +123,33 @@ platform::Status MessageData::ReadMessages(bool keep) {
             placeOthers(lists, others);
         }
         if (keep) {
-            for (int i = 0; i < RepliesArea(); ++i) LinkAllSorted(i, std::move(batches[i]));
+            for (int i = 0; i < areas_.RepliesArea(); ++i) areas_.LinkAllSorted(i, std::move(batches[i]));
         } else {
             for (auto& list : lists) list.shrink_to_fit();
             listed_ = std::move(lists);
             areaByArea_ = true;
         }
     }
-    for (int i = 0; i < RepliesArea(); ++i) Areas[i].Current = nullptr;
+    for (int i = 0; i < areas_.RepliesArea(); ++i) cursors_.ResetCurrent(i);
     return status;
 }
 
 void MessageData::LoadArea(int area) {
     if (!areaByArea_ || !ValidArea(area)) return;
-    for (int i = 0; i < RepliesArea(); ++i) {
-        AreaRecord& a = Areas[i];
-        if (!held_.empty()) {
-            for (const MessageHeader* r = a.First; r != nullptr; r = r->Next) held_.erase(r);
-        }
-        a.First = a.Current = nullptr;
-        a.MessageCount = 0;
+    for (int i = 0; i < areas_.RepliesArea(); ++i) {
+        areas_.ForgetHeld(i);
+        areas_.Unlink(i);
+        cursors_.ResetCurrent(i);
     }
     areaStore_.Clear();
     areaPool_.Clear();
     // "Replies" keeps the records it has, whichever area is loaded.
-    if (area >= RepliesArea() || static_cast<std::size_t>(area) >= listed_.size()) return;
+    if (area >= areas_.RepliesArea() || static_cast<std::size_t>(area) >= listed_.size()) return;
     // A small window: an area's headers may lie far apart in the file.
     BlockWindow blocks(messages_, std::size_t{64} << 10);
     Batches batches(1);
     ReadListedHeaders(blocks, BlockLists{listed_[area]}, batches, areaStore_, areaPool_);
-    LinkAllSorted(area, std::move(batches[0]));
+    areas_.LinkAllSorted(area, std::move(batches[0]));
     MarkAttachments(area, AttachmentNumbers());
 }
 
@@ -212,7 +209,7 @@ void MessageData::ReadListedHeaders(BlockWindow& messages, const BlockLists& lis
 }
 
 void MessageData::ScanMessageFile(BlockWindow& messages, bool keep, const ScanFound& found) {
-    const int personal = PersonalArea();
+    const int personal = areas_.PersonalArea();
     MessageHeader passing;
     std::uint64_t block = 2;
     while (const auto header = messages.Block(block)) {
@@ -237,7 +234,7 @@ void MessageData::ScanMessageFile(BlockWindow& messages, bool keep, const ScanFo
         ScanPlace place;
         place.personal = AddressedToUser(*record, true);
         for (int i = 0; i < personal && place.area < 0; ++i) {
-            if (Areas[i].Number == static_cast<std::int16_t>(record->Conference)) place.area = i;
+            if (areas_.GetArea(i)->Number == static_cast<std::int16_t>(record->Conference)) place.area = i;
         }
         found(*header, record, place);
         block += static_cast<std::uint64_t>(blocks);
@@ -276,7 +273,7 @@ bool MessageData::PersonalMayLackSome() const {
 
 void MessageData::AddLeftOutPersonal(Batches& batches) {
     if (!PersonalMayLackSome()) return;
-    const int personal = PersonalArea();
+    const int personal = areas_.PersonalArea();
     std::unordered_set<std::uint32_t> listed;
     for (const MessageHeader* r : batches[personal]) listed.insert(r->headerBlock_);
     for (int i = 0; i < personal; ++i) {
@@ -294,7 +291,7 @@ void MessageData::AddLeftOutPersonal(Batches& batches) {
 
 void MessageData::AddLeftOutPersonal(BlockLists& lists) const {
     if (!PersonalMayLackSome()) return;
-    const int personal = PersonalArea();
+    const int personal = areas_.PersonalArea();
     std::unordered_set<std::uint32_t> listed(lists[personal].begin(), lists[personal].end());
     MessageHeader passing;
     for (int i = 0; i < personal; ++i) {

@@ -96,10 +96,8 @@ struct AreaRecord {
     std::string Name;
     AreaKind Kind = AreaKind::Conference;
     std::int16_t Number = 0;
-    std::uint16_t ListOpen = 0;
     // 32 bits for the same reason as MessageHeader::Position.
     std::int32_t MessageCount = 0;
-    MessageHeader* Current = nullptr;
     MessageHeader* First = nullptr;
     // TOREADER.EXT: the AreaFlag bits and the flags as written.
     std::uint8_t Flags = 0;

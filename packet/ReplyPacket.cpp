@@ -185,13 +185,14 @@ std::string MessageData::ReplyText(const MessageHeader* reply) const {
 
 WriteReplyResult MessageData::WriteReplyFile() {
     WriteReplyResult result;
-    if (readOnly_ || AreaCount == 0 || Areas[RepliesArea()].First == nullptr) return result;
+    const AreaRecord* replies = areas_.GetArea(areas_.RepliesArea());
+    if (readOnly_ || replies == nullptr || replies->First == nullptr) return result;
     const std::filesystem::path file = ReplyMessagePath();
 
     std::size_t size = kBlockSize;
     // A board that reads QWKE takes the long To and Subject from kludge lines.
     std::vector<std::string> texts;
-    for (const MessageHeader* r = Areas[RepliesArea()].First; r != nullptr; r = r->Next) {
+    for (const MessageHeader* r = replies->First; r != nullptr; r = r->Next) {
         texts.push_back(ReplyText(r));
         const std::size_t blocks = TextBlocksOf(texts.back().size());
         if (blocks > kMostTextBlocks) {
@@ -208,7 +209,7 @@ WriteReplyResult MessageData::WriteReplyFile() {
     qwk::PutText(block, {0, kBlockSize}, BbsId.view());
     bytes.append(block.data(), kBlockSize);
     std::size_t index = 0;
-    for (const MessageHeader* r = Areas[RepliesArea()].First; r != nullptr; r = r->Next) {
+    for (const MessageHeader* r = replies->First; r != nullptr; r = r->Next) {
         const std::string& text = texts[index++];
         const std::size_t blocks = TextBlocksOf(text.size());
         PutReplyHeader(*r, blocks, block);
@@ -259,7 +260,7 @@ platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) 
     oldRepliesWanted_ = true;
     ReadOnlyFile in;
     if (platform::Status opened = in.Open(file); !opened) return opened;
-    if (AreaCount == 0) return platform::Status::Error("cannot read " + file.string() + ": no packet is loaded");
+    if (areas_.GetAreaCount() == 0) return platform::Status::Error("cannot read " + file.string() + ": no packet is loaded");
     const FileView view(in);
     const std::string_view bytes = view.bytes();
 
@@ -268,11 +269,11 @@ platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) 
     // Block 1 names the board; each reply is a header block and its text blocks.
     for (std::size_t at = kBlockSize; at + kBlockSize <= bytes.size();) {
         const std::span<const char, kBlockSize> header(bytes.data() + at, kBlockSize);
-        MessageHeader* record = store_.New();
-        record->FillFromBlock(header, &pool_);
+        MessageHeader* record = areas_.NewRecord();
+        record->FillFromBlock(header, &areas_.Pool());
         if (record->password_ == MessageHeader::PasswordKind::kElsewhere) {
             const std::string_view password = qwk::FieldBytes(header, qwk::HeaderLayout::Password);
-            held_[record].password = password.substr(0, password.find('\0'));
+            areas_.KeepPassword(*record, password.substr(0, password.find('\0')));
         }
         at += kBlockSize;
         // Bytes 1 to 7 hold the conference here; the number is the model's own.
@@ -301,14 +302,14 @@ platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) 
                 text.erase(0, block.length);
             }
         }
-        KeepText(*record, std::move(text));
+        areas_.KeepText(*record, std::move(text));
         at += length;
         records.push_back(record);
     }
-    const int replies = RepliesArea();
-    LinkAllSorted(replies, std::move(records));
-    Areas[replies].Current = nullptr;
-    Renumber(replies);
+    const int replies = areas_.RepliesArea();
+    areas_.LinkAllSorted(replies, std::move(records));
+    cursors_.ResetCurrent(replies);
+    areas_.Renumber(replies);
     oldRepliesRead_ = true;
     return platform::Status::Ok();
 }

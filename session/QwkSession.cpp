@@ -138,7 +138,7 @@ bool QwkSession::KeepOldReplyPacket() {
     packet::MessageData& packet = *app_.Packet();
     const std::filesystem::path replyPacket = packet.ReplyPacketPath();
     std::error_code error;
-    if (!packet.OldRepliesMissing() || packet.GetMessageCount(packet.RepliesArea()) == 0 ||
+    if (!packet.OldRepliesMissing() || packet.Areas().GetMessageCount(packet.Areas().RepliesArea()) == 0 ||
         !std::filesystem::exists(replyPacket, error)) {
         return false;
     }
@@ -168,8 +168,8 @@ void QwkSession::RepliesSent() {
     if (app_.Packet() == nullptr) return;
     // The windows that show the replies follow: their lines, their list and a reply shown go.
     app_.Model().ChangeReplies([](packet::MessageData& packet) {
-        const int replies = packet.RepliesArea();
-        if (const packet::AreaRecord* area = packet.GetArea(replies))
+        const int replies = packet.Areas().RepliesArea();
+        if (const packet::AreaRecord* area = packet.Areas().GetArea(replies))
             while (area->First != nullptr) packet.DeleteMessage(replies, area->First->Number);
     });
 }

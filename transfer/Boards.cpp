@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 
 #include "packet/ReplyPacket.h"
@@ -136,10 +137,21 @@ platform::Status SaveBoards(const std::vector<Board>& boards) {
     return platform::WriteFileAtomically(BoardsPath(), text);
 }
 
+platform::Status UpdateBoard(const Board& board) {
+    std::vector<Board> boards = LoadBoards();
+    auto same = std::find_if(boards.begin(), boards.end(),
+                             [&](const Board& b) { return platform::EqualNoCase(b.name, board.name); });
+    if (same == boards.end()) return platform::Status::Error("there is no board named " + board.name + " any more");
+    *same = board;
+    return SaveBoards(boards);
+}
+
 platform::Status CheckBoard(const Board& board, bool forSending) {
     if (board.name.empty() || board.name.find(']') != std::string::npos || !FitsOnALine(board.name))
         return platform::Status::Error("A board needs a name (without \"]\")");
     if (board.bbsId.empty()) return platform::Status::Error(board.name + ": the BBS identifier is missing");
+    if (!board.pinnedPublicKey.empty() && board.pinnedPublicKey.rfind("sha256//", 0) != 0)
+        return platform::Status::Error(board.name + ": the pinned public key must look like sha256//BASE64");
     if (auto status = CheckUrl(board, "packet URL", board.packetUrl); !status) return status;
     if (forSending || !board.replyUrl.empty())
         if (auto status = CheckUrl(board, "reply URL", board.replyUrl); !status) return status;

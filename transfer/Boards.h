@@ -77,6 +77,9 @@ std::vector<Board> LoadBoards();
 std::optional<Board> FindBoard(std::string_view name);
 // Replaces the file, atomically, with exactly these boards.
 platform::Status SaveBoards(const std::vector<Board>& boards);
+// Replaces the board of the same name (without regard to case) in the file
+// with `board`, keeping the others as they are.
+platform::Status UpdateBoard(const Board& board);
 
 // Why a board cannot be used as it stands (no name, no BBS identifier, a
 // URL of a scheme other than ftp, ftps, sftp, http or https, a password

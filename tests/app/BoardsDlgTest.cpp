@@ -1,6 +1,7 @@
 // Options > Boards...: the list edited in the dialog and written to
 // boards.ini only with OK, once every board passes its check.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,7 +49,38 @@ TEST_F(BoardsDlgTest, ABoardAddedAndCheckedIsWrittenWithOk) {
         EXPECT_EQ(list->item(1)->text(), "Vert");
         Type(dialog, BoardsDlg::kBbsIdId, "VERT");
         Type(dialog, BoardsDlg::kPacketUrlId, "ftp://bbs.example.org/VERT.QWK");
-        EXPECT_TRUE(clearText->isVisibleTo(&dialog)) << "ftp:// sends the password in the clear";
+        auto* encryption = Control<QComboBox>(dialog, BoardsDlg::kEncryptionId);
+        auto* agreed = Control<QCheckBox>(dialog, BoardsDlg::kClearAgreedId);
+        EXPECT_EQ(encryption->currentIndex(), static_cast<int>(transfer::Encryption::Required)) << "a new board asks for TLS";
+        EXPECT_FALSE(clearText->isVisibleTo(&dialog)) << "ftp:// with TLS required";
+        // When the password may go in clear, the dialog says so.
+        const struct {
+            transfer::Encryption encryption;
+            bool agreed;
+            const char* url;
+            const char* note;  // nullptr: none shown
+        } notes[] = {
+            {transfer::Encryption::None, false, "ftp://bbs.example.org/VERT.QWK", "may travel unencrypted"},
+            {transfer::Encryption::IfOffered, false, "ftp://bbs.example.org/VERT.QWK", nullptr},
+            {transfer::Encryption::IfOffered, true, "ftp://bbs.example.org/VERT.QWK", "may travel unencrypted"},
+            {transfer::Encryption::Required, false, "http://bbs.example.org/VERT.QWK", "this board is refused"},
+            {transfer::Encryption::IfOffered, false, "http://bbs.example.org/VERT.QWK", "asks before"},
+        };
+        for (const auto& n : notes) {
+            SCOPED_TRACE(n.url);
+            encryption->setCurrentIndex(static_cast<int>(n.encryption));
+            agreed->setChecked(n.agreed);
+            Type(dialog, BoardsDlg::kPacketUrlId, n.url);
+            EXPECT_EQ(clearText->isVisibleTo(&dialog), n.note != nullptr);
+            if (n.note) {
+                EXPECT_TRUE(clearText->text().contains(n.note)) << clearText->text().toStdString();
+            }
+        }
+        Type(dialog, BoardsDlg::kPacketUrlId, "ftp://bbs.example.org/VERT.QWK");
+        encryption->setCurrentIndex(static_cast<int>(transfer::Encryption::IfOffered));
+        agreed->setChecked(true);
+        Type(dialog, BoardsDlg::kCaFileId, "/etc/vert-ca.pem");
+        Type(dialog, BoardsDlg::kPinnedKeyId, "sha256//AAAA");
         Type(dialog, BoardsDlg::kUserId, "joe");
         Type(dialog, BoardsDlg::kKeyFileId, "~/.ssh/vert_ed25519");
         Control<QCheckBox>(dialog, BoardsDlg::kRememberId)->setChecked(true);
@@ -63,6 +95,10 @@ TEST_F(BoardsDlgTest, ABoardAddedAndCheckedIsWrittenWithOk) {
     EXPECT_TRUE(dialogs_.Of(Kind::MessageBox).empty());
     transfer::Board vert{"Vert", "VERT", "ftp://bbs.example.org/VERT.QWK", "", "joe", true};
     vert.keyFile = "~/.ssh/vert_ed25519";
+    vert.encryption = transfer::Encryption::IfOffered;
+    vert.clearPasswordAgreed = true;
+    vert.caFile = "/etc/vert-ca.pem";
+    vert.pinnedPublicKey = "sha256//AAAA";
     EXPECT_EQ(transfer::LoadBoards(),
               (std::vector<transfer::Board>{{"Dove", "DOVE", "https://dove.example/DOVE.QWK", "", "", false}, vert}));
 }

@@ -62,7 +62,7 @@ protected:
         builder.Conference(2, "beta").Message({});
         builder.Conference(3, "Main Board").Message({}).Message({.personal = true}).Message({});
         Hold(Open(builder));
-        ASSERT_EQ(model_->GetAreaCount(), 6);
+        ASSERT_EQ(model_->Areas().GetAreaCount(), 6);
 
         mdi_ = std::make_unique<QMdiArea>();
         mdi_->resize(800, 600);
@@ -91,7 +91,7 @@ protected:
         ASSERT_LT(row, list.RowCount()) << line.toStdString();
         list.SelectRow(row);
     }
-    int Index(const char* name) const { return model_->FindAreaByName(name); }
+    int Index(const char* name) const { return model_->Areas().FindAreaByName(name); }
     void Hold(std::unique_ptr<MessageData> packet) { model_ = &packets_.Hold(std::move(packet)); }
 
     ui::ScriptedDialogService dialogs_;
@@ -182,7 +182,7 @@ TEST_F(AreaWindowTest, GoToOnAnEmptyAreaSaysSoAndOpensNothing) {
         EXPECT_EQ(box.owner, window_);
     }
     EXPECT_EQ(mdi_->subWindowList().size(), 1);
-    EXPECT_EQ(model_->IsListOpen(Index("Alpha")), 0);
+    EXPECT_FALSE(model_->Cursors().IsListOpen(Index("Alpha")));
 }
 
 TEST_F(AreaWindowTest, AMessageListShowsInItsOwnFrameAndGoToRaisesItInsteadOfASecond) {
@@ -199,7 +199,7 @@ TEST_F(AreaWindowTest, AMessageListShowsInItsOwnFrameAndGoToRaisesItInsteadOfASe
     EXPECT_EQ(shown->windowIcon().pixmap(32).toImage(), resources::Icon(3).pixmap(32).toImage());
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(MessageListFrames[mainBoard], shown);
-    EXPECT_EQ(model_->IsListOpen(mainBoard), 1);
+    EXPECT_TRUE(model_->Cursors().IsListOpen(mainBoard));
     // A list window asks for no size: its frame gets three quarters of the
     // client, and goes away when it is closed.
     EXPECT_EQ(shown->size(), DefaultChildSize(*mdi_));
@@ -231,7 +231,7 @@ TEST_F(AreaWindowTest, TheRepliesLineAndListFollowEveryChangeOfTheReplies) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const int replies = model_->RepliesArea();
+        const int replies = model_->Areas().RepliesArea();
         model_->AddReply(0, false, 0, "JOHN DOE", "ALL", "Before", "text");  // the list of "Replies" has a line
         MakeWindow();
         if (c.allShown) window_->ToggleActiveOnly();
@@ -240,10 +240,10 @@ TEST_F(AreaWindowTest, TheRepliesLineAndListFollowEveryChangeOfTheReplies) {
         QPointer<QMdiSubWindow> list = mdi_->activeSubWindow();
         ASSERT_NE(list, nullptr);
         ASSERT_NE(list.data(), frame_.data());
-        ASSERT_EQ(model_->IsListOpen(replies), 1);
+        ASSERT_EQ(model_->Cursors().IsListOpen(replies), 1);
 
         packets_.ChangeReplies([&](MessageData& packet) {
-            packet.DeleteMessage(replies, packet.GetArea(replies)->First->Number);
+            packet.DeleteMessage(replies, packet.Areas().GetArea(replies)->First->Number);
             for (int i = 0; i < c.replies; ++i) packet.AddReply(0, false, 0, "JOHN DOE", "ALL", "After", "text");
         });
         const QStringList lines = Lines(*window_->AreaList);
@@ -251,12 +251,12 @@ TEST_F(AreaWindowTest, TheRepliesLineAndListFollowEveryChangeOfTheReplies) {
         EXPECT_EQ(lines.size(), (c.allShown ? 5 : 4) + (c.line != nullptr ? 1 : 0)) << "the other lines stay, once each";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(list, nullptr) << "the list of the replies closed";
-        EXPECT_EQ(model_->IsListOpen(replies), 0);
+        EXPECT_EQ(model_->Cursors().IsListOpen(replies), 0);
 
         window_->AllowClose();
         delete frame_.data();
         packets_.ChangeReplies([&](MessageData& packet) {
-            while (packet.GetArea(replies)->First != nullptr) packet.DeleteMessage(replies, packet.GetArea(replies)->First->Number);
+            while (packet.Areas().GetArea(replies)->First != nullptr) packet.DeleteMessage(replies, packet.Areas().GetArea(replies)->First->Number);
         });
     }
 }

@@ -68,9 +68,9 @@ protected:
         packets_.Close();
         model_ = nullptr;
     }
-    int Area(const std::string& name) const { return model_->FindAreaByName(name); }
-    int Personal() const { return model_->PersonalArea(); }
-    int Replies() const { return model_->RepliesArea(); }
+    int Area(const std::string& name) const { return model_->Areas().FindAreaByName(name); }
+    int Personal() const { return model_->Areas().PersonalArea(); }
+    int Replies() const { return model_->Areas().RepliesArea(); }
 
     // The area list window, outside the MDI client: one line per area with messages.
     AreaListView* MakeAreaList() {
@@ -90,11 +90,11 @@ protected:
         auto* window = new TMessagesWindow(nullptr, listFont_, client, packets_, area);
         QMdiSubWindow* frame = client->addSubWindow(window);
         frame->setAttribute(Qt::WA_DeleteOnClose);
-        frame->setWindowTitle(QString::fromStdString(model_->GetArea(area)->Name));
+        frame->setWindowTitle(QString::fromStdString(model_->Areas().GetArea(area)->Name));
         frame->setWindowIcon(resources::Icon(3));
         MessageListFrames[static_cast<std::size_t>(area)] = frame;
         frame->show();
-        model_->SetListOpen(area);
+        model_->Cursors().SetListOpen(area);
         return window;
     }
     // Selects a line and presses Read.

@@ -285,7 +285,7 @@ TEST_F(FindingTest, OriginalAndThreadSteps) {
 }
 
 TEST_F(FindingTest, ShowThreadsSortingAndReadMarksInTheOpenLists) {
-    model_->GetArea(Area("Main"))->First->Read = 1;  // without making it the current message
+    model_->Areas().GetArea(Area("Main"))->First->Read = 1;  // without making it the current message
     TMessagesWindow* list = OpenList(Area("Main"));
     EXPECT_EQ(list->MessageList()->SelectedRow(), 1) << "the first unread message";
     EXPECT_EQ(Numbers(list->MessageList()), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));

@@ -109,8 +109,8 @@ TEST_F(MessageListTest, SelectsTheFirstLineThenTheAreasCurrentMessage) {
     Settle();
     list = OpenList(zeta);
     EXPECT_EQ(list->MessageList()->SelectedRow(), 1);
-    ASSERT_NE(model_->CurrentMessage(zeta), nullptr);
-    EXPECT_EQ(model_->CurrentMessage(zeta)->Number, 2);
+    ASSERT_NE(model_->Cursors().CurrentMessage(zeta), nullptr);
+    EXPECT_EQ(model_->Cursors().CurrentMessage(zeta)->Number, 2);
 }
 
 TEST_F(MessageListTest, ReadMakesTheOneReadWindowAtItsPlace) {
@@ -149,7 +149,7 @@ TEST_F(MessageListTest, ReadingMarksTheLineOnceAndTheLineLosesItsSelection) {
     Read(list, 1);
     EXPECT_EQ(list->MessageList()->LineText(1), QChar(0x00A7) + before.mid(1));
     EXPECT_EQ(list->MessageList()->SelectedRow(), -1);
-    EXPECT_EQ(model_->FindMessage(Area("Zeta Talk"), 2)->Read, 1);
+    EXPECT_EQ(model_->Cursors().FindMessage(Area("Zeta Talk"), 2)->Read, 1);
 
     // Read with no line selected does nothing.
     CurrentReadWindow->SwitchToMessage(Area("Zeta Talk"), 3, nullptr);
@@ -194,10 +194,10 @@ TEST_F(MessageListTest, CloseForgetsTheFrameTheOpenFlagAndTheReadWindowsHold) {
     const int zeta = Area("Zeta Talk");
     TMessagesWindow* list = OpenList(zeta);
     TReadWindow* window = Read(list, 0);
-    ASSERT_TRUE(model_->IsListOpen(zeta));
+    ASSERT_TRUE(model_->Cursors().IsListOpen(zeta));
     list->CloseButton()->click();
     EXPECT_EQ(MessageListFrames[static_cast<std::size_t>(zeta)], nullptr);
-    EXPECT_FALSE(model_->IsListOpen(zeta));
+    EXPECT_FALSE(model_->Cursors().IsListOpen(zeta));
     EXPECT_EQ(window->SourceList(), nullptr);
     Settle();
     EXPECT_EQ(mdi_->subWindowList().size(), 1);
@@ -206,7 +206,7 @@ TEST_F(MessageListTest, CloseForgetsTheFrameTheOpenFlagAndTheReadWindowsHold) {
     list = OpenList(zeta);
     MessageListFrames[static_cast<std::size_t>(zeta)]->close();
     EXPECT_EQ(MessageListFrames[static_cast<std::size_t>(zeta)], nullptr);
-    EXPECT_FALSE(model_->IsListOpen(zeta));
+    EXPECT_FALSE(model_->Cursors().IsListOpen(zeta));
 }
 
 TEST_F(MessageListTest, LayoutKeepsANinetyPixelWindowsPlaces) {

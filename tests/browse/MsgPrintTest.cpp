@@ -86,7 +86,7 @@ protected:
                          .date = "03-04-24", .time = "05:06", .reference = 0, .status = '+'});
         builder.Message({.number = 4712, .reference = 4711});
         Load(builder);
-        header_ = model_->FindMessage(Area("Printing Area"), 4711);
+        header_ = model_->Cursors().FindMessage(Area("Printing Area"), 4711);
         ASSERT_NE(header_, nullptr);
     }
     static const MsgPrint::PlacedText* At(const std::vector<MsgPrint::PlacedText>& texts, QPoint at) {
@@ -173,7 +173,7 @@ TEST_F(MsgPrintTest, TheHeaderBlockHasTheLabelsAndValuesInTwoColumnsAboveTheText
     // The first text line follows one label line below the rule at y0 + 7h.
     EXPECT_EQ(l.FirstBodyTop, y0 + 8 * h);
 
-    header_ = model_->FindMessage(Area("Printing Area"), 4712);
+    header_ = model_->Cursors().FindMessage(Area("Printing Area"), 4712);
     MsgPrint second(MsgPrint::kTitle, header_, &box, model_);
     second.BeginDocument(painter);
     EXPECT_EQ(At(second.HeaderBlockTexts(), {x2, y0 + 4 * h})->text, QStringLiteral("4711"));

@@ -36,7 +36,7 @@ QString TrimEnd(const QString& text) { return QString::fromStdString(TrimEnd(tex
 class ReadWindowTest : public BrowseTest {
 protected:
     Stop Where(const TReadWindow* window) const {
-        return {model_->GetArea(window->AreaIndex())->Name, window->MessageNumber()};
+        return {model_->Areas().GetArea(window->AreaIndex())->Name, window->MessageNumber()};
     }
     static QString HeaderText(const TReadWindow* window, QPoint at) {
         for (const auto& text : window->HeaderTexts()) {
@@ -120,7 +120,7 @@ TEST_F(ReadWindowTest, ChoosingAnAreaShowsItsFirstMessage) {
     emit window->Selector()->activated(main);
     EXPECT_EQ(Where(window), Stop("Main Board", 6));
     EXPECT_EQ(window->SourceList(), nullptr);
-    EXPECT_EQ(model_->CurrentMessage(Area("Main Board"))->Number, 6);
+    EXPECT_EQ(model_->Cursors().CurrentMessage(Area("Main Board"))->Number, 6);
 }
 
 TEST_F(ReadWindowTest, DeleteIsLiveOnlyInRepliesAndAttachOnlyWithAnAttachment) {
@@ -255,16 +255,16 @@ TEST_F(RepliesTest, DeleteAsksThenShowsTheNextReplyAndUpdatesTheAreaLineAndClose
     EXPECT_EQ(question.caption, QStringLiteral("Delete Reply"));
     EXPECT_EQ(question.icon, ui::Icon::Question);
     EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
-    EXPECT_EQ(model_->GetMessageCount(Replies()), 3);
+    EXPECT_EQ(model_->Areas().GetMessageCount(Replies()), 3);
     EXPECT_EQ(Subject(window), QStringLiteral("Reply B"));
 
     window->DeleteButton()->click();  // Yes
     EXPECT_EQ(Subject(window), QStringLiteral("Reply C"));
-    EXPECT_EQ(model_->GetMessageCount(Replies()), 2);
+    EXPECT_EQ(model_->Areas().GetMessageCount(Replies()), 2);
     EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t2")));
     EXPECT_FALSE(AreaLines().contains(QStringLiteral("Replies\t3")));
     EXPECT_EQ(MessageListFrames[static_cast<std::size_t>(Replies())], nullptr);
-    EXPECT_FALSE(model_->IsListOpen(Replies()));
+    EXPECT_FALSE(model_->Cursors().IsListOpen(Replies()));
     EXPECT_EQ(window->SourceList(), nullptr);
     Settle();
     EXPECT_EQ(mdi_->subWindowList().size(), 1);
@@ -284,7 +284,7 @@ TEST_F(RepliesTest, TheShownReplyFollowsChangesMadeElsewhere) {
 
     QPointer<QMdiSubWindow> frame = ChildFrame(*window);
     packets_.ChangeReplies([&](packet::MessageData& packet) {  // sent: "Replies" emptied
-        while (const packet::MessageHeader* first = packet.GetArea(Replies())->First) {
+        while (const packet::MessageHeader* first = packet.Areas().GetArea(Replies())->First) {
             packet.DeleteMessage(Replies(), first->Number);
         }
     });
@@ -311,7 +311,7 @@ TEST_F(RepliesTest, DeletingTheLastReplyRemovesItsLinesAndClosesTheWindow) {
         ASSERT_EQ(Subject(window), QString::fromLatin1(shown));
         window->DeleteReply();
     }
-    EXPECT_EQ(model_->GetMessageCount(Replies()), 0);
+    EXPECT_EQ(model_->Areas().GetMessageCount(Replies()), 0);
     for (const QString& line : AreaLines()) EXPECT_FALSE(line.startsWith(QStringLiteral("Replies"))) << line.toStdString();
     EXPECT_EQ(CurrentReadWindow, nullptr);
     EXPECT_EQ(CurrentReadFrame, nullptr);

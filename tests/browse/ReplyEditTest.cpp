@@ -74,7 +74,7 @@ TEST_F(ReplyEditTest, EditReopensAReplyFromTheReplyPacketAndSaveReplacesItInPlac
                      compose::MessageText({"Hello Sam,", "see you at eight."}, true, "Ad astra"));
     model_->AddReply(Area("Zeta Talk"), false, 0, "JOHN DOE", "ALL", "Other", "Left alone");
     Reopen();
-    ASSERT_EQ(model_->GetMessageCount(Replies()), 2);
+    ASSERT_EQ(model_->Areas().GetMessageCount(Replies()), 2);
     const std::int32_t number = Reply(0)->Number;
 
     TReadWindow* window = ReadMessage(Replies(), number);
@@ -106,7 +106,7 @@ TEST_F(ReplyEditTest, EditReopensAReplyFromTheReplyPacketAndSaveReplacesItInPlac
 
     const std::string edited =
         compose::MessageText({"Hello Sam,", "see you at eight.", "PS: bring the manual."}, true, "Ad astra");
-    ASSERT_EQ(model_->GetMessageCount(Replies()), 2);  // replaced, not added
+    ASSERT_EQ(model_->Areas().GetMessageCount(Replies()), 2);  // replaced, not added
     EXPECT_EQ(Reply(0)->Number, number);
     EXPECT_EQ(model_->MessageText(Reply(0)), edited);
     EXPECT_EQ(Reply(0)->Status, ' ');
@@ -116,7 +116,7 @@ TEST_F(ReplyEditTest, EditReopensAReplyFromTheReplyPacketAndSaveReplacesItInPlac
     EXPECT_TRUE(window->TextBox()->toPlainText().contains("PS: bring the manual.")) << "the window shows what was saved";
 
     Reopen();
-    ASSERT_EQ(model_->GetMessageCount(Replies()), 2);
+    ASSERT_EQ(model_->Areas().GetMessageCount(Replies()), 2);
     const std::string& text = model_->MessageText(Reply(0));
     EXPECT_EQ(text.substr(0, edited.size()), edited);
     EXPECT_EQ(text.find_first_not_of(' ', edited.size()), std::string::npos) << "only the block's padding after it";
@@ -137,7 +137,7 @@ TEST_F(ReplyEditTest, CancelLeavesTheReplyAsItWas) {
         Find<QPushButton>(d, 1)->click();  // Cancel, then Yes to the question
     });
     window->EditReply();
-    ASSERT_EQ(model_->GetMessageCount(Replies()), 1);
+    ASSERT_EQ(model_->Areas().GetMessageCount(Replies()), 1);
     EXPECT_EQ(model_->MessageText(Reply(0)), "Kept text");
 }
 
@@ -151,7 +151,7 @@ TEST_F(ReplyEditTest, AReplyEditedAfterTheReplyPacketGoesOutInTheLettersTheUserW
     const std::string savedOnce = ReplyFileBytes();
     ASSERT_NE(savedOnce.find("From: Rawhide the Magnificent Cowboy"), std::string::npos);
     Reopen(qwke);
-    ASSERT_EQ(model_->GetMessageCount(Replies()), 2);
+    ASSERT_EQ(model_->Areas().GetMessageCount(Replies()), 2);
     ASSERT_EQ(Reply(1)->From.str(), "john doe" + std::string(17, ' ')) << "read back in lower case";
     for (int i = 0; i < 2; ++i) SaveUnchanged(*Reply(i));
     EXPECT_EQ(model_->LongFrom(Reply(0)), "Rawhide the Magnificent Cowboy");

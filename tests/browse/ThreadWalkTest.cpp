@@ -80,8 +80,8 @@ TEST_F(ThreadWalkTest, NextAndPreviousFollowTheListAsShown) {
         const int count = static_cast<int>(shape.main.size());
 
         // The list opens on its first unread line, in the order it shows.
-        model_->FindMessage(main, shape.main.front().number.value())->Read = 1;
-        model_->ResetCurrent(main);
+        model_->Cursors().FindMessage(main, shape.main.front().number.value())->Read = 1;
+        model_->Cursors().ResetCurrent(main);
         TMessagesWindow* list = OpenList(main);
         ASSERT_EQ(Joined(ListNumbers(list)), shape.order);
         EXPECT_EQ(ListNumbers(list)[static_cast<std::size_t>(list->MessageList()->SelectedRow())], shape.firstUnread);
@@ -158,7 +158,7 @@ TEST_F(ThreadWalkTest, DeleteInRepliesShowsTheNeighbourAsTheListShowsIt) {
         // Replies are numbered 0, 1, 2, 3; D answers B (number 1).
         for (const char* subject : {"A", "B", "C"}) model_->AddReply(main, false, 0, "JOHN DOE", "ALL", subject, "text");
         model_->AddReply(main, false, 1, "JOHN DOE", "ALL", "D", "text");
-        const int replies = model_->RepliesArea();
+        const int replies = model_->Areas().RepliesArea();
         const std::int32_t deleted = c.deleted[0] - 'A';
         TReadWindow* read = ReadMessage(replies, deleted);
         ASSERT_NE(read, nullptr);
@@ -166,7 +166,7 @@ TEST_F(ThreadWalkTest, DeleteInRepliesShowsTheNeighbourAsTheListShowsIt) {
         read->DeleteReply();  // the scripted box answers Yes
         ASSERT_NE(read->Header(), nullptr);
         EXPECT_EQ(QString::fromStdString(read->Header()->Subject.str()).trimmed(), QString::fromLatin1(c.shown));
-        EXPECT_EQ(model_->GetMessageCount(replies), 3);
+        EXPECT_EQ(model_->Areas().GetMessageCount(replies), 3);
         read->CloseWindow();
         Settle();
         ClosePacket();

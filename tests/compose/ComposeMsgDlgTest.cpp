@@ -61,7 +61,7 @@ protected:
             .Conference(7, "Zeta Talk")
             .Conference(3, "alpha");
         Load(builder);
-        ASSERT_EQ(packet_->GetAreaCount(), 5);  // Main Board, Zeta Talk, alpha, Personal, Replies
+        ASSERT_EQ(packet_->Areas().GetAreaCount(), 5);  // Main Board, Zeta Talk, alpha, Personal, Replies
         // Tests that want a tag line choose it; the default default matches nothing here.
         settings::Write(settings::UseRandomTags, 0);
     }
@@ -94,7 +94,7 @@ protected:
 
     std::vector<const packet::MessageHeader*> Replies() const {
         std::vector<const packet::MessageHeader*> records;
-        for (const auto* r = packet_->GetArea(4)->First; r != nullptr; r = r->Next) records.push_back(r);
+        for (const auto* r = packet_->Areas().GetArea(4)->First; r != nullptr; r = r->Next) records.push_back(r);
         return records;
     }
 
@@ -437,7 +437,7 @@ TEST_F(ComposeMsgDlgTest, TheAreaFlagsRuleThePrivateBoxAndSave) {
         {"Mail", 0, true, false}, {"Public", 1, false, false}, {"News", 1, true, true}, {"Chat", 0, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.area);
-        const int index = packet_->FindAreaByName(c.area);
+        const int index = packet_->Areas().FindAreaByName(c.area);
         Run({.isPrivate = c.isPrivate, .areaIndex = index}, [&](ComposeMsgDlg& d) {
             EXPECT_EQ(Find<QCheckBox>(d, 313)->isChecked(), c.checked);
             EXPECT_EQ(Find<QCheckBox>(d, 313)->isEnabled(), c.enabled);
@@ -446,7 +446,7 @@ TEST_F(ComposeMsgDlgTest, TheAreaFlagsRuleThePrivateBoxAndSave) {
         });
     }
     const std::string longSubject = "A subject much longer than twenty-five characters";
-    Run({.areaIndex = packet_->FindAreaByName("News")}, [&](ComposeMsgDlg& d) {
+    Run({.areaIndex = packet_->Areas().FindAreaByName("News")}, [&](ComposeMsgDlg& d) {
         QTest::keyClick(To(d), Qt::Key_Down);
         Find<QLineEdit>(d, 312)->setText(QString::fromStdString(longSubject));
         Editor(d)->setPlainText("Breaking news");
@@ -468,7 +468,7 @@ TEST_F(ComposeMsgDlgTest, TheAreaFlagsRuleThePrivateBoxAndSave) {
         Click(d, 308);
         EXPECT_FALSE(d.isVisible());
     });
-    const packet::AreaRecord* replies = packet_->GetArea(packet_->RepliesArea());
+    const packet::AreaRecord* replies = packet_->Areas().GetArea(packet_->Areas().RepliesArea());
     ASSERT_EQ(replies->MessageCount, 1);
     EXPECT_EQ(replies->First->Status, ' ');
     EXPECT_EQ(replies->First->Conference, 2);
@@ -493,12 +493,12 @@ TEST_F(ComposeMsgDlgTest, TheAliasIsTheSenderWhereTheAreaTakesIt) {
     for (const auto& [area, sender] : cases) {
         SCOPED_TRACE(area);
         const QString expected = sender;
-        Run({.areaIndex = packet_->FindAreaByName(area)}, [&](ComposeMsgDlg& d) {
+        Run({.areaIndex = packet_->Areas().FindAreaByName(area)}, [&](ComposeMsgDlg& d) {
             EXPECT_EQ(from(d), expected);
             d.reject();
         });
     }
-    Run({.to = "ANN LEE", .areaIndex = packet_->FindAreaByName("Real Names")}, [&](ComposeMsgDlg& d) {
+    Run({.to = "ANN LEE", .areaIndex = packet_->Areas().FindAreaByName("Real Names")}, [&](ComposeMsgDlg& d) {
         EXPECT_EQ(Items(Areas(d)), QStringList({"Any Name", "Handles", "News (read-only)", "Real Names"}));
         Areas(d)->setCurrentIndex(Areas(d)->findText("Handles"));
         EXPECT_EQ(from(d), "Rawhide");
@@ -506,7 +506,7 @@ TEST_F(ComposeMsgDlgTest, TheAliasIsTheSenderWhereTheAreaTakesIt) {
         Click(d, 308);
         EXPECT_FALSE(d.isVisible());
     });
-    const packet::AreaRecord* replies = packet_->GetArea(packet_->RepliesArea());
+    const packet::AreaRecord* replies = packet_->Areas().GetArea(packet_->Areas().RepliesArea());
     ASSERT_EQ(replies->MessageCount, 1);
     const packet::MessageHeader* reply = replies->First;
     EXPECT_EQ(reply->From.str(), "Rawhide");

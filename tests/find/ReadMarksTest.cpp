@@ -84,8 +84,8 @@ TEST_F(ReadMarksTest, TwoPacketsOfOneBoard) {
                       "first.qwk");
     find::RestoreReadMarks(*first);
     EXPECT_EQ(ReadNumbers(*first, 0), std::vector<std::int32_t>{12});
-    first->FindMessage(2, 10)->Read = 1;  // read in "Personal"
-    first->FindMessage(1, 5)->Read = 1;
+    first->Cursors().FindMessage(2, 10)->Read = 1;  // read in "Personal"
+    first->Cursors().FindMessage(1, 5)->Read = 1;
     ASSERT_TRUE(find::KeepReadMarks(*first).ok());
     first.reset();
 
@@ -100,7 +100,7 @@ TEST_F(ReadMarksTest, TwoPacketsOfOneBoard) {
     find::RestoreReadMarks(*second);
     EXPECT_EQ(ReadNumbers(*second, 0), std::vector<std::int32_t>{12});
     EXPECT_TRUE(ReadNumbers(*second, 2).empty()) << "11 was not read";
-    second->FindMessage(0, 13)->Read = 1;
+    second->Cursors().FindMessage(0, 13)->Read = 1;
     ASSERT_TRUE(find::KeepReadMarks(*second).ok());
     // 10 lies below today's lowest number and goes; conference 2 keeps its mark.
     EXPECT_EQ(ReadFile(File()), "; Zyvqwk read marks\n[1]\nRead=12-13\n[2]\nRead=5\n");
@@ -117,7 +117,7 @@ TEST_F(ReadMarksTest, ADamagedFileOpensWithoutMarksAndIsReplaced) {
     auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").Message({.number = 11}).Message({.number = 12}));
     find::RestoreReadMarks(*model);
     EXPECT_TRUE(ReadNumbers(*model, 0).empty());
-    model->FindMessage(0, 12)->Read = 1;
+    model->Cursors().FindMessage(0, 12)->Read = 1;
     ASSERT_TRUE(find::KeepReadMarks(*model).ok());
     EXPECT_EQ(ReadFile(File()), "; Zyvqwk read marks\n[1]\nRead=12\n");
 }

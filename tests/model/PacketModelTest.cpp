@@ -33,13 +33,13 @@ protected:
         return builder;
     }
     packet::MessageData& HoldPacket() { return model_.Hold(Open(TwoMessages())); }
-    int Replies() const { return model_.Packet()->RepliesArea(); }
+    int Replies() const { return model_.Packet()->Areas().RepliesArea(); }
 
     // Each signal with what the packet holds as it is heard: whether there
     // is one, and its number of replies.
     void Note(const std::string& what) {
         const packet::MessageData* packet = model_.Packet();
-        heard_.push_back(what + (packet == nullptr ? " (none)" : " (" + std::to_string(packet->GetMessageCount(Replies())) + ")"));
+        heard_.push_back(what + (packet == nullptr ? " (none)" : " (" + std::to_string(packet->Areas().GetMessageCount(Replies())) + ")"));
     }
 
     model::PacketModel model_;
@@ -74,18 +74,18 @@ TEST_F(PacketModelTest, ChangesAreToldAfterTheyAreMadeWithWhatTheChangeReturns) 
         return packet.AddReply(0, false, 0, "JOHN DOE", "ALL", "Hello", "Text");
     });
     EXPECT_TRUE(added);
-    model_.ChangeReadMarks([](packet::MessageData& packet) { packet.FindMessage(0, 1)->Read = 1; });
-    packet::MessageHeader& second = *model_.Packet()->FindMessage(0, 2);
+    model_.ChangeReadMarks([](packet::MessageData& packet) { packet.Cursors().FindMessage(0, 1)->Read = 1; });
+    packet::MessageHeader& second = *model_.Packet()->Cursors().FindMessage(0, 2);
     model_.MarkRead(second);
     model_.MarkRead(second);  // read already: nothing new
-    model_.MarkRead(*model_.Packet()->FindMessage(0, 1));
+    model_.MarkRead(*model_.Packet()->Cursors().FindMessage(0, 1));
     EXPECT_EQ(second.Read, 1);
 
     packet::ListOrder byFrom;
     byFrom.key = packet::SortKey::From;
     model_.SetListOrder(byFrom);
-    EXPECT_EQ(model_.Packet()->GetListOrder(), byFrom);
-    EXPECT_EQ(model_.Packet()->GetArea(0)->First->Number, 2) << "amy first";
+    EXPECT_EQ(model_.Packet()->Areas().GetListOrder(), byFrom);
+    EXPECT_EQ(model_.Packet()->Areas().GetArea(0)->First->Number, 2) << "amy first";
     model_.AnnounceListShape();
     EXPECT_EQ(heard_, (std::vector<std::string>{"replies (1)", "marks (1)", "read 2 (1)", "order (1)", "order (1)"}));
 }

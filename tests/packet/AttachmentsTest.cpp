@@ -31,7 +31,7 @@ TEST_F(AttachmentsTest, MarksEveryRecordOfTheNumberOutsideReplies) {
         EXPECT_EQ(Marked(*model, 2), (std::vector<std::int32_t>{1234})) << "Personal";
 
         // A reply numbered 0 is never marked.
-        const int replies = model->RepliesArea();
+        const int replies = model->Areas().RepliesArea();
         ASSERT_TRUE(model->AddReply(0, false, 0, "me", "you", "s", ""));
         model->FindAttachments();
         EXPECT_EQ(List(*model, replies)[0]->Number, 0);

@@ -23,7 +23,7 @@ protected:
 
     static std::vector<Area> Areas(const MessageData& model) {
         std::vector<Area> areas;
-        for (int i = 0; i < model.GetAreaCount(); ++i) areas.push_back({model.GetArea(i)->Name, model.GetArea(i)->Number});
+        for (int i = 0; i < model.Areas().GetAreaCount(); ++i) areas.push_back({model.Areas().GetArea(i)->Name, model.Areas().GetArea(i)->Number});
         return areas;
     }
 };
@@ -93,13 +93,13 @@ TEST_F(ControlFileTest, LineElevenCountsTheConferencesWhateverLineTenHolds) {
     };
     for (const Case& c : cases) {
         auto model = WithControl(Control("0,X", "d,t", "U", c.first + "\r\n" + c.last + "\r\n" + Pairs(c.pairsInFile)));
-        ASSERT_EQ(model->GetAreaCount(), c.conferences + 2) << c.first << ".." << c.last;
-        EXPECT_EQ(model->GetArea(c.conferences)->Name, "Personal");
-        EXPECT_EQ(model->GetArea(c.conferences)->Number, c.conferences);
-        EXPECT_EQ(model->GetArea(c.conferences + 1)->Name, "Replies");
-        EXPECT_EQ(model->GetArea(c.conferences + 1)->Number, c.conferences + 1);
+        ASSERT_EQ(model->Areas().GetAreaCount(), c.conferences + 2) << c.first << ".." << c.last;
+        EXPECT_EQ(model->Areas().GetArea(c.conferences)->Name, "Personal");
+        EXPECT_EQ(model->Areas().GetArea(c.conferences)->Number, c.conferences);
+        EXPECT_EQ(model->Areas().GetArea(c.conferences + 1)->Name, "Replies");
+        EXPECT_EQ(model->Areas().GetArea(c.conferences + 1)->Number, c.conferences + 1);
         if (c.conferences > 0) {
-            EXPECT_EQ(model->GetArea(c.conferences - 1)->Name, "Conf " + std::to_string(c.conferences));
+            EXPECT_EQ(model->Areas().GetArea(c.conferences - 1)->Name, "Conf " + std::to_string(c.conferences));
         }
     }
 }
@@ -138,7 +138,7 @@ TEST_F(ControlFileTest, AFileCutShortKeepsWhatWasRead) {
 
     // A last pair without its name line is dropped.
     model = WithControl(Control("0,X", "d,t", "U", "0\r\n4\r\n" + Pairs(2) + "3\r\n"));
-    EXPECT_EQ(model->GetAreaCount(), 4);
+    EXPECT_EQ(model->Areas().GetAreaCount(), 4);
 }
 
 TEST_F(ControlFileTest, ControlFileIsFoundWithoutRegardToCase) {
@@ -147,7 +147,7 @@ TEST_F(ControlFileTest, ControlFileIsFoundWithoutRegardToCase) {
     auto model = Open(builder);
     EXPECT_TRUE(model->HasPacketFiles());
     EXPECT_EQ(model->GetBbsId(), "LOWER");
-    EXPECT_EQ(model->GetAreaCount(), 3);
+    EXPECT_EQ(model->Areas().GetAreaCount(), 3);
 }
 
 TEST_F(ControlFileTest, WithoutControlFileOnlyThePseudoAreasExist) {
@@ -161,8 +161,8 @@ TEST_F(ControlFileTest, WithoutControlFileOnlyThePseudoAreasExist) {
     EXPECT_FALSE(status.ok());
     EXPECT_NE(status.message().find("CONTROL.DAT"), std::string::npos) << status.message();
     EXPECT_EQ(Areas(*model), (std::vector<Area>{{"Personal", 0}, {"Replies", 1}}));
-    EXPECT_EQ(model->GetMessageCount(0), 0);
-    EXPECT_EQ(model->GetMessageCount(1), 0);
+    EXPECT_EQ(model->Areas().GetMessageCount(0), 0);
+    EXPECT_EQ(model->Areas().GetMessageCount(1), 0);
 }
 
 }  // namespace

@@ -28,91 +28,91 @@ protected:
 
 TEST_F(MessageDataTest, BadIndexesGiveNeutralResults) {
     auto model = WithThreeMessages();
-    ASSERT_EQ(model->GetAreaCount(), 3);
+    ASSERT_EQ(model->Areas().GetAreaCount(), 3);
     for (int bad : {-1, 3, 500, -32768}) {
-        EXPECT_FALSE(model->GetAreaInfo(bad).has_value());
-        EXPECT_EQ(model->GetMessageCount(bad), 0);
-        EXPECT_EQ(model->IsListOpen(bad), -1);
-        EXPECT_EQ(model->CurrentMessage(bad), nullptr);
-        EXPECT_EQ(model->FindMessage(bad, 1), nullptr);
-        EXPECT_EQ(model->NextMessage(bad), nullptr);
-        EXPECT_EQ(model->PreviousMessage(bad), nullptr);
-        EXPECT_EQ(model->GetArea(bad), nullptr);
+        EXPECT_FALSE(model->Areas().GetAreaInfo(bad).has_value());
+        EXPECT_EQ(model->Areas().GetMessageCount(bad), 0);
+        EXPECT_FALSE(model->Cursors().IsListOpen(bad));
+        EXPECT_EQ(model->Cursors().CurrentMessage(bad), nullptr);
+        EXPECT_EQ(model->Cursors().FindMessage(bad, 1), nullptr);
+        EXPECT_EQ(model->Cursors().NextMessage(bad), nullptr);
+        EXPECT_EQ(model->Cursors().PreviousMessage(bad), nullptr);
+        EXPECT_EQ(model->Areas().GetArea(bad), nullptr);
         EXPECT_FALSE(model->AddReply(bad, false, 0, "me", "you", "subject", "text"));
-        model->ResetCurrent(bad);
-        model->SetListOpen(bad);
-        model->ClearListOpen(bad);
+        model->Cursors().ResetCurrent(bad);
+        model->Cursors().SetListOpen(bad);
+        model->Cursors().ClearListOpen(bad);
         model->DeleteMessage(bad, 1);
-        EXPECT_EQ(model->InsertSorted(bad, std::make_unique<MessageHeader>()), nullptr);
+        EXPECT_EQ(model->Areas().InsertSorted(bad, std::make_unique<MessageHeader>()), nullptr);
     }
-    EXPECT_EQ(model->GetMessageCount(2), 0) << "nothing reached Replies";
+    EXPECT_EQ(model->Areas().GetMessageCount(2), 0) << "nothing reached Replies";
     EXPECT_EQ(Numbers(*model, 0), (std::vector<std::int32_t>{1, 2, 3}));
 }
 
 TEST_F(MessageDataTest, AnEmptyTableTakesNoReply) {
     MessageData model((packets() / "NONE.QWK").string());
-    EXPECT_EQ(model.GetAreaCount(), 0);
+    EXPECT_EQ(model.Areas().GetAreaCount(), 0);
     EXPECT_FALSE(model.AddReply(0, false, 0, "me", "you", "subject", "text"));
 }
 
 TEST_F(MessageDataTest, AreasAreFoundByNameAndNumber) {
     auto model = WithConferences(12);
-    ASSERT_EQ(model->GetAreaCount(), 14);
-    ASSERT_EQ(model->PersonalArea(), 12);
-    ASSERT_EQ(model->RepliesArea(), 13);
-    const std::optional<packet::AreaInfo> personal = model->GetAreaInfo(12);
+    ASSERT_EQ(model->Areas().GetAreaCount(), 14);
+    ASSERT_EQ(model->Areas().PersonalArea(), 12);
+    ASSERT_EQ(model->Areas().RepliesArea(), 13);
+    const std::optional<packet::AreaInfo> personal = model->Areas().GetAreaInfo(12);
     ASSERT_TRUE(personal.has_value());
     EXPECT_EQ(personal->name, "Personal");
     EXPECT_EQ(personal->messageCount, 0);
     EXPECT_EQ(personal->kind, packet::AreaKind::Personal);
-    EXPECT_EQ(model->GetAreaInfo(13)->kind, packet::AreaKind::Replies);
-    EXPECT_EQ(model->GetAreaInfo(11)->kind, packet::AreaKind::Conference);
-    EXPECT_EQ(model->GetAreaInfo(11)->number, 12);
-    EXPECT_EQ(model->GetArea(12)->Number, 12);
-    EXPECT_EQ(model->GetArea(13)->Number, 13);
+    EXPECT_EQ(model->Areas().GetAreaInfo(13)->kind, packet::AreaKind::Replies);
+    EXPECT_EQ(model->Areas().GetAreaInfo(11)->kind, packet::AreaKind::Conference);
+    EXPECT_EQ(model->Areas().GetAreaInfo(11)->number, 12);
+    EXPECT_EQ(model->Areas().GetArea(12)->Number, 12);
+    EXPECT_EQ(model->Areas().GetArea(13)->Number, 13);
     // Conference 12 (index 11) comes before "Personal", whose number is 12 too.
-    EXPECT_EQ(model->FindAreaByNumber(12), 11);
-    EXPECT_EQ(model->FindAreaByNumber(13), 13);
-    EXPECT_EQ(model->FindAreaByNumber(99), -1);
-    EXPECT_EQ(model->FindAreaByName("Personal"), 12);
-    EXPECT_EQ(model->FindAreaByName("personal"), -1);
-    EXPECT_EQ(model->FindAreaByName("Conf 3"), 2);
+    EXPECT_EQ(model->Areas().FindAreaByNumber(12), 11);
+    EXPECT_EQ(model->Areas().FindAreaByNumber(13), 13);
+    EXPECT_EQ(model->Areas().FindAreaByNumber(99), -1);
+    EXPECT_EQ(model->Areas().FindAreaByName("Personal"), 12);
+    EXPECT_EQ(model->Areas().FindAreaByName("personal"), -1);
+    EXPECT_EQ(model->Areas().FindAreaByName("Conf 3"), 2);
 
-    EXPECT_EQ(model->IsListOpen(3), 0);
-    model->SetListOpen(3);
-    EXPECT_EQ(model->IsListOpen(3), 1);
-    model->ClearListOpen(3);
-    EXPECT_EQ(model->IsListOpen(3), 0);
+    EXPECT_FALSE(model->Cursors().IsListOpen(3));
+    model->Cursors().SetListOpen(3);
+    EXPECT_TRUE(model->Cursors().IsListOpen(3));
+    model->Cursors().ClearListOpen(3);
+    EXPECT_FALSE(model->Cursors().IsListOpen(3));
 }
 
 TEST_F(MessageDataTest, CurrentRecordMovesAndStopsAtTheEnds) {
     auto model = WithThreeMessages();
-    EXPECT_EQ(model->PreviousMessage(0), nullptr) << "no current record";
-    EXPECT_EQ(model->NextMessage(0)->Number, 1);
-    EXPECT_EQ(model->NextMessage(0)->Number, 2);
-    EXPECT_EQ(model->NextMessage(0)->Number, 3);
-    EXPECT_EQ(model->NextMessage(0), nullptr);
-    EXPECT_EQ(model->CurrentMessage(0)->Number, 3) << "stays on the last record";
-    EXPECT_EQ(model->PreviousMessage(0)->Number, 2);
-    EXPECT_EQ(model->PreviousMessage(0)->Number, 1);
-    EXPECT_EQ(model->PreviousMessage(0), nullptr);
-    EXPECT_EQ(model->CurrentMessage(0)->Number, 1);
+    EXPECT_EQ(model->Cursors().PreviousMessage(0), nullptr) << "no current record";
+    EXPECT_EQ(model->Cursors().NextMessage(0)->Number, 1);
+    EXPECT_EQ(model->Cursors().NextMessage(0)->Number, 2);
+    EXPECT_EQ(model->Cursors().NextMessage(0)->Number, 3);
+    EXPECT_EQ(model->Cursors().NextMessage(0), nullptr);
+    EXPECT_EQ(model->Cursors().CurrentMessage(0)->Number, 3) << "stays on the last record";
+    EXPECT_EQ(model->Cursors().PreviousMessage(0)->Number, 2);
+    EXPECT_EQ(model->Cursors().PreviousMessage(0)->Number, 1);
+    EXPECT_EQ(model->Cursors().PreviousMessage(0), nullptr);
+    EXPECT_EQ(model->Cursors().CurrentMessage(0)->Number, 1);
 
-    EXPECT_EQ(model->FindMessage(0, 3)->Number, 3);
-    EXPECT_EQ(model->FindMessage(0, 42), nullptr);
-    EXPECT_EQ(model->CurrentMessage(0)->Number, 3) << "a failed search leaves Current";
-    model->ResetCurrent(0);
-    EXPECT_EQ(model->CurrentMessage(0), nullptr);
-    EXPECT_EQ(model->NextMessage(1), nullptr) << "empty list";
+    EXPECT_EQ(model->Cursors().FindMessage(0, 3)->Number, 3);
+    EXPECT_EQ(model->Cursors().FindMessage(0, 42), nullptr);
+    EXPECT_EQ(model->Cursors().CurrentMessage(0)->Number, 3) << "a failed search leaves Current";
+    model->Cursors().ResetCurrent(0);
+    EXPECT_EQ(model->Cursors().CurrentMessage(0), nullptr);
+    EXPECT_EQ(model->Cursors().NextMessage(1), nullptr) << "empty list";
 }
 
 TEST_F(MessageDataTest, AddReplyFillsTheRecordAndKeepsRepliesSorted) {
     settings::Write(settings::SortBy, 3);  // by subject
     auto model = WithConferences(2);
-    const int replies = model->RepliesArea();
+    const int replies = model->Areas().RepliesArea();
     ASSERT_TRUE(model->AddReply(1, true, 815, "John Doe", "Alice", std::string(40, 'S'), "line 1\xE3line 2"));
     ASSERT_TRUE(model->AddReply(0, false, 0, "John Doe", "All", "Another", ""));
-    ASSERT_EQ(model->GetMessageCount(replies), 2);
+    ASSERT_EQ(model->Areas().GetMessageCount(replies), 2);
 
     const auto list = List(*model, replies);
     const MessageHeader* first = list[0];
@@ -138,7 +138,7 @@ TEST_F(MessageDataTest, AddReplyFillsTheRecordAndKeepsRepliesSorted) {
     EXPECT_TRUE(std::regex_match(second->Date.str(), std::regex(R"(\d\d-\d\d-\d\d)"))) << second->Date.str();
     EXPECT_TRUE(std::regex_match(second->Time.str(), std::regex(R"(\d\d:\d\d)"))) << second->Time.str();
     EXPECT_EQ(model->MessageText(second), "line 1\xE3line 2");
-    EXPECT_EQ(model->CurrentMessage(replies), nullptr) << "AddReply leaves Current";
+    EXPECT_EQ(model->Cursors().CurrentMessage(replies), nullptr) << "AddReply leaves Current";
 }
 
 TEST_F(MessageDataTest, DeleteMessageUnlinksEveryRecordOfTheNumber) {
@@ -147,33 +147,33 @@ TEST_F(MessageDataTest, DeleteMessageUnlinksEveryRecordOfTheNumber) {
     builder.Conference(1, "Main");
     for (int n : {5, 6, 5, 7, 5}) builder.Message({.number = n});
     auto model = Open(builder);
-    model->FindMessage(0, 6);
+    model->Cursors().FindMessage(0, 6);
     model->DeleteMessage(0, 5);
     const auto list = List(*model, 0);
     ASSERT_EQ(Numbers(*model, 0), (std::vector<std::int32_t>{6, 7}));
-    EXPECT_EQ(model->GetMessageCount(0), 2);
-    EXPECT_EQ(model->CurrentMessage(0), nullptr);
+    EXPECT_EQ(model->Areas().GetMessageCount(0), 2);
+    EXPECT_EQ(model->Cursors().CurrentMessage(0), nullptr);
     EXPECT_EQ(list[0]->Previous, nullptr);
     EXPECT_EQ(list[1]->Previous, list[0]);
     EXPECT_EQ(list[0]->Position, 1);
     EXPECT_EQ(list[1]->Position, 2);
 
-    const int replies = model->RepliesArea();
+    const int replies = model->Areas().RepliesArea();
     model->AddReply(0, false, 0, "me", "you", "only", "");
     model->DeleteMessage(replies, 0);
-    EXPECT_EQ(model->GetArea(replies)->First, nullptr);
-    EXPECT_EQ(model->GetMessageCount(replies), 0);
+    EXPECT_EQ(model->Areas().GetArea(replies)->First, nullptr);
+    EXPECT_EQ(model->Areas().GetMessageCount(replies), 0);
 }
 
 TEST_F(MessageDataTest, ReplyNumbersStayUniqueAfterDeletions) {
     auto model = WithConferences(1);
-    const int replies = model->RepliesArea();
+    const int replies = model->Areas().RepliesArea();
     for (int i = 0; i < 3; ++i) model->AddReply(0, false, 0, "me", "you", "s", "");
     EXPECT_EQ(Numbers(*model, replies), (std::vector<std::int32_t>{0, 1, 2}));
     model->DeleteMessage(replies, 0);
     model->AddReply(0, false, 0, "me", "you", "s", "");
     EXPECT_EQ(Numbers(*model, replies), (std::vector<std::int32_t>{1, 2, 3}));
-    ASSERT_NE(model->FindMessage(replies, 1), nullptr);
+    ASSERT_NE(model->Cursors().FindMessage(replies, 1), nullptr);
     model->DeleteMessage(replies, 1);
     model->DeleteMessage(replies, 2);
     model->DeleteMessage(replies, 3);
@@ -208,17 +208,17 @@ TEST_F(MessageDataTest, InsertAllSortedMatchesInsertSortedOneByOne) {
         auto model = WithConferences(3);
         // Areas 0 and 1 one by one, area 2 in bulk; area 1 and 2 start with
         // the first three records already in place.
-        for (std::size_t i = 0; i < keys.size(); ++i) model->InsertSorted(0, make(i));
+        for (std::size_t i = 0; i < keys.size(); ++i) model->Areas().InsertSorted(0, make(i));
         std::vector<std::unique_ptr<MessageHeader>> tail;
         for (std::size_t i = 0; i < 3; ++i) {
-            model->InsertSorted(1, make(i));
-            model->InsertSorted(2, make(i));
+            model->Areas().InsertSorted(1, make(i));
+            model->Areas().InsertSorted(2, make(i));
         }
         for (std::size_t i = 3; i < keys.size(); ++i) {
-            model->InsertSorted(1, make(i));
+            model->Areas().InsertSorted(1, make(i));
             tail.push_back(make(i));
         }
-        model->InsertAllSorted(2, std::move(tail));
+        model->Areas().InsertAllSorted(2, std::move(tail));
 
         std::vector<std::uint16_t> expected, fromHead, bulkOrder;
         for (const MessageHeader* r : List(*model, 0)) expected.push_back(r->LogicalNumber);
@@ -227,7 +227,7 @@ TEST_F(MessageDataTest, InsertAllSortedMatchesInsertSortedOneByOne) {
         for (const MessageHeader* r : bulkList) bulkOrder.push_back(r->LogicalNumber);
         EXPECT_EQ(fromHead, expected) << "sort key " << sortKey;
         EXPECT_EQ(bulkOrder, expected) << "sort key " << sortKey;
-        EXPECT_EQ(model->GetMessageCount(2), static_cast<int>(keys.size()));
+        EXPECT_EQ(model->Areas().GetMessageCount(2), static_cast<int>(keys.size()));
         for (std::size_t i = 0; i < bulkList.size(); ++i) {
             EXPECT_EQ(bulkList[i]->Previous, i == 0 ? nullptr : bulkList[i - 1]);
         }

@@ -63,12 +63,12 @@ TEST_F(MessageFileTest, ReadsTheIndexedMessagesWithTheirFieldsAndTexts) {
             .Conference(2, "Other")
             .Message({.number = 201});
         auto model = Open(builder);
-        ASSERT_EQ(model->GetAreaCount(), 4);
+        ASSERT_EQ(model->Areas().GetAreaCount(), 4);
         EXPECT_EQ(Numbers(*model, 0), (std::vector<std::int32_t>{101, 102}));
         EXPECT_EQ(Numbers(*model, 1), (std::vector<std::int32_t>{201}));
         EXPECT_EQ(Numbers(*model, 2), (std::vector<std::int32_t>{101})) << "Personal";
-        EXPECT_EQ(model->GetMessageCount(0), 2);
-        EXPECT_EQ(model->GetMessageCount(2), 1);
+        EXPECT_EQ(model->Areas().GetMessageCount(0), 2);
+        EXPECT_EQ(model->Areas().GetMessageCount(2), 1);
 
         const MessageHeader* m = List(*model, 0)[0];
         EXPECT_EQ(m->Status, '*');
@@ -89,7 +89,7 @@ TEST_F(MessageFileTest, ReadsTheIndexedMessagesWithTheirFieldsAndTexts) {
         EXPECT_EQ(m->HasAttachment, 0);
         EXPECT_EQ(m->Position, 1);
         EXPECT_EQ(List(*model, 0)[1]->Position, 2);
-        EXPECT_EQ(model->CurrentMessage(0), nullptr);
+        EXPECT_EQ(model->Cursors().CurrentMessage(0), nullptr);
         // The blank padding of the last block stays in the text.
         EXPECT_EQ(model->MessageText(m), Padded("Hi \x8E\xE3second"));
         EXPECT_EQ(model->MessageText(List(*model, 0)[1]), Padded(std::string(130, 'x')));
@@ -110,7 +110,7 @@ TEST_F(MessageFileTest, TextBlocksFollowTheZeroByteRule) {
         .Message({.text = ""})
         .Message({.text = std::string(600 * 128, 'L')});
     auto model = Open(builder);
-    ASSERT_EQ(model->GetMessageCount(0), 3);
+    ASSERT_EQ(model->Areas().GetMessageCount(0), 3);
     EXPECT_EQ(model->MessageText(Find(*model, 0, 1)), "aaa" + Padded("XYZ"));
     EXPECT_EQ(Find(*model, 0, 2)->BlockCount.view(), "1     ");
     EXPECT_EQ(model->MessageText(Find(*model, 0, 2)), "");
@@ -162,10 +162,10 @@ TEST_F(MessageFileTest, ListOrdersBeyondSortBy) {
         const auto order = packet::ListOrder::Parse(c.name);
         ASSERT_TRUE(order) << c.name;
         EXPECT_EQ(order->Name(), c.name == std::string("from") || c.name == std::string("number") ? "" : c.name);
-        model->FindMessage(0, 7);
-        model->SetListOrder(*order);
+        model->Cursors().FindMessage(0, 7);
+        model->Areas().SetListOrder(*order);
         EXPECT_EQ(Numbers(*model, 0), c.numbers) << c.name;
-        EXPECT_EQ(model->CurrentMessage(0)->Number, 7) << "the current record stays";
+        EXPECT_EQ(model->Cursors().CurrentMessage(0)->Number, 7) << "the current record stays";
         EXPECT_EQ(List(*model, 0).back()->Position, 4);
     }
     // Unknown names mean "Sort By" alone.
@@ -247,9 +247,9 @@ TEST_F(MessageFileTest, DamagedPacketsAreReadAsFarAsTheyGo) {
         PacketBuilder builder = ThreeMessages();
         c.damage(builder);
         auto model = Open(builder);
-        EXPECT_TRUE(model->GetArea(0) != nullptr) << c.what;
+        EXPECT_TRUE(model->Areas().GetArea(0) != nullptr) << c.what;
         EXPECT_EQ(Numbers(*model, 0), c.numbers) << c.what;
-        EXPECT_EQ(model->GetMessageCount(0), static_cast<int>(c.numbers.size())) << c.what;
+        EXPECT_EQ(model->Areas().GetMessageCount(0), static_cast<int>(c.numbers.size())) << c.what;
         if (c.textOf != 0) {
             EXPECT_EQ(model->MessageText(Find(*model, 0, c.textOf)), c.text) << c.what;
         }
@@ -260,7 +260,7 @@ TEST_F(MessageFileTest, MissingFilesLeaveTheirAreasEmpty) {
     PacketBuilder noMessages = ThreeMessages();
     noMessages.Without("MESSAGES.DAT");
     auto model = OpenIncomplete(noMessages);
-    EXPECT_EQ(model->GetMessageCount(0), 0);
+    EXPECT_EQ(model->Areas().GetMessageCount(0), 0);
     EXPECT_FALSE(model->ReadMessageFile().ok());
 
     // An index file exists, so the others are not replaced by a scan.
@@ -291,7 +291,7 @@ TEST_F(MessageFileTest, SpecialFilesInPlaceOfPacketFilesNeverBlock) {
     EXPECT_FALSE(model->HasPacketFiles());
     EXPECT_FALSE(model->ReadControlFile().ok());
     EXPECT_FALSE(model->ReadMessageFile().ok());
-    EXPECT_EQ(model->GetAreaCount(), 2);
+    EXPECT_EQ(model->Areas().GetAreaCount(), 2);
 }
 
 // A packet can hold symbolic links (zip --symlinks, restored by unzip); one
@@ -311,11 +311,11 @@ TEST_F(MessageFileTest, LinksInPlaceOfPacketFilesAreNotFollowed) {
     fs::create_symlink(outside / "MESSAGES.DAT", dir / "SECRET.MSG");
     EXPECT_FALSE(model->HasPacketFiles());
     EXPECT_FALSE(model->ReadControlFile().ok());
-    EXPECT_EQ(model->GetAreaCount(), 2);
+    EXPECT_EQ(model->Areas().GetAreaCount(), 2);
     EXPECT_EQ(model->GetBbsId(), "");
     EXPECT_FALSE(model->ReadMessageFile().ok());
     EXPECT_FALSE(model->ReadOldReplies(dir / "SECRET.MSG").ok());
-    EXPECT_EQ(model->GetMessageCount(1), 0);
+    EXPECT_EQ(model->Areas().GetMessageCount(1), 0);
 }
 
 TEST_F(MessageFileTest, WithoutAnyIndexFileTheMessageFileIsScanned) {
@@ -334,15 +334,15 @@ TEST_F(MessageFileTest, WithoutAnyIndexFileTheMessageFileIsScanned) {
     builder.File("CONTROL.DAT", control.ControlDat());
 
     auto model = Open(builder);
-    ASSERT_EQ(model->GetAreaCount(), 5);
+    ASSERT_EQ(model->Areas().GetAreaCount(), 5);
     EXPECT_EQ(Numbers(*model, 0), (std::vector<std::int32_t>{1, 3}));
     EXPECT_EQ(Numbers(*model, 1), (std::vector<std::int32_t>{2, 5}));
     // A conference the control file does not name gets an area of its own.
-    EXPECT_EQ(model->GetArea(2)->Name, "Conference 9");
-    EXPECT_TRUE(model->GetArea(2)->Unlisted);
+    EXPECT_EQ(model->Areas().GetArea(2)->Name, "Conference 9");
+    EXPECT_TRUE(model->Areas().GetArea(2)->Unlisted);
     EXPECT_EQ(Numbers(*model, 2), (std::vector<std::int32_t>{4}));
-    EXPECT_EQ(model->GetArea(3)->Name, "Personal");
-    EXPECT_EQ(model->GetArea(3)->Number, 3);
+    EXPECT_EQ(model->Areas().GetArea(3)->Name, "Personal");
+    EXPECT_EQ(model->Areas().GetArea(3)->Number, 3);
     EXPECT_EQ(Numbers(*model, 3), (std::vector<std::int32_t>{1, 3, 4})) << "Personal";
     const MessageHeader* three = List(*model, 0)[1];
     EXPECT_EQ(three->Position, 2);
@@ -453,16 +453,16 @@ TEST_P(AreaByAreaTest, GivesEachAreaTheRecordsOfTheWholeReading) {
             auto byArea = Unpack(packet);
             ASSERT_TRUE(byArea->ReadControlFile().ok());
             ASSERT_TRUE(byArea->ListMessageFile().ok());
-            ASSERT_EQ(byArea->GetAreaCount(), whole->GetAreaCount());
-            ASSERT_EQ(whole->GetAreaCount(), 6) << "three conferences, the unlisted one, Personal, Replies";
-            for (int i = 0; i < whole->GetAreaCount(); ++i) {
-                EXPECT_EQ(byArea->GetArea(i)->Name, whole->GetArea(i)->Name);
+            ASSERT_EQ(byArea->Areas().GetAreaCount(), whole->Areas().GetAreaCount());
+            ASSERT_EQ(whole->Areas().GetAreaCount(), 6) << "three conferences, the unlisted one, Personal, Replies";
+            for (int i = 0; i < whole->Areas().GetAreaCount(); ++i) {
+                EXPECT_EQ(byArea->Areas().GetArea(i)->Name, whole->Areas().GetArea(i)->Name);
                 byArea->LoadArea(i);
-                EXPECT_EQ(byArea->GetMessageCount(i), whole->GetMessageCount(i)) << "area " << i;
+                EXPECT_EQ(byArea->Areas().GetMessageCount(i), whole->Areas().GetMessageCount(i)) << "area " << i;
                 EXPECT_EQ(Records(*byArea, i), Records(*whole, i)) << "area " << i;
-                for (int other = 0; other < whole->RepliesArea(); ++other) {
+                for (int other = 0; other < whole->Areas().RepliesArea(); ++other) {
                     if (other == i) continue;
-                    EXPECT_EQ(byArea->GetArea(other)->First, nullptr) << "area " << other;
+                    EXPECT_EQ(byArea->Areas().GetArea(other)->First, nullptr) << "area " << other;
                 }
             }
         }

@@ -98,7 +98,7 @@ inline void FinishPacking(MessageData& model) {
 // The records of an area in list order.
 inline std::vector<const MessageHeader*> List(const MessageData& model, int area) {
     std::vector<const MessageHeader*> records;
-    if (const packet::AreaRecord* a = model.GetArea(area)) {
+    if (const packet::AreaRecord* a = model.Areas().GetArea(area)) {
         for (const MessageHeader* r = a->First; r != nullptr; r = r->Next) records.push_back(r);
     }
     return records;

@@ -60,7 +60,7 @@ protected:
         return Open(PacketBuilder(bbsId).Conference(1, "Main").Conference(300, "Big"));
     }
 
-    static int Replies(const MessageData& model) { return model.RepliesArea(); }
+    static int Replies(const MessageData& model) { return model.Areas().RepliesArea(); }
 };
 
 TEST(ReplyFileStemTest, KeepsOrdinaryIdentifiersAndReplacesEveryOtherByte) {
@@ -251,12 +251,12 @@ TEST_F(ReplyPacketTest, RoundTripThroughZipAndUnzip) {
     ASSERT_TRUE(unpacked.has_value());
     EXPECT_EQ(*unpacked, own / "mybbs.msg");
     EXPECT_FALSE(model->ReadOldReplies(model->CopyTempDir() / "NONE.MSG").ok());
-    EXPECT_EQ(model->GetMessageCount(Replies(*model)), 0);
+    EXPECT_EQ(model->Areas().GetMessageCount(Replies(*model)), 0);
     ASSERT_TRUE(model->ReadOldReplies(*unpacked).ok());
 
     const auto read = List(*model, Replies(*model));
     ASSERT_EQ(read.size(), replies.size());
-    EXPECT_EQ(model->CurrentMessage(Replies(*model)), nullptr);
+    EXPECT_EQ(model->Cursors().CurrentMessage(Replies(*model)), nullptr);
     for (std::size_t i = 0; i < read.size(); ++i) {
         SCOPED_TRACE(i);
         const MessageHeader& r = *read[i];
@@ -486,7 +486,7 @@ TEST_F(ReplyPacketTest, UnwritableReplyFileReportsWhyAndDeletesNothing) {
                 << result.status.message();
             EXPECT_NE(result.status.message().find(c.reason), std::string::npos) << result.status.message();
             EXPECT_TRUE(model->GetReplyFile().empty());
-            EXPECT_EQ(model->GetMessageCount(Replies(*model)), 1) << "the reply is still there to save again";
+            EXPECT_EQ(model->Areas().GetMessageCount(Replies(*model)), 1) << "the reply is still there to save again";
         }
         EXPECT_EQ(before(), original) << "nothing created, changed or deleted";
     }

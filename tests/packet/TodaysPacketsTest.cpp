@@ -178,7 +178,7 @@ TEST_F(TodaysPacketsTest, LongFieldsComeFromHeadersThenKludgesThenTheHeader) {
     model->ForgetExtras(records[0]);
     EXPECT_EQ(model->LongSubject(records[0]), longSubject);
     ASSERT_TRUE(model->AddReply(0, false, 0, "me", "you", longSubject, "text"));
-    const MessageHeader* reply = model->GetArea(model->RepliesArea())->First;
+    const MessageHeader* reply = model->Areas().GetArea(model->Areas().RepliesArea())->First;
     model->ForgetExtras(reply);
     EXPECT_EQ(model->LongSubject(reply), longSubject);
 
@@ -244,13 +244,13 @@ TEST_F(TodaysPacketsTest, EveryMessageHasAnAreaAndVotesAreNone) {
         control.Conference(1, "Main");
         builder.File("CONTROL.DAT", control.ControlDat());
         auto model = Open(builder);
-        ASSERT_EQ(model->GetAreaCount(), 4);
-        EXPECT_EQ(model->GetArea(1)->Name, "Conference 7");
-        EXPECT_TRUE(model->GetArea(1)->Unlisted);
-        EXPECT_FALSE(model->GetArea(0)->Unlisted);
+        ASSERT_EQ(model->Areas().GetAreaCount(), 4);
+        EXPECT_EQ(model->Areas().GetArea(1)->Name, "Conference 7");
+        EXPECT_TRUE(model->Areas().GetArea(1)->Unlisted);
+        EXPECT_FALSE(model->Areas().GetArea(0)->Unlisted);
         EXPECT_EQ(Numbers(*model, 1), (std::vector<std::int32_t>{2})) << "the vote is not listed";
-        EXPECT_EQ(model->GetArea(2)->Name, "Personal");
-        EXPECT_EQ(model->GetArea(3)->Number, 3);
+        EXPECT_EQ(model->Areas().GetArea(2)->Name, "Personal");
+        EXPECT_EQ(model->Areas().GetArea(3)->Number, 3);
     }
     // Conference names without their numbers, no index files: all three
     // messages are listed, the vote is not.
@@ -264,9 +264,9 @@ TEST_F(TodaysPacketsTest, EveryMessageHasAnAreaAndVotesAreNone) {
             text = text.substr(0, names) + "\r\nMain\r\nOther\r\nThird\r\nWELCOME.ANS\r\nNEWS.ANS\r\n";
         });
         auto model = Open(builder);
-        ASSERT_EQ(model->GetAreaCount(), 5);
+        ASSERT_EQ(model->Areas().GetAreaCount(), 5);
         std::vector<std::string> names;
-        for (int i = 0; i < 3; ++i) names.push_back(model->GetArea(i)->Name);
+        for (int i = 0; i < 3; ++i) names.push_back(model->Areas().GetArea(i)->Name);
         EXPECT_EQ(names, (std::vector<std::string>{"Conference 0", "Conference 2", "Conference 3"}));
         for (int i = 0; i < 3; ++i) EXPECT_EQ(Numbers(*model, i), (std::vector<std::int32_t>{i + 1}));
     }
@@ -285,12 +285,12 @@ TEST_F(TodaysPacketsTest, ToReaderGivesAreaFlagsAliasAndAttachments) {
     auto model = Open(builder);
     EXPECT_TRUE(model->IsQwke());
     EXPECT_EQ(model->GetAlias(), "Rawhide");
-    EXPECT_EQ(model->GetAreaFlags(0), packet::kAreaPrivateOnly);
-    EXPECT_EQ(model->GetAreaFlags(1), packet::kAreaPublicOnly);
-    EXPECT_EQ(model->GetAreaFlags(2), packet::kAreaReadOnly);
-    EXPECT_EQ(model->GetArea(2)->FlagLetters, "gR");
-    EXPECT_EQ(model->GetAreaFlags(3), 0);
-    EXPECT_EQ(model->GetAreaFlags(99), 0);
+    EXPECT_EQ(model->Areas().GetAreaFlags(0), packet::kAreaPrivateOnly);
+    EXPECT_EQ(model->Areas().GetAreaFlags(1), packet::kAreaPublicOnly);
+    EXPECT_EQ(model->Areas().GetAreaFlags(2), packet::kAreaReadOnly);
+    EXPECT_EQ(model->Areas().GetArea(2)->FlagLetters, "gR");
+    EXPECT_EQ(model->Areas().GetAreaFlags(3), 0);
+    EXPECT_EQ(model->Areas().GetAreaFlags(99), 0);
     const MessageHeader* attached = List(*model, 1).at(0);
     EXPECT_EQ(attached->HasAttachment, 1);
     ASSERT_TRUE(model->AttachmentPath(*attached).has_value());
@@ -302,7 +302,7 @@ TEST_F(TodaysPacketsTest, ToReaderGivesAreaFlagsAliasAndAttachments) {
 TEST_F(TodaysPacketsTest, APacketWithoutTheNewFilesIsNotQwke) {
     auto model = Open(PacketBuilder().Conference(1, "Main").Message({.text = "To: not long\xE3\xE3" "Body"}));
     EXPECT_FALSE(model->IsQwke());
-    EXPECT_EQ(model->GetAreaFlags(0), 0);
+    EXPECT_EQ(model->Areas().GetAreaFlags(0), 0);
     EXPECT_EQ(model->GetAlias(), "");
     // The kludge block is still recognised for display.
     EXPECT_EQ(model->LongTo(List(*model, 0).at(0)), "not long");
@@ -354,14 +354,14 @@ TEST_F(PersonalAreaTest, TheLongToAndTheAliasNameTheUser) {
         const auto model = Open(builder);
         ASSERT_NE(model, nullptr);
         SCOPED_TRACE(indexed ? "with index files" : "without index files");
-        EXPECT_EQ(Numbers(*model, model->PersonalArea()), expected);
-        EXPECT_EQ(model->GetMessageCount(0), static_cast<int>(std::size(cases))) << "the conference keeps them all";
+        EXPECT_EQ(Numbers(*model, model->Areas().PersonalArea()), expected);
+        EXPECT_EQ(model->Areas().GetMessageCount(0), static_cast<int>(std::size(cases))) << "the conference keeps them all";
         // One area at a time, "Personal" is the same.
         auto byArea = Unpack(packets() / "MYBBS.QWK");
         ASSERT_TRUE(byArea->ReadControlFile().ok());
         ASSERT_TRUE(byArea->ListMessageFile().ok());
-        byArea->LoadArea(byArea->PersonalArea());
-        EXPECT_EQ(Numbers(*byArea, byArea->PersonalArea()), expected) << "area by area";
+        byArea->LoadArea(byArea->Areas().PersonalArea());
+        EXPECT_EQ(Numbers(*byArea, byArea->Areas().PersonalArea()), expected) << "area by area";
     }
 }
 
@@ -378,7 +378,7 @@ TEST_F(PersonalAreaTest, WithoutTheExtensionsTheAreaIsAsTheClassicRuleMakesIt) {
         const auto model = Open(builder);
         ASSERT_NE(model, nullptr);
         const std::vector<std::int32_t> expected = indexed ? std::vector<std::int32_t>{2, 4} : std::vector<std::int32_t>{1, 4};
-        EXPECT_EQ(Numbers(*model, model->PersonalArea()), expected) << (indexed ? "indexed" : "scanned");
+        EXPECT_EQ(Numbers(*model, model->Areas().PersonalArea()), expected) << (indexed ? "indexed" : "scanned");
     }
 }
 

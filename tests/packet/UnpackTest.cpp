@@ -136,7 +136,7 @@ TEST_F(UnpackTest, FailuresToStartAreReported) {
         << model.Unpacking().StartStatus().message();
     EXPECT_TRUE(model.CopyTempDir().empty());
     EXPECT_FALSE(model.ReadControlFile().ok());
-    EXPECT_EQ(model.GetAreaCount(), 2) << "the pseudo-areas come all the same";
+    EXPECT_EQ(model.Areas().GetAreaCount(), 2) << "the pseudo-areas come all the same";
     EXPECT_FALSE(model.ReadMessageFile().ok());
 }
 

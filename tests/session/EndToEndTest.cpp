@@ -127,7 +127,7 @@ TEST_F(EndToEndTest, ANewMessageAndAReplyWrittenInTheDialogsReachTheReplyPacketB
     // A reply to Jane's message, read from its area's list.
     QTest::mouseClick(CurrentAreaWindow->GoToButton, Qt::LeftButton);
     TMessagesWindow* list = qobject_cast<TMessagesWindow*>(
-        MessageListFrames[static_cast<std::size_t>(app_->Packet()->FindAreaByName("Retro Computing"))]->widget());
+        MessageListFrames[static_cast<std::size_t>(app_->Packet()->Areas().FindAreaByName("Retro Computing"))]->widget());
     ASSERT_NE(list, nullptr);
     list->MessageList()->SelectRow(0);
     list->ReadButton()->click();
@@ -143,7 +143,7 @@ TEST_F(EndToEndTest, ANewMessageAndAReplyWrittenInTheDialogsReachTheReplyPacketB
     });
     Trigger(cm::Reply);
     const std::time_t saved = std::time(nullptr);
-    ASSERT_EQ(app_->Packet()->GetMessageCount(app_->Packet()->RepliesArea()), 2);
+    ASSERT_EQ(app_->Packet()->Areas().GetMessageCount(app_->Packet()->Areas().RepliesArea()), 2);
     EXPECT_EQ(RunDialogTitles(), (QStringList{"Please Wait", "Compose Message", "Compose Message"}));
 
     // Closing the program packs the replies.

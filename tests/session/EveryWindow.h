@@ -126,7 +126,7 @@ protected:
         see("Message Areas", CurrentAreaWindow, false);
         SelectAreaLine("Main Board\t2");
         OpenByEnter(CurrentAreaWindow->AreaList);
-        const int area = app_->Packet()->FindAreaByName("Main Board");
+        const int area = app_->Packet()->Areas().FindAreaByName("Main Board");
         QMdiSubWindow* listFrame = MessageListFrames[static_cast<std::size_t>(area)];
         auto* list = listFrame != nullptr ? qobject_cast<TMessagesWindow*>(listFrame->widget()) : nullptr;
         if (list == nullptr) return seen;

@@ -39,8 +39,8 @@ bool HoldsSecret(std::string_view text) {
 // Every text the model keeps of the packet: names, header fields, message texts.
 std::vector<std::string> ModelTexts(MessageData& model) {
     std::vector<std::string> texts = {model.CopyUserName(), std::string(model.GetBbsId())};
-    for (int area = 0; area < model.GetAreaCount(); ++area) {
-        const packet::AreaRecord* record = model.GetArea(area);
+    for (int area = 0; area < model.Areas().GetAreaCount(); ++area) {
+        const packet::AreaRecord* record = model.Areas().GetArea(area);
         texts.push_back(record->Name);
         for (const packet::MessageHeader* m = record->First; m != nullptr; m = m->Next) {
             texts.insert(texts.end(), {m->To.str(), m->From.str(), m->Subject.str(), model.MessageText(m)});
@@ -58,30 +58,30 @@ protected:
 
 TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndStayInsideTheirDirectories) {
     const auto messagesIn = [](int area, int count) {
-        return [area, count](MessageData& m) { EXPECT_EQ(m.GetMessageCount(area), count); };
+        return [area, count](MessageData& m) { EXPECT_EQ(m.Areas().GetMessageCount(area), count); };
     };
     const Expected cannotOpen = {{kCannotOpen},
-                                 [](MessageData& m) { EXPECT_LE(m.GetAreaCount(), 2) << "the pseudo-areas at most"; }};
+                                 [](MessageData& m) { EXPECT_LE(m.Areas().GetAreaCount(), 2) << "the pseudo-areas at most"; }};
     std::map<std::string, Expected> expected = {
         {"an index pointing past the end", {{}, messagesIn(0, 1)}},
         {"block counts 0, -1 and 999999", {{}, messagesIn(0, 3)}},
         {"block counts 999999 and 0 without index files", {{}, messagesIn(0, 1)}},
         {"an MBF exponent of 255", {{}, messagesIn(0, 1)}},
         {"32,767 conferences announced, the file ending early",
-         {{}, [](MessageData& m) { EXPECT_EQ(m.GetAreaCount(), 4); }}},
+         {{}, [](MessageData& m) { EXPECT_EQ(m.Areas().GetAreaCount(), 4); }}},
         {"1 MiB lines in the control file and in a message",
          {{},
           [](MessageData& m) {
               EXPECT_EQ(m.CopyUserName().size(), 49u);
-              ASSERT_GE(m.GetAreaCount(), 1);
-              EXPECT_EQ(m.GetArea(0)->Name.size(), 255u);
-              EXPECT_EQ(m.GetMessageCount(0), 1);
+              ASSERT_GE(m.Areas().GetAreaCount(), 1);
+              EXPECT_EQ(m.Areas().GetArea(0)->Name.size(), 255u);
+              EXPECT_EQ(m.Areas().GetMessageCount(0), 1);
           }}},
         {"the BBS identifier ../../x, with an old reply packet",
          {{"Old Reply Packet Exists"},  // answered Yes
           [](MessageData& m) {
               EXPECT_EQ(m.GetBbsId(), "../../x");
-              EXPECT_EQ(m.GetMessageCount(m.RepliesArea()), 1) << "the old reply";
+              EXPECT_EQ(m.Areas().GetMessageCount(m.Areas().RepliesArea()), 1) << "the old reply";
           }}},
         {"names with control bytes", {{}, messagesIn(0, 1)}},
         {"ZIP entries holding ../", {{}, messagesIn(0, 3)}},
@@ -136,7 +136,7 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
         ASSERT_NE(CurrentAreaFrame, nullptr);
         EXPECT_TRUE(CurrentAreaFrame->isVisible());
         if (c.check) c.check(model);
-        for (int area = 0; area < model.GetAreaCount(); ++area) EXPECT_LE(model.GetArea(area)->Name.size(), 255u);
+        for (int area = 0; area < model.Areas().GetAreaCount(); ++area) EXPECT_LE(model.Areas().GetArea(area)->Name.size(), 255u);
         for (const std::string& text : ModelTexts(model)) {
             EXPECT_FALSE(HoldsSecret(text)) << "a file outside was read: " << text.substr(0, 80);
         }
@@ -147,7 +147,7 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
         // A packet that failed has lost its directory already; the others keep theirs in tmp.
         if (c.boxes.contains(kCannotOpen)) {
             EXPECT_TRUE(tempDir.empty());
-            EXPECT_EQ(model.GetAreaCount(), 0) << "never half a packet";
+            EXPECT_EQ(model.Areas().GetAreaCount(), 0) << "never half a packet";
         } else {
             EXPECT_EQ(tempDir.parent_path(), tmp());
         }

@@ -63,11 +63,11 @@ TEST_F(InstancesTest, ASecondProgramOnAnOpenBoardIsToldAndOnlyReadsAndALockOfThe
         ASSERT_NE(app_->Packet(), nullptr);
         if (answer == ui::Answer::Yes) {
             EXPECT_TRUE(app_->Packet()->IsReadOnly());
-            EXPECT_EQ(app_->Packet()->GetAreaCount(), 5) << "the packet is there to read";
+            EXPECT_EQ(app_->Packet()->Areas().GetAreaCount(), 5) << "the packet is there to read";
             EXPECT_FALSE(app_->Packet()->AddReply(0, false, 0, "JOHN DOE", "ALL", "Lost", "text"));
             EXPECT_TRUE(Frame()->windowTitle().endsWith("MYBBS.QWK [read-only]")) << Frame()->windowTitle().toStdString();
         } else {
-            EXPECT_EQ(app_->Packet()->GetAreaCount(), 0) << "nothing of it is shown";
+            EXPECT_EQ(app_->Packet()->Areas().GetAreaCount(), 0) << "nothing of it is shown";
             EXPECT_EQ(Frame()->windowTitle(), MainFrame::kCaption);
         }
         dialogs_.dialogs.push_back(Drive());
@@ -89,7 +89,7 @@ TEST_F(InstancesTest, ASecondProgramOnAnOpenBoardIsToldAndOnlyReadsAndALockOfThe
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Old Reply Packet Exists");
     EXPECT_FALSE(app_->Packet()->IsReadOnly());
-    EXPECT_EQ(app_->Packet()->GetMessageCount(app_->Packet()->RepliesArea()), 1);
+    EXPECT_EQ(app_->Packet()->Areas().GetMessageCount(app_->Packet()->Areas().RepliesArea()), 1);
 }
 
 TEST_F(InstancesTest, ASecondStartHandsItsPacketToTheRunningProgram) {

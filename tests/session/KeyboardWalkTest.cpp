@@ -78,7 +78,7 @@ TEST_F(KeyboardWalkTest, OpenAreaMessageNextReplySaveAndExitWithoutAMouse) {
     // The focus stands on the first area; Enter opens it.
     Focus(CurrentAreaWindow->AreaList);
     Press(Qt::Key_Return);
-    const int area = app_->Packet()->FindAreaByName("Main Board");
+    const int area = app_->Packet()->Areas().FindAreaByName("Main Board");
     ASSERT_NE(MessageListFrames[static_cast<std::size_t>(area)], nullptr);
     auto* list = qobject_cast<TMessagesWindow*>(MessageListFrames[static_cast<std::size_t>(area)]->widget());
     ASSERT_NE(list, nullptr);
@@ -115,9 +115,9 @@ TEST_F(KeyboardWalkTest, OpenAreaMessageNextReplySaveAndExitWithoutAMouse) {
     });
     Press(Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(reachedText);
-    const int repliesArea = app_->Packet()->RepliesArea();
-    ASSERT_EQ(app_->Packet()->GetMessageCount(repliesArea), 1);
-    EXPECT_NE(app_->Packet()->MessageText(app_->Packet()->GetArea(repliesArea)->First).find("Thanks"),
+    const int repliesArea = app_->Packet()->Areas().RepliesArea();
+    ASSERT_EQ(app_->Packet()->Areas().GetMessageCount(repliesArea), 1);
+    EXPECT_NE(app_->Packet()->MessageText(app_->Packet()->Areas().GetArea(repliesArea)->First).find("Thanks"),
               std::string::npos);
 
     // Ctrl+Q: the replies are packed and the program closes.

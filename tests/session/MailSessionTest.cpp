@@ -44,6 +44,22 @@ protected:
         return server;
     }
 
+    // A server of board_server.py's `kind` with the board "Vert" on it as
+    // `encryption` says, logging its commands to server.log.
+    std::unique_ptr<BoardServer> Serve(const std::string& kind, transfer::Encryption encryption,
+                                       std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{kind, root().string(), "--user", "sysop", "--password", "secret",
+                                      "--log", (home_ / "server.log").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto server = std::make_unique<BoardServer>(args);
+        EXPECT_GT(server->port(), 0) << "the test server did not start";
+        transfer::Board board{"Vert", "MYBBS", server->Url("ftp", "MYBBS.QWK"), "", "sysop", false};
+        board.encryption = encryption;
+        EXPECT_TRUE(transfer::SaveBoards({board}).ok());
+        return server;
+    }
+    std::string ServerLog() const { return ReadFile(home_ / "server.log"); }
+
     // The board chooser: OK on the board it offers.
     static std::function<void(QDialog&)> ChooseOffered() {
         return [](QDialog& dialog) {
@@ -106,7 +122,7 @@ TEST_F(MailSessionTest, APacketIsFetchedOpenedAnsweredAndItsRepliesSentBack) {
     EXPECT_EQ(settings::Read(settings::LastBoard), "Vert");
 
     AddReplies(2);
-    const int replies = app_->Packet()->RepliesArea();
+    const int replies = app_->Packet()->Areas().RepliesArea();
     CurrentAreaWindow->FillAreaList();
     SelectAreaLine(QStringLiteral("Replies\t2"));
     CurrentAreaWindow->OpenSelectedArea();
@@ -121,7 +137,7 @@ TEST_F(MailSessionTest, APacketIsFetchedOpenedAnsweredAndItsRepliesSentBack) {
     for (const auto& entry : fs::directory_iterator(mail() / "sent")) sent.push_back(entry.path().filename().string());
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(std::regex_match(sent[0], std::regex(R"(MYBBS-\d{8}-\d{6}\.REP)"))) << sent[0];
-    EXPECT_EQ(app_->Packet()->GetMessageCount(replies), 0);
+    EXPECT_EQ(app_->Packet()->Areas().GetMessageCount(replies), 0);
     EXPECT_EQ(MessageListFrames[replies], nullptr) << "the list of the replies sent is closed";
     // An area without messages leaves the list of active areas.
     EXPECT_FALSE(AreaLines().join("|").contains(QStringLiteral("Replies"))) << AreaLines().join("|").toStdString();
@@ -181,6 +197,87 @@ TEST_F(MailSessionTest, ClosingWithRepliesForABoardSaysTheyWaitToBeSent) {
     EXPECT_TRUE(app_->CanClose());
     EXPECT_TRUE(fs::exists(packets() / "MYBBS.REP"));
     EXPECT_EQ(Frame()->statusBar()->currentMessage(), QStringLiteral("MYBBS.REP waits to be sent to Vert (File, Send Replies)"));
+}
+
+// A board without TLS is asked about once: agreed, its password goes in
+// clear from then on, and boards.ini keeps the agreement.
+TEST_F(MailSessionTest, ABoardWithoutTlsGetsThePasswordInClearOnlyOnceAgreed) {
+    WritePacket(Board(), "MYBBS.QWK");
+    fs::rename(packets() / "MYBBS.QWK", root() / "MYBBS.QWK");
+    auto server = Serve("ftp", transfer::Encryption::IfOffered);
+    Start();
+
+    dialogs_.answers = {ui::Answer::No};
+    dialogs_.dialogs = {ChooseOffered(), TypePassword("secret"), Transfer()};
+    Trigger(cm::GetMail);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].contains(QStringLiteral("offers no TLS"))) << Boxes()[0].toStdString();
+    EXPECT_TRUE(Boxes()[0].contains(QStringLiteral("Send the user name and password to Vert unencrypted")));
+    EXPECT_EQ(app_->Packet(), nullptr);
+    EXPECT_EQ(ServerLog().find("PASS"), std::string::npos) << ServerLog();
+    EXPECT_FALSE(transfer::FindBoard("Vert")->clearPasswordAgreed);
+
+    // The password declined for a board without TLS is not kept: asked again.
+    dialogs_.answers = {ui::Answer::Yes};
+    dialogs_.dialogs = {ChooseOffered(), TypePassword("secret"), Transfer(), Transfer(), Drive()};
+    Trigger(cm::GetMail);
+    ASSERT_NE(app_->Packet(), nullptr) << (Boxes().empty() ? "" : Boxes().back().toStdString());
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_TRUE(transfer::FindBoard("Vert")->clearPasswordAgreed);
+    EXPECT_NE(ServerLog().find("PASS clear"), std::string::npos) << ServerLog();
+}
+
+// A self-signed certificate is refused with the reason, shown with its
+// fingerprint when asked, and once trusted its key is pinned for the board.
+TEST_F(MailSessionTest, ASelfSignedCertificateIsShownAndCanBeTrusted) {
+    WritePacket(Board(), "MYBBS.QWK");
+    fs::rename(packets() / "MYBBS.QWK", root() / "MYBBS.QWK");
+    ASSERT_TRUE(testing_support::MakeTestCertificate(home_.path()));
+    auto server = Serve("ftps", transfer::Encryption::Required,
+                        {"--cert", (home_ / "cert.pem").string(), "--key", (home_ / "key.pem").string()});
+    Start();
+
+    dialogs_.answers = {ui::Answer::Yes, ui::Answer::Yes};
+    dialogs_.dialogs = {ChooseOffered(), TypePassword("secret"), Transfer(), Transfer(), Drive()};
+    Trigger(cm::GetMail);
+    ASSERT_GE(Boxes().size(), 2u);
+    EXPECT_TRUE(Boxes()[0].contains(QStringLiteral("not signed by a certificate authority this computer trusts")))
+        << Boxes()[0].toStdString();
+    EXPECT_TRUE(Boxes()[0].endsWith(QStringLiteral("Show the certificate?")));
+    EXPECT_TRUE(Boxes()[1].contains(QStringLiteral("SHA-256 fingerprint: "))) << Boxes()[1].toStdString();
+    EXPECT_TRUE(Boxes()[1].contains(QStringLiteral("Trust this certificate for Vert?")));
+    ASSERT_NE(app_->Packet(), nullptr) << Boxes().back().toStdString();
+    EXPECT_EQ(Boxes().size(), 2u);
+    const std::string pinned = transfer::FindBoard("Vert")->pinnedPublicKey;
+    EXPECT_EQ(pinned.rfind("sha256//", 0), 0u) << pinned;
+    EXPECT_TRUE(Boxes()[1].contains(QString::fromStdString(pinned)));
+    EXPECT_EQ(ServerLog().find("PASS clear"), std::string::npos) << ServerLog();
+    EXPECT_NE(ServerLog().find("PASS tls"), std::string::npos) << ServerLog();
+}
+
+// The progress dialog names the phase the transfer is in.
+TEST_F(MailSessionTest, TheProgressShowsThePhase) {
+    home_.Write("board/MYBBS.QWK", "PK\x03\x04" + std::string(1200000, 'x'));
+    auto server = Ftp({"--throttle", "600000"});
+    Start();
+    QStringList shown;
+    dialogs_.dialogs = {ChooseOffered(), TypePassword("secret"), [&shown](QDialog& dialog) {
+                            auto* transfer = dynamic_cast<TransferDlg*>(&dialog);
+                            ASSERT_NE(transfer, nullptr);
+                            auto* text = dialog.findChild<QLabel*>(QString::number(TransferDlg::kProgressTextId));
+                            shown.append(text->text());
+                            for (int i = 0; i < 1000 && !transfer->Finished(); ++i) {
+                                transfer->Tick();
+                                if (shown.back() != text->text()) shown.append(text->text());
+                                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                            }
+                        }, Drive()};
+    Trigger(cm::GetMail);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.front(), QStringLiteral("Connecting...")) << shown.join("|").toStdString();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString& t) {
+        return t.startsWith(QStringLiteral("Transferring: ")) && t.contains(QStringLiteral(" of 1.1 MB"));
+    })) << shown.join("|").toStdString();
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(QwkSessionTest, TheCommandLinePacketOpensOnceTheFrameIsShown) {
     EXPECT_EQ(RunDialogTitles(), QStringList{"Please Wait"});
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - MYBBS.QWK");
     ASSERT_NE(app_->Packet(), nullptr);
-    EXPECT_EQ(app_->Packet()->GetAreaCount(), 5);
+    EXPECT_EQ(app_->Packet()->Areas().GetAreaCount(), 5);
     EXPECT_TRUE(app_->AreaWindowOpen);
 
     ASSERT_NE(CurrentAreaFrame, nullptr);
@@ -93,7 +93,7 @@ TEST_F(QwkSessionTest, OpenLoadsThePacketOnTheTickThatTheUnpackersEndBringsAtOnc
 
     EXPECT_LT(waited, 900);
     EXPECT_EQ(tries, 1);
-    EXPECT_EQ(app_->Packet()->GetAreaCount(), 5);
+    EXPECT_EQ(app_->Packet()->Areas().GetAreaCount(), 5);
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - MYBBS.QWK");
     ASSERT_NE(CurrentAreaFrame, nullptr);
     EXPECT_EQ(CurrentAreaFrame->geometry(), QRect(40, 30, 320, 260));
@@ -113,8 +113,8 @@ TEST_F(QwkSessionTest, TheBuiltInUnpackerOpensEachKindOfPacketAndTheStatusBarNam
         const fs::path packet = packets() / (std::string("MYBBS-") + test_archives::Name(kind) + ".QWK");
         test_archives::Write(packet, kind, members);
         Open(packet, kind == test_archives::Kind::Zip ? 1 : 2);  // then the packet before is saved first
-        EXPECT_EQ(app_->Packet()->GetAreaCount(), 5);
-        EXPECT_EQ(app_->Packet()->GetMessageCount(0), 2);
+        EXPECT_EQ(app_->Packet()->Areas().GetAreaCount(), 5);
+        EXPECT_EQ(app_->Packet()->Areas().GetMessageCount(0), 2);
         EXPECT_EQ(Frame()->statusBar()->currentMessage().toStdString(),
                   "Left out of the packet: sub/1.ATT (it has a path); " + std::string(300, 'N') +
                       " (its name is longer than 255 bytes)");
@@ -219,7 +219,7 @@ TEST_F(QwkSessionTest, ReplacingAPacketPacksItsRepliesFirstThenClosesItsWindowsA
     // Opening the first board again offers its replies back.
     dialogs_.answers.push_back(ui::Answer::Yes);
     Open(packets() / "MYBBS.QWK", 2);  // OTHER's replies (none), then the loading
-    EXPECT_EQ(app_->Packet()->GetMessageCount(app_->Packet()->RepliesArea()), 3);
+    EXPECT_EQ(app_->Packet()->Areas().GetMessageCount(app_->Packet()->Areas().RepliesArea()), 3);
     EXPECT_TRUE(AreaLines().contains("Replies\t3"));
 }
 
@@ -247,7 +247,7 @@ TEST_F(QwkSessionTest, RepliesThatCannotBeWrittenKeepTheOldPacketOpenAndTheNewOn
     EXPECT_EQ(boxes[0].owner, Frame());
     EXPECT_EQ(RunDialogTitles(), QStringList{"Please Wait"});  // the save only: nothing is loaded
     EXPECT_EQ(app_->Packet(), open);
-    EXPECT_EQ(open->GetMessageCount(open->RepliesArea()), 1);
+    EXPECT_EQ(open->Areas().GetMessageCount(open->Areas().RepliesArea()), 1);
     EXPECT_TRUE(fs::exists(oldMarker));
     EXPECT_EQ(CurrentAreaFrame, areas);
     EXPECT_TRUE(areas->isVisible());
@@ -325,7 +325,7 @@ TEST_F(QwkSessionTest, ReadMarksLastFromOnePacketOfABoardToTheNext) {
     Start();
     Open(WritePacket(Board(), "MYBBS.QWK"));
     ASSERT_NE(app_->Packet(), nullptr);
-    app_->Packet()->FindMessage(0, 1)->Read = 1;  // "Welcome", read
+    app_->Packet()->Cursors().FindMessage(0, 1)->Read = 1;  // "Welcome", read
     Open(WritePacket(Board("OTHER"), "OTHER.QWK"), 2);  // MYBBS's replies (none), then the loading
     const fs::path marks = home_ / "data" / "zyvqwk" / "read" / "MYBBS.ini";
     EXPECT_EQ(testing_support::ReadFile(marks), "; Zyvqwk read marks\n[0]\nRead=1\n");
@@ -333,8 +333,8 @@ TEST_F(QwkSessionTest, ReadMarksLastFromOnePacketOfABoardToTheNext) {
 
     Open(packets() / "MYBBS.QWK", 2);
     ASSERT_EQ(app_->Packet()->GetBbsId(), "MYBBS");
-    EXPECT_EQ(app_->Packet()->FindMessage(0, 1)->Read, 1);
-    EXPECT_EQ(app_->Packet()->FindMessage(0, 2)->Read, 0);
+    EXPECT_EQ(app_->Packet()->Cursors().FindMessage(0, 1)->Read, 1);
+    EXPECT_EQ(app_->Packet()->Cursors().FindMessage(0, 2)->Read, 0);
     QStringList shown;
     for (int row = 0; row < CurrentAreaWindow->AreaList->RowCount(); ++row) {
         shown << CurrentAreaWindow->AreaList->LineText(row, true);

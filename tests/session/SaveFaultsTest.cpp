@@ -42,11 +42,11 @@ protected:
         fs::create_directories(replies_);
         settings::Write(settings::ReplyPackets, replies_.string());
     }
-    int RepliesArea() const { return app_->Packet()->RepliesArea(); }
+    int RepliesArea() const { return app_->Packet()->Areas().RepliesArea(); }
     // Without the blanks that pad a subject read from a file.
     std::vector<std::string> ReplySubjects() const {
         std::vector<std::string> subjects;
-        for (const auto* r = app_->Packet()->GetArea(RepliesArea())->First; r != nullptr; r = r->Next) {
+        for (const auto* r = app_->Packet()->Areas().GetArea(RepliesArea())->First; r != nullptr; r = r->Next) {
             std::string subject = r->Subject.str();
             subjects.push_back(subject.erase(subject.find_last_not_of(' ') + 1));
         }
@@ -229,7 +229,7 @@ TEST_P(KilledSaveTest, TheRepliesSurviveWholeAndTheNextOpenOffersThemBack) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Old Reply Packet Exists");
     ASSERT_EQ(ReplySubjects(), (std::vector<std::string>{"Old reply", "New 1", "New 2"}));
-    const packet::MessageHeader* last = app_->Packet()->GetArea(RepliesArea())->First->Next->Next;
+    const packet::MessageHeader* last = app_->Packet()->Areas().GetArea(RepliesArea())->First->Next->Next;
     EXPECT_EQ(last->Status, '+');
     std::string text = app_->Packet()->MessageText(last);
     EXPECT_EQ(text.substr(0, text.find_last_not_of(' ') + 1), longText);
@@ -274,8 +274,8 @@ TEST_F(SaveFaultsTest, OldRepliesThatDoNotFitAreToldAndTheirPacketIsReplacedOnly
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[1].caption, "Cannot Open Reply Packet");
         EXPECT_TRUE(boxes[1].text.contains("No space left on device")) << boxes[1].text.toStdString();
-        EXPECT_EQ(app_->Packet()->GetMessageCount(RepliesArea()), 0) << "none of them, rather than some";
-        EXPECT_EQ(app_->Packet()->GetMessageCount(0), 2) << "the packet itself is there";
+        EXPECT_EQ(app_->Packet()->Areas().GetMessageCount(RepliesArea()), 0) << "none of them, rather than some";
+        EXPECT_EQ(app_->Packet()->Areas().GetMessageCount(0), 2) << "the packet itself is there";
         AddReplies(1);
 
         dialogs_.requests.clear();

@@ -33,7 +33,7 @@ protected:
         dialogs_.dialogs.push_back([this, ticks](QDialog&) { ticks(*dialog_); });
         return ui::RunDialog(*dialog_);
     }
-    int Replies() const { return model_->GetMessageCount(model_->RepliesArea()); }
+    int Replies() const { return model_->Areas().GetMessageCount(model_->Areas().RepliesArea()); }
     void WriteOldReplies(const fs::path& where, const std::string& bbsId = "MYBBS") const {
         ReplyPacketBuilder replies(bbsId);
         replies.Reply(0, {.to = "SYSOP", .from = "JOHN DOE", .subject = "Re: Welcome", .text = "Thanks"});
@@ -61,9 +61,9 @@ TEST_F(WaitDlgTest, AQuickPacketIsReadOnTheFirstTickWithEachStepShown) {
     EXPECT_EQ(dialog_->Tries(), 1);
     EXPECT_EQ(dialog_->TimerId(), 0);
     EXPECT_EQ(painted_->texts, QStringList{kOpening} + kLoadingSteps);
-    EXPECT_EQ(model_->GetAreaCount(), 5);
-    EXPECT_EQ(model_->GetMessageCount(0), 2);
-    EXPECT_EQ(model_->GetMessageCount(3), 1);  // "Personal"
+    EXPECT_EQ(model_->Areas().GetAreaCount(), 5);
+    EXPECT_EQ(model_->Areas().GetMessageCount(0), 2);
+    EXPECT_EQ(model_->Areas().GetMessageCount(3), 1);  // "Personal"
     EXPECT_TRUE(dialogs_.Of(Kind::MessageBox).empty());  // no reply packet, no question
 
     EXPECT_EQ(dialog_->windowTitle(), "Please Wait");
@@ -80,7 +80,7 @@ TEST_F(WaitDlgTest, FilesCountOnlyOnceTheUnpackerHasEndedAndOnlyAWaitingTickRest
         dialog.EvTimer();
         EXPECT_FALSE(dialog.Ended());
         EXPECT_NE(dialog.TimerId(), 0);
-        EXPECT_EQ(model_->GetAreaCount(), 0);
+        EXPECT_EQ(model_->Areas().GetAreaCount(), 0);
         EXPECT_EQ(dialog.StatusString(), kOpening);
 
         model_->Unpacking().Child()->WaitForEnd();
@@ -89,7 +89,7 @@ TEST_F(WaitDlgTest, FilesCountOnlyOnceTheUnpackerHasEndedAndOnlyAWaitingTickRest
         EXPECT_EQ(dialog.TimerId(), 0);
     });
     EXPECT_EQ(dialog_->Tries(), 2);
-    EXPECT_EQ(model_->GetAreaCount(), 5);
+    EXPECT_EQ(model_->Areas().GetAreaCount(), 5);
 }
 
 TEST_F(WaitDlgTest, AnUnpackerThatFailsFailsAtOnceWithItsReasonAndNothingIsRead) {
@@ -131,7 +131,7 @@ TEST_F(WaitDlgTest, AnUnpackerThatFailsFailsAtOnceWithItsReasonAndNothingIsRead)
         EXPECT_EQ(boxes[0].icon, ui::Icon::Exclamation);
         EXPECT_EQ(boxes[0].buttons, ui::Buttons::Ok);
         EXPECT_EQ(boxes[0].owner, dialog_.get());
-        EXPECT_EQ(model_->GetAreaCount(), 0) << "never half a packet";
+        EXPECT_EQ(model_->Areas().GetAreaCount(), 0) << "never half a packet";
         EXPECT_EQ(painted_->texts, QStringList{kOpening});
         EXPECT_FALSE(fs::exists(tempDir)) << "what was unpacked goes at once";
         dialog_.reset();
@@ -161,7 +161,7 @@ TEST_F(WaitDlgTest, AFileThatGoesAfterTheUnpackerEndedFailsThePacketWithItsReaso
         EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("cannot open")) && boxes[0].text.contains(c.file))
             << boxes[0].text.toStdString();
         EXPECT_EQ(boxes[0].caption, "Cannot Open QWK Mail Packet");
-        EXPECT_EQ(model_->GetAreaCount(), 0) << "never half a packet";
+        EXPECT_EQ(model_->Areas().GetAreaCount(), 0) << "never half a packet";
         EXPECT_EQ(painted_->texts.back(), c.step) << "no step after the one that failed";
         EXPECT_FALSE(fs::exists(tempDir));
         dialog_.reset();
@@ -201,7 +201,7 @@ TEST_F(WaitDlgTest, AHangingUnpackerFailsOnThe21stTickOrWithCancelAfterTenSecond
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(boxes[0].text.startsWith("The QWK Mail Packet could not be opened properly")) << boxes[0].text.toStdString();
         EXPECT_EQ(dialog_->Tries(), cancel ? 20 : 21);
-        EXPECT_EQ(model_->GetAreaCount(), 0);
+        EXPECT_EQ(model_->Areas().GetAreaCount(), 0);
         dialog_.reset();
         model_.reset();
     }
@@ -245,7 +245,7 @@ TEST_F(WaitDlgTest, AnOldReplyPacketIsOfferedAfterABeepAndLoadedOnlyWithYes) {
             EXPECT_EQ(dialog_->Tries(), 1);
             EXPECT_EQ(Replies(), 0);
         }
-        EXPECT_EQ(model_->GetMessageCount(0), 2);
+        EXPECT_EQ(model_->Areas().GetMessageCount(0), 2);
         model_.reset();
     }
 }
@@ -280,7 +280,7 @@ TEST_F(WaitDlgTest, OldRepliesThatCannotBeUnpackedAreToldAtOnceAndNoneIsLoaded) 
         EXPECT_EQ(boxes[1].icon, ui::Icon::Exclamation);
         EXPECT_EQ(boxes[1].owner, dialog_.get());
         EXPECT_FALSE(dialog_->PacketFailed());
-        EXPECT_EQ(model_->GetAreaCount(), 5);  // the packet itself stays loaded
+        EXPECT_EQ(model_->Areas().GetAreaCount(), 5);  // the packet itself stays loaded
         EXPECT_EQ(Replies(), 0);
         EXPECT_TRUE(model_->OldRepliesMissing()) << "saving must ask before replacing them";
         dialog_.reset();
@@ -305,7 +305,7 @@ TEST_F(WaitDlgTest, APacketCannotPlantRepliesUnderTheReplyFileName) {
     Load("MYBBS.QWK", board);
     Run([&](WaitDlg& dialog) { DriveTicks(dialog, model_.get()); });
     ASSERT_EQ(Replies(), 3);
-    for (const packet::MessageHeader* r = model_->GetArea(model_->RepliesArea())->First; r; r = r->Next) {
+    for (const packet::MessageHeader* r = model_->Areas().GetArea(model_->Areas().RepliesArea())->First; r; r = r->Next) {
         EXPECT_EQ(r->Subject.str().substr(0, 4), "Mine");
     }
     EXPECT_FALSE(model_->OldRepliesMissing());
@@ -317,7 +317,7 @@ TEST_F(WaitDlgTest, EscapeEndsTheWaitBetweenTicksAtTheStepReached) {
     EXPECT_TRUE(dialog_->Ended());
     EXPECT_EQ(dialog_->result(), TCDialog::kCancel);
     EXPECT_EQ(dialog_->TimerId(), 0);
-    EXPECT_EQ(model_->GetAreaCount(), 0);
+    EXPECT_EQ(model_->Areas().GetAreaCount(), 0);
 
     WriteOldReplies(packets() / "OTHER.REP", "OTHER");
     Load("OTHER.QWK", Board("OTHER"));
@@ -328,7 +328,7 @@ TEST_F(WaitDlgTest, EscapeEndsTheWaitBetweenTicksAtTheStepReached) {
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     EXPECT_TRUE(dialog_->Ended());
-    EXPECT_EQ(model_->GetAreaCount(), 5);
+    EXPECT_EQ(model_->Areas().GetAreaCount(), 5);
     EXPECT_EQ(Replies(), 0);
 }
 

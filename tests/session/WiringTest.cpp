@@ -55,8 +55,8 @@ protected:
         ASSERT_NE(CurrentAreaWindow, nullptr);
     }
 
-    int Area(const std::string& name) const { return app_->Packet()->FindAreaByName(name); }
-    int Replies() const { return app_->Packet()->RepliesArea(); }
+    int Area(const std::string& name) const { return app_->Packet()->Areas().FindAreaByName(name); }
+    int Replies() const { return app_->Packet()->Areas().RepliesArea(); }
 
     // Go To on the area list's line.
     static void GoTo(const QString& line) {
@@ -98,7 +98,7 @@ TEST_F(WiringTest, GoToMakesOneMessageListInItsOwnFrameAndASecondGoToRaisesIt) {
     EXPECT_EQ(frame->mdiArea(), client);
     EXPECT_EQ(frame->windowTitle(), "Main Board");
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(app_->Packet()->IsListOpen(main), 1);
+    EXPECT_TRUE(app_->Packet()->Cursors().IsListOpen(main));
     EXPECT_EQ(client->subWindowList().size(), 2);
 
     client->setActiveSubWindow(CurrentAreaFrame);
@@ -113,7 +113,7 @@ TEST_F(WiringTest, GoToMakesOneMessageListInItsOwnFrameAndASecondGoToRaisesIt) {
     Settle();
     EXPECT_EQ(frame, nullptr);
     EXPECT_EQ(client->subWindowList().size(), 1);
-    EXPECT_EQ(app_->Packet()->IsListOpen(main), 0);
+    EXPECT_FALSE(app_->Packet()->Cursors().IsListOpen(main));
     GoTo("Main Board\t2");
     ASSERT_NE(ListOf(main), nullptr);
     EXPECT_EQ(client->subWindowList().size(), 2);
@@ -159,7 +159,7 @@ TEST_F(WiringTest, EnterMessageIsLiveInTheAreaListOnlyAndComposesANewMessageInIt
         Trigger(cm::EnterMessage);
         EXPECT_TRUE(shown);
     }
-    EXPECT_EQ(app_->Packet()->GetMessageCount(Replies()), 0);  // both left unsaved
+    EXPECT_EQ(app_->Packet()->Areas().GetMessageCount(Replies()), 0);  // both left unsaved
 }
 
 TEST_F(WiringTest, ReplyComposesTheDraftAndSaveAddsItToRepliesAndUpdatesTheAreaList) {
@@ -185,8 +185,8 @@ TEST_F(WiringTest, ReplyComposesTheDraftAndSaveAddsItToRepliesAndUpdatesTheAreaL
     });
     Trigger(cm::Reply);
 
-    ASSERT_EQ(app_->Packet()->GetMessageCount(Replies()), 1);
-    const packet::MessageHeader* reply = app_->Packet()->GetArea(Replies())->First;
+    ASSERT_EQ(app_->Packet()->Areas().GetMessageCount(Replies()), 1);
+    const packet::MessageHeader* reply = app_->Packet()->Areas().GetArea(Replies())->First;
     EXPECT_EQ(reply->Status, '+');
     EXPECT_EQ(reply->To.str(), sender);
     EXPECT_EQ(reply->From.str(), "JOHN DOE");
@@ -206,10 +206,10 @@ TEST_F(WiringTest, ReplyComposesTheDraftAndSaveAddsItToRepliesAndUpdatesTheAreaL
     dialogs_.dialogs.push_back([](QDialog& d) { Find<QPushButton>(d, 308)->click(); });
     Trigger(cm::Reply);
     Settle();
-    EXPECT_EQ(app_->Packet()->GetMessageCount(Replies()), 2);
+    EXPECT_EQ(app_->Packet()->Areas().GetMessageCount(Replies()), 2);
     EXPECT_EQ(repliesList, nullptr);
     EXPECT_EQ(MessageListFrames[Replies()], nullptr);
-    EXPECT_EQ(app_->Packet()->IsListOpen(Replies()), 0);
+    EXPECT_FALSE(app_->Packet()->Cursors().IsListOpen(Replies()));
     EXPECT_TRUE(AreaLines().contains("Replies\t2"));
     EXPECT_FALSE(AreaLines().contains("Replies\t1"));
     // Nothing but the quote was written in either reply: each Save asked first (and was told Yes).

@@ -69,7 +69,7 @@ void WriteMessage(JsonWriter& out, const packet::MessageData& model, const packe
 }
 
 void WriteArea(JsonWriter& out, const packet::MessageData& model, int index, bool extended) {
-    const packet::AreaRecord& area = *model.GetArea(index);
+    const packet::AreaRecord& area = *model.Areas().GetArea(index);
     out.BeginObject();
     out.Key("index").Number(index);
     out.Key("number").Number(area.Number);
@@ -99,7 +99,7 @@ platform::Status WritePacketDocument(packet::MessageData& model, std::FILE* out,
         writer.Key("alias").String(DecodeCp437(model.GetAlias()));
     }
     writer.Key("areas").BeginArray();
-    for (int i = 0; i < model.GetAreaCount(); ++i) {
+    for (int i = 0; i < model.Areas().GetAreaCount(); ++i) {
         model.LoadArea(i);
         WriteArea(writer, model, i, extended);
     }

@@ -64,7 +64,7 @@ int Run(const fs::path& out, const fs::path& work) {
     };
     QMdiSubWindow* lastList = nullptr;
     const auto read = [&](const char* areaName, std::int32_t number) -> TReadWindow* {
-        const int area = model.FindAreaByName(areaName);
+        const int area = model.Areas().FindAreaByName(areaName);
         auto* list = new TMessagesWindow(nullptr, app.ListFont, app.MdiClient, app.Model(), area);
         QMdiSubWindow* listFrame = app.MdiClient->addSubWindow(list);
         MessageListFrames[static_cast<std::size_t>(area)] = listFrame;

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         ComposeMsgDlg dialog(nullptr, packet.CopyUserName(), "RE: Friday meeting", quoted, from, 0, 1, 42, model);
         ok &= Shoot(dialog, out + "/compose.png");
     }
-    if (const packet::MessageHeader* answered = packet.FindMessage(2, 7)) {
+    if (const packet::MessageHeader* answered = packet.Cursors().FindMessage(2, 7)) {
         ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(nullptr, compose::MakeReplyDraft(packet, *answered), model);
         ok &= Shoot(dialog, out + "/reply-long-line.png");
     }

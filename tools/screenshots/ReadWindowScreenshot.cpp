@@ -93,7 +93,7 @@ int Run(const fs::path& out, const fs::path& work) {
     packet::MessageData& model = app.Model().Hold(std::make_unique<packet::MessageData>(qwk.string()));
     if (!bench::LoadPacket(model)) return 1;
 
-    const int area = model.FindAreaByName("Main Board");
+    const int area = model.Areas().FindAreaByName("Main Board");
     auto* list = new TMessagesWindow(nullptr, app.ListFont, app.MdiClient, app.Model(), area);
     QMdiSubWindow* listFrame = app.MdiClient->addSubWindow(list);
     listFrame->setAttribute(Qt::WA_DeleteOnClose);
@@ -101,7 +101,7 @@ int Run(const fs::path& out, const fs::path& work) {
     listFrame->setWindowIcon(resources::Icon(3));
     listFrame->setGeometry(420, 300, 540, 260);
     MessageListFrames[static_cast<std::size_t>(area)] = listFrame;
-    model.SetListOpen(area);
+    model.Cursors().SetListOpen(area);
     listFrame->show();
 
     list->MessageList()->SelectRow(0);
