@@ -1,8 +1,11 @@
 #include "bench/BenchPackets.h"
 
+#include <fstream>
 #include <vector>
 
 #include "packet/QwkFormat.h"
+#include "platform/Process.h"
+#include "testkit/scratch/ScratchHome.h"
 
 namespace bench {
 
@@ -69,6 +72,32 @@ packetbuilder::PacketBuilder GenerateBoard(int messages, int conferences, bool h
     }
     for (int i = 1; i <= 20; ++i) builder.Attachment(std::to_string(i * 97) + ".ATT", "attached file");
     return builder;
+}
+
+platform::Status WriteLargePacket(const std::filesystem::path& packet, long megabytes) {
+    const scratch::ScratchDirectory staging("zyvqwk-bench-packet");
+    if (!staging.Made()) return platform::Status::Error("cannot make a scratch directory");
+    if (platform::Status written = GenerateBoard(20, 1).WriteFiles(staging.path()); !written) return written;
+    {
+        std::ofstream filler(staging.path() / "FILLER.DAT", std::ios::binary);
+        std::mt19937 random(7);
+        std::string block(1 << 20, '\0');
+        for (long i = 0; i < megabytes; ++i) {
+            for (char& c : block) c = static_cast<char>(random());
+            filler.write(block.data(), static_cast<std::streamsize>(block.size()));
+        }
+        if (!filler) return platform::Status::Error("cannot write the filler file");
+    }
+    std::error_code error;
+    std::filesystem::remove(packet, error);
+    std::vector<std::string> argv = {"/usr/bin/zip", "-q", "-X", "-0", "-j", std::filesystem::absolute(packet).string()};
+    for (const auto& entry : std::filesystem::directory_iterator(staging.path())) argv.push_back(entry.path().string());
+    std::string why;
+    auto zip = platform::ChildProcess::Start(argv, staging.path(), &why);
+    if (!zip) return platform::Status::Error("cannot run zip: " + why);
+    zip->WaitForEnd();
+    if (!zip->Succeeded()) return platform::Status::Error("zip failed");
+    return {};
 }
 
 }  // namespace bench

@@ -1,8 +1,10 @@
 #pragma once
 // The generated packets the benchmarks share.
+#include <filesystem>
 #include <random>
 #include <string>
 
+#include "platform/Status.h"
 #include "testkit/packetbuilder/PacketBuilder.h"
 
 namespace bench {
@@ -18,5 +20,10 @@ std::string MessageText(std::mt19937& random);
 // sender, identifiers, the character set, the times).
 packetbuilder::PacketBuilder GenerateBoard(int messages, int conferences, bool headers = false,
                                            const std::string& board = "BENCH");
+
+// A packet of board BENCH that opens, about `megabytes` MB: a few messages
+// and a file of bytes that do not compress, stored (zip -0) so that it is
+// made fast. For the benchmarks of Get Mail.
+platform::Status WriteLargePacket(const std::filesystem::path& packet, long megabytes);
 
 }  // namespace bench

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "browse/MessageListBox.h"
+#include "browse/MessageListView.h"
 #include "browse/MessageTextBox.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"

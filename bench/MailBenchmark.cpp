@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "bench/BenchPackets.h"
 #include "bench/BenchSupport.h"
 #include "testkit/BoardServer.h"
 #include "transfer/Transfer.h"
@@ -33,14 +34,9 @@ int main(int argc, char** argv) {
     ::setenv("HOME", home.path().c_str(), 1);
     const std::filesystem::path root = home.path() / "board";
     std::filesystem::create_directories(root);
-    {
-        std::ofstream packet(root / "BENCH.QWK", std::ios::binary);
-        std::string block(1 << 20, 'q');
-        block.replace(0, 4, "PK\x03\x04");
-        for (long i = 0; i < megabytes; ++i) {
-            packet.write(block.data(), static_cast<std::streamsize>(block.size()));
-            block[0] = 'x';
-        }
+    if (platform::Status made = bench::WriteLargePacket(root / "BENCH.QWK", megabytes); !made) {
+        std::cerr << made.message() << '\n';
+        return 1;
     }
     {
         std::ofstream netrc(home.path() / ".netrc");
@@ -54,7 +50,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     transfer::Board board{"Bench", "BENCH", server.Url("ftp", "BENCH.QWK"), "", "sysop", false};
-    const double bytes = static_cast<double>(megabytes) * (1 << 20);
+    board.encryption = transfer::Encryption::None;  // the plain FTP server
+    const double bytes = static_cast<double>(std::filesystem::file_size(root / "BENCH.QWK"));
     const std::string curlOut = (home.path() / "curl.QWK").string();
 
     std::vector<double> ours, theirs;

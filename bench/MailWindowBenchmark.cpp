@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "app/TransferDlg.h"
+#include "bench/BenchPackets.h"
 #include "bench/BenchSupport.h"
 #include "testkit/BoardServer.h"
 
@@ -35,11 +36,9 @@ int main(int argc, char** argv) {
     ::setenv("HOME", home.path().c_str(), 1);
     const std::filesystem::path root = home.path() / "board";
     std::filesystem::create_directories(root);
-    {
-        std::ofstream packet(root / "BENCH.QWK", std::ios::binary);
-        std::string block(1 << 20, 'q');
-        block.replace(0, 4, "PK\x03\x04");
-        for (long i = 0; i < megabytes; ++i) packet.write(block.data(), static_cast<std::streamsize>(block.size()));
+    if (platform::Status made = bench::WriteLargePacket(root / "BENCH.QWK", megabytes); !made) {
+        std::cerr << made.message() << '\n';
+        return 1;
     }
     testing_support::BoardServer server({"ftp", root.string(), "--user", "sysop", "--password", "secret",
                                          "--lifetime", "3600"});

@@ -17,7 +17,7 @@
 #include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/TReadWindow.h"
-#include "browse/MessageListBox.h"
+#include "browse/MessageListView.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"

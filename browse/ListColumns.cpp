@@ -9,11 +9,9 @@
 #include <QtMath>
 #include <algorithm>
 
-namespace browse {
+#include "ui/TabbedLineDelegate.h"
 
-qreal DialogUnitsToPixels(int units) {
-    return units * QFontMetrics(QApplication::font()).averageCharWidth() / 4.0;
-}
+namespace browse {
 
 int CellMargins(const QWidget& view) {
     // A cell's text stands this far inside each of its edges.
@@ -26,8 +24,13 @@ void FitColumns(QTreeView& view, std::span<const int> starts, std::span<const qr
     const int margins = CellMargins(view);
     qreal start = 0;
     for (int column = 0; column + 1 < header.count(); ++column) {
+        if (header.isSectionHidden(column)) continue;
         const std::size_t n = static_cast<std::size_t>(column);
-        qreal end = n + 1 < starts.size() ? DialogUnitsToPixels(starts[n + 1]) : start;
+        // The column ends where the next one shown starts.
+        std::size_t next = n + 1;
+        while (next < starts.size() && header.isSectionHidden(static_cast<int>(next))) ++next;
+        if (next >= static_cast<std::size_t>(header.count())) break;  // the last column takes the rest
+        qreal end = next < starts.size() ? ui::DialogUnitsToPixels(starts[next]) : start;
         if (n < widest.size() && widest[n] > 0) end = std::max(end, start + widest[n] + blank + margins);
         end = std::max(end, start + header.sectionSizeHint(column));
         const int width = qCeil(end) - qCeil(start);

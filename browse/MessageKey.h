@@ -20,6 +20,10 @@ struct MessageKey {
     packet::MessageHeader* Find(packet::MessageData& packet, int area) const {
         return conference ? packet.Cursors().FindMessage(area, *conference, number) : packet.Cursors().FindMessage(area, number);
     }
+    // The same number, and the same conference where both know theirs.
+    bool Matches(const MessageKey& other) const {
+        return number == other.number && (!conference || !other.conference || *conference == *other.conference);
+    }
     bool Names(const packet::MessageHeader& record) const {
         return record.Number == number && (!conference || record.Conference == *conference);
     }

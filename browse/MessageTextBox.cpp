@@ -193,7 +193,8 @@ void MessageTextBox::Refresh() {
     if (rendered_) {
         QPalette colours = plainPalette_;
         colours.setColor(QPalette::Base, Qt::black);
-        colours.setColor(QPalette::Text, ToQColor(text::PaletteRgb(text::kDefaultForeground)));
+        // The document's own characters are not drawn: paintEvent draws the cells.
+        colours.setColor(QPalette::Text, Qt::transparent);
         setPalette(colours);
         ShowPage();
     } else {
@@ -206,8 +207,8 @@ void MessageTextBox::Refresh() {
 }
 
 void MessageTextBox::ShowPage() {
-    // The document holds the page's characters, row by row; they are drawn
-    // by paintEvent from the cells, so the document's own are invisible.
+    // The document holds the page's characters, row by row; paintEvent draws
+    // them from the cells.
     const std::vector<text::Row>& rows = page_->Rows();
     std::size_t shownRows = rows.size();
     while (shownRows > 0 && ShownWidth(rows[shownRows - 1]) == 0 && !FillPaints(rows[shownRows - 1])) --shownRows;
@@ -232,9 +233,7 @@ void MessageTextBox::ShowPage() {
         }
     }
     clear();
-    QTextCharFormat invisible;
-    invisible.setForeground(Qt::transparent);
-    setCurrentCharFormat(invisible);
+    setCurrentCharFormat(QTextCharFormat());
     setPlainText(shown);
 }
 

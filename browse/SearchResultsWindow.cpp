@@ -1,111 +1,88 @@
 #include "browse/SearchResultsWindow.h"
 
 #include <QCloseEvent>
-#include <QMdiSubWindow>
-#include <QPainter>
-#include <QTimer>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <algorithm>
-#include <array>
-
+#include <QHeaderView>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 
-#include "browse/Bevel.h"
+#include "browse/ButtonBand.h"
 #include "browse/ChildFrame.h"
-#include "browse/ListHeading.h"
-#include "browse/MessageListBox.h"
+#include "browse/MessageListView.h"
 #include "browse/SearchHits.h"
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
-#include "packet/QwkFormat.h"
-#include "ui/TabbedLineDelegate.h"
 #include "ui/Cp437Text.h"
 #include "ui/HelpKey.h"
 #include "resources/StringTable.h"
 
 namespace {
 
-constexpr int kMinimumHeight = 90;
 constexpr int kCaptionString = 1815;
-constexpr int kAreaColumn = 80;  // dialog units before the message list's columns
-
-std::array<int, MessageListBox::kTabStops.size()> ResultTabStops() {
-    std::array<int, MessageListBox::kTabStops.size()> stops{};
-    std::transform(MessageListBox::kTabStops.begin(), MessageListBox::kTabStops.end(), stops.begin(),
-                   [](int stop) { return stop + kAreaColumn; });
-    return stops;
-}
+constexpr int kButtonWidth = 87;
 
 }  // namespace
 
 SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, model::PacketModel& model,
                                          const find::SearchQuery& query, const find::SearchResult& result)
-    : results_(new MessageListBox(this)),
+    : results_(new MessageListView(true, MessageListProxy::Compare::ShownText, this)),
       ReadButton_(new QPushButton(QStringLiteral("&Read"), this)),
       CloseButton_(new QPushButton(QStringLiteral("&Close"), this)),
       MdiClient_(mdiClient),
       model_(model),
       Packet_(model.Packet()),
-      heading_(new ListHeading({{QStringLiteral("Area")},
-                                {QString(), 0},
-                                {QStringLiteral("Num"), 1},
-                                {QStringLiteral("Date"), 2},
-                                {QStringLiteral("From"), 3},
-                                {QStringLiteral("To"), 4},
-                                {QStringLiteral("Subject"), 5}},
-                               this)) {
-    heading_->setSectionsClickable(true);
+      band_(new ButtonBand(kButtonWidth, this)) {
+    QHeaderView* heading = results_->header();
+    heading->setSectionsClickable(true);
     // No arrow until a heading is clicked, but room for one beside every label.
-    heading_->setSortIndicatorShown(true);
-    heading_->setSortIndicator(-1, Qt::AscendingOrder);
-    connect(heading_, &QHeaderView::sectionClicked, this, &SearchResultsWindow::SortBy);
-    connect(results_, &MessageListBox::ColumnsMoved, this, &SearchResultsWindow::AlignHeading);
-    results_->SetColumnMinimums(heading_->ColumnMinimums());
+    heading->setSortIndicatorShown(true);
+    heading->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(heading, &QHeaderView::sectionClicked, this, &SearchResultsWindow::SortBy);
     ui::OpenHelpOnF1(this, kHelpContext);
     results_->setFont(listFont);
     results_->setAccessibleName(QStringLiteral("Messages found"));
-    const auto stops = ResultTabStops();
-    results_->SetTabStops(stops);
-    CloseButton_->setGeometry(10, 130, 87, 25);
-    ReadButton_->setGeometry(102, 130, 87, 25);
+    band_->AddButton(CloseButton_);
+    band_->AddButton(ReadButton_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(results_, 1);
+    layout->addWidget(band_);
     setTabOrder(CloseButton_, ReadButton_);  // left to right, as they stand
     // A double-click, or Enter on the selected line.
     connect(results_, &QAbstractItemView::activated, this, &SearchResultsWindow::ReadSelectedHit);
     connect(ReadButton_, &QPushButton::clicked, this, &SearchResultsWindow::ReadSelectedHit);
     connect(CloseButton_, &QPushButton::clicked, this, [this] { CloseWithFrame(*this); });
 
-    hits_ = std::make_shared<SearchHits>(SearchHits{query, {}});
-    found_.reserve(result.hits.size());
+    // The lines keep what they show and sort by: a reply deleted meanwhile leaves its line sortable.
+    std::vector<MessageListModel::Line> lines;
+    lines.reserve(result.hits.size());
     for (const find::SearchHit& hit : result.hits) {
-        const packet::MessageHeader& record = *hit.record;
-        Found found{{hit.area, record.Number, record.Conference}, MessageListBox::MakeLine(record, Packet_), {}, {}, {}, {}, 0};
-        found.area = ui::FromCp437(Packet_->Areas().GetArea(hit.area)->Name);
-        found.from = QString::fromStdString(Packet_->ShownFrom(&record));
-        found.to = QString::fromStdString(Packet_->ShownTo(&record));
-        found.subject = QString::fromStdString(Packet_->ShownSubject(&record));
-        found.date = packet::qwk::DateKey(record.Date.view(), record.Time.view());
-        found.line.prefix = found.area + u'\t';
-        found_.push_back(std::move(found));
+        MessageListModel::Line line = MessageListModel::MakeLine(*hit.record, Packet_, hit.area);
+        line.areaName = ui::FromCp437(Packet_->Areas().GetArea(hit.area)->Name);
+        line.record = nullptr;
+        lines.push_back(std::move(line));
     }
-    ShowFound(0);
+    results_->SetLines(std::move(lines));
+    hits_ = std::make_shared<SearchHits>(SearchHits{query, {}});
+    TakeShownOrder();
+    results_->SelectRow(0);
 }
 
-void SearchResultsWindow::ShowFound(int selected) {
+void SearchResultsWindow::TakeShownOrder() {
+    // A read window already stepping through the hits keeps the order it had.
     auto hits = std::make_shared<SearchHits>();
     hits->query = hits_->query;
-    hits->hits.reserve(found_.size());
-    std::vector<MessageListBox::Line> lines;
-    lines.reserve(found_.size());
-    for (const Found& found : found_) {
-        hits->hits.push_back(found.hit);
-        lines.push_back(found.line);
+    hits->hits.reserve(static_cast<std::size_t>(results_->Count()));
+    for (int row = 0; row < results_->Count(); ++row) {
+        const MessageKey key = *results_->KeyAt(row);
+        hits->hits.push_back({results_->AreaAt(row), key.number, key.conference.value_or(0)});
     }
     hits_ = std::move(hits);
-    results_->SetLines(std::move(lines));
-    results_->SelectRow(selected);
 }
 
 void SearchResultsWindow::SortBy(int section) {
@@ -113,36 +90,16 @@ void SearchResultsWindow::SortBy(int section) {
     if (section == kMark) section = kNumber;
     descending_ = section == sortSection_ && !descending_;
     sortSection_ = section;
-    auto compare = [section](const Found& a, const Found& b) {
-        switch (section) {
-            case kArea: return a.area.compare(b.area, Qt::CaseInsensitive);
-            case kNumber: return a.hit.number < b.hit.number ? -1 : a.hit.number > b.hit.number ? 1 : 0;
-            case kDate: return a.date < b.date ? -1 : a.date > b.date ? 1 : 0;
-            case kFrom: return a.from.compare(b.from, Qt::CaseInsensitive);
-            case kTo: return a.to.compare(b.to, Qt::CaseInsensitive);
-            default: return a.subject.compare(b.subject, Qt::CaseInsensitive);
-        }
-    };
-    const bool descending = descending_;
-    const int row = results_->SelectedRow();
-    const std::optional<SearchHits::Hit> kept =
-        row >= 0 && row < static_cast<int>(found_.size()) ? std::optional(found_[static_cast<std::size_t>(row)].hit)
-                                                          : std::nullopt;
-    std::stable_sort(found_.begin(), found_.end(), [&](const Found& a, const Found& b) {
-        return descending ? compare(b, a) < 0 : compare(a, b) < 0;
-    });
-    heading_->setSortIndicator(section, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    int selected = 0;
-    for (std::size_t i = 0; kept && i < found_.size(); ++i) {
-        const SearchHits::Hit& hit = found_[i].hit;
-        if (hit.area == kept->area && hit.number == kept->number && hit.conference == kept->conference) {
-            selected = static_cast<int>(i);
-        }
-    }
-    ShowFound(selected);
+    const Qt::SortOrder order = descending_ ? Qt::DescendingOrder : Qt::AscendingOrder;
+    results_->header()->setSortIndicator(section, order);
+    results_->Shown().sort(section, order);
+    TakeShownOrder();
+    if (results_->SelectedRow() < 0) results_->SelectRow(0);
 }
 
 SearchResultsWindow::~SearchResultsWindow() { ForgetWindow(); }
+
+QHeaderView* SearchResultsWindow::Heading() const { return results_->header(); }
 
 QString SearchResultsWindow::Caption(const SearchHits& hits) {
     QString caption = resources::LoadString(kCaptionString);
@@ -177,27 +134,3 @@ void SearchResultsWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void SearchResultsWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const int w = width();
-    const int h = std::max(height(), kMinimumHeight);
-    const int band = heading_->BandHeight();
-    results_->setGeometry(-1, band, w + 1, h - band - 40);
-    CloseButton_->setGeometry(10, h - 32, 87, 25);
-    ReadButton_->setGeometry(102, h - 32, 87, 25);
-    heading_->PlaceInBand(w);
-    AlignHeading();
-    update();
-}
-
-void SearchResultsWindow::AlignHeading() {
-    heading_->AlignTo(*results_, results_->TabStopPixels(), ui::TabbedLineDelegate::kTextMargin);
-}
-
-void SearchResultsWindow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const int w = width();
-    const int h = std::max(height(), kMinimumHeight);
-    DrawBand(painter, palette(), h - 40, w, 40);
-    DrawBand(painter, palette(), 0, w, heading_->BandHeight());
-}

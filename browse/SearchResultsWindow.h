@@ -8,16 +8,17 @@
 // window already open keeps stepping in the order it was opened in.
 #include <QPointer>
 #include <QWidget>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "browse/MessageListBox.h"
+#include "browse/MessageListModel.h"
 #include "browse/SearchHits.h"
 
 #include "find/Search.h"
 
-class ListHeading;
+class ButtonBand;
+class MessageListView;
+class QHeaderView;
 class QMdiArea;
 class QPushButton;
 
@@ -34,7 +35,15 @@ public:
     static constexpr int kHelpContext = 24;
 
     // The heading's sections.
-    enum Section { kArea, kMark, kNumber, kDate, kFrom, kTo, kSubject };
+    enum Section {
+        kArea = MessageListModel::kArea,
+        kMark = MessageListModel::kMark,
+        kNumber = MessageListModel::kNumber,
+        kDate = MessageListModel::kDate,
+        kFrom = MessageListModel::kFrom,
+        kTo = MessageListModel::kTo,
+        kSubject = MessageListModel::kSubject,
+    };
 
     // The hits of `result`, the search for `query` just made in the packet `model` holds.
     SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, model::PacketModel& model,
@@ -45,42 +54,32 @@ public:
     static QString Caption(const SearchHits& hits);
 
     void ReadSelectedHit();
-    MessageListBox* Results() const { return results_; }
+    MessageListView* Results() const { return results_; }
     QPushButton* ReadButton() const { return ReadButton_; }
     QPushButton* CloseButton() const { return CloseButton_; }
     const SearchHits& Hits() const { return *hits_; }
-    ListHeading* Heading() const { return heading_; }
+    QHeaderView* Heading() const;
+    ButtonBand* Band() const { return band_; }
     // Sorts the hits by the column of `section` (the mark's counts as the
     // number's); the same section again reverses the order.
     void SortBy(int section);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ForgetWindow();
-    // What the columns are sorted by, taken when the hits were found: a
-    // reply deleted meanwhile leaves its line sortable.
-    struct Found {
-        SearchHits::Hit hit;
-        MessageListBox::Line line;
-        QString area, from, to, subject;
-        std::int64_t date = 0;
-    };
-    void ShowFound(int selected);
-    void AlignHeading();
+    // The hits in the order the list shows them, for the read window to step through.
+    void TakeShownOrder();
 
-    MessageListBox* results_;
+    MessageListView* results_;
     QPushButton* ReadButton_;
     QPushButton* CloseButton_;
     QPointer<QMdiArea> MdiClient_;
     model::PacketModel& model_;
     packet::MessageData* Packet_;
     std::shared_ptr<const SearchHits> hits_;
-    std::vector<Found> found_;
     int sortSection_ = -1;
     bool descending_ = false;
-    ListHeading* heading_;
+    ButtonBand* band_;
 };

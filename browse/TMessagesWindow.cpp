@@ -1,22 +1,21 @@
 #include "browse/TMessagesWindow.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
-#include "browse/Bevel.h"
+#include "browse/ButtonBand.h"
 #include "browse/ChildFrame.h"
 #include "browse/ChildPlacement.h"
-#include "browse/ListHeading.h"
-#include "browse/MessageListBox.h"
+#include "browse/MessageListView.h"
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"
 #include "find/Threads.h"
-#include "ui/TabbedLineDelegate.h"
 #include "app/TQWKApp.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
@@ -28,46 +27,52 @@
 
 namespace {
 
-constexpr int kMinimumHeight = 90;
+constexpr int kButtonWidth = 87;
 
-// The heading's sections: the read mark's, then one per column.
-constexpr TMessagesWindow::Column kSectionColumns[] = {
-    TMessagesWindow::Column::Number, TMessagesWindow::Column::Number, TMessagesWindow::Column::Date,
-    TMessagesWindow::Column::From,   TMessagesWindow::Column::To,     TMessagesWindow::Column::Subject,
-};
+// The column of each of the list's columns (the area's is not shown; the
+// read mark's counts as the number's).
+std::optional<TMessagesWindow::Column> ColumnOf(int section) {
+    using Column = TMessagesWindow::Column;
+    switch (section) {
+        case MessageListModel::kMark:
+        case MessageListModel::kNumber: return Column::Number;
+        case MessageListModel::kDate: return Column::Date;
+        case MessageListModel::kFrom: return Column::From;
+        case MessageListModel::kTo: return Column::To;
+        case MessageListModel::kSubject: return Column::Subject;
+        default: return std::nullopt;
+    }
+}
 
 }  // namespace
 
 TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiArea* mdiClient,
                                  model::PacketModel& model, int area)
-    : MessageList_(new MessageListBox(this)),
+    : MessageList_(new MessageListView(false, MessageListProxy::Compare::PacketFields, this)),
       ReadButton_(new QPushButton(QStringLiteral("&Read"), this)),
       CloseButton_(new QPushButton(QStringLiteral("&Close"), this)),
       MdiClient_(mdiClient),
       model_(model),
       Packet_(model.Packet()),
       AreaIndex_(area),
-      heading_(new ListHeading({{QString()},
-                                {QStringLiteral("Num"), 0},
-                                {QStringLiteral("Date"), 1},
-                                {QStringLiteral("From"), 2},
-                                {QStringLiteral("To"), 3},
-                                {QStringLiteral("Subject"), 4}},
-                               this)) {
-    heading_->setSectionsClickable(true);
-    heading_->setSortIndicatorShown(true);
-    connect(heading_, &QHeaderView::sectionClicked, this, &TMessagesWindow::HeadingClicked);
-    connect(MessageList_, &MessageListBox::ColumnsMoved, this, &TMessagesWindow::AlignHeading);
-    MessageList_->SetColumnMinimums(heading_->ColumnMinimums());
+      band_(new ButtonBand(kButtonWidth, this)) {
+    QHeaderView* heading = MessageList_->header();
+    heading->setSectionsClickable(true);
+    heading->setSortIndicatorShown(true);
+    connect(heading, &QHeaderView::sectionClicked, this, &TMessagesWindow::HeadingClicked);
     ui::OpenHelpOnF1(this, kHelpContext);
-    MessageList_->setGeometry(0, 0, 200, 100);
     MessageList_->setAccessibleName(QStringLiteral("Messages"));
-    CloseButton_->setGeometry(10, 130, 87, 25);
-    ReadButton_->setGeometry(102, 130, 87, 25);
+    band_->AddButton(CloseButton_);
+    band_->AddButton(ReadButton_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(MessageList_, 1);
+    layout->addWidget(band_);
     setTabOrder(CloseButton_, ReadButton_);  // left to right, as they stand
     connect(MessageList_, &QAbstractItemView::doubleClicked, this, &TMessagesWindow::ReadSelectedMessage);
     ui::OnEnterKey(MessageList_, [this] { ReadSelectedMessage(); });
-    connect(MessageList_, &MessageListBox::SelectionChanged, this, [this] { ReadButton_->setEnabled(true); });
+    connect(MessageList_, &MessageListView::SelectionChanged, this, [this] { ReadButton_->setEnabled(true); });
     connect(CloseButton_, &QPushButton::clicked, this, &TMessagesWindow::CloseWindow);
     connect(ReadButton_, &QPushButton::clicked, this, &TMessagesWindow::ReadSelectedMessage);
     connect(&model_, &model::PacketModel::ReadMarksChanged, this, &TMessagesWindow::Refill);
@@ -84,6 +89,8 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
 // through a QPointer, which clears itself when the frame goes.
 TMessagesWindow::~TMessagesWindow() = default;
 
+QHeaderView* TMessagesWindow::Heading() const { return MessageList_->header(); }
+
 void TMessagesWindow::FillMessageList() {
     if (Packet_ == nullptr) return;
     const int count = Packet_->Areas().GetMessageCount(AreaIndex_);
@@ -98,30 +105,34 @@ void TMessagesWindow::FillMessageList() {
     }
     if (remembered != nullptr) MessageKey(*remembered).Find(*Packet_, AreaIndex_);
 
-    // With threads shown, each thread stands together, replies indented.
-    std::vector<std::pair<int, int>> order;  // record, depth
-    order.reserve(records.size());
-    if (settings::Read(settings::ShowThreads) == 1) {
+    std::vector<MessageListModel::Line> lines;
+    lines.reserve(records.size());
+    const bool threaded = settings::Read(settings::ShowThreads) == 1;
+    if (threaded) {
+        // Each thread a tree: a reply under the message it answers.
         const find::Threads threads = find::ThreadsOf(*Packet_, records);
-        for (const find::ThreadLine& line : threads.Lines()) order.emplace_back(line.item, line.depth);
+        // The lines above the one in hand, each with its depth: its parent is
+        // the nearest one less deep (none where the original is not in the list).
+        std::vector<std::pair<int, int>> above;
+        for (const find::ThreadLine& thread : threads.Lines()) {
+            MessageListModel::Line line =
+                MessageListModel::MakeLine(*records[static_cast<std::size_t>(thread.item)], Packet_, AreaIndex_);
+            while (!above.empty() && above.back().first >= thread.depth) above.pop_back();
+            line.parent = above.empty() ? -1 : above.back().second;
+            above.emplace_back(thread.depth, static_cast<int>(lines.size()));
+            lines.push_back(std::move(line));
+        }
     } else {
-        for (int i = 0; i < static_cast<int>(records.size()); ++i) order.emplace_back(i, 0);
+        for (const packet::MessageHeader* record : records) lines.push_back(MessageListModel::MakeLine(*record, Packet_, AreaIndex_));
     }
-    std::vector<MessageListBox::Line> lines;
-    lines.reserve(order.size());
-    int selected = -1;
-    int firstUnread = -1;
-    for (const auto& [index, depth] : order) {
-        const packet::MessageHeader* record = records[static_cast<std::size_t>(index)];
-        const int row = static_cast<int>(lines.size());
-        if (record == remembered) selected = row;
-        if (firstUnread < 0 && record->Read == 0) firstUnread = row;
-        lines.push_back(MessageListBox::MakeLine(*record, Packet_, depth));
-    }
-    MessageList_->SetLines(std::move(lines));
+    MessageList_->SetLines(std::move(lines), threaded);
     ShowOrder();
     // The message last reached in the area; else the first not read yet.
-    MessageList_->SelectRow(selected >= 0 ? selected : std::max(firstUnread, 0));
+    int selected = remembered != nullptr ? MessageList_->RowOf(*remembered) : -1;
+    for (int row = 0; selected < 0 && row < MessageList_->Count(); ++row) {
+        if (!MessageList_->IsSeen(row)) selected = row;
+    }
+    MessageList_->SelectRow(std::max(selected, 0));
     ReadButton_->setEnabled(true);
 }
 
@@ -133,26 +144,33 @@ void TMessagesWindow::Refill() {
 }
 
 std::optional<TMessagesWindow::Column> TMessagesWindow::ColumnAt(int x) const {
-    const int section = heading_->logicalIndexAt(x - heading_->x());
-    if (section < 0 || section >= static_cast<int>(std::size(kSectionColumns))) return std::nullopt;
-    return kSectionColumns[section];
+    const QHeaderView* heading = MessageList_->header();
+    return ColumnOf(heading->logicalIndexAt(heading->mapFrom(this, QPoint(x, 0)).x()));
 }
 
 void TMessagesWindow::ShowOrder() {
     if (Packet_ == nullptr) return;
     const packet::ListOrder order = Packet_->Areas().GetListOrder();
-    // Sections: mark, number, date, from, to, subject; "Sort By" keys: number, from, to, subject.
-    const int key = static_cast<int>(order.key);
-    const int section = order.byDate ? 2 : order.KeepsArrivalOrder() ? -1 : key == 0 ? 1 : key + 2;
-    heading_->setSortIndicatorShown(section >= 0);
-    heading_->setSortIndicator(section, order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder);
+    const int section = order.byDate                          ? MessageListModel::kDate
+                        : order.KeepsArrivalOrder()           ? -1
+                        : order.key == packet::SortKey::From    ? MessageListModel::kFrom
+                        : order.key == packet::SortKey::To      ? MessageListModel::kTo
+                        : order.key == packet::SortKey::Subject ? MessageListModel::kSubject
+                                                              : MessageListModel::kNumber;
+    const Qt::SortOrder direction = order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder;
+    QHeaderView* heading = MessageList_->header();
+    heading->setSortIndicatorShown(section >= 0);
+    heading->setSortIndicator(section, direction);
+    // Threads stand in the order they were made in: each after the one whose
+    // original comes first in that order.
+    MessageList_->Shown().sort(MessageList_->Messages().Threaded() ? -1 : section, direction);
 }
 
 void TMessagesWindow::HeadingClicked(int section) {
     TQWKApp* app = TQWKApp::Instance();
-    if (Packet_ == nullptr || app == nullptr || section < 0 || section >= static_cast<int>(std::size(kSectionColumns)))
-        return;
-    app->SetListOrder(OrderAfterClick(Packet_->Areas().GetListOrder(), kSectionColumns[section]));
+    const std::optional<Column> column = ColumnOf(section);
+    if (Packet_ == nullptr || app == nullptr || !column) return;
+    app->SetListOrder(OrderAfterClick(Packet_->Areas().GetListOrder(), *column));
     // The lists show the new order; with none open to do it (no packet session), the arrow follows here.
     ShowOrder();
 }
@@ -200,27 +218,3 @@ void TMessagesWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TMessagesWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const int w = width();
-    const int h = std::max(height(), kMinimumHeight);
-    const int band = heading_->BandHeight();
-    MessageList_->setGeometry(-1, band, w + 1, h - band - 40);
-    CloseButton_->setGeometry(10, h - 32, 87, 25);
-    ReadButton_->setGeometry(102, h - 32, 87, 25);
-    heading_->PlaceInBand(w);
-    AlignHeading();
-    update();
-}
-
-void TMessagesWindow::AlignHeading() {
-    heading_->AlignTo(*MessageList_, MessageList_->TabStopPixels(), ui::TabbedLineDelegate::kTextMargin);
-}
-
-void TMessagesWindow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const int w = width();
-    const int h = std::max(height(), kMinimumHeight);
-    DrawBand(painter, palette(), h - 40, w, 40);
-    DrawBand(painter, palette(), 0, w, heading_->BandHeight());
-}

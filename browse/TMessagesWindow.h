@@ -1,6 +1,6 @@
 #pragma once
 // TMessagesWindow: the message list of one area, one line per message (see
-// MessageListBox), with the buttons "Close" and "Read". It is the client of
+// MessageListView), with the buttons "Close" and "Read". It is the client of
 // an MDI child frame captioned with the area's name, made by the area list
 // window, which records the frame in MessageListFrames. "Read" (or a
 // double-click) shows the selected message in the one read window, making
@@ -21,8 +21,9 @@
 namespace model {
 class PacketModel;
 }
-class ListHeading;
-class MessageListBox;
+class ButtonBand;
+class MessageListView;
+class QHeaderView;
 class QMdiArea;
 class QPushButton;
 class TMsgAreaWindow;
@@ -41,10 +42,13 @@ public:
     ~TMessagesWindow() override;
 
     int AreaIndex() const { return AreaIndex_; }
-    MessageListBox* MessageList() const { return MessageList_; }
+    MessageListView* MessageList() const { return MessageList_; }
     QPushButton* ReadButton() const { return ReadButton_; }
     QPushButton* CloseButton() const { return CloseButton_; }
-    ListHeading* Heading() const { return heading_; }
+    // The column headings over the list.
+    QHeaderView* Heading() const;
+    // The band along the bottom that holds the buttons.
+    ButtonBand* Band() const { return band_; }
 
     // Shows the selected line's message in the read window; nothing when no
     // line is selected.
@@ -65,8 +69,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // CanClose
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FillMessageList();
@@ -74,16 +76,15 @@ private:
     // and the read window's hold on this list.
     void ForgetWindow();
     void HeadingClicked(int section);
-    void AlignHeading();
-    // The arrow over the column the lists are sorted by.
+    // The list in the order the lists are sorted by, the arrow over its column.
     void ShowOrder();
 
-    MessageListBox* MessageList_;
+    MessageListView* MessageList_;
     QPushButton* ReadButton_;
     QPushButton* CloseButton_;
     QPointer<QMdiArea> MdiClient_;
     model::PacketModel& model_;
     packet::MessageData* Packet_;
     int AreaIndex_;
-    ListHeading* heading_;
+    ButtonBand* band_;
 };

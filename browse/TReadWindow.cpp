@@ -24,7 +24,7 @@
 #include "browse/Bevel.h"
 #include "browse/ChildFrame.h"
 #include "browse/MessageFields.h"
-#include "browse/MessageListBox.h"
+#include "browse/MessageListView.h"
 #include "browse/MessageTextBox.h"
 #include "browse/MsgPrint.h"
 #include "browse/WindowRefs.h"
@@ -139,7 +139,7 @@ QString Fit(const QFontMetrics& metrics, const QString& text, int room) {
 }  // namespace
 
 TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, MessageKey message,
-                         MessageListBox* sourceList)
+                         MessageListView* sourceList)
     : QWidget(parent),
       TextBox_(new MessageTextBox(this)),
       CopyButton_(new QPushButton(QStringLiteral("Co&py"), this)),
@@ -251,7 +251,7 @@ void TReadWindow::ShowMessage(MessageKey message) {
     update(0, 0, width(), HeaderHeight());
 }
 
-void TReadWindow::SwitchToMessage(int area, MessageKey message, MessageListBox* sourceList) {
+void TReadWindow::SwitchToMessage(int area, MessageKey message, MessageListView* sourceList) {
     Hits_.reset();
     AreaIndex_ = area;
     SourceList_ = sourceList;
@@ -365,7 +365,7 @@ void TReadWindow::ShowListEnd(int step) {
 }
 
 TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area,
-                               MessageKey message, MessageListBox* sourceList) {
+                               MessageKey message, MessageListView* sourceList) {
     packet::MessageData* packet = model.Packet();
     const std::optional<packet::AreaInfo> info = packet != nullptr ? packet->Areas().GetAreaInfo(area) : std::nullopt;
     if (!info) return nullptr;

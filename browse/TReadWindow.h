@@ -34,7 +34,7 @@ class MessageData;
 struct MessageHeader;
 }  // namespace packet
 class AreaSelector;
-class MessageListBox;
+class MessageListView;
 class QMdiArea;
 struct SearchHits;
 class QPainter;
@@ -51,7 +51,7 @@ public:
     // packet `model` holds; the lines of `sourceList` (may be null) get read
     // marks. A shown reply that goes from "Replies" closes the window.
     TReadWindow(QWidget* parent, model::PacketModel& model, int area, MessageKey message,
-                MessageListBox* sourceList);
+                MessageListView* sourceList);
     ~TReadWindow() override;
 
     static const ui::ResponseTable<TReadWindow>& Responses();
@@ -62,12 +62,12 @@ public:
     // the text and the header band.
     void ShowMessage(MessageKey message);
     // Moves the window to another area, message and source list.
-    void SwitchToMessage(int area, MessageKey message, MessageListBox* sourceList);
+    void SwitchToMessage(int area, MessageKey message, MessageListView* sourceList);
     // Shows the message of `area` in the one read window: moves it
     // there (raised), or makes it in a new frame of `mdiClient`. `parent` is
     // the window the message was chosen in.
     static TReadWindow* Open(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area,
-                             MessageKey message, MessageListBox* sourceList);
+                             MessageKey message, MessageListView* sourceList);
 
     // From now on Next and Previous step through the hits, from hit `index`
     // (shown at once, the found text selected), until the window is moved to
@@ -139,7 +139,7 @@ public:
     // The font of the header band's values: "Courier", as large as the system font.
     QFont ValueFont() const;
 
-    MessageListBox* SourceList() const { return SourceList_; }
+    MessageListView* SourceList() const { return SourceList_; }
     // The message list window that owns the source list is closing.
     void ForgetSourceList() { SourceList_ = nullptr; }
 
@@ -206,7 +206,7 @@ private:
     AreaSelector* AreaSelector_;
     model::PacketModel& model_;
     packet::MessageData* Packet_;
-    QPointer<MessageListBox> SourceList_;
+    QPointer<MessageListView> SourceList_;
     std::int32_t MessageNumber_;
     int AreaIndex_;
     packet::MessageHeader* Header_ = nullptr;

@@ -43,13 +43,13 @@ ShownText FieldOf(const packet::MessageData& packet, const packet::MessageHeader
     std::string text;
     switch (field) {
         case Field::From: {
-            const std::string_view long_ = extras.Get(packet::MessageExtras::kFrom);
-            text = long_.empty() ? record.WrittenFrom() : std::string(long_);
+            const std::string_view longForm = extras.Get(packet::MessageExtras::kFrom);
+            text = longForm.empty() ? record.WrittenFrom() : std::string(longForm);
             break;
         }
         case Field::To: {
-            const std::string_view long_ = extras.Get(packet::MessageExtras::kTo);
-            text = long_.empty() ? record.WrittenTo() : std::string(long_);
+            const std::string_view longForm = extras.Get(packet::MessageExtras::kTo);
+            text = longForm.empty() ? record.WrittenTo() : std::string(longForm);
             break;
         }
         case Field::Subject: text = packet.LongSubject(&record); break;

@@ -1,8 +1,9 @@
 // libFuzzer target: the input is a message text for the colour-code
 // interpreter. Besides surviving it, the page must stay within its bounds
-// (at most kMaxRows rows no wider than the page, the cursor on the page), and
-// the stripped text must be UTF-8 with no ESC, Ctrl-A, Ctrl-C or other
-// control character but the line end left, whatever the input held.
+// (at most kMaxRows rows no wider than the page, the cursor on the page, its
+// work in step with the text's length), and the stripped text must be UTF-8
+// with no ESC, Ctrl-A, Ctrl-C or other control character but the line end
+// left, whatever the input held.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(page.CursorRow() >= 0 && page.CursorRow() < text::Page::kMaxRows && page.CursorColumn() >= 0 &&
                   page.CursorColumn() < page.Width(),
               "the cursor stays on the page");
+        // Whatever the codes ask, the page's work follows the text (plus one visit of each row at the end).
+        Check(page.Work() <= 128 * (text.size() + 1) + text::Page::kMaxRows, "the work grows with the text");
 
         const std::string stripped = text::StrippedText(text);
         if (text::HasColourCodes(text)) {

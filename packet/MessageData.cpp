@@ -62,8 +62,8 @@ std::string MessageData::PeekText(const MessageHeader* record) const {
 std::string MessageData::Password(const MessageHeader* record) const {
     if (record == nullptr) return {};
     if (const FixedText<12>* held = areas_.HeldPassword(*record)) return held->str();
-    if (record->password_ == MessageHeader::PasswordKind::kEmpty) return {};
-    if (record->password_ == MessageHeader::PasswordKind::kBlank) return std::string(12, ' ');
+    if (record->password_ == MessageHeader::PasswordKind::Empty) return {};
+    if (record->password_ == MessageHeader::PasswordKind::Blank) return std::string(12, ' ');
     if (record->headerBlock_ == 0) return {};
     qwk::Block block;
     const std::uint64_t at = static_cast<std::uint64_t>(record->headerBlock_ - 1) * qwk::kBlockSize;
@@ -96,7 +96,7 @@ bool MessageData::AddReply(int area, bool isPrivate, std::int32_t reference, std
     record->Number = NextReplyNumber();
     record->Date = date;
     record->Time = time;
-    record->password_ = MessageHeader::PasswordKind::kBlank;
+    record->password_ = MessageHeader::PasswordKind::Blank;
     record->ReferenceNumber = reference;
     record->ActiveFlag = ' ';
     record->NetTag = ' ';

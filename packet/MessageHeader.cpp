@@ -28,9 +28,9 @@ void MessageHeader::FillFromBlock(std::span<const char, qwk::kBlockSize> block, 
     name(From, L::From);
     Subject.Assign(text(L::Subject), {}, pool);
     const std::string_view password = text(L::Password);
-    password_ = password.empty()                                              ? PasswordKind::kEmpty
-                : password == std::string_view(kBlankPassword, L::Password.width) ? PasswordKind::kBlank
-                                                                              : PasswordKind::kElsewhere;
+    password_ = password.empty()                                              ? PasswordKind::Empty
+                : password == std::string_view(kBlankPassword, L::Password.width) ? PasswordKind::Blank
+                                                                              : PasswordKind::Elsewhere;
     ReferenceNumber = qwk::DecimalValue(text(L::ReferenceNumber));
     BlockCount = text(L::BlockCount);
     ActiveFlag = block[L::ActiveFlag.offset];

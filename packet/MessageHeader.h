@@ -58,9 +58,9 @@ private:
     // The password field: most headers leave it empty or blank, which the
     // record tells; any other is read again from MESSAGES.DAT, or held by
     // the model for a record of another file.
-    enum class PasswordKind : std::uint8_t { kElsewhere, kEmpty, kBlank };
+    enum class PasswordKind : std::uint8_t { Elsewhere, Empty, Blank };
     mutable bool extrasRead_ : 1 = false;
-    PasswordKind password_ : 2 = PasswordKind::kElsewhere;
+    PasswordKind password_ : 2 = PasswordKind::Elsewhere;
 
 public:
     // The fields of a header block as the message reader takes them: texts up

@@ -47,7 +47,9 @@ struct Field {
 
 // One header block of MESSAGES.DAT or of a reply message file. Texts are
 // blank-padded; Conference and LogicalNumber are 16-bit little-endian words.
+// The fields take the names of the record's members they fill.
 struct HeaderLayout {
+    // NOLINTBEGIN(readability-identifier-naming)
     static constexpr Field Status{0, 1};
     static constexpr Field Number{1, 7};  // decimal text; in replies the conference
     static constexpr Field Date{8, 8};    // mm-dd-yy
@@ -62,6 +64,7 @@ struct HeaderLayout {
     static constexpr Field Conference{123, 2};
     static constexpr Field LogicalNumber{125, 2};
     static constexpr Field NetTag{127, 1};
+    // NOLINTEND(readability-identifier-naming)
 
     static constexpr std::array<Field, 14> kAll{
         Status,   Number,          Date,       Time,       To,         From,          Subject,

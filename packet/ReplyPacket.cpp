@@ -271,7 +271,7 @@ platform::Status MessageData::ReadOldReplies(const std::filesystem::path& file) 
         const std::span<const char, kBlockSize> header(bytes.data() + at, kBlockSize);
         MessageHeader* record = areas_.NewRecord();
         record->FillFromBlock(header, &areas_.Pool());
-        if (record->password_ == MessageHeader::PasswordKind::kElsewhere) {
+        if (record->password_ == MessageHeader::PasswordKind::Elsewhere) {
             const std::string_view password = qwk::FieldBytes(header, qwk::HeaderLayout::Password);
             areas_.KeepPassword(*record, password.substr(0, password.find('\0')));
         }

@@ -6,6 +6,7 @@
 
 #include "packet/Archiver.h"
 #include "packet/MessageData.h"
+#include "packet/UnpackJob.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
 
@@ -53,15 +54,7 @@ platform::Status MakeUnpackDirectory(std::filesystem::path* made) {
     return platform::Status::Error("no free temporary directory name left in " + parent.string());
 }
 
-bool MessageData::HasPacketFiles() const {
-    if (TempDir.empty()) return false;
-    for (const char* name : {"CONTROL.DAT", "MESSAGES.DAT"}) {
-        const auto path = platform::FindNoCase(TempDir, name);
-        ReadOnlyFile file;
-        if (!path || !file.Open(*path)) return false;
-    }
-    return true;
-}
+bool MessageData::HasPacketFiles() const { return !TempDir.empty() && HoldsPacketFiles(TempDir); }
 
 platform::Status MessageData::UnpackStatus() const {
     if (platform::Status ended = unpack_.Outcome(); !ended) return ended;

@@ -3,7 +3,10 @@
 #include <system_error>
 
 #include "packet/Archiver.h"
+#include "packet/BuiltinArchiver.h"
+#include "packet/ReadOnlyFile.h"
 #include "platform/Files.h"
+#include "platform/Settings.h"
 
 namespace packet {
 
@@ -44,6 +47,30 @@ void UnpackJob::Clear() {
     commandLine_.clear();
     startStatus_ = platform::Status::Ok();
     RemoveDirectory();
+}
+
+bool HoldsPacketFiles(const std::filesystem::path& directory) {
+    for (const char* name : {"CONTROL.DAT", "MESSAGES.DAT"}) {
+        const auto path = platform::FindNoCase(directory, name);
+        ReadOnlyFile file;
+        if (!path || !file.Open(*path)) return false;
+    }
+    return true;
+}
+
+platform::Status CheckOpensAsPacket(const std::filesystem::path& archive) {
+    // The built-in unpacker reads the archive through without writing it: a
+    // packet it takes opens. Only what it refuses is tried with the outside
+    // unpacker the settings name, which may read formats it does not.
+    platform::Status read = CheckPacketArchive(archive);
+    if (read || settings::UsesBuiltinArchiver()) return read;
+    UnpackJob job;
+    if (platform::Status started = job.Start(archive); !started) return started;
+    if (platform::ChildProcess* child = job.Child()) child->WaitForEnd();
+    if (platform::Status unpacked = job.Outcome(); !unpacked) return unpacked;
+    if (!HoldsPacketFiles(job.Directory()))
+        return platform::Status::Error(archive.string() + " holds no CONTROL.DAT and MESSAGES.DAT at its root");
+    return {};
 }
 
 }  // namespace packet

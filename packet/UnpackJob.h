@@ -63,4 +63,17 @@ private:
     platform::Status startStatus_;
 };
 
+// True when `directory` holds CONTROL.DAT and MESSAGES.DAT (in any case)
+// that can be opened: what an unpacked packet must hold.
+bool HoldsPacketFiles(const std::filesystem::path& directory);
+
+// Whether `archive` opens as a packet: read through by the built-in unpacker
+// without writing (CheckPacketArchive); what that refuses, where the settings
+// name an outside unpacker, unpacked by it as opening would (an UnpackJob,
+// whose directory goes afterwards). It must unpack and hold CONTROL.DAT and
+// MESSAGES.DAT. The reason when it does not ("ARCHIVE holds no CONTROL.DAT
+// and MESSAGES.DAT at its root", or the unpacker's failure). Blocks until
+// the check has ended.
+platform::Status CheckOpensAsPacket(const std::filesystem::path& archive);
+
 }  // namespace packet

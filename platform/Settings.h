@@ -44,6 +44,9 @@ platform::Status TakeWriteFailure();
 // Whether zyvqwk.ini can be read (a missing one can); the reason otherwise.
 platform::Status ReadStatus();
 
+// The keys: a set of names read with their namespace (settings::SortBy), like
+// an enumeration's.
+// NOLINTBEGIN(readability-identifier-naming)
 inline constexpr IntKey MainWindowX{"Main Window", "X", 20};
 inline constexpr IntKey MainWindowY{"Main Window", "Y", 20};
 inline constexpr IntKey MainWindowW{"Main Window", "W", 400};  // 175 when the read window is sized
@@ -74,6 +77,9 @@ inline constexpr IntKey UseRandomTags{"Tag Lines", "Use Random Tags", 1};
 inline constexpr TextKey DefaultTag{"Tag Lines", "Default Tag", "", 71};  // "Zyv QWK Mail Reader" in the compose dialog
 // The board Get Mail and Send Replies offer first: the one used last.
 inline constexpr TextKey LastBoard{"Boards", "Last Board", "", 256};
+// The largest packet Get Mail downloads, in MB: a packet's MESSAGES.DAT of
+// at most 2^24 blocks of 128 bytes (2048 MB), and room for the rest of it.
+inline constexpr IntKey LargestDownload{"Boards", "Largest Download", 2560};
 // The external editor of the compose dialog: a program and its arguments; empty: none.
 inline constexpr TextKey EditorCommand{"Editor", "Command", "", 256};
 // How message texts and bulletins show: colour codes rendered (else
@@ -87,6 +93,7 @@ inline constexpr TextKey RecentPackets[] = {
     {"Recent", "File1", "", 1024}, {"Recent", "File2", "", 1024}, {"Recent", "File3", "", 1024},
     {"Recent", "File4", "", 1024}, {"Recent", "File5", "", 1024},
 };
+// NOLINTEND(readability-identifier-naming)
 
 // The home of the address and tag-line files: $XDG_DATA_HOME/zyvqwk
 // (default ~/.local/share/zyvqwk). Not created here.

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-tidy clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libgtest-dev nlohmann-json3-dev libzip-dev libarchive-dev libsqlite3-dev
   zip unzip p7zip-full bzip2

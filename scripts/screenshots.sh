@@ -37,7 +37,7 @@ xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
   xdotool mousemove 30 136 click --repeat 2 --delay 80 1     # Go To "Main Board"
   sleep 1.5
   import -window root -crop 1000x740+0+0 "$3/main-window.png"
-  xdotool mousemove 380 137 click --repeat 2 --delay 80 1    # read its second message
+  xdotool mousemove 380 122 click --repeat 2 --delay 80 1    # read its second message
   sleep 1.5
   import -window root -crop 1000x740+0+0 "$3/read-window.png"
   xdotool key ctrl+r                                         # Reply

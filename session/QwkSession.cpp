@@ -8,7 +8,7 @@
 #include "app/MailCommands.h"
 #include "app/MainFrame.h"
 #include "browse/ChildPlacement.h"
-#include "browse/MessageListBox.h"
+#include "browse/MessageListView.h"
 #include "browse/TReadWindow.h"
 #include "app/MdiClientWindow.h"
 #include "browse/TBulletinsWindow.h"

@@ -20,7 +20,8 @@ came on; for the web "METHOD PATH" and whether credentials came with it.
 Faults on demand: --drop-after N ends the process after N bytes of a
 download (the connection drops half way), --stall-after N stops sending
 after N bytes, --throttle B sends at most B bytes a second (plain FTP),
---redirect URL answers every GET with a redirect there.
+--redirect URL answers every GET with a redirect there, --endless answers
+a web GET with bytes that never end.
 """
 import argparse
 import http.server
@@ -176,6 +177,16 @@ def serve_web(args):
                 return
             if not self.authorised():
                 return
+            if args.endless:
+                self.send_response(200)
+                self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                chunk = b"PK\x03\x04" + b"\0" * 65532
+                try:
+                    while True:
+                        self.wfile.write(b"%x\r\n%s\r\n" % (len(chunk), chunk))
+                except OSError:
+                    return
             if not os.path.isfile(self.local()):
                 self.answer(404, b"<html>No packet</html>")
                 return
@@ -232,6 +243,7 @@ def main():
     parser.add_argument("--drop-after", type=int)
     parser.add_argument("--stall-after", type=int)
     parser.add_argument("--throttle", type=int, default=0)
+    parser.add_argument("--endless", action="store_true")
     parser.add_argument("--lifetime", type=float, default=120)
     parser.add_argument("--log")
     parser.add_argument("--redirect")

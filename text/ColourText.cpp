@@ -57,6 +57,11 @@ bool DrawnForTerminal(std::string_view text) {
 
 Page Render(std::string_view text) {
     Page page(DrawnForTerminal(text) ? Layout::Terminal : Layout::Lines);
+    // Each line's bytes bound the cells it writes on its row.
+    const auto expectLine = [&page, text](std::size_t from) {
+        page.ExpectRowLength(std::min(text.size(), text.find('\n', from)) - from);
+    };
+    expectLine(0);
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
@@ -69,10 +74,12 @@ Page Render(std::string_view text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\n') {
             page.NewLine();
+            expectLine(i + 1);
         } else if (c == '\r') {
             if (i + 1 < text.size() && text[i + 1] == '\n') {
                 page.NewLine();
                 ++i;
+                expectLine(i + 1);
             } else {
                 page.CarriageReturn();
             }

@@ -86,7 +86,7 @@ void Page::Put(char32_t character) {
     std::vector<Cell>& cells = row.cells;
     const auto column = static_cast<std::size_t>(column_);
     if (column == cells.size()) {
-        if (cells.empty()) cells.reserve(kWidth);  // one allocation for most rows
+        if (cells.empty()) cells.reserve(std::clamp<std::size_t>(rowLength_, 8, static_cast<std::size_t>(Width())));
         cells.push_back({character, pen_});
     } else {
         if (cells.size() < column) {

@@ -101,6 +101,10 @@ public:
     void EraseDisplay(Erase what);
     void EraseLine(Erase what);
 
+    // How long the rows about to be written may be: a hint for their storage
+    // (one allocation for most rows), never a limit.
+    void ExpectRowLength(std::size_t length) { rowLength_ = length; }
+
     void SaveCursor();
     void RestoreCursor();
     void SavePen() { savedPen_ = pen_; }
@@ -145,6 +149,7 @@ private:
     int savedColumn_ = 0;
     Pen pen_;
     Pen savedPen_;
+    std::size_t rowLength_ = 0;
     mutable std::uint64_t work_ = 0;
 };
 

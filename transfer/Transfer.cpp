@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <glib.h>
@@ -13,9 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
+#include "packet/UnpackJob.h"
 #include "packet/ReplyPacket.h"
 #include "platform/Files.h"
+#include "platform/Settings.h"
 #include "transfer/CurlEasy.h"
 #include "transfer/Passwords.h"
 #include "transfer/SshKeys.h"
@@ -51,10 +55,16 @@ struct Job {
     Clock::time_point lastReport{};
     CurlEasy* easy = nullptr;
 
-    // Download: the temporary file, its first bytes and the first write error.
+    // Download: the temporary file, the first write error, the cap on its
+    // size, and what stopped it early (a size past the cap, or more than the
+    // disk has free).
     int fd = -1;
-    std::string head;
     int writeError = 0;
+    std::uint64_t largest = 0;
+    fs::path directory;
+    bool sizeChecked = false;
+    std::uint64_t tooLarge = 0;  // the size that went past the cap
+    std::uint64_t needed = 0, available = 0;
     // Upload: the reply packet and the first read error.
     int readError = 0;
     std::uint64_t bytes = 0;
@@ -110,9 +120,32 @@ Progress ProgressOf(const Job& job, curl_off_t now, curl_off_t total) {
     return progress;
 }
 
+// False when a download the server announced as `total` bytes cannot be
+// taken: past the cap, or more than the disk has free.
+bool RoomFor(Job& job, curl_off_t total) {
+    if (job.upload || job.largest == 0 || job.sizeChecked || total <= 0) return true;
+    job.sizeChecked = true;
+    const auto size = static_cast<std::uint64_t>(total);
+    if (size > job.largest) {
+        job.tooLarge = size;
+        return false;
+    }
+    struct statvfs disk;
+    if (::statvfs(job.directory.c_str(), &disk) == 0) {
+        const std::uint64_t free = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize + job.bytes;
+        if (size > free) {
+            job.needed = size;
+            job.available = free;
+            return false;
+        }
+    }
+    return true;
+}
+
 int OnProgress(void* data, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
     Job& job = *static_cast<Job*>(data);
     if (job.options->cancel && job.options->cancel->load()) return 1;
+    if (!RoomFor(job, dlTotal)) return 1;
     if (!job.options->progress) return 0;
     const Phase phase = PhaseOf(job);
     Clock::time_point now = Clock::now();
@@ -129,7 +162,10 @@ std::size_t OnWrite(char* bytes, std::size_t size, std::size_t count, void* data
     // A web board's error page is not the packet: the transfer stops, and
     // the status line says why.
     if (IsWeb(job.protocol) && !Succeeded(ResponseCode(*job.easy))) return 0;
-    if (job.head.size() < 4) job.head.append(bytes, std::min<std::size_t>(length, 4 - job.head.size()));
+    if (job.bytes + length > job.largest) {
+        job.tooLarge = job.bytes + length;
+        return 0;  // curl ends the transfer with CURLE_WRITE_ERROR
+    }
     for (std::size_t done = 0; done < length;) {
         ssize_t n = ::write(job.fd, bytes + done, length - done);
         if (n < 0 && errno == EINTR) continue;
@@ -341,6 +377,10 @@ std::string HostKeyRefused(const Job& job) {
     return {};
 }
 
+std::string Megabytes(std::uint64_t bytes) {
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB";
+}
+
 TransferResult Failure(Outcome outcome, const std::string& prefix, const std::string& reason) {
     TransferResult result;
     result.outcome = outcome;
@@ -367,6 +407,14 @@ std::optional<TransferResult> RefusedInClear(const Board& board, const std::stri
 TransferResult CurlFailure(const CurlEasy& easy, CURLcode code, const Job& job, const std::string& prefix,
                            const std::string& url, const fs::path& file) {
     const std::string curlSays = easy.Reason(code);
+    if (job.tooLarge)
+        return Failure(Outcome::Failed, prefix,
+                       "the board's answer is larger than " + Megabytes(job.largest) +
+                           ", the largest download (\"Largest Download\" in [Boards] of zyvqwk.ini); nothing was kept");
+    if (job.needed)
+        return Failure(Outcome::Failed, prefix,
+                       "the packet (" + Megabytes(job.needed) + ") does not fit in " + job.directory.string() + " (" +
+                           Megabytes(job.available) + " free); nothing was kept");
     const long response = ResponseCode(easy);
     if (IsWeb(job.protocol) && response != 0 && !Succeeded(response) && code != CURLE_UNSUPPORTED_PROTOCOL) {
         const std::string status = job.statusLine.empty() ? "HTTP " + std::to_string(response) : job.statusLine;
@@ -473,12 +521,32 @@ bool Exists(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-}  // namespace
-
-bool LooksLikeZip(std::string_view first) {
-    return first.size() >= 4 && first.substr(0, 2) == "PK" &&
-           ((first[2] == '\x03' && first[3] == '\x04') || (first[2] == '\x05' && first[3] == '\x06'));
+// Moves `file` into `directory` as `name`, or "STEM-N.EXT" (N from 2) when
+// that is taken, never replacing a file; 0, or the errno of the failure.
+int MoveUnderFreshName(const fs::path& file, const fs::path& directory, const std::string& name, fs::path* moved) {
+    const std::size_t dot = name.rfind('.');
+    int why = EEXIST;
+    for (int n = 1; n <= 100; ++n) {
+        fs::path candidate =
+            directory / (n == 1 ? name : name.substr(0, dot) + "-" + std::to_string(n) + name.substr(dot));
+        if (::link(file.c_str(), candidate.c_str()) == 0) {
+            ::unlink(file.c_str());
+            *moved = candidate;
+            return 0;
+        }
+        if (errno == EEXIST) continue;
+        // A file system without hard links: a rename, once no file has that name.
+        why = errno;
+        if (!Exists(candidate) && ::rename(file.c_str(), candidate.c_str()) == 0) {
+            *moved = candidate;
+            return 0;
+        }
+        return why == EEXIST ? errno : why;
+    }
+    return why;
 }
+
+}  // namespace
 
 namespace {
 
@@ -502,13 +570,21 @@ std::string DescribeProgress(const Progress& progress) {
     return text + ", " + Amount(progress.bytesPerSecond) + "/s";
 }
 
-std::string SentName(const Board& board, std::time_t when) {
+namespace {
+
+std::string Stamped(const Board& board, std::time_t when, const char* extension) {
     std::tm local{};
     ::localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return packet::ReplyFileStem(board.bbsId) + "-" + stamp + ".REP";
+    return packet::ReplyFileStem(board.bbsId) + "-" + stamp + extension;
 }
+
+}  // namespace
+
+std::string SentName(const Board& board, std::time_t when) { return Stamped(board, when, ".REP"); }
+
+std::string RejectedName(const Board& board, std::time_t when) { return Stamped(board, when, ".rejected"); }
 
 namespace {
 
@@ -570,7 +646,12 @@ TransferResult GetPacket(const Board& board, const TransferOptions& options) {
     job.board = &board;
     job.easy = &easy;
     job.fd = fd.get();
+    job.directory = directory;
+    job.largest = options.largestDownload
+                      ? options.largestDownload
+                      : static_cast<std::uint64_t>(std::max(1, settings::Read(settings::LargestDownload))) << 20;
     SetCommon(easy, job, board.packetUrl);
+    easy.Set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.largest));
     if (IsWeb(job.protocol)) {
         easy.Set(CURLOPT_FOLLOWLOCATION, 1L);
         easy.Set(CURLOPT_MAXREDIRS, 5L);
@@ -581,14 +662,37 @@ TransferResult GetPacket(const Board& board, const TransferOptions& options) {
     easy.Set(CURLOPT_WRITEDATA, &job);
     fs::path keyUsed;
     CURLcode code = PerformLogin(easy, job, board, board.packetUrl, &keyUsed);
+    if (code == CURLE_FILESIZE_EXCEEDED) job.tooLarge = job.largest + 1;
     if (code != CURLE_OK) return CurlFailure(easy, code, job, prefix, board.packetUrl, directory);
 
-    if (::fsync(fd.get()) != 0 || fd.Close() != 0)
-        return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot write", temporary.path(), errno));
     if (job.bytes == 0) return Failure(Outcome::Failed, prefix, "the board sent an empty answer, no packet");
-    if (!LooksLikeZip(job.head))
+    // Only a packet that opens takes the place of the one there; any other
+    // answer is kept aside for the user to look at. The check reads what the
+    // disk is still being made to hold.
+    int syncError = 0;
+    std::thread sync([&] {
+        if (::fsync(fd.get()) != 0 || fd.Close() != 0) syncError = errno;
+    });
+    const platform::Status opens = packet::CheckOpensAsPacket(temporary.path());
+    sync.join();
+    if (syncError)
+        return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot write", temporary.path(), syncError));
+    if (!opens) {
+        const std::string why = opens.message();
+        fs::path aside;
+        if (MoveUnderFreshName(temporary.path(), directory, RejectedName(board, std::time(nullptr)), &aside) != 0)
+            return Failure(Outcome::Failed, prefix,
+                           "the board's answer (" + std::to_string(job.bytes) + " bytes) is not a packet: " + why);
+        const std::string part = temporary.path().string();
+        temporary.Release();
+        // The reason names the file by the name it has now.
+        std::string reason = why;
+        for (std::size_t at = reason.find(part); at != std::string::npos; at = reason.find(part, at + aside.string().size()))
+            reason.replace(at, part.size(), aside.string());
         return Failure(Outcome::Failed, prefix,
-                       "the board's answer (" + std::to_string(job.bytes) + " bytes) is not a ZIP archive, no packet");
+                       "the board's answer (" + std::to_string(job.bytes) + " bytes) is not a packet (" + reason +
+                           "); it is kept as " + aside.string());
+    }
 
     const fs::path previous = PreviousPacketPathFor(board);
     const bool hadPacket = Exists(target);
@@ -683,21 +787,8 @@ TransferResult SendReplyPacket(const Board& board, const fs::path& replyPacket, 
     const std::string afterUpload = "the replies were sent, but ";
     if (error)
         return Failure(Outcome::Failed, prefix, afterUpload + platform::DescribeError("cannot create", sentDirectory, error.value()));
-    const std::string name = SentName(board, std::time(nullptr));
     fs::path moved;
-    int why = 0;
-    for (int n = 1; n <= 100 && moved.empty(); ++n) {
-        fs::path candidate = sentDirectory / (n == 1 ? name : name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".REP");
-        if (::link(replyPacket.c_str(), candidate.c_str()) == 0) {
-            ::unlink(replyPacket.c_str());
-            moved = candidate;
-        } else if (errno != EEXIST) {
-            why = errno;
-            if (!Exists(candidate) && ::rename(replyPacket.c_str(), candidate.c_str()) == 0) moved = candidate;
-            else why = errno;
-            break;
-        }
-    }
+    const int why = MoveUnderFreshName(replyPacket, sentDirectory, SentName(board, std::time(nullptr)), &moved);
     if (moved.empty())
         return Failure(Outcome::Failed, prefix, afterUpload + platform::DescribeError("cannot move it into", sentDirectory, why ? why : EEXIST));
 

@@ -4,8 +4,12 @@
 // progress. Runs on any thread; the callbacks come on the calling thread.
 //
 // A packet is downloaded into a temporary file in the packet directory and
-// takes the place of BBSID.QWK only when the whole answer has arrived and is
-// a ZIP archive; the packet it replaces is kept as BBSID.QW0. A reply packet
+// takes the place of BBSID.QWK only when the whole answer has arrived and
+// opens as a packet (packet::CheckOpensAsPacket); the packet it replaces is
+// kept as BBSID.QW0. An answer that does not open is kept aside as
+// BBSID-YYYYMMDD-HHMMSS.rejected, BBSID.QWK and BBSID.QW0 untouched. A
+// download stops at the largest size ("Largest Download"), and one the
+// server announces as larger than the disk's free space is not begun. A reply packet
 // moves into "sent" beside it, as BBSID-YYYYMMDD-HHMMSS.REP (local time),
 // only once the server has confirmed the whole upload. On any failure
 // nothing on disk changes and the result says why, naming the board.
@@ -71,6 +75,8 @@ struct TransferOptions {
     // sftp: a host that is not in known_hosts yet, with its key's fingerprint
     // ("SHA256:..."); without it such a host is refused.
     std::function<HostKeyAnswer(const std::string& host, const std::string& fingerprint)> askHostKey;
+    // The largest download in bytes; 0: "Largest Download" of the settings.
+    std::uint64_t largestDownload = 0;
     // sftp: the passphrases of encrypted keys, by key file.
     std::map<std::string, std::string> keyPassphrases;
 };
@@ -111,14 +117,13 @@ TransferResult GetPacket(const Board& board, const TransferOptions& options);
 TransferResult SendReplyPacket(const Board& board, const std::filesystem::path& replyPacket,
                                const TransferOptions& options);
 
-// True for the first bytes of a ZIP archive (a local header, or the end
-// record of an empty archive).
-bool LooksLikeZip(std::string_view firstBytes);
 
 // "1.2 MB of 3.4 MB, 850 KB/s" (without "of ..." when the total is not known).
 std::string DescribeProgress(const Progress& progress);
 
 // "BBSID-YYYYMMDD-HHMMSS.REP" for the local time `when`.
 std::string SentName(const Board& board, std::time_t when);
+// "BBSID-YYYYMMDD-HHMMSS.rejected": a downloaded answer that is no packet.
+std::string RejectedName(const Board& board, std::time_t when);
 
 }  // namespace transfer

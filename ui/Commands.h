@@ -3,6 +3,8 @@
 // dialog's menu. Each command's hint is the string of the same number.
 namespace cm {
 
+// A set of names read with their namespace (cm::Reply), like an enumeration's.
+// NOLINTBEGIN(readability-identifier-naming)
 inline constexpr int About = 100;
 inline constexpr int HelpContents = 101;
 inline constexpr int Exit = 102;
@@ -60,5 +62,6 @@ inline constexpr int CascadeChildren = 24361;
 inline constexpr int TileChildren = 24362;
 inline constexpr int TileChildrenHorizontal = 24363;
 inline constexpr int ArrangeIcons = 24364;
+// NOLINTEND(readability-identifier-naming)
 
 }  // namespace cm

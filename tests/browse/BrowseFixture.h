@@ -13,7 +13,7 @@
 
 #include "support/QtTestSupport.h"
 #include "browse/AreaListView.h"
-#include "browse/MessageListBox.h"
+#include "browse/MessageListView.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/TReadWindow.h"
@@ -107,7 +107,7 @@ protected:
     TReadWindow* ReadMessage(int area, std::int32_t number) {
         TMessagesWindow* list = OpenList(area);
         for (int row = 0; row < list->MessageList()->Count(); ++row) {
-            if (MessageListBox::LineNumber(list->MessageList()->LineText(row)) == number) return Read(list, row);
+            if (list->MessageList()->KeyAt(row)->number == number) return Read(list, row);
         }
         ADD_FAILURE() << "no line for message " << number;
         return nullptr;

@@ -19,7 +19,7 @@
 #include "browse/SearchHits.h"
 #include "browse/SearchResultsWindow.h"
 #include "browse/ChildFrame.h"
-#include "browse/ListHeading.h"
+#include <QHeaderView>
 #include "browse/TMsgAreaWindow.h"
 
 namespace {
@@ -65,15 +65,15 @@ protected:
         if (commands_->ResultFrames().empty() || commands_->ResultFrames().back() == nullptr) return nullptr;
         return qobject_cast<SearchResultsWindow*>(commands_->ResultFrames().back()->widget());
     }
-    static QStringList Lines(const MessageListBox* list) {
+    static QStringList Lines(const MessageListView* list) {
         QStringList lines;
         for (int row = 0; row < list->Count(); ++row) lines << list->LineText(row);
         return lines;
     }
-    static std::vector<std::int32_t> Numbers(const MessageListBox* list) {
+    static std::vector<std::int32_t> Numbers(const MessageListView* list) {
         std::vector<std::int32_t> numbers;
         for (int row = 0; row < list->Count(); ++row) {
-            numbers.push_back(MessageListBox::LineNumber(list->LineText(row).section(u'\t', -6)).value_or(-1));
+            numbers.push_back(list->KeyAt(row)->number);
         }
         return numbers;
     }
@@ -148,9 +148,9 @@ TEST_F(FindingTest, AClickOnAResultsHeadingSortsTheHitsAndASecondReverses) {
     SearchResultsWindow* results = LastResults();
     ASSERT_NE(results, nullptr);
     ChildFrame(*results)->resize(800, 300);
-    MessageListBox* list = results->Results();
+    MessageListView* list = results->Results();
     ASSERT_EQ(Numbers(list), (std::vector<std::int32_t>{1, 3, 7}));
-    ListHeading* heading = results->Heading();
+    QHeaderView* heading = results->Heading();
     auto click = [&](int section) {
         ASSERT_GT(heading->sectionSize(section), 0);
         const QPoint middle(heading->sectionViewportPosition(section) + heading->sectionSize(section) / 2,
@@ -294,19 +294,32 @@ TEST_F(FindingTest, ShowThreadsSortingAndReadMarksInTheOpenLists) {
     EXPECT_TRUE(app_->MainWindow()->CommandAction(cm::ShowThreads)->isChecked());
     EXPECT_EQ(settings::Read(settings::ShowThreads), 1);
     EXPECT_EQ(Numbers(list->MessageList()), (std::vector<std::int32_t>{1, 4, 2, 3, 5, 6}));
-    EXPECT_TRUE(list->MessageList()->LineText(3).contains(QStringLiteral("\t    Re: Foxes"))) << "3 is two deep";
+    EXPECT_TRUE(list->MessageList()->LineText(3).endsWith(QStringLiteral("\tRe: Foxes")));
+    EXPECT_EQ(list->MessageList()->DepthAt(3), 2) << "3 is two deep";
+    EXPECT_EQ(list->MessageList()->DepthAt(1), 1);
+    EXPECT_EQ(list->MessageList()->DepthAt(4), 0);
+    // A reply's subject stands indented under its original's.
+    const MessageListView* view = list->MessageList();
+    auto subjectLeft = [view](int row) {
+        const QModelIndex cell = view->Messages().IndexOf(view->LineAtRow(row), MessageListModel::kSubject);
+        return view->visualRect(view->Shown().mapFromSource(cell)).left();
+    };
+    EXPECT_GT(view->indentation(), 0);
+    EXPECT_EQ(subjectLeft(3) - subjectLeft(0), 2 * view->indentation());
+    EXPECT_EQ(subjectLeft(1) - subjectLeft(0), view->indentation());
 
     // The date heading sorts the threads by date; a second click reverses.
-    ListHeading* heading = list->Heading();
-    const QPoint dateHeading(heading->sectionViewportPosition(2) + 4, heading->height() / 2);
-    ASSERT_EQ(heading->model()->headerData(2, Qt::Horizontal).toString(), "Date");
-    ASSERT_EQ(list->ColumnAt(heading->x() + dateHeading.x()), TMessagesWindow::Column::Date);
+    QHeaderView* heading = list->Heading();
+    constexpr int kDate = MessageListModel::kDate;
+    const QPoint dateHeading(heading->sectionViewportPosition(kDate) + 4, heading->height() / 2);
+    ASSERT_EQ(heading->model()->headerData(kDate, Qt::Horizontal).toString(), "Date");
+    ASSERT_EQ(list->ColumnAt(heading->mapTo(list, dateHeading).x()), TMessagesWindow::Column::Date);
     ASSERT_EQ(list->ColumnAt(4), TMessagesWindow::Column::Number);
     QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, dateHeading);
     EXPECT_EQ(settings::Read(settings::ListOrderKey), "date");
     EXPECT_EQ(Numbers(list->MessageList()), (std::vector<std::int32_t>{5, 1, 4, 2, 3, 6}));
     EXPECT_TRUE(app_->MainWindow()->CommandAction(cm::SortByDate)->isChecked());
-    EXPECT_EQ(heading->sortIndicatorSection(), 2);
+    EXPECT_EQ(heading->sortIndicatorSection(), kDate);
     EXPECT_EQ(heading->sortIndicatorOrder(), Qt::AscendingOrder);
     QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, dateHeading);
     EXPECT_EQ(settings::Read(settings::ListOrderKey), "-date");

@@ -3,8 +3,9 @@
 #include <QPushButton>
 
 #include "BrowseFixture.h"
-#include "browse/ListHeading.h"
-#include "ui/TabbedLineDelegate.h"
+#include <QHeaderView>
+#include "browse/ButtonBand.h"
+#include "browse/ListColumns.h"
 #include "platform/Settings.h"
 
 namespace browse_testing {
@@ -23,33 +24,50 @@ protected:
     }
 };
 
-TEST(MessageLineTest, FieldsAreTabSeparatedWithSenderAndAddresseeCutOrPaddedTo15) {
+packet::MessageHeader ARecord() {
     packet::MessageHeader record;
     record.Number = 1234;
     record.Date = "01-15-24";
     record.From = "a sender with a long name";
     record.To = "sysop";
     record.Subject = "Subject of any length here";
-    MessageListBox list;
-    list.SetLines({MessageListBox::MakeLine(record)});
-    EXPECT_EQ(list.LineText(0), QStringLiteral(" \t1234\t01-15-24\ta sender with a\tsysop          \tSubject of any length her"));
+    return record;
+}
+
+TEST(MessageLineTest, EachFieldHasItsCellWithSenderAndAddresseeCutTo15) {
+    packet::MessageHeader record = ARecord();
+    MessageListView list(false, MessageListProxy::Compare::PacketFields);
+    list.SetLines({MessageListModel::MakeLine(record)});
+    EXPECT_EQ(list.LineText(0), QStringLiteral(" \t1234\t01-15-24\ta sender with a\tsysop\tSubject of any length her"));
+    EXPECT_EQ(list.KeyAt(0)->number, 1234);
 
     record.Read = 1;
-    list.SetLines({MessageListBox::MakeLine(record)});
+    list.SetLines({MessageListModel::MakeLine(record)});
     EXPECT_EQ(list.LineText(0).left(7), QStringLiteral("\u00A7\t1234\t"));
-    EXPECT_EQ(MessageListBox::LineNumber(list.LineText(0)), 1234);
 }
 
-TEST(MessageLineTest, TheTenTabStopsAreDialogUnitsOfTheSystemFont) {
-    const QList<qreal> stops = ui::TabStopPixels(MessageListBox::kTabStops);
+TEST(MessageLineTest, ColumnsStartAtTheirPlacesInDialogUnitsOfTheSystemFont) {
+    MessageListView list(false, MessageListProxy::Compare::PacketFields);
+    list.resize(900, 300);
+    QFont small = list.font();  // the places are the system font's, whatever the list's
+    small.setPixelSize(8);
+    list.setFont(small);
+    packet::MessageHeader record = ARecord();  // fields that fit their columns
+    record.Number = 12;
+    record.From = "bob";
+    list.SetLines({MessageListModel::MakeLine(record)});
     const qreal unit = QFontMetrics(QApplication::font()).averageCharWidth() / 4.0;
-    ASSERT_EQ(stops.size(), 10);
-    EXPECT_DOUBLE_EQ(stops[0], 10 * unit);
-    EXPECT_DOUBLE_EQ(stops[5], 260 * unit);
-    EXPECT_DOUBLE_EQ(stops[9], 630 * unit);
+    const QHeaderView* heading = list.header();
+    EXPECT_TRUE(heading->isSectionHidden(MessageListModel::kArea)) << "one area: no area column";
+    EXPECT_EQ(heading->sectionPosition(MessageListModel::kMark), 0);
+    EXPECT_GE(heading->sectionPosition(MessageListModel::kNumber), qCeil(10 * unit)) << "the mark and its paper clip fit";
+    EXPECT_EQ(heading->sectionPosition(MessageListModel::kDate), qCeil(40 * unit));
+    EXPECT_EQ(heading->sectionPosition(MessageListModel::kFrom), qCeil(80 * unit));
+    EXPECT_EQ(heading->sectionPosition(MessageListModel::kTo), qCeil(140 * unit));
+    EXPECT_EQ(heading->sectionPosition(MessageListModel::kSubject), qCeil(200 * unit));
 }
 
-TEST_F(BrowseTest, ColumnsHoldTheirWidestFieldAndTheHeadingsStandOverThem) {
+TEST_F(BrowseTest, ColumnsHoldTheirWidestFieldAndTheirHeadings) {
     PacketBuilder builder("MYBBS");
     builder.Conference(1, "Wide");
     builder.Message({.to = "ALL", .from = "MAXIMILIAN WOODWARD", .subject = "One"});
@@ -58,22 +76,18 @@ TEST_F(BrowseTest, ColumnsHoldTheirWidestFieldAndTheHeadingsStandOverThem) {
     TMessagesWindow* window = OpenList(Area("Wide"));
     MessageListFrames[static_cast<std::size_t>(Area("Wide"))]->resize(900, 300);
     QApplication::processEvents();
-    MessageListBox* list = window->MessageList();
-    const QList<qreal> stops = list->TabStopPixels();
-    const QList<qreal> design = ui::TabStopPixels(MessageListBox::kTabStops);
+    MessageListView* list = window->MessageList();
+    QHeaderView* heading = window->Heading();
     const QFontMetricsF metrics(list->font());
-    // From (stop 2 to 3) and To (3 to 4) hold their widest names, cut to 15 characters.
-    EXPECT_GE(stops[3] - stops[2], metrics.horizontalAdvance(QStringLiteral("MAXIMILIAN WOOD")));
-    EXPECT_GE(stops[4] - stops[3], metrics.horizontalAdvance(QStringLiteral("WILHELMINA MWAN")));
-    EXPECT_GE(stops[2], design[2]) << "never narrower than the design's columns";
-    // Each heading starts where its column's text starts.
-    const int textLeft = list->viewport()->mapTo(window, QPoint(ui::TabbedLineDelegate::kTextMargin, 0)).x();
-    ListHeading* heading = window->Heading();
-    for (int section = 1; section < heading->count(); ++section) {
-        EXPECT_EQ(heading->SectionStart(section), textLeft + qRound(stops[section - 1])) << section;
-    }
+    const qreal unit = QFontMetrics(QApplication::font()).averageCharWidth() / 4.0;
+    // From and To hold their widest names, cut to 15 characters, with their margins.
+    const int margins = browse::CellMargins(*list);
+    EXPECT_GE(heading->sectionSize(MessageListModel::kFrom), metrics.horizontalAdvance(QStringLiteral("MAXIMILIAN WOOD")) + margins);
+    EXPECT_GE(heading->sectionSize(MessageListModel::kTo), metrics.horizontalAdvance(QStringLiteral("WILHELMINA MWAN")) + margins);
+    EXPECT_GE(heading->sectionPosition(MessageListModel::kFrom), qCeil(80 * unit)) << "never narrower than their places";
+    EXPECT_EQ(list->LineText(0).section(u'\t', 3, 3), QStringLiteral("MAXIMILIAN WOOD"));
     // No heading is cut: each section is at least as wide as its label needs.
-    for (int section = 1; section + 1 < heading->count(); ++section) {
+    for (int section = MessageListModel::kMark; section < MessageListModel::kSubject; ++section) {
         EXPECT_GE(heading->sectionSize(section), heading->sectionSizeHint(section)) << section;
     }
 }
@@ -85,11 +99,9 @@ TEST_F(MessageListTest, ListsTheAreaInThePacketsOrderWithCp437Decoded) {
     builder.Message({.number = 10, .subject = "Second"});
     Load(builder);
     const TMessagesWindow* list = OpenList(0);
-    // The subject as the packet keeps it, blank-padded to 25.
-    EXPECT_EQ(Lines(list),
-              QStringList({QStringLiteral(" \t10\t01-15-24\tSYSOP          \tALL            \tSecond                   "),
-                           QStringLiteral(" \t30\t01-15-24\tren\u00E9           \tALL            \t"
-                                          "Caf\u00E9 au lait             ")}));
+    // The fields without the blanks that pad them.
+    EXPECT_EQ(Lines(list), QStringList({QStringLiteral(" \t10\t01-15-24\tSYSOP\tALL\tSecond"),
+                                        QStringLiteral(" \t30\t01-15-24\tren\u00E9\tALL\tCaf\u00E9 au lait")}));
 }
 
 TEST_F(MessageListTest, SelectsTheFirstLineThenTheAreasCurrentMessage) {
@@ -162,18 +174,16 @@ TEST_F(MessageListTest, ReadingMarksTheLineOnceAndTheLineLosesItsSelection) {
     EXPECT_EQ(list->MessageList()->SelectedRow(), 1);
     EXPECT_FALSE(list->MessageList()->IsSeen(2));  // message 3 was shown without a source list
     CurrentReadWindow->CmNextMessage();
-    const QString pad = QString(19, u' ');
-    EXPECT_EQ(Lines(list),
-              QStringList({QStringLiteral(" \t1\t01-15-24\tSYSOP          \tALL            \tZeta 1") + pad,
-                           QStringLiteral("\u00A7\t2\t01-15-24\tSYSOP          \tALL            \tZeta 2") + pad,
-                           QStringLiteral("\u00A7\t3\t01-15-24\tSYSOP          \tALL            \tZeta 3") + pad}));
+    EXPECT_EQ(Lines(list), QStringList({QStringLiteral(" \t1\t01-15-24\tSYSOP\tALL\tZeta 1"),
+                                        QStringLiteral("\u00A7\t2\t01-15-24\tSYSOP\tALL\tZeta 2"),
+                                        QStringLiteral("\u00A7\t3\t01-15-24\tSYSOP\tALL\tZeta 3")}));
 }
 
 TEST_F(MessageListTest, DoubleClickReadsTheLine) {
     TMessagesWindow* list = OpenList(Area("Main Board"));
-    QListView* view = list->MessageList();
+    MessageListView* view = list->MessageList();
     QApplication::processEvents();
-    const QRect line = view->visualRect(view->model()->index(2, 0));
+    const QRect line = view->RowRect(2);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, line.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, line.center());
     ASSERT_NE(CurrentReadWindow, nullptr);
@@ -209,15 +219,14 @@ TEST_F(MessageListTest, CloseForgetsTheFrameTheOpenFlagAndTheReadWindowsHold) {
     EXPECT_FALSE(model_->Cursors().IsListOpen(zeta));
 }
 
-TEST_F(MessageListTest, LayoutKeepsANinetyPixelWindowsPlaces) {
+TEST_F(MessageListTest, LayoutPutsTheListAboveTheButtonBand) {
     TMessagesWindow* list = OpenList(Area("Zeta Talk"));
     list->resize(400, 300);
-    EXPECT_EQ(list->MessageList()->geometry(), QRect(-1, 30, 401, 230));
-    EXPECT_EQ(list->CloseButton()->geometry(), QRect(10, 268, 87, 25));
-    EXPECT_EQ(list->ReadButton()->geometry(), QRect(102, 268, 87, 25));
-    list->resize(400, 50);
-    EXPECT_EQ(list->MessageList()->geometry(), QRect(-1, 30, 401, 20));
-    EXPECT_EQ(list->CloseButton()->geometry(), QRect(10, 58, 87, 25));
+    const int band = ButtonBand::HeightFor(25);
+    EXPECT_EQ(list->Band()->geometry(), QRect(0, 300 - band, 400, band)) << "the usual fonts";
+    EXPECT_EQ(list->MessageList()->geometry(), QRect(0, 0, 400, 300 - band));
+    EXPECT_EQ(QRect(list->CloseButton()->mapTo(list, QPoint()), list->CloseButton()->size()), QRect(10, 268, 87, 25));
+    EXPECT_EQ(QRect(list->ReadButton()->mapTo(list, QPoint()), list->ReadButton()->size()), QRect(102, 268, 87, 25));
 }
 
 }  // namespace
@@ -244,7 +253,7 @@ TEST_F(BrowseTest, AMessageWithAFileHasAPaperClipAfterItsMark) {
     Load(builder);
     TMessagesWindow* window = OpenList(Area("Files"));
     MessageListFrames[static_cast<std::size_t>(Area("Files"))]->resize(600, 300);
-    MessageListBox* list = window->MessageList();
+    MessageListView* list = window->MessageList();
     list->clearSelection();  // no highlight in the picture
     QApplication::processEvents();
     ASSERT_EQ(list->Count(), 2);
@@ -258,8 +267,8 @@ TEST_F(BrowseTest, AMessageWithAFileHasAPaperClipAfterItsMark) {
     EXPECT_GT(DarkPixels(picture, clip), 8) << "a paper clip is drawn";
     EXPECT_EQ(DarkPixels(picture, list->PaperClipRect(1)), 0) << "none without a file";
     // The clip stands between the mark and the number.
-    EXPECT_GT(clip.left(), list->visualRect(list->model()->index(0, 0)).left() + 2);
-    EXPECT_LT(clip.right(), ui::TabbedLineDelegate::kTextMargin + list->TabStopPixels()[0]);
+    EXPECT_GT(clip.left(), list->RowRect(0).left() + 2);
+    EXPECT_LT(clip.right(), list->header()->sectionViewportPosition(MessageListModel::kNumber));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "BrowseFixture.h"
 #include "browse/ChildFrame.h"
-#include "browse/ListHeading.h"
+#include <QHeaderView>
 #include "browse/AreaListView.h"
 #include "browse/TMsgAreaWindow.h"
 
@@ -109,10 +109,10 @@ TEST_P(PaletteTest, ListsAndTheReadWindowTakeThePalettesColours) {
     list->MessageList()->SelectRow(-1);
     {
         const QImage image = list->grab().toImage();
-        QRect line = list->MessageList()->visualRect(list->MessageList()->model()->index(1, 0));
+        QRect line = list->MessageList()->RowRect(1);
         line.translate(list->MessageList()->viewport()->mapTo(list, QPoint()));
         ExpectReadable(image, line.intersected(QRect(0, 0, 500, image.height())), dark, "a message line");
-        ExpectReadable(image, list->Heading()->geometry().adjusted(2, 2, -2, -2), dark, "the message list's heading");
+        ExpectReadable(image, InWindow(*list->Heading(), *list).adjusted(2, 2, -2, -2), dark, "the message list's heading");
     }
 
     TReadWindow* read = Read(list, 0);

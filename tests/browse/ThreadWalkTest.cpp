@@ -43,7 +43,7 @@ protected:
     std::vector<std::int32_t> ListNumbers(const TMessagesWindow* list) const {
         std::vector<std::int32_t> numbers;
         for (int row = 0; row < list->MessageList()->Count(); ++row) {
-            numbers.push_back(MessageListBox::LineNumber(list->MessageList()->LineText(row)).value_or(-1));
+            numbers.push_back(list->MessageList()->KeyAt(row)->number);
         }
         return numbers;
     }

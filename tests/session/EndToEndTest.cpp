@@ -13,7 +13,7 @@
 
 #include "AppSessionFixture.h"
 #include "ui/Commands.h"
-#include "browse/MessageListBox.h"
+#include "browse/MessageListView.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
 #include "compose/ComposeMsgDlg.h"

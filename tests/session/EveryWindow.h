@@ -27,7 +27,7 @@
 #include "app/TransferDlg.h"
 #include "browse/FindCommands.h"
 #include "browse/FindDlg.h"
-#include "browse/MessageListBox.h"
+#include "browse/MessageListView.h"
 #include "browse/SearchResultsWindow.h"
 #include "browse/TBulletinsWindow.h"
 #include "browse/TMessagesWindow.h"

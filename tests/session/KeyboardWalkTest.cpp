@@ -8,7 +8,7 @@
 
 #include "EveryWindow.h"
 #include "ui/Commands.h"
-#include "browse/MessageListBox.h"
+#include "browse/MessageListView.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
 #include "compose/TDEdit.h"

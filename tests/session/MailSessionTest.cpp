@@ -167,7 +167,7 @@ TEST_F(MailSessionTest, AFailedGetIsOneBoxAndTheOpenPacketStays) {
     dialogs_.dialogs = {ChooseOffered(), TypePassword("secret"), Transfer()};
     Trigger(cm::GetMail);
     ASSERT_EQ(Boxes().size(), 2u);
-    EXPECT_NE(Boxes()[1].indexOf(QStringLiteral("is not a ZIP archive")), -1) << Boxes()[1].toStdString();
+    EXPECT_NE(Boxes()[1].indexOf(QStringLiteral("is not a packet")), -1) << Boxes()[1].toStdString();
     EXPECT_EQ(RunDialogTitles().count(QStringLiteral("Password")), 2);
     EXPECT_EQ(app_->Packet()->GetPacketPath(), mine.string());
     EXPECT_FALSE(fs::exists(mail() / "MYBBS.QWK"));
@@ -257,7 +257,14 @@ TEST_F(MailSessionTest, ASelfSignedCertificateIsShownAndCanBeTrusted) {
 
 // The progress dialog names the phase the transfer is in.
 TEST_F(MailSessionTest, TheProgressShowsThePhase) {
-    home_.Write("board/MYBBS.QWK", "PK\x03\x04" + std::string(1200000, 'x'));
+    // A packet that opens, of bytes that do not compress.
+    std::string filler(1200000, '\0');
+    std::uint32_t state = 1;
+    for (char& c : filler) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 23);
+    PacketBuilder builder = Board();
+    builder.File("FILLER.DAT", filler);
+    WritePacket(builder, "MYBBS.QWK");
+    fs::rename(packets() / "MYBBS.QWK", root() / "MYBBS.QWK");
     auto server = Ftp({"--throttle", "600000"});
     Start();
     QStringList shown;

@@ -28,7 +28,7 @@ std::string OpensslSays(const fs::path& certificate, const std::string& what, co
 }
 
 TEST_F(TransferTest, ExplicitTlsGetsAndSendsWithNoCommandInClearButAuth) {
-    const std::string fresh = ZipLike(400000, 'n');
+    const std::string fresh = PacketBytes(400000, 'n');
     home_.Write("board/VERT.QWK", fresh);
     home_.Write("data/zyvqwk/packets/VERT.REP", ZipLike(3000, 'r'));
     auto server = Ftps(LogTo());
@@ -117,7 +117,7 @@ TEST_F(TransferTest, NoPasswordGoesToABoardWithoutTlsOrWithAWrongCertificate) {
 }
 
 TEST_F(TransferTest, AgreedToSendInClearABoardWithoutTlsIsUsedAsBefore) {
-    home_.Write("board/VERT.QWK", ZipLike(5000));
+    home_.Write("board/VERT.QWK", PacketBytes(5000));
     auto server = Ftp(LogTo());
     transfer::Board board = BoardOn(*server, "ftp", Encryption::IfOffered);
     board.clearPasswordAgreed = true;
@@ -132,7 +132,8 @@ TEST_F(TransferTest, AgreedToSendInClearABoardWithoutTlsIsUsedAsBefore) {
 // public key is pinned for the board, and another key is refused again.
 TEST_F(TransferTest, ASelfSignedCertificateCanBeTrustedByItsPinnedKey) {
     ASSERT_TRUE(testing_support::MakeTestCertificate(home_.path()));
-    home_.Write("board/VERT.QWK", ZipLike(5000));
+    const std::string packet = PacketBytes(5000);
+    home_.Write("board/VERT.QWK", packet);
     auto server = Ftps({"--cert", (home_ / "cert.pem").string(), "--key", (home_ / "key.pem").string()});
     transfer::Board board = BoardOn(*server, "ftp", Encryption::Required);
     board.caFile.clear();
@@ -151,7 +152,7 @@ TEST_F(TransferTest, ASelfSignedCertificateCanBeTrustedByItsPinnedKey) {
     board.pinnedPublicKey = shown.publicKeyPin;
     transfer::TransferResult trusted = transfer::GetPacket(board, WithPassword());
     ASSERT_TRUE(trusted.ok()) << trusted.message;
-    EXPECT_EQ(ReadFile(packets() / "VERT.QWK"), ZipLike(5000));
+    EXPECT_EQ(ReadFile(packets() / "VERT.QWK"), packet);
 
     board.pinnedPublicKey = "sha256//" + std::string(43, 'A') + "=";
     transfer::TransferResult changed = transfer::GetPacket(board, WithPassword());

@@ -34,7 +34,8 @@ protected:
 };
 
 TEST_F(MailToolTest, GetStoresThePacketAndSendUploadsTheReplyPacket) {
-    home_.Write("board/VERT.QWK", ZipLike(40000));
+    const std::string packet = PacketBytes(40000);
+    home_.Write("board/VERT.QWK", packet);
     auto server = Ftp();
     ASSERT_TRUE(transfer::SaveBoards({BoardOn(*server, "ftp")}).ok());
     Netrc("secret");
@@ -43,7 +44,7 @@ TEST_F(MailToolTest, GetStoresThePacketAndSendUploadsTheReplyPacket) {
     EXPECT_EQ(get.status, 0) << get.err;
     EXPECT_EQ(get.out, (packets() / "VERT.QWK").string() + "\n");
     EXPECT_EQ(get.err, "") << "no progress when standard error is no terminal";
-    EXPECT_EQ(ReadFile(packets() / "VERT.QWK"), ZipLike(40000));
+    EXPECT_EQ(ReadFile(packets() / "VERT.QWK"), packet);
 
     ToolRun nothing = Mail({"send", "Vert"});
     ExpectOneLineFailure(nothing, "Vert: there is no reply packet " + (packets() / "VERT.REP").string());
@@ -81,7 +82,7 @@ TEST_F(MailToolTest, FailuresAreOneLineNamingTheBoard) {
 
 // The tool never agrees to send a password in clear, and says why it stops.
 TEST_F(MailToolTest, ABoardWithoutTlsIsRefusedBeforeThePasswordGoes) {
-    home_.Write("board/VERT.QWK", ZipLike(4000));
+    home_.Write("board/VERT.QWK", PacketBytes(4000));
     auto server = Ftp(LogTo());
     for (Encryption encryption : {Encryption::Required, Encryption::IfOffered}) {
         SCOPED_TRACE(transfer::EncryptionName(encryption));

@@ -83,7 +83,7 @@ TEST_F(SftpTest, KeysLogInAndTransferBothWays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string packet = ZipLike(150000, c.what[0]);
+        const std::string packet = PacketBytes(150000, c.what[0]);
         home_.Write("board/VERT.QWK", packet);
         home_.Write("data/zyvqwk/packets/VERT.REP", ZipLike(700, 'r'));
         transfer::Board board = SftpBoard();
@@ -120,7 +120,8 @@ TEST_F(SftpTest, APasswordLogsInWhereTheKeysAreRefused) {
     // The user the board logs in as reaches the board's files.
     ::chmod(home_.path().c_str(), 0711);
     ::chmod(root().c_str(), 0777);
-    home_.Write("board/VERT.QWK", ZipLike(20000), 0644);
+    const std::string packet = PacketBytes(20000);
+    home_.Write("board/VERT.QWK", packet, 0644);
     home_.Write("sshd/authorized_keys", "");  // the user's key is offered, and refused
     KnowTheHost();
 
@@ -134,7 +135,7 @@ TEST_F(SftpTest, APasswordLogsInWhereTheKeysAreRefused) {
     transfer::TransferResult got = transfer::GetPacket(SftpBoard("zyvqwk-sftp"), WithPassword("Secret-7"));
     ASSERT_TRUE(got.ok()) << got.message;
     EXPECT_EQ(got.keyFile, "");
-    EXPECT_EQ(ReadFile(packets() / "VERT.QWK"), ZipLike(20000));
+    EXPECT_EQ(ReadFile(packets() / "VERT.QWK"), packet);
     EXPECT_NE(server_->Log().find("Accepted password for zyvqwk-sftp"), std::string::npos) << server_->Log();
 }
 
@@ -143,7 +144,7 @@ TEST_F(SftpTest, AnUnknownHostKeyIsShownByItsFingerprintAndRememberedOnlyWhenAcc
     ASSERT_EQ(fingerprint.rfind("SHA256:", 0), 0u) << fingerprint;
     const std::string others = "# my hosts\nexample.org ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIBmOR0FbqBYvuxxJPyDYyWFOBvVEN2rEgqx5PAW0GmO1";
     home_.Write("home/.ssh/known_hosts", others, 0600);  // a last line without its line break
-    home_.Write("board/VERT.QWK", ZipLike(5000));
+    home_.Write("board/VERT.QWK", PacketBytes(5000));
     struct Case {
         const char* what;
         std::optional<transfer::HostKeyAnswer> answer;  // nullopt: nobody to ask
@@ -189,7 +190,7 @@ TEST_F(SftpTest, AChangedHostKeyIsRefusedWithoutAsking) {
     const std::string before = "[127.0.0.1]:" + std::to_string(server_->port()) + " " +
                                testing_support::PublicKeyText(home_ / "old_host_key.pub") + "\n";
     home_.Write("home/.ssh/known_hosts", before, 0600);
-    home_.Write("board/VERT.QWK", ZipLike(5000));
+    home_.Write("board/VERT.QWK", PacketBytes(5000));
     home_.Write("data/zyvqwk/packets/VERT.QWK", ZipLike(64, 'o'));
     transfer::TransferOptions options;
     int asked = 0;
@@ -214,7 +215,7 @@ TEST_F(SftpTest, AChangedHostKeyIsRefusedWithoutAsking) {
 TEST_F(SftpTest, ZyvqwkMailRefusesAnUnknownOrChangedHostKeyInOneLine) {
     ScopedEnv noBus{"DBUS_SESSION_BUS_ADDRESS", std::nullopt};
     ASSERT_TRUE(transfer::SaveBoards({SftpBoard()}).ok());
-    home_.Write("board/VERT.QWK", ZipLike(5000));
+    home_.Write("board/VERT.QWK", PacketBytes(5000));
     ASSERT_TRUE(MakeSshKey(home_ / "old_host_key"));
     const std::string fingerprint = testing_support::SshKeygenFingerprint(server_->HostKey().string() + ".pub");
     const std::string changed = "[127.0.0.1]:" + std::to_string(server_->port()) + " " +

@@ -8,6 +8,8 @@
 
 #include "platform/TestDirectory.h"
 #include "testkit/BoardServer.h"
+#include "testkit/packetbuilder/PacketBuilder.h"
+#include "testkit/scratch/ScratchHome.h"
 #include "transfer/Boards.h"
 #include "transfer/Transfer.h"
 
@@ -19,11 +21,29 @@ using testing_support::ReadFile;
 using testing_support::ScopedEnv;
 using testing_support::TestDirectory;
 
-// Bytes that begin like a ZIP archive, `size` long.
+// Bytes that begin like a ZIP archive, `size` long: a reply packet as the
+// board takes it, or an answer that is no packet.
 inline std::string ZipLike(std::size_t size, char fill = 'q') {
     std::string bytes = "PK\x03\x04";
     bytes.resize(size, fill);
     return bytes;
+}
+
+// A packet (ZIP) of about `size` bytes that opens: CONTROL.DAT, MESSAGES.DAT
+// with one message, and a file of bytes that do not compress, from `seed`.
+inline std::string PacketBytes(std::size_t size, char seed = 'q') {
+    std::string filler(size, '\0');
+    std::uint32_t state = static_cast<unsigned char>(seed) * 2654435761u + 1;
+    for (char& c : filler) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 23);
+    }
+    const scratch::ScratchDirectory scratch("zyvqwk-packet");
+    const fs::path packet = scratch.path() / "VERT.QWK";
+    packetbuilder::PacketBuilder builder("VERT");
+    builder.Conference(0, "Main").Message({.text = std::string("Seed ") + seed}).File("FILLER.DAT", filler);
+    EXPECT_TRUE(builder.WriteQwk(packet).ok());
+    return ReadFile(packet);
 }
 
 class TransferTest : public ::testing::Test {

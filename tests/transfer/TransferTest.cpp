@@ -15,7 +15,7 @@ namespace {
 using transfer::Outcome;
 
 TEST_F(TransferTest, GetStoresThePacketAndKeepsThePreviousOneAsQw0) {
-    const std::string fresh = ZipLike(300000, 'n');
+    const std::string fresh = PacketBytes(300000, 'n');
     home_.Write("board/VERT.QWK", fresh);
     home_.Write("data/zyvqwk/packets/VERT.QWK", ZipLike(100, 'o'));
     auto server = Ftp();
@@ -52,14 +52,15 @@ TEST_F(TransferTest, SendUploadsTheReplyPacketThenMovesItIntoSent) {
 }
 
 TEST_F(TransferTest, HttpsWithAVerifiedCertificateGetsAndSends) {
-    home_.Write("board/VERT.QWK", ZipLike(70000));
+    const std::string packet = PacketBytes(70000);
+    home_.Write("board/VERT.QWK", packet);
     home_.Write("data/zyvqwk/packets/VERT.REP", ZipLike(900, 'r'));
     auto server = Https();
     transfer::Board board = BoardOn(*server, "https");
 
     transfer::TransferResult got = transfer::GetPacket(board, WithPassword());
     ASSERT_TRUE(got.ok()) << got.message;
-    EXPECT_EQ(ReadFile(packets() / "VERT.QWK"), ZipLike(70000));
+    EXPECT_EQ(ReadFile(packets() / "VERT.QWK"), packet);
     transfer::TransferResult sent = transfer::SendReplyPacket(board, packets() / "VERT.REP", WithPassword());
     ASSERT_TRUE(sent.ok()) << sent.message;
     EXPECT_EQ(ReadFile(root() / "VERT.REP"), ZipLike(900, 'r'));
@@ -84,7 +85,6 @@ TEST_F(TransferTest, AFailedGetChangesNothingAndSaysWhy) {
         {"wrong password https", "https", "zip", 1000, {}, "wrong", true, Outcome::LoginDenied, "refused the user name or password"},
         {"no packet waiting", "ftp", nullptr, 0, {}, "secret", true, Outcome::Failed, "no packet is waiting"},
         {"no packet waiting https", "https", nullptr, 0, {}, "secret", true, Outcome::Failed, "no packet is waiting"},
-        {"an error page", "https", "<html>No mail today</html>", 0, {}, "secret", true, Outcome::Failed, "is not a ZIP archive"},
         {"an empty answer", "ftp", "", 0, {}, "secret", true, Outcome::Failed, "empty answer"},
         {"dropped half way", "ftp", "zip", 2000000, {"--drop-after", "300000"}, "secret", true, Outcome::Failed, ""},
         {"dropped half way https", "https", "zip", 2000000, {"--drop-after", "300000"}, "secret", true, Outcome::Failed, ""},
@@ -112,6 +112,92 @@ TEST_F(TransferTest, AFailedGetChangesNothingAndSaysWhy) {
         EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
         EXPECT_EQ(result.message.find('\n'), std::string::npos);
         EXPECT_EQ(result.message.find("secret"), std::string::npos);
+        EXPECT_EQ(Contents(packets()), (std::map<std::string, std::string>{{"VERT.QWK", Summary(old)}}));
+    }
+}
+
+// An answer that does not open as a packet never takes the place of
+// VERT.QWK: it is kept aside under a name of its own, and the error says why.
+TEST_F(TransferTest, AnAnswerThatIsNoPacketIsKeptAsideAndThePacketsStay) {
+    packetbuilder::PacketBuilder noMessages("VERT");
+    noMessages.Conference(0, "Main").Without("MESSAGES.DAT");
+    ASSERT_TRUE(noMessages.WriteQwk(home_ / "no-messages.qwk").ok());
+    struct Case {
+        const char* what;
+        const char* scheme;
+        std::string served;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"PK and junk", "ftp", ZipLike(5000), "unpack"},
+        {"a ZIP without MESSAGES.DAT", "ftp", ReadFile(home_ / "no-messages.qwk"), "holds no MESSAGES.DAT"},
+        {"an empty ZIP", "ftp", std::string("PK\x05\x06", 4) + std::string(18, '\0'), "unpack"},
+        {"an error page", "https", "<html>No mail today</html>", "unpack"},
+    };
+    const std::string current = PacketBytes(3000, 'c');
+    const std::string previous = PacketBytes(3000, 'p');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(packets());
+        home_.Write("data/zyvqwk/packets/VERT.QWK", current);
+        home_.Write("data/zyvqwk/packets/VERT.QW0", previous);
+        home_.Write("board/VERT.QWK", c.served);
+        auto server = std::string(c.scheme) == "ftp" ? Ftp() : Https();
+
+        transfer::TransferResult result = transfer::GetPacket(BoardOn(*server, c.scheme), WithPassword());
+
+        EXPECT_EQ(result.outcome, Outcome::Failed);
+        std::map<std::string, std::string> files = Contents(packets());
+        EXPECT_EQ(files["VERT.QWK"], Summary(current));
+        EXPECT_EQ(files["VERT.QW0"], Summary(previous));
+        files.erase("VERT.QWK");
+        files.erase("VERT.QW0");
+        ASSERT_EQ(files.size(), 1u) << result.message;
+        const std::string aside = files.begin()->first;
+        EXPECT_TRUE(std::regex_match(aside, std::regex(R"(VERT-\d{8}-\d{6}\.rejected)"))) << aside;
+        EXPECT_EQ(files.begin()->second, Summary(c.served));
+        EXPECT_EQ(result.message.rfind("Getting mail from Vert failed: the board's answer (" +
+                                           std::to_string(c.served.size()) + " bytes) is not a packet (",
+                                       0),
+                  0u)
+            << result.message;
+        EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
+        EXPECT_NE(result.message.find("; it is kept as " + (packets() / aside).string()), std::string::npos) << result.message;
+        EXPECT_EQ(result.message.find(".part-"), std::string::npos) << result.message;
+    }
+}
+
+// A download stops at the largest size, whether the server announces its
+// size or sends without end, and leaves nothing behind.
+TEST_F(TransferTest, ADownloadStopsAtTheLargestSize) {
+    home_.Write("board/VERT.QWK", PacketBytes(3 << 20));
+    const std::string old = ZipLike(64, 'o');
+    struct Case {
+        const char* what;
+        const char* scheme;
+        std::vector<std::string> serverOptions;
+        bool fromSettings;
+    };
+    const Case cases[] = {
+        {"announced", "ftp", {}, false},
+        {"announced, the setting", "ftp", {}, true},
+        {"endless", "https", {"--endless"}, false},
+        {"endless, the setting", "https", {"--endless"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(packets());
+        home_.Write("data/zyvqwk/packets/VERT.QWK", old);
+        auto server = std::string(c.scheme) == "ftp" ? Ftp(c.serverOptions) : Https(c.serverOptions);
+        transfer::TransferOptions options = WithPassword();
+        settings::Write(settings::LargestDownload, c.fromSettings ? 1 : 2560);
+        if (!c.fromSettings) options.largestDownload = 1 << 20;
+
+        transfer::TransferResult result = transfer::GetPacket(BoardOn(*server, c.scheme), options);
+
+        EXPECT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_EQ(result.message, "Getting mail from Vert failed: the board's answer is larger than 1 MB, the largest "
+                                  "download (\"Largest Download\" in [Boards] of zyvqwk.ini); nothing was kept");
         EXPECT_EQ(Contents(packets()), (std::map<std::string, std::string>{{"VERT.QWK", Summary(old)}}));
     }
 }
@@ -146,13 +232,27 @@ TEST_F(TransferTest, AFullDiskKeepsTheOldPacket) {
     settings::Write(settings::QwkPackets, small.string());
     home_.Write("small/VERT.QWK", ZipLike(64, 'o'));
     home_.Write("board/VERT.QWK", ZipLike(1000000));
-    auto server = Ftp();
+    struct Case {
+        const char* what;
+        const char* scheme;
+        std::vector<std::string> serverOptions;
+        std::string reason;
+    };
+    // A size the server announces is checked before a byte is written.
+    const Case cases[] = {
+        {"announced", "ftp", {}, "the packet (1 MB) does not fit in " + small.string() + " ("},
+        {"not announced", "https", {"--endless"}, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto server = std::string(c.scheme) == "ftp" ? Ftp(c.serverOptions) : Https(c.serverOptions);
 
-    transfer::TransferResult result = transfer::GetPacket(BoardOn(*server, "ftp"), WithPassword());
+        transfer::TransferResult result = transfer::GetPacket(BoardOn(*server, c.scheme), WithPassword());
 
-    EXPECT_EQ(result.outcome, Outcome::Failed);
-    EXPECT_NE(result.message.find("No space left on device"), std::string::npos) << result.message;
-    EXPECT_EQ(Contents(small), (std::map<std::string, std::string>{{"VERT.QWK", Summary(ZipLike(64, 'o'))}}));
+        EXPECT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
+        EXPECT_EQ(Contents(small), (std::map<std::string, std::string>{{"VERT.QWK", Summary(ZipLike(64, 'o'))}}));
+    }
 }
 
 TEST_F(TransferTest, AFailedSendKeepsTheReplyPacketWhereItWas) {
@@ -172,7 +272,7 @@ TEST_F(TransferTest, AFailedSendKeepsTheReplyPacketWhereItWas) {
 }
 
 TEST_F(TransferTest, WithoutAPasswordTheNetrcEntryIsUsed) {
-    home_.Write("board/VERT.QWK", ZipLike(2000));
+    home_.Write("board/VERT.QWK", PacketBytes(2000));
     auto server = Ftp();
     transfer::Board board = BoardOn(*server, "ftp");
     transfer::PasswordKeeper keeper(nullptr);
@@ -198,7 +298,7 @@ TEST_F(TransferTest, WithoutAPasswordTheNetrcEntryIsUsed) {
 // As ftp does: a ~/.netrc that others may read or change gives no password,
 // not even to libcurl's own look-up, and the reason says how to mend it.
 TEST_F(TransferTest, ANetrcOthersMayReadIsNotUsed) {
-    home_.Write("board/VERT.QWK", ZipLike(2000));
+    home_.Write("board/VERT.QWK", PacketBytes(2000));
     auto server = Ftp();
     transfer::Board board = BoardOn(*server, "ftp");
     board.user.clear();  // the login would come from ~/.netrc too

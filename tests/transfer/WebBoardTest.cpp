@@ -28,7 +28,7 @@ TEST_F(TransferTest, AWebBoardsPacketIsStoredThenAcknowledgedByItsLength) {
         SCOPED_TRACE(scheme);
         fs::remove(home_ / "server.log");
         fs::remove_all(packets());
-        const std::string packet = ZipLike(300000, 'w');
+        const std::string packet = PacketBytes(300000, 'w');
         home_.Write("board/VERT.QWK", packet);
         auto server = Server(scheme, LogTo());
         transfer::Board board = BoardOn(*server, scheme, std::string(scheme) == "http" ? Encryption::None : Encryption::Required);
@@ -43,7 +43,8 @@ TEST_F(TransferTest, AWebBoardsPacketIsStoredThenAcknowledgedByItsLength) {
         ASSERT_TRUE(result.ok()) << result.message;
         EXPECT_EQ(result.warning, "");
         EXPECT_EQ(ReadFile(packets() / "VERT.QWK"), packet);
-        EXPECT_EQ(ServerLog(), "GET /VERT.QWK credentials\nPOST /VERT.QWK?received=300000 credentials\nreceived 300000\n");
+        const std::string length = std::to_string(packet.size());
+        EXPECT_EQ(ServerLog(), "GET /VERT.QWK credentials\nPOST /VERT.QWK?received=" + length + " credentials\nreceived " + length + "\n");
         EXPECT_FALSE(fs::exists(root() / "VERT.QWK")) << "the board let go of the packet it was told arrived";
         ASSERT_FALSE(phases.empty());
         EXPECT_TRUE(std::is_sorted(phases.begin(), phases.end()));

@@ -17,7 +17,7 @@
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
 #include "bench/BenchSupport.h"
-#include "browse/MessageListBox.h"
+#include "browse/MessageListView.h"
 #include "browse/MessageTextBox.h"
 #include "browse/TBulletinsWindow.h"
 #include "browse/TMessagesWindow.h"
@@ -72,7 +72,7 @@ int Run(const fs::path& out, const fs::path& work) {
         listFrame->show();
         lastList = listFrame;
         for (int row = 0; row < list->MessageList()->Count(); ++row) {
-            if (MessageListBox::LineNumber(list->MessageList()->LineText(row)) == number) {
+            if (list->MessageList()->KeyAt(row)->number == number) {
                 list->MessageList()->SelectRow(row);
                 list->ReadSelectedMessage();
             }

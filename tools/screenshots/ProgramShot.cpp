@@ -9,7 +9,7 @@
 #include "app/MainFrame.h"
 #include "app/TQWKApp.h"
 #include "browse/AreaListView.h"
-#include "browse/MessageListBox.h"
+#include "browse/MessageListView.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/WindowRefs.h"

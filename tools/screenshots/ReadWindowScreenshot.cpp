@@ -19,7 +19,7 @@
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
 #include "bench/BenchSupport.h"
-#include "browse/MessageListBox.h"
+#include "browse/MessageListView.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"

@@ -1,0 +1,231 @@
+#include "browse/MessageListView.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <unordered_set>
+
+#include "browse/ListColumns.h"
+
+namespace {
+
+// The paper clip's place in the mark's cell `cell`: after the mark.
+QRect ClipRect(const QRect& cell, const QFont& font, int margins) {
+    const int left = cell.left() + margins / 2 + QFontMetrics(font).horizontalAdvance(MessageListModel::kSeenMark) + 1;
+    const int height = std::min(cell.height() - 2, 11);
+    return QRect(left, cell.top() + (cell.height() - height) / 2, 5, height);
+}
+
+// The read mark's cell, with a paper clip for a message that carries a file.
+class MarkDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!index.data(MessageListModel::AttachedRole).toBool()) return;
+        const QRect clip = ClipRect(option.rect, option.font, browse::CellMargins(*option.widget));
+        painter->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->setPen(QPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text), 1));
+        painter->setRenderHint(QPainter::Antialiasing);
+        // The wire: an outer loop, and an inner one from the top down.
+        painter->drawRoundedRect(QRectF(clip).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
+        painter->drawLine(QPointF(clip.left() + 2.5, clip.top() + 2.5), QPointF(clip.left() + 2.5, clip.bottom() - 1.5));
+        painter->restore();
+    }
+};
+
+}  // namespace
+
+MessageListView::MessageListView(bool withArea, MessageListProxy::Compare compare, QWidget* parent)
+    : QTreeView(parent),
+      messages_(new MessageListModel(this)),
+      shown_(new MessageListProxy(compare, this)),
+      withArea_(withArea) {
+    shown_->setSourceModel(messages_);
+    setModel(shown_);
+    setItemDelegateForColumn(MessageListModel::kMark, new MarkDelegate(this));
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setTreePosition(MessageListModel::kSubject);  // a reply's subject stands indented under its original's
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    header()->setSectionsMovable(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    header()->setStretchLastSection(true);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header()->setHighlightSections(false);
+    header()->setMinimumSectionSize(1);  // the read mark's column is narrow
+    if (!withArea_) header()->hideSection(MessageListModel::kArea);
+    KeepHeadingFont();
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &MessageListView::SelectionChanged);
+    FitColumns();
+}
+
+MessageListView::~MessageListView() = default;
+
+void MessageListView::KeepHeadingFont() {
+    QFont font = QApplication::font();
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    header()->setFont(font);
+}
+
+void MessageListView::SetLines(std::vector<MessageListModel::Line> lines, bool threaded) {
+    messages_->SetLines(std::move(lines), threaded);
+    if (messages_->Threaded()) expandAll();
+    // Two blanks for each step into a thread.
+    setIndentation(2 * QFontMetrics(font()).horizontalAdvance(u' '));
+    FitColumns();
+}
+
+void MessageListView::FitColumns() {
+    // The fields of each column but the last, told apart only by what sets
+    // their width: a digit is as wide as any other.
+    constexpr int kFitted = MessageListModel::kSubject;
+    std::vector<std::unordered_set<QString>> shapes(kFitted);
+    for (int line = 0; line < messages_->LineCount(); ++line) {
+        const MessageListModel::Line& l = messages_->LineAt(line);
+        const QString* fields[kFitted] = {&l.areaName, nullptr, nullptr, &l.date, &l.from, &l.to};
+        for (int column = 0; column < kFitted; ++column) {
+            if (fields[column] == nullptr) continue;
+            QString shape = *fields[column];  // shared, until a digit is folded
+            for (qsizetype i = 0; i < shape.size(); ++i) {
+                if (shape[i].isDigit() && shape[i] != u'0') shape[i] = u'0';
+            }
+            shapes[static_cast<std::size_t>(column)].insert(std::move(shape));
+        }
+        shapes[MessageListModel::kNumber].insert(QString(QString::number(l.key.number).size(), u'0'));
+    }
+    const QFontMetricsF metrics(font());
+    std::vector<qreal> widest(kFitted, 0);
+    for (int column = 0; column < kFitted; ++column) {
+        for (const QString& shape : shapes[static_cast<std::size_t>(column)]) {
+            widest[static_cast<std::size_t>(column)] = std::max(widest[static_cast<std::size_t>(column)], metrics.horizontalAdvance(shape));
+        }
+    }
+    // The read mark's column: the mark and the paper clip after it.
+    widest[MessageListModel::kMark] = metrics.horizontalAdvance(MessageListModel::kSeenMark) + 7;
+    // The area's column first (hidden in a list of one area), the others after it.
+    std::vector<int> starts{0};
+    for (int start : kColumnStarts) starts.push_back(start + (withArea_ ? kAreaColumn : 0));
+    browse::FitColumns(*this, starts, widest);
+}
+
+void MessageListView::changeEvent(QEvent* event) {
+    QTreeView::changeEvent(event);
+    if (event->type() == QEvent::ApplicationFontChange) KeepHeadingFont();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
+        setIndentation(2 * QFontMetrics(font()).horizontalAdvance(u' '));
+        FitColumns();
+    }
+}
+
+int MessageListView::Count() const { return static_cast<int>(shown_->Shown().size()); }
+
+int MessageListView::LineAtRow(int row) const {
+    const std::vector<int>& shown = shown_->Shown();
+    return row >= 0 && row < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(row)] : -1;
+}
+
+int MessageListView::RowOfLine(int line) const { return shown_->PlaceOf(line); }
+
+QString MessageListView::LineText(int row) const {
+    const int line = LineAtRow(row);
+    if (line < 0) return {};
+    QStringList cells;
+    for (int column = withArea_ ? 0 : 1; column < MessageListModel::kColumns; ++column) {
+        cells << messages_->IndexOf(line, column).data().toString();
+    }
+    return cells.join(u'\t');
+}
+
+bool MessageListView::IsSeen(int row) const {
+    const int line = LineAtRow(row);
+    return line >= 0 && messages_->LineAt(line).seen;
+}
+
+bool MessageListView::IsAttached(int row) const {
+    const int line = LineAtRow(row);
+    return line >= 0 && messages_->LineAt(line).attached;
+}
+
+QRect MessageListView::RowRect(int row) const {
+    const int line = LineAtRow(row);
+    if (line < 0) return {};
+    const QRect first = visualRect(shown_->mapFromSource(messages_->IndexOf(line, MessageListModel::kMark)));
+    return first.united(visualRect(shown_->mapFromSource(messages_->IndexOf(line, MessageListModel::kSubject))));
+}
+
+QRect MessageListView::PaperClipRect(int row) const {
+    const int line = LineAtRow(row);
+    if (line < 0) return {};
+    const QRect cell = visualRect(shown_->mapFromSource(messages_->IndexOf(line, MessageListModel::kMark)));
+    return ClipRect(cell, font(), browse::CellMargins(*this));
+}
+
+std::optional<MessageKey> MessageListView::KeyAt(int row) const {
+    const int line = LineAtRow(row);
+    if (line < 0) return std::nullopt;
+    return messages_->LineAt(line).key;
+}
+
+int MessageListView::DepthAt(int row) const {
+    int depth = 0;
+    for (int line = messages_->LineAt(std::max(LineAtRow(row), 0)).parent; line >= 0; line = messages_->LineAt(line).parent) ++depth;
+    return LineAtRow(row) >= 0 ? depth : 0;
+}
+
+int MessageListView::AreaAt(int row) const {
+    const int line = LineAtRow(row);
+    return line >= 0 ? messages_->LineAt(line).area : -1;
+}
+
+int MessageListView::RowOf(const MessageKey& key) const {
+    int first = -1;
+    for (int line = 0; line < messages_->LineCount(); ++line) {
+        if (!messages_->LineAt(line).key.Matches(key)) continue;
+        const int row = RowOfLine(line);
+        if (row >= 0 && (first < 0 || row < first)) first = row;
+    }
+    return first;
+}
+
+int MessageListView::SelectedRow() const {
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : RowOfLine(MessageListModel::LineOf(shown_->mapToSource(selected.front())));
+}
+
+void MessageListView::SelectRow(int row) {
+    const int line = LineAtRow(row);
+    if (line < 0) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex index = shown_->mapFromSource(messages_->IndexOf(line));
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+bool MessageListView::MarkSeen(const MessageKey& key) {
+    const int row = RowOf(key);
+    for (int at = row; at >= 0 && at < Count(); ++at) {
+        const int line = LineAtRow(at);
+        if (!messages_->LineAt(line).key.Matches(key) || messages_->LineAt(line).seen) continue;
+        messages_->SetSeen(line);
+        selectionModel()->select(shown_->mapFromSource(messages_->IndexOf(line)),
+                                 QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        return true;
+    }
+    return false;
+}
