@@ -8,6 +8,7 @@
 
 #include "app/LogoWin.h"
 #include "ui/ControlId.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -38,14 +39,14 @@ private:
 
 AboutDlg::AboutDlg(QWidget* parent, const QString& version)
     : TCDialog(parent), version_(version), logo_(nullptr) {
-    setWindowTitle(QStringLiteral("About Zyvqwk"));
+    setWindowTitle(ui::Text("About Zyvqwk"));
     OpenHelpOnF1(kHelpContext);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     const DialogUnits units(font(), kLogoOrigin.x() * 2 + LogoWin::kWidth, kLogoOrigin.y() + LogoWin::kHeight + 4);
 
     auto* group = new QGroupBox(this);
     group->setGeometry(units.Rect(5, 69, 177, 86));
-    auto* name = new QLabel(QStringLiteral("Zyvqwk"), this);
+    auto* name = new QLabel(ui::Text("Zyvqwk"), this);
     name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     name->setGeometry(units.Rect(15, 80, 159, 8));
     versionText_ = new QLabel(this);
@@ -53,7 +54,7 @@ AboutDlg::AboutDlg(QWidget* parent, const QString& version)
     versionText_->setGeometry(units.Rect(15, 92, 159, 8));
     ui::SetControlId(versionText_, kVersionTextId);
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    auto* ok = new QPushButton(ui::Text("&OK"), this);
     ok->setDefault(true);
     ok->setGeometry(units.Rect(69, 159, 50, 14));
     ui::SetControlId(ok, kOk);

@@ -11,6 +11,7 @@
 #include "ui/ControlId.h"
 #include "ui/Dialogs.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -45,11 +46,11 @@ bool DirectoryExists(std::string_view path) {
 DirectoriesDlg::DirectoriesDlg(QWidget* parent, std::string* tmp, std::string* qwkPackets,
                                std::string* replyPackets)
     : TCDialog(parent), tmp_(tmp), qwkPackets_(qwkPackets), replyPackets_(replyPackets) {
-    setWindowTitle(QStringLiteral("Default Directories"));
+    setWindowTitle(ui::Text("Default Directories"));
     auto* groups = new QVBoxLayout;
-    qwkEdit_ = AddDirectoryGroup(groups, QStringLiteral("Default Location for &QWK Packets"), kQwkEditId);
-    replyEdit_ = AddDirectoryGroup(groups, QStringLiteral("Default Location for &Reply Packets"), kReplyEditId);
-    tmpEdit_ = AddDirectoryGroup(groups, QStringLiteral("Directory for &Temporary Files"), kTmpEditId);
+    qwkEdit_ = AddDirectoryGroup(groups, ui::Text("Default Location for &QWK Packets"), kQwkEditId);
+    replyEdit_ = AddDirectoryGroup(groups, ui::Text("Default Location for &Reply Packets"), kReplyEditId);
+    tmpEdit_ = AddDirectoryGroup(groups, ui::Text("Directory for &Temporary Files"), kTmpEditId);
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(groups, 1);
@@ -73,7 +74,7 @@ bool DirectoriesDlg::CanClose() {
             QString message = format;
             if (const auto at = message.indexOf(QLatin1String("%s")); at >= 0) message.replace(at, 2, text);
             ui::MessageBeep(ui::Icon::Exclamation);
-            ui::MessageBox(this, message, QStringLiteral("Invalid Directory!"), ui::Icon::Exclamation,
+            ui::MessageBox(this, message, ui::Text("Invalid Directory!"), ui::Icon::Exclamation,
                            ui::Buttons::Ok);
             return false;
         }

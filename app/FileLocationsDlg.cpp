@@ -16,6 +16,7 @@
 #include "ui/ControlId.h"
 #include "ui/Dialogs.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -84,24 +85,24 @@ FileLocationsDlg::FileLocationsDlg(QWidget* parent, std::string* pkunzip, std::s
       pkunzipArgs_(pkunzipArgs),
       addressFile_(addressFile),
       tagFile_(tagFile) {
-    setWindowTitle(QStringLiteral("File Location and Names"));
+    setWindowTitle(ui::Text("File Location and Names"));
 
-    auto* packers = new QGroupBox(QStringLiteral("PKZIP and PKUNZIP"));
+    auto* packers = new QGroupBox(ui::Text("PKZIP and PKUNZIP"));
     pkunzipEdit_ = MakeEdit(packers, kPkunzipEditId, ui::kPathLength);
     pkunzipArgsEdit_ = MakeEdit(packers, kPkunzipArgsEditId, kArgsLength);
     pkzipEdit_ = MakeEdit(packers, kPkzipEditId, ui::kPathLength);
     pkzipArgsEdit_ = MakeEdit(packers, kPkzipArgsEditId, kArgsLength);
-    QPushButton* browsePkunzip = MakeBrowse(packers, kBrowsePkunzipId, QStringLiteral("&Browse"));
-    QPushButton* browsePkzip = MakeBrowse(packers, kBrowsePkzipId, QStringLiteral("B&rowse"));
+    QPushButton* browsePkunzip = MakeBrowse(packers, kBrowsePkunzipId, ui::Text("&Browse"));
+    QPushButton* browsePkzip = MakeBrowse(packers, kBrowsePkzipId, ui::Text("B&rowse"));
     pkunzipEdit_->setMinimumWidth(260);
     pkunzipArgsEdit_->setMaximumWidth(120);
     pkzipArgsEdit_->setMaximumWidth(120);
     auto* grid = new QGridLayout(packers);
-    auto* arguments = new QLabel(QStringLiteral("&Arguments"));
+    auto* arguments = new QLabel(ui::Text("&Arguments"));
     arguments->setBuddy(pkunzipArgsEdit_);
-    auto* pkunzipLabel = new QLabel(QStringLiteral("PKUN&ZIP"));
+    auto* pkunzipLabel = new QLabel(ui::Text("PKUN&ZIP"));
     pkunzipLabel->setBuddy(pkunzipEdit_);
-    auto* pkzipLabel = new QLabel(QStringLiteral("P&KZIP"));
+    auto* pkzipLabel = new QLabel(ui::Text("P&KZIP"));
     pkzipLabel->setBuddy(pkzipEdit_);
     grid->addWidget(arguments, 0, 2);
     grid->addWidget(pkunzipLabel, 1, 0);
@@ -112,7 +113,7 @@ FileLocationsDlg::FileLocationsDlg(QWidget* parent, std::string* pkunzip, std::s
     grid->addWidget(pkzipEdit_, 2, 1);
     grid->addWidget(pkzipArgsEdit_, 2, 2);
     grid->addWidget(browsePkzip, 2, 3);
-    auto* useBuiltin = new QPushButton(QStringLiteral("&Use Built-in"), packers);
+    auto* useBuiltin = new QPushButton(ui::Text("&Use Built-in"), packers);
     useBuiltin->setAutoDefault(false);
     ui::SetControlId(useBuiltin, kUseBuiltinId);
     grid->addWidget(useBuiltin, 3, 1, 1, 1, Qt::AlignLeft);
@@ -134,10 +135,10 @@ FileLocationsDlg::FileLocationsDlg(QWidget* parent, std::string* pkunzip, std::s
     };
     QPushButton* browseAddress = nullptr;
     QPushButton* browseTags = nullptr;
-    QGroupBox* addressGroup = fileGroup(QStringLiteral("&E-Mail Addresses File"), addressEdit_, kAddressEditId,
-                                        browseAddress, kBrowseAddressId, QStringLiteral("Bro&wse"));
-    QGroupBox* tagGroup = fileGroup(QStringLiteral("&Tag Lines File"), tagEdit_, kTagEditId, browseTags, kBrowseTagsId,
-                                    QStringLiteral("Brow&se"));
+    QGroupBox* addressGroup = fileGroup(ui::Text("&E-Mail Addresses File"), addressEdit_, kAddressEditId,
+                                        browseAddress, kBrowseAddressId, ui::Text("Bro&wse"));
+    QGroupBox* tagGroup = fileGroup(ui::Text("&Tag Lines File"), tagEdit_, kTagEditId, browseTags, kBrowseTagsId,
+                                    ui::Text("Brow&se"));
 
     connect(browsePkunzip, &QPushButton::clicked, this, [this] { Browse(pkunzipEdit_, kPkunzipTitleString, kProgramFilterString); });
     connect(browsePkzip, &QPushButton::clicked, this, [this] { Browse(pkzipEdit_, kPkzipTitleString, kProgramFilterString); });

@@ -24,6 +24,7 @@
 #include "platform/Settings.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 const QString MainFrame::kCaption = QStringLiteral("Zyv QWK Mail Reader");
 
@@ -93,7 +94,7 @@ MainFrame::~MainFrame() { router_->Detach(); }
 QAction* MainFrame::CommandAction(int command) const { return router_->ActionFor(command); }
 
 QAction* MainFrame::AddCommand(QMenu* menu, const char* text, int command) {
-    auto* action = new QAction(QString::fromLatin1(text), this);
+    auto* action = new QAction(ui::Text(text), this);
     action->setStatusTip(resources::LoadString(command));
     action->setIconVisibleInMenu(false);
     router_->Bind(action, command);
@@ -105,7 +106,7 @@ void MainFrame::BuildMenu() {
     QMenuBar* bar = menuBar();
     bar->setNativeMenuBar(false);
 
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    QMenu* file = bar->addMenu(ui::Text("&File"));
     AddCommand(file, "&Open...", cm::Open);
     AddCommand(file, "&Get Mail...", cm::GetMail);
     AddCommand(file, "Sen&d Replies...", cm::SendReplies);
@@ -122,7 +123,7 @@ void MainFrame::BuildMenu() {
     AddCommand(file, "E&xit", cm::Exit);
     ShowRecentPackets();
 
-    QMenu* messages = bar->addMenu(QStringLiteral("&Messages"));
+    QMenu* messages = bar->addMenu(ui::Text("&Messages"));
     AddCommand(messages, "&Next Message", cm::NextMessage);
     AddCommand(messages, "&Previous Message", cm::PreviousMessage);
     AddCommand(messages, "Next in T&hread", cm::NextInThread);
@@ -139,7 +140,7 @@ void MainFrame::BuildMenu() {
     threads->setCheckable(true);
     threads->setChecked(settings::Read(settings::ShowThreads) == 1);
     messages->addSeparator();
-    QMenu* sortBy = messages->addMenu(QStringLiteral("&Sort By"));
+    QMenu* sortBy = messages->addMenu(ui::Text("&Sort By"));
     // The check marks are set by the sort commands alone.
     for (auto [text, command] : {std::pair{"&Number", cm::SortByNumber}, std::pair{"&From", cm::SortByFrom},
                                  std::pair{"&To", cm::SortByTo}, std::pair{"&Subject", cm::SortBySubject},
@@ -149,7 +150,7 @@ void MainFrame::BuildMenu() {
         item->setChecked(command == cm::SortByNumber);
     }
 
-    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+    QMenu* options = bar->addMenu(ui::Text("&Options"));
     AddCommand(options, "F&ont...", cm::Font);
     // The check marks follow the settings; the commands move them.
     for (auto [text, command, key] : {std::tuple{"Show &Colour Codes", cm::ShowColourCodes, settings::ShowColourCodes},
@@ -166,7 +167,7 @@ void MainFrame::BuildMenu() {
     AddCommand(options, "&Editor...", cm::Editor);
     AddCommand(options, "&Boards...", cm::Boards);
 
-    windowMenu_ = bar->addMenu(QStringLiteral("&Window"));
+    windowMenu_ = bar->addMenu(ui::Text("&Window"));
     AddCommand(windowMenu_, "&Cascade", cm::CascadeChildren);
     AddCommand(windowMenu_, "&Tile", cm::TileChildren);
     AddCommand(windowMenu_, "Tile &Horizontal", cm::TileChildrenHorizontal);
@@ -174,7 +175,7 @@ void MainFrame::BuildMenu() {
     connect(windowMenu_, &QMenu::aboutToShow, this, &MainFrame::FillWindowMenu);
 
     bar->addSeparator();  // the menus after it stand at the right end
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QMenu* help = bar->addMenu(ui::Text("&Help"));
     AddCommand(help, "&Contents", cm::HelpContents);
     AddCommand(help, "Using &Help", cm::HelpUsing);
     help->addSeparator();
@@ -203,7 +204,7 @@ void MainFrame::SetShortcuts() {
 }
 
 void MainFrame::BuildControlBar() {
-    controlBar_ = new QToolBar(QStringLiteral("Control Bar"), this);
+    controlBar_ = new QToolBar(ui::Text("Control Bar"), this);
     controlBar_->setMovable(false);
     controlBar_->setFloatable(false);
     // The icons take the style's tool-bar size (the bar follows it when the style changes).
@@ -226,7 +227,7 @@ void MainFrame::BuildControlBar() {
     addToolBar(Qt::TopToolBarArea, controlBar_);
     // The button that shows the gadgets a narrow frame cannot hold.
     if (auto* more = controlBar_->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
-        more->setAccessibleName(QStringLiteral("More Buttons"));
+        more->setAccessibleName(ui::Text("More Buttons"));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/StatusBar.h"
+#include "ui/Text.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -20,8 +21,8 @@ QLabel* MakeIndicator(QStatusBar* bar, const QString& text) {
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), keyboard_(new ui::KeyboardState(this)) {
     setSizeGripEnabled(true);
-    caps_ = MakeIndicator(this, QStringLiteral("CAPS"));
-    num_ = MakeIndicator(this, QStringLiteral("NUM"));
+    caps_ = MakeIndicator(this, ui::Text("CAPS"));
+    num_ = MakeIndicator(this, ui::Text("NUM"));
     source_ = [keyboard = keyboard_] { return keyboard->Current(); };
 
     // Several key events arrive together; ask once they are handled.
@@ -40,6 +41,6 @@ void StatusBar::SetLockSource(std::function<ui::LockKeys()> source) {
 
 void StatusBar::RefreshIndicators() {
     const ui::LockKeys keys = source_();
-    caps_->setText(keys.caps ? QStringLiteral("CAPS") : QString());
-    num_->setText(keys.num ? QStringLiteral("NUM") : QString());
+    caps_->setText(keys.caps ? ui::Text("CAPS") : QString());
+    num_->setText(keys.num ? ui::Text("NUM") : QString());
 }

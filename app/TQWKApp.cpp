@@ -36,6 +36,7 @@
 #include "ui/LogFont.h"
 #include "ui/TerminationSignals.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -225,14 +226,14 @@ void TQWKApp::OpenRecentPacket(std::size_t index) {
         recent::Forget(path);
         if (frame_ != nullptr) frame_->ShowRecentPackets();
         ui::MessageBox(frame_.get(), resources::LoadString(kRecentPacketGoneString).arg(QString::fromStdString(path)),
-                       QStringLiteral("Packet Not Found"), ui::Icon::Exclamation, ui::Buttons::Ok);
+                       ui::Text("Packet Not Found"), ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
     OpenPacket(path);
 }
 
 void TQWKApp::CmAbout() {
-    AboutDlg dialog(frame_.get(), QStringLiteral("Version %1").arg(QLatin1String(app::kVersion)));
+    AboutDlg dialog(frame_.get(), ui::Text("Version %1").arg(QLatin1String(app::kVersion)));
     ui::RunDialog(dialog);
 }
 
@@ -278,7 +279,7 @@ void TQWKApp::CmDirectories() {
 void TQWKApp::TellSettingsNotKept() {
     // Once for the whole command, however many keys it wrote.
     if (const platform::Status failed = settings::TakeWriteFailure(); !failed) {
-        ui::MessageBox(frame_.get(), QString::fromStdString(failed.message()), QStringLiteral("Settings Not Kept"),
+        ui::MessageBox(frame_.get(), QString::fromStdString(failed.message()), ui::Text("Settings Not Kept"),
                        ui::Icon::Exclamation, ui::Buttons::Ok);
     }
 }
@@ -369,13 +370,13 @@ void TQWKApp::SetListOrder(const packet::ListOrder& order) {
         return;
     }
     ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString, 199),
-                   QStringLiteral("Sort Order Changed"), ui::Icon::Information, ui::Buttons::Ok);
+                   ui::Text("Sort Order Changed"), ui::Icon::Information, ui::Buttons::Ok);
 }
 
 void TQWKApp::SetSortOrder(packet::SortKey key) {
     settings::Write(settings::SortBy, packet::SettingOfSortKey(key));
     ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString, 199),
-                   QStringLiteral("Sort Order Changed"), ui::Icon::Information, ui::Buttons::Ok);
+                   ui::Text("Sort Order Changed"), ui::Icon::Information, ui::Buttons::Ok);
 }
 
 void TQWKApp::CmFont() {

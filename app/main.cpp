@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "app/TQWKApp.h"
+#include "platform/Leftovers.h"
+#include "transfer/Boards.h"
 #include "app/CommandLine.h"
 #include "session/QwkSession.h"
 #include "session/SingleInstance.h"
@@ -44,6 +46,9 @@ int main(int argc, char** argv) {
     }
     // A packet opened while the program runs goes to the running one.
     if (!line.packet.empty() && SingleInstance::HandOver(QString::fromStdString(line.packet))) return 0;
+    // What a killed run left (a download, an unpack directory, a reply
+    // packet or file half written) goes; what a running program holds stays.
+    platform::RemoveLeftovers(transfer::WorkingDirectories());
     TQWKApp app;
     app.SetSession(std::make_unique<QwkSession>(app));
     app.CommandLinePacket = line.packet;

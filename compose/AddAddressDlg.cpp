@@ -8,6 +8,7 @@
 
 #include "compose/AddressFile.h"
 #include "ui/ControlId.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -27,15 +28,15 @@ QLineEdit* MakeEdit(QWidget* parent, int id, std::size_t maxLength) {
 
 AddAddressDlg::AddAddressDlg(QWidget* parent, std::string* lastName, std::string* firstName, std::string* eMail)
     : TCDialog(parent), LastName(lastName), FirstName(firstName), EMail(eMail) {
-    setWindowTitle(QStringLiteral("Add E-Mail Address"));
-    auto* group = new QGroupBox(QStringLiteral("Information"), this);
+    setWindowTitle(ui::Text("Add E-Mail Address"));
+    auto* group = new QGroupBox(ui::Text("Information"), this);
     LastNameEdit = MakeEdit(group, kLastNameEditId, compose::kLastNameLength);
     FirstNameEdit = MakeEdit(group, kFirstNameEditId, compose::kFirstNameLength);
     EMailEdit = MakeEdit(group, kEMailEditId, compose::kEMailLength);
     auto* form = new QFormLayout(group);
-    form->addRow(QStringLiteral("&Last Name"), LastNameEdit);
-    form->addRow(QStringLiteral("&First Name"), FirstNameEdit);
-    form->addRow(QStringLiteral("&E-Mail Address"), EMailEdit);
+    form->addRow(ui::Text("&Last Name"), LastNameEdit);
+    form->addRow(ui::Text("&First Name"), FirstNameEdit);
+    form->addRow(ui::Text("&E-Mail Address"), EMailEdit);
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(group, 1);

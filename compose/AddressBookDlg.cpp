@@ -19,6 +19,7 @@
 #include "ui/ControlId.h"
 #include "ui/Dialogs.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -47,10 +48,10 @@ QString AddressBookDlg::ListLine(const AddressEntry& entry) {
 }
 
 AddressBookDlg::AddressBookDlg(QWidget* parent) : TCDialog(parent) {
-    setWindowTitle(QStringLiteral("E-Mail Addresses"));
+    setWindowTitle(ui::Text("E-Mail Addresses"));
 
     AddressList = new QListWidget(this);
-    AddressList->setAccessibleName(QStringLiteral("E-Mail Addresses"));
+    AddressList->setAccessibleName(ui::Text("E-Mail Addresses"));
     AddressList->setSelectionMode(QAbstractItemView::SingleSelection);
     AddressList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AddressList->setItemDelegate(new ui::TabbedLineDelegate(TabStops(), AddressList));
@@ -59,8 +60,8 @@ AddressBookDlg::AddressBookDlg(QWidget* parent) : TCDialog(parent) {
     AddressList->setMinimumSize(nameColumn * 2 + 24, 220);
 
     // The headings stand over the list's text: "E-Mail Address" at the first tab stop.
-    auto* name = new QLabel(QStringLiteral("Name"), this);
-    auto* eMail = new QLabel(QStringLiteral("&E-Mail Address"), this);
+    auto* name = new QLabel(ui::Text("Name"), this);
+    auto* eMail = new QLabel(ui::Text("&E-Mail Address"), this);
     eMail->setBuddy(AddressList);
     const int textOrigin = AddressList->frameWidth() + 2 +
                            AddressList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AddressList) + 1;
@@ -71,9 +72,9 @@ AddressBookDlg::AddressBookDlg(QWidget* parent) : TCDialog(parent) {
     headings->addWidget(name);
     headings->addWidget(eMail, 1);
 
-    DeleteButton = ui::MakeButton(this, QStringLiteral("&Delete"), kDeleteButtonId);
-    QPushButton* add = ui::MakeButton(this, QStringLiteral("&Add"), kAddButtonId);
-    QPushButton* close = ui::MakeButton(this, QStringLiteral("&Close"), kOk);
+    DeleteButton = ui::MakeButton(this, ui::Text("&Delete"), kDeleteButtonId);
+    QPushButton* add = ui::MakeButton(this, ui::Text("&Add"), kAddButtonId);
+    QPushButton* close = ui::MakeButton(this, ui::Text("&Close"), kOk);
     close->setDefault(true);
     // The focus starts on Close, so that no line of the list looks chosen before the user chooses one.
     close->setFocus();
@@ -175,17 +176,17 @@ bool AddressBookDlg::CanClose() {
     platform::Status written = compose::KeepBeforeCutting(AddressFileName, compose::kMaxAddresses, &dropped);
     if (written) written = compose::WriteAddressFile(AddressFileName, Addresses);
     if (!written) {
-        compose::ReportWriteFailure(this, QStringLiteral("The e-mail addresses"), written);
+        compose::ReportWriteFailure(this, ui::Text("The e-mail addresses"), written);
         return false;
     }
     if (dropped > 0) {
         ui::MessageBox(this,
-                       QStringLiteral("The address file held %1 more entries than the %2 the address book keeps; "
+                       ui::Text("The address file held %1 more entries than the %2 the address book keeps; "
                                       "they were dropped from %3. The whole file as it was is kept as %3~.")
                            .arg(dropped)
                            .arg(compose::kMaxAddresses)
                            .arg(QString::fromStdString(AddressFileName)),
-                       QStringLiteral("Address File Cut"), ui::Icon::Information, ui::Buttons::Ok);
+                       ui::Text("Address File Cut"), ui::Icon::Information, ui::Buttons::Ok);
     }
     return true;
 }

@@ -45,6 +45,7 @@
 #include "ui/Dialogs.h"
 #include "ui/LogFont.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -121,68 +122,68 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
         initial.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         InitialText = initial;
     }
-    setWindowTitle(QStringLiteral("Compose Message"));
+    setWindowTitle(ui::Text("Compose Message"));
 
-    auto* fromLabel = new QLabel(QStringLiteral("From:"), this);
-    FromText = new QLabel(QStringLiteral("From Address"), this);
+    auto* fromLabel = new QLabel(ui::Text("From:"), this);
+    FromText = new QLabel(ui::Text("From Address"), this);
     FromText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     FromText->setTextFormat(Qt::PlainText);
     ui::SetControlId(FromText, kFromTextId);
-    auto* toLabel = new QLabel(QStringLiteral("&To:"), this);
+    auto* toLabel = new QLabel(ui::Text("&To:"), this);
     ToCombo = MakeList(this, kToComboId);
     // A name can be typed as well as chosen from the address book.
     ToCombo->setEditable(true);
-    ToCombo->lineEdit()->setAccessibleName(QStringLiteral("To"));
+    ToCombo->lineEdit()->setAccessibleName(ui::Text("To"));
     ToCombo->setInsertPolicy(QComboBox::NoInsert);
     ToCombo->setCompleter(nullptr);
     ToCombo->lineEdit()->setMaxLength(static_cast<int>(compose::kQwkeAddresseeLength));
     toLabel->setBuddy(ToCombo);
 
-    auto* addressGroup = new QGroupBox(QStringLiteral("E-Mail Address"), this);
-    ToAddressText = new QLabel(QStringLiteral("To E-Mail Addr"), addressGroup);
+    auto* addressGroup = new QGroupBox(ui::Text("E-Mail Address"), this);
+    ToAddressText = new QLabel(ui::Text("To E-Mail Addr"), addressGroup);
     ToAddressText->setTextFormat(Qt::PlainText);
     ToAddressText->setMinimumWidth(
         std::min(ToAddressText->fontMetrics().horizontalAdvance(QString(kFieldLength, 'n')), Room().width() / 4));
     ui::SetControlId(ToAddressText, kToAddressTextId);
     (new QVBoxLayout(addressGroup))->addWidget(ToAddressText);
 
-    auto* subjectLabel = new QLabel(QStringLiteral("&Subject:"), this);
+    auto* subjectLabel = new QLabel(ui::Text("&Subject:"), this);
     SubjectEdit = new QLineEdit(this);
     SubjectEdit->setMaxLength(static_cast<int>(compose::SubjectLength(IsQwke())));
     ui::SetControlId(SubjectEdit, kSubjectEditId);
     subjectLabel->setBuddy(SubjectEdit);
-    auto* areaLabel = new QLabel(QStringLiteral("&Area"), this);
+    auto* areaLabel = new QLabel(ui::Text("&Area"), this);
     AreaCombo = MakeList(this, kAreaComboId);
     areaLabel->setBuddy(AreaCombo);
-    PrivateCheck = new QCheckBox(QStringLiteral("&Private"), this);
+    PrivateCheck = new QCheckBox(ui::Text("&Private"), this);
     ui::SetControlId(PrivateCheck, kPrivateCheckId);
 
     MessageEdit = new TDEdit(this, kMessageEditId, kTextLength);
-    MessageEdit->setAccessibleName(QStringLiteral("Message Text"));
+    MessageEdit->setAccessibleName(ui::Text("Message Text"));
     // Sized now for the font it gets at set-up, so that the dialog is centred at its final size.
     SizeEditor(MessageEdit, MessageFont());
 
-    auto* tagGroup = new QGroupBox(QStringLiteral("Ta&g Line"), this);
+    auto* tagGroup = new QGroupBox(ui::Text("Ta&g Line"), this);
     TagCombo = new QComboBox(tagGroup);
     TagCombo->setEditable(true);
-    TagCombo->lineEdit()->setAccessibleName(QStringLiteral("Tag Line"));
+    TagCombo->lineEdit()->setAccessibleName(ui::Text("Tag Line"));
     TagCombo->setInsertPolicy(QComboBox::NoInsert);
     TagCombo->lineEdit()->setMaxLength(kTagLength);
     TagCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     TagCombo->setMinimumContentsLength(40);
     ui::SetControlId(TagCombo, kTagComboId);
-    AttachCheck = new QCheckBox(QStringLiteral("Attac&h"), tagGroup);
+    AttachCheck = new QCheckBox(ui::Text("Attac&h"), tagGroup);
     ui::SetControlId(AttachCheck, kAttachCheckId);
     auto* tagLayout = new QHBoxLayout(tagGroup);
     tagLayout->addWidget(TagCombo, 1);
     tagLayout->addWidget(AttachCheck);
 
-    SaveButton = ui::MakeButton(this, QStringLiteral("Sa&ve"), kSaveButtonId);
+    SaveButton = ui::MakeButton(this, ui::Text("Sa&ve"), kSaveButtonId);
     SaveButton->setDefault(true);
-    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("&Cancel"), kOk);  // Cancel sends the OK command
-    QPushButton* help = ui::MakeButton(this, QStringLiteral("He&lp"), kHelpId);
-    QPushButton* addressBook = ui::MakeButton(this, QStringLiteral("Address &Book"), kAddressBookButtonId);
-    EditorButton = ui::MakeButton(this, QStringLiteral("E&dit in Editor"), kEditorButtonId);
+    QPushButton* cancel = ui::MakeButton(this, ui::Text("&Cancel"), kOk);  // Cancel sends the OK command
+    QPushButton* help = ui::MakeButton(this, ui::Text("He&lp"), kHelpId);
+    QPushButton* addressBook = ui::MakeButton(this, ui::Text("Address &Book"), kAddressBookButtonId);
+    EditorButton = ui::MakeButton(this, ui::Text("E&dit in Editor"), kEditorButtonId);
 
     auto* header = new QGridLayout;
     header->addWidget(fromLabel, 0, 0);
@@ -283,7 +284,7 @@ const ui::ResponseTable<ComposeMsgDlg>& ComposeMsgDlg::Responses() {
 void ComposeMsgDlg::BuildMenu() {
     menuBar_ = new QMenuBar(this);
     menuBar_->setNativeMenuBar(false);
-    QMenu* edit = menuBar_->addMenu(QStringLiteral("&Edit"));
+    QMenu* edit = menuBar_->addMenu(ui::Text("&Edit"));
     const struct {
         const char* text;
         int command;
@@ -294,7 +295,7 @@ void ComposeMsgDlg::BuildMenu() {
         {"&Paste", cm::EditPaste, QKeySequence::Paste}, {"&Select All", cm::EditSelectAll, QKeySequence::SelectAll},
     };
     for (const auto& item : items) {
-        auto* action = new QAction(QString::fromLatin1(item.text), this);
+        auto* action = new QAction(ui::Text(item.text), this);
         action->setStatusTip(resources::LoadString(item.command));
         // Shown in the menu; the focused editor answers the keys itself.
         action->setShortcut(item.keys);
@@ -319,7 +320,7 @@ void ComposeMsgDlg::SetupWindow() {
     SubjectEdit->setText(InitialSubject);
     if (InitialText) MessageEdit->setPlainText(*InitialText);
     FromText->setText(ui::FromCp437(UserName));
-    ToAddressText->setText(StartsToAll() ? QStringLiteral("All") : InitialTo);
+    ToAddressText->setText(StartsToAll() ? ui::Text("All") : InitialTo);
     LoadAddresses();
     LoadAreas();
     ApplyAreaRules();
@@ -480,19 +481,19 @@ void ComposeMsgDlg::CmSave() {
         // The board would reject the message; the dialog stays open with its text.
         const QString area = ui::FromCp437(AreaCombo->currentData().toByteArray().toStdString());
         ui::MessageBox(this, compose::FormatString(kReadOnlyAreaString, {area}),
-                       QStringLiteral("Read-Only Area"), ui::Icon::Exclamation, ui::Buttons::Ok);
+                       ui::Text("Read-Only Area"), ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
     if (addressee.isEmpty()) {
-        ui::MessageBox(this, resources::LoadString(kInvalidSendeeString), QStringLiteral("Invalid Sendee!"),
+        ui::MessageBox(this, resources::LoadString(kInvalidSendeeString), ui::Text("Invalid Sendee!"),
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
     if (Packet->IsReadOnly()) {
         ui::MessageBox(this,
-                       QStringLiteral("This packet is open read-only, since its board is open in another window: "
+                       ui::Text("This packet is open read-only, since its board is open in another window: "
                                       "the message cannot be saved here."),
-                       QStringLiteral("Packet Open Read-Only"), ui::Icon::Exclamation, ui::Buttons::Ok);
+                       ui::Text("Packet Open Read-Only"), ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
     if (!AddresseeFits(addressee) || !ConfirmOwnText()) return;
@@ -514,7 +515,7 @@ bool ComposeMsgDlg::AddresseeFits(const QString& addressee) {
     const int limit = static_cast<int>(compose::AddresseeLength(IsQwke()));
     if (addressee.trimmed().size() <= limit) return true;
     ui::MessageBox(this, compose::FormatString(kNameLimitString, {QString::number(limit)}),
-                   QStringLiteral("Invalid Sendee!"), ui::Icon::Exclamation, ui::Buttons::Ok);
+                   ui::Text("Invalid Sendee!"), ui::Icon::Exclamation, ui::Buttons::Ok);
     return false;
 }
 
@@ -528,7 +529,7 @@ bool ComposeMsgDlg::ConfirmOwnText() {
 
 bool ComposeMsgDlg::CanClose() {
     if (Saved == 1 || !IsChanged()) return true;
-    return ui::MessageBox(this, resources::LoadString(kAbortString), QStringLiteral("Abort Message"),
+    return ui::MessageBox(this, resources::LoadString(kAbortString), ui::Text("Abort Message"),
                           ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes;
 }
 

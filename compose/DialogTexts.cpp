@@ -3,6 +3,7 @@
 #include "compose/AreaRules.h"
 #include "ui/Dialogs.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 namespace compose {
 
@@ -27,9 +28,9 @@ QString ReadOnlyMark(std::uint8_t areaFlags) {
 }
 
 void ReportWriteFailure(QWidget* owner, const QString& what, const platform::Status& status) {
-    const QString text = QStringLiteral("%1 could not be saved:\n%2\n\nYour changes are kept while this dialog stays open.")
+    const QString text = ui::Text("%1 could not be saved:\n%2\n\nYour changes are kept while this dialog stays open.")
                              .arg(what, QString::fromStdString(status.message()));
-    ui::MessageBox(owner, text, QStringLiteral("File Not Saved"), ui::Icon::Exclamation, ui::Buttons::Ok);
+    ui::MessageBox(owner, text, ui::Text("File Not Saved"), ui::Icon::Exclamation, ui::Buttons::Ok);
 }
 
 }  // namespace compose

@@ -18,6 +18,7 @@
 #include "ui/ControlId.h"
 #include "ui/Dialogs.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ void Report(QWidget* owner, int id, const QString& reason) {
 
 QString Describe(const platform::ChildProcess& editor) {
     const int status = editor.ExitStatus().value_or(-1);
-    if (status > 128) return QStringLiteral("signal %1").arg(status - 128);
-    return QStringLiteral("exit status %1").arg(status);
+    if (status > 128) return ui::Text("signal %1").arg(status - 128);
+    return ui::Text("exit status %1").arg(status);
 }
 
 // The file as the editor left it: UTF-8, line ends as LF, the one line end
@@ -123,7 +124,7 @@ EditorWaitDlg::EditorWaitDlg(QWidget* parent, platform::ChildProcess& editor)
     OpenHelpOnF1(kHelpContext);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(resources::LoadString(kWaitString), this));
-    QPushButton* cancel = ui::MakeButton(this, QStringLiteral("&Cancel"), kCancel);
+    QPushButton* cancel = ui::MakeButton(this, ui::Text("&Cancel"), kCancel);
     layout->addWidget(cancel, 0, Qt::AlignHCenter);
     connect(cancel, &QPushButton::clicked, this, &EditorWaitDlg::reject);
     timer_->setInterval(kIntervalMs);
@@ -147,7 +148,7 @@ void EditorWaitDlg::reject() {
 
 EditorDlg::EditorDlg(QWidget* parent) : TCDialog(parent) {
     setWindowTitle(resources::LoadString(kCaptionString));
-    auto* label = new QLabel(QStringLiteral("&Editor command (the message file is added at the end):"), this);
+    auto* label = new QLabel(ui::Text("&Editor command (the message file is added at the end):"), this);
     commandCombo_ = new QComboBox(this);
     commandCombo_->setEditable(true);
     commandCombo_->setInsertPolicy(QComboBox::NoInsert);
@@ -155,7 +156,7 @@ EditorDlg::EditorDlg(QWidget* parent) : TCDialog(parent) {
     commandCombo_->lineEdit()->setMaxLength(static_cast<int>(settings::EditorCommand.bufferSize) - 1);
     ui::SetControlId(commandCombo_, kCommandId);
     label->setBuddy(commandCombo_);
-    commandCombo_->lineEdit()->setAccessibleName(QStringLiteral("Editor command"));
+    commandCombo_->lineEdit()->setAccessibleName(ui::Text("Editor command"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(commandCombo_);

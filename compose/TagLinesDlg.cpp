@@ -20,6 +20,7 @@
 #include "ui/ControlId.h"
 #include "ui/Dialogs.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -41,21 +42,21 @@ constexpr int kRandomRadioId = 323;
 }  // namespace
 
 TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
-    setWindowTitle(QStringLiteral("Tag Lines"));
+    setWindowTitle(ui::Text("Tag Lines"));
 
-    auto* existing = new QGroupBox(QStringLiteral("E&xisting Tags"), this);
+    auto* existing = new QGroupBox(ui::Text("E&xisting Tags"), this);
     TagList = new QListWidget(existing);
-    TagList->setAccessibleName(QStringLiteral("Tag Lines"));
+    TagList->setAccessibleName(ui::Text("Tag Lines"));
     TagList->setSelectionMode(QAbstractItemView::SingleSelection);
     TagList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TagList->setMinimumSize(std::min(460, Room().width() * 6 / 10), std::min(160, Room().height() / 5));
     ui::SetControlId(TagList, kTagListId);
-    DeleteButton = ui::MakeButton(existing, QStringLiteral("&Delete"), kDeleteButtonId);
+    DeleteButton = ui::MakeButton(existing, ui::Text("&Delete"), kDeleteButtonId);
     auto* existingLayout = new QVBoxLayout(existing);
     existingLayout->addWidget(TagList, 1);
     existingLayout->addWidget(DeleteButton, 0, Qt::AlignLeft);
 
-    auto* defaultGroup = new QGroupBox(QStringLiteral("Default Tag Line"), this);
+    auto* defaultGroup = new QGroupBox(ui::Text("Default Tag Line"), this);
     DefaultTagText = new QLabel(defaultGroup);
     DefaultTagText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     DefaultTagText->setTextFormat(Qt::PlainText);
@@ -63,22 +64,22 @@ TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
     ui::SetControlId(DefaultTagText, kDefaultTagTextId);
     (new QVBoxLayout(defaultGroup))->addWidget(DefaultTagText);
 
-    auto* newGroup = new QGroupBox(QStringLiteral("&New Tag Line"), this);
+    auto* newGroup = new QGroupBox(ui::Text("&New Tag Line"), this);
     NewTagEdit = new QLineEdit(newGroup);
     NewTagEdit->setMaxLength(kTagLength);
     ui::SetControlId(NewTagEdit, kNewTagEditId);
-    AddButton = ui::MakeButton(newGroup, QStringLiteral("&Add"), kAddButtonId);
+    AddButton = ui::MakeButton(newGroup, ui::Text("&Add"), kAddButtonId);
     auto* newLayout = new QHBoxLayout(newGroup);
     newLayout->addWidget(NewTagEdit, 1);
     newLayout->addWidget(AddButton);
 
     ChoiceGroup = new QGroupBox(this);
     ui::SetControlId(ChoiceGroup, kChoiceGroupId);
-    UseDefaultRadio = new QRadioButton(QStringLiteral("&Use a Default Tag Line"), ChoiceGroup);
+    UseDefaultRadio = new QRadioButton(ui::Text("&Use a Default Tag Line"), ChoiceGroup);
     ui::SetControlId(UseDefaultRadio, kUseDefaultRadioId);
-    RandomRadio = new QRadioButton(QStringLiteral("&Randomly Select a tag Line"), ChoiceGroup);
+    RandomRadio = new QRadioButton(ui::Text("&Randomly Select a tag Line"), ChoiceGroup);
     ui::SetControlId(RandomRadio, kRandomRadioId);
-    SetDefaultButton = ui::MakeButton(ChoiceGroup, QStringLiteral("&Set Default"), kSetDefaultButtonId);
+    SetDefaultButton = ui::MakeButton(ChoiceGroup, ui::Text("&Set Default"), kSetDefaultButtonId);
     auto* choiceLayout = new QHBoxLayout(ChoiceGroup);
     auto* radios = new QVBoxLayout;
     radios->addWidget(UseDefaultRadio);
@@ -86,7 +87,7 @@ TagLinesDlg::TagLinesDlg(QWidget* parent) : TCDialog(parent) {
     choiceLayout->addLayout(radios, 1);
     choiceLayout->addWidget(SetDefaultButton, 0, Qt::AlignVCenter);
 
-    QPushButton* done = ui::MakeButton(this, QStringLiteral("D&one"), kOk);
+    QPushButton* done = ui::MakeButton(this, ui::Text("D&one"), kOk);
     done->setDefault(true);
     // The focus starts on Done, so that no line of the list looks chosen before the user chooses one.
     done->setFocus();
@@ -170,7 +171,7 @@ void TagLinesDlg::SetupWindow() {
 void TagLinesDlg::CmAdd() {
     const QString text = NewTagEdit->text().left(kTagLength);
     if (text.isEmpty()) {
-        ui::MessageBox(this, QStringLiteral("No new tag line to add"), QStringLiteral("Data Entry Error"),
+        ui::MessageBox(this, ui::Text("No new tag line to add"), ui::Text("Data Entry Error"),
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
@@ -186,7 +187,7 @@ void TagLinesDlg::CmAdd() {
 
 void TagLinesDlg::CmDelete() {
     const ui::Answer answer = ui::MessageBox(this, resources::LoadString(kDeleteQuestionString),
-                                             QStringLiteral("Delete Tag"), ui::Icon::Question, ui::Buttons::YesNo);
+                                             ui::Text("Delete Tag"), ui::Icon::Question, ui::Buttons::YesNo);
     if (answer != ui::Answer::Yes) return;
     const QList<QListWidgetItem*> selected = TagList->selectedItems();
     if (selected.isEmpty()) return;
@@ -200,14 +201,14 @@ void TagLinesDlg::CmDelete() {
 void TagLinesDlg::CmSetDefault() {
     const QList<QListWidgetItem*> selected = TagList->selectedItems();
     if (selected.isEmpty()) {
-        ui::MessageBox(this, resources::LoadString(kNoSelectionString), QStringLiteral("No Tag Line Selected"),
+        ui::MessageBox(this, resources::LoadString(kNoSelectionString), ui::Text("No Tag Line Selected"),
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
     UseDefaultRadio->setChecked(true);
     DefaultTag = selected.front()->text().left(kTagLength);
     DefaultTagText->setText(DefaultTag);
-    ui::MessageBox(this, compose::FormatString(kDefaultSetString, {DefaultTag}), QStringLiteral("Default Tag Set"),
+    ui::MessageBox(this, compose::FormatString(kDefaultSetString, {DefaultTag}), ui::Text("Default Tag Set"),
                    ui::Icon::Information, ui::Buttons::Ok);
 }
 
@@ -222,7 +223,7 @@ bool TagLinesDlg::CanClose() {
     for (int row = 0; row < TagList->count(); ++row) lines.push_back(TagList->item(row)->text().toStdString());
     const platform::Status written = compose::WriteTagLineFile(TagFileName, lines);
     if (!written) {
-        compose::ReportWriteFailure(this, QStringLiteral("The tag lines"), written);
+        compose::ReportWriteFailure(this, ui::Text("The tag lines"), written);
         return false;
     }
     settings::Write(settings::TagFile, TagFileName);

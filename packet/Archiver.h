@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Leftovers.h"
 #include "platform/Process.h"
 #include "platform/Status.h"
 
@@ -48,7 +49,11 @@ platform::Status StartPacker(const std::filesystem::path& replyPacket, const std
 // Makes a fresh directory ZQWKAA.AAA, ZQWKAA.AAB, ... (owner only) inside
 // "Directories"/"tmp" (the system's temporary directory when that is empty)
 // for an unpacker to work in.
-platform::Status MakeUnpackDirectory(std::filesystem::path* made);
+// *lock, when given, holds the directory as ours (platform::Leftovers) from
+// its making on, so that a later start never takes it for a leftover.
+platform::Status MakeUnpackDirectory(std::filesystem::path* made, platform::HeldLock* lock = nullptr);
+// Where those directories are made.
+std::filesystem::path UnpackParentDirectory();
 
 // What an unpacker's end means. Info-ZIP's unzip ends with 0, or with 1
 // when it only warned, after unpacking; any other status, being killed, or

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/Files.h"
+#include "platform/Leftovers.h"
 
 namespace packet {
 namespace fs = std::filesystem;
@@ -30,6 +31,8 @@ constexpr std::uint64_t kArchiveRatio = 200;
 constexpr std::size_t kMostMembers = 65536;
 constexpr std::size_t kChunk = 1 << 20;
 constexpr std::size_t kLongestName = NAME_MAX;
+// A folder's own member: what it holds is named on its own.
+constexpr char kDirectory[] = "it is a directory";
 
 // The codes as an unzip's: 0 done, 2 an error in the archive's contents, 3 an archive that cannot be read.
 enum ExitStatus { kDone = 0, kFailed = 2, kUnreadable = 3 };
@@ -228,7 +231,7 @@ private:
     std::string Refusal(archive_entry* entry, std::string_view name) const {
         if (name.empty()) return "it has no name";
         const mode_t type = archive_entry_filetype(entry);
-        if (type == AE_IFDIR || name.back() == '/' || name.back() == '\\') return "it is a directory";
+        if (type == AE_IFDIR || name.back() == '/' || name.back() == '\\') return kDirectory;
         if (name.find_first_of("/\\") != std::string_view::npos || name == "." || name == "..")
             return "it has a path";
         if (type == AE_IFLNK || archive_entry_hardlink(entry) != nullptr) return "it is a link";
@@ -510,6 +513,8 @@ platform::Status PackFile(const fs::path& archivePath, const fs::path& file) {
     };
     const std::string name = file.filename().string();
     if (name.empty()) return fail("no file to pack");
+    // libzip writes ARCHIVE.XXXXXX beside it and renames that at the end.
+    const platform::HeldLock packing = platform::HoldWhilePacking(fs::absolute(archivePath).parent_path());
     int openError = 0;
     zip_t* archive = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
     if (archive == nullptr) return fail(LibzipError(openError));
@@ -563,13 +568,17 @@ std::optional<std::string> WhySkipped(const platform::ChildProcess* run, std::st
 
 std::string LeftOutText(const std::vector<SkippedEntry>& skipped) {
     constexpr std::size_t kNamed = 3;
-    if (skipped.empty()) return {};
-    std::string text = "Left out of the packet: ";
-    for (std::size_t i = 0; i < skipped.size() && i < kNamed; ++i) {
-        if (i > 0) text += "; ";
-        text += skipped[i].name + " (" + skipped[i].reason + ")";
+    std::vector<const SkippedEntry*> files;
+    for (const SkippedEntry& member : skipped) {
+        if (member.reason != kDirectory) files.push_back(&member);
     }
-    if (skipped.size() > kNamed) text += "; and " + std::to_string(skipped.size() - kNamed) + " more";
+    if (files.empty()) return {};
+    std::string text = "Left out of the packet: ";
+    for (std::size_t i = 0; i < files.size() && i < kNamed; ++i) {
+        if (i > 0) text += "; ";
+        text += files[i]->name + " (" + files[i]->reason + ")";
+    }
+    if (files.size() > kNamed) text += "; and " + std::to_string(files.size() - kNamed) + " more";
     return text;
 }
 

@@ -78,7 +78,7 @@ std::vector<SkippedEntry> SkippedBy(const platform::ChildProcess* run);
 std::optional<std::string> WhySkipped(const platform::ChildProcess* run, std::string_view name);
 // The members left out in one line for the status bar ("Left out of the
 // packet: sub/1.ATT (it has a path)", the first three and how many more);
-// empty when there are none.
+// folders themselves are not named. Empty when there are none.
 std::string LeftOutText(const std::vector<SkippedEntry>& skipped);
 
 }  // namespace packet

@@ -1,5 +1,6 @@
 // The packet's temporary directory and the unpacker run.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
@@ -34,16 +35,32 @@ constexpr long kCandidates = 26L * 26 * 26 * 26 * 26;
 
 }  // namespace
 
-platform::Status MakeUnpackDirectory(std::filesystem::path* made) {
+std::filesystem::path UnpackParentDirectory() {
     // An empty "tmp" names no directory here; the system's stands in for it.
     const std::string tmp = settings::Read(settings::Tmp);
-    const std::filesystem::path parent = tmp.empty() ? SystemTemporaryDirectory() : std::filesystem::path(tmp);
+    return tmp.empty() ? SystemTemporaryDirectory() : std::filesystem::path(tmp);
+}
+
+platform::Status MakeUnpackDirectory(std::filesystem::path* made, platform::HeldLock* lock) {
+    const std::filesystem::path parent = UnpackParentDirectory();
 
     // Each candidate is taken by making it, never by looking first: in a
     // shared directory another user could plant a name between the two.
+    int unheld = 0;
     for (long i = 0; i < kCandidates; ++i) {
         const std::filesystem::path candidate = parent / CandidateName(i);
         if (::mkdir(candidate.c_str(), 0700) == 0) {
+            if (lock) {
+                // A start cleaning up may have taken the fresh directory for
+                // a leftover before it was held: then the next name.
+                *lock = platform::HoldDirectoryAsOurs(candidate);
+                if (!lock->Held()) {
+                    const int why = errno;
+                    ::rmdir(candidate.c_str());
+                    if (++unheld < 10) continue;
+                    return platform::Status::Error(platform::DescribeError("cannot lock", candidate, why));
+                }
+            }
             *made = candidate;
             return platform::Status::Ok();
         }

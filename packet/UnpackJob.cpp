@@ -20,7 +20,7 @@ platform::Status UnpackJob::Start(const std::filesystem::path& archive, std::uin
     commandLine_.clear();
     startStatus_ = platform::Status::Ok();
     if (directory_.empty()) {
-        if (platform::Status made = MakeUnpackDirectory(&directory_); !made) return startStatus_ = made;
+        if (platform::Status made = MakeUnpackDirectory(&directory_, &directoryLock_); !made) return startStatus_ = made;
     }
     std::error_code error;
     const std::filesystem::path absolute = archive.empty() ? archive : std::filesystem::absolute(archive, error);
@@ -40,6 +40,7 @@ void UnpackJob::Kill() {
 void UnpackJob::RemoveDirectory() {
     if (!directory_.empty()) platform::RemoveTree(directory_);
     directory_.clear();
+    directoryLock_.Release();
 }
 
 void UnpackJob::Clear() {

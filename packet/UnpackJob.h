@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "packet/BuiltinArchiver.h"
+#include "platform/Leftovers.h"
 #include "platform/Process.h"
 #include "platform/Status.h"
 
@@ -58,6 +59,7 @@ public:
 
 private:
     std::filesystem::path directory_;
+    platform::HeldLock directoryLock_;  // the directory is ours while it lives
     std::string commandLine_;
     std::unique_ptr<platform::ChildProcess> child_;
     platform::Status startStatus_;

@@ -1,4 +1,5 @@
 #include "session/BoardLock.h"
+#include "ui/Text.h"
 
 #include <QString>
 
@@ -19,7 +20,9 @@ std::unique_ptr<BoardLock> BoardLock::Take(const std::filesystem::path& replyDir
         QString host;
         QString application;
         if (lock->file_.getLockInfo(&pid, &host, &application)) {
-            lock->holder_ = "process " + std::to_string(pid) + (host.isEmpty() ? "" : " on " + host.toStdString());
+            const QString holder = host.isEmpty() ? ui::Text("process %1").arg(pid)
+                                                  : ui::Text("process %1 on %2").arg(pid).arg(host);
+            lock->holder_ = holder.toStdString();
         }
     }
     return lock;

@@ -10,20 +10,21 @@
 #include "platform/Process.h"
 #include "ui/ControlId.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 PleaseWaitDlg::PleaseWaitDlg(QWidget* parent) : TCDialog(parent) {
-    setWindowTitle(QStringLiteral("Please Wait"));
+    setWindowTitle(ui::Text("Please Wait"));
     OpenHelpOnF1(kHelpContext);
     // No system menu: a title bar and nothing to close it with.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    StatusText = new QLabel(QStringLiteral("Loading CONTROL.DAT file..."), this);
+    StatusText = new QLabel(ui::Text("Loading CONTROL.DAT file..."), this);
     ui::SetControlId(StatusText, kStatusTextId);
     StatusText->setAlignment(Qt::AlignCenter);
     StatusText->setMinimumWidth(StatusText->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 18, 24, 18);
     layout->addWidget(StatusText);
-    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel_ = new QPushButton(ui::Text("&Cancel"), this);
     ui::SetControlId(cancel_, kCancelButtonId);
     cancel_->setAutoDefault(false);
     layout->addWidget(cancel_, 0, Qt::AlignHCenter);

@@ -25,6 +25,7 @@
 #include "resources/StringTable.h"
 #include "session/SaveReplyWaitDlg.h"
 #include "session/WaitDlg.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -73,10 +74,10 @@ void QwkSession::OpenPacket(const std::string& path) {
     if (!settings::IsConfigured()) {
         // A settings file that cannot be read looks like one never filled in: say which it is.
         if (const platform::Status readable = settings::ReadStatus(); !readable) {
-            ui::MessageBox(frame, QString::fromStdString(readable.message()), QStringLiteral("Settings File"),
+            ui::MessageBox(frame, QString::fromStdString(readable.message()), ui::Text("Settings File"),
                            ui::Icon::Exclamation, ui::Buttons::Ok);
         }
-        ui::MessageBox(frame, resources::LoadString(kNotConfigured), QStringLiteral("System Not Fully Configured"),
+        ui::MessageBox(frame, resources::LoadString(kNotConfigured), ui::Text("System Not Fully Configured"),
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         // Set up now, the packet the user chose opens; a packet already
         // open stays open otherwise.
@@ -107,7 +108,7 @@ void QwkSession::OpenPacket(const std::string& path) {
     // A packet that could not be opened does not name the window.
     QString caption = failed ? QString(MainFrame::kCaption)
                              : QStringLiteral("%1 - %2").arg(MainFrame::kCaption, FileNamePart(path));
-    if (!failed && app_.Packet()->IsReadOnly()) caption += QStringLiteral(" [read-only]");
+    if (!failed && app_.Packet()->IsReadOnly()) caption += ui::Text(" [read-only]");
     frame->setWindowTitle(caption);
     if (failed) return;
     app_.PacketOpened(path);
@@ -143,21 +144,21 @@ bool QwkSession::KeepOldReplyPacket() {
         return false;
     }
     const QString text =
-        QStringLiteral(
+        ui::Text(
             "The replies in the reply packet %1 were not loaded.\n\n"
             "Replace it with the replies of this session alone? (A copy of it is kept in %2.)\n"
             "No leaves it as it is; the replies of this session are then kept in %3.")
             .arg(Native(replyPacket), Native(packet::BackupDirectory()), Native(packet.ReplyMessagePath()));
-    if (ui::MessageBox(app_.MainWindow(), text, QStringLiteral("Old Replies Not Loaded"), ui::Icon::Question,
+    if (ui::MessageBox(app_.MainWindow(), text, ui::Text("Old Replies Not Loaded"), ui::Icon::Question,
                        ui::Buttons::YesNo) == ui::Answer::Yes) {
         return false;
     }
     const packet::WriteReplyResult written = packet.WriteReplyFile();
     if (written.Failed()) {
         ui::MessageBox(app_.MainWindow(),
-                       QStringLiteral("The replies could not be written to %1:\n%2.")
+                       ui::Text("The replies could not be written to %1:\n%2.")
                            .arg(Native(packet.ReplyMessagePath()), QString::fromStdString(written.status.message())),
-                       QStringLiteral("Replies Not Saved"), ui::Icon::Exclamation, ui::Buttons::Ok);
+                       ui::Text("Replies Not Saved"), ui::Icon::Exclamation, ui::Buttons::Ok);
     }
     return true;
 }
@@ -181,7 +182,7 @@ bool QwkSession::SaveReplies() {
     ui::RunDialog(saving);
     if (!saving.Backup().empty()) {
         frame->statusBar()->showMessage(
-            QStringLiteral("The previous reply packet was kept as %1").arg(Native(saving.Backup())));
+            ui::Text("The previous reply packet was kept as %1").arg(Native(saving.Backup())));
     }
     switch (saving.Result()) {
         case SaveReplyWaitDlg::Outcome::NothingToWrite:
@@ -191,27 +192,27 @@ bool QwkSession::SaveReplies() {
             return true;
         case SaveReplyWaitDlg::Outcome::WriteFailed: {
             const QString text =
-                QStringLiteral(
+                ui::Text(
                     "The replies could not be written to %1:\n%2.\n\n"
                     "Keep this packet open, so that they are not lost? You can then choose another reply "
                     "directory (Options, Directories) and try again.\n"
                     "No goes on without them: the replies are lost.")
                     .arg(Native(saving.ReplyMessagePath()), QString::fromStdString(saving.Reason().message()));
-            return ui::MessageBox(frame, text, QStringLiteral("Replies Not Saved"), ui::Icon::Question,
+            return ui::MessageBox(frame, text, ui::Text("Replies Not Saved"), ui::Icon::Question,
                                   ui::Buttons::YesNo) != ui::Answer::Yes;
         }
         case SaveReplyWaitDlg::Outcome::Waiting:
         case SaveReplyWaitDlg::Outcome::PackFailed:
             break;
     }
-    const QString text = QStringLiteral(
+    const QString text = ui::Text(
                              "The reply packet %1 could not be made: %2.\n\n"
                              "The replies were kept in the reply message file %3, and the reply packet "
                              "as it was before.")
                              .arg(Native(saving.ReplyPacketPath()),
                                   QString::fromStdString(saving.Reason().message()),
                                   Native(saving.ReplyMessagePath()));
-    ui::MessageBox(frame, text, QStringLiteral("Reply Packet Not Made"), ui::Icon::Exclamation, ui::Buttons::Ok);
+    ui::MessageBox(frame, text, ui::Text("Reply Packet Not Made"), ui::Icon::Exclamation, ui::Buttons::Ok);
     return true;
 }
 
@@ -238,7 +239,7 @@ void QwkSession::ShowBulletins() {
         return;
     }
     if (app_.Packet()->Bulletins().empty()) {
-        ui::MessageBox(app_.MainWindow(), resources::LoadString(kNoBulletins, resources::kStringLength), QStringLiteral("Bulletins"),
+        ui::MessageBox(app_.MainWindow(), resources::LoadString(kNoBulletins, resources::kStringLength), ui::Text("Bulletins"),
                        ui::Icon::Information, ui::Buttons::Ok);
         return;
     }

@@ -9,6 +9,7 @@
 #include "platform/Status.h"
 #include "ui/Dialogs.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -143,12 +144,12 @@ bool WaitDlg::LockBoard() {
     const QString holder = Lock_->Holder().empty() ? QString() : QStringLiteral(" (%1)").arg(
                                                                     QString::fromStdString(Lock_->Holder()));
     const QString text =
-        QStringLiteral(
+        ui::Text(
             "The board %1 is open in another window of the program%2, which saves its replies when it closes.\n\n"
             "Open this packet read-only? You can read it, but not write or save replies.")
             .arg(QString::fromStdString(std::string(Packet->GetBbsId())), holder);
     Lock_.reset();
-    if (ui::MessageBox(this, text, QStringLiteral("Board Already Open"), ui::Icon::Question, ui::Buttons::YesNo) ==
+    if (ui::MessageBox(this, text, ui::Text("Board Already Open"), ui::Icon::Question, ui::Buttons::YesNo) ==
         ui::Answer::Yes) {
         Packet->SetReadOnly();
         done(kCancel);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "packet/Archiver.h"
 #include "packet/ReplyPacket.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
@@ -193,6 +194,12 @@ long UrlPort(std::string_view text) {
     long port = std::strtol(value, nullptr, 10);
     curl_free(value);
     return port;
+}
+
+std::vector<fs::path> WorkingDirectories() {
+    std::vector<fs::path> directories{PacketDirectory(), packet::UnpackParentDirectory(), BoardsPath().parent_path()};
+    if (std::string replies = settings::Read(settings::ReplyPackets); !replies.empty()) directories.push_back(replies);
+    return directories;
 }
 
 fs::path PacketDirectory() {

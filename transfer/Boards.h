@@ -100,6 +100,12 @@ std::filesystem::path PacketDirectory();
 // The packet of a board in that directory: BBSID.QWK, and the previous one kept as BBSID.QW0.
 std::filesystem::path PacketPathFor(const Board& board);
 std::filesystem::path PreviousPacketPathFor(const Board& board);
+// Where the program's own files in the making lie, for the start's removal
+// of what a killed run left (platform::RemoveLeftovers): the packet
+// directory, "Directories"/"ReplyPackets", the unpack directories' parent
+// and the settings directory.
+std::vector<std::filesystem::path> WorkingDirectories();
+
 // The reply packet that closing the board's packet writes: BBSID.REP in
 // "Directories"/"ReplyPackets", or beside the packet.
 std::filesystem::path ReplyPacketPathFor(const Board& board);

@@ -19,6 +19,7 @@
 #include "packet/UnpackJob.h"
 #include "packet/ReplyPacket.h"
 #include "platform/Files.h"
+#include "platform/Leftovers.h"
 #include "platform/Settings.h"
 #include "transfer/CurlEasy.h"
 #include "transfer/Passwords.h"
@@ -511,6 +512,10 @@ public:
         fd_ = -1;
         return result;
     }
+    void Reset(int fd) {
+        Close();
+        fd_ = fd;
+    }
 
 private:
     int fd_;
@@ -634,9 +639,19 @@ TransferResult GetPacket(const Board& board, const TransferOptions& options) {
     fs::create_directories(directory, error);
     if (error) return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot create", directory, error.value()));
 
-    std::string pattern = (directory / ("." + target.filename().string() + ".part-XXXXXX")).string();
-    FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (fd.get() < 0) return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot create a file in", directory, errno));
+    // The download's file, held as ours until it has its place (a later
+    // start removes one no running program holds).
+    std::string pattern;
+    FileDescriptor fd(-1);
+    platform::HeldLock held;
+    for (int attempt = 0; attempt < 10 && !held.Held(); ++attempt) {
+        pattern = (directory / ("." + target.filename().string() + ".part-XXXXXX")).string();
+        fd.Reset(::mkostemp(pattern.data(), O_CLOEXEC));
+        if (fd.get() < 0) return Failure(Outcome::Failed, prefix, platform::DescribeError("cannot create a file in", directory, errno));
+        held = platform::HoldAsOurs(fd.get(), pattern);
+        if (!held.Held()) ::unlink(pattern.c_str());
+    }
+    if (!held.Held()) return Failure(Outcome::Failed, prefix, "cannot lock a file in " + directory.string());
     TemporaryFile temporary(pattern);
 
     CurlEasy easy;

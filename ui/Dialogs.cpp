@@ -1,6 +1,7 @@
 #include "ui/Dialogs.h"
 
 #include "ui/QtDialogService.h"
+#include "ui/Text.h"
 
 namespace ui {
 
@@ -35,7 +36,7 @@ std::optional<QString> GetFileName(QWidget* owner, const FileRequest& request) {
         case FileResult::Outcome::Ok:
             return result.path;
         case FileResult::Outcome::Error:
-            Service().MessageBox(owner, QStringLiteral("An error occurred"), QStringLiteral("Debugging Info"),
+            Service().MessageBox(owner, ui::Text("An error occurred"), ui::Text("Debugging Info"),
                                  Icon::Exclamation, Buttons::Ok);
             return std::nullopt;
         case FileResult::Outcome::Cancelled:

@@ -1,4 +1,5 @@
 #include "ui/HelpViewer.h"
+#include "ui/Text.h"
 
 #include <QPointer>
 #include <QScreen>
@@ -16,7 +17,7 @@ QPointer<HelpViewer>& Window() {
     return window;
 }
 
-const QString kTitle = QStringLiteral("Zyvqwk Help");
+QString Title() { return Text("Zyvqwk Help"); }
 
 }  // namespace
 
@@ -50,15 +51,15 @@ void HelpViewer::Request(HelpCommand command, int context) {
 
 HelpViewer::HelpViewer() : browser_(new QTextBrowser(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(kTitle);
+    setWindowTitle(Title());
     resize(560, 480);
     if (const QScreen* shown = screen()) resize(size().boundedTo(shown->availableGeometry().size() * 9 / 10));
 
     auto* bar = new QToolBar(this);
     bar->setMovable(false);
-    QAction* contents = bar->addAction(QStringLiteral("&Contents"), this,
+    QAction* contents = bar->addAction(ui::Text("&Contents"), this,
                                        [this] { ShowPage(PageFor(HelpCommand::Contents, 0)); });
-    QAction* back = bar->addAction(QStringLiteral("&Back"), browser_, &QTextBrowser::backward);
+    QAction* back = bar->addAction(ui::Text("&Back"), browser_, &QTextBrowser::backward);
     // A tool bar's button takes no mnemonic of its own: Alt and the letter are given as keys.
     contents->setShortcut(QKeySequence::mnemonic(contents->text()));
     back->setShortcuts({QKeySequence::mnemonic(back->text()), QKeySequence(QKeySequence::Back)});
@@ -72,7 +73,7 @@ HelpViewer::HelpViewer() : browser_(new QTextBrowser(this)) {
     browser_->setOpenExternalLinks(true);
     connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
         const QString title = browser_->documentTitle();
-        setWindowTitle(title.isEmpty() ? kTitle : kTitle + QStringLiteral(" - ") + title);
+        setWindowTitle(title.isEmpty() ? Title() : Title() + QStringLiteral(" - ") + title);
     });
 
     auto* layout = new QVBoxLayout(this);

@@ -17,6 +17,7 @@
 #include "ui/FileFilter.h"
 #include "ui/HelpViewer.h"
 #include "ui/LogFont.h"
+#include "ui/Text.h"
 
 namespace ui {
 
@@ -82,8 +83,8 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, const QString& text,
                                             Buttons buttons) {
     auto box = std::make_unique<QMessageBox>(QtIcon(icon), caption, text, QtButtons(buttons), owner);
     // Alt and a letter answer as the other buttons (Yes, No) do.
-    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->setText(QStringLiteral("&OK"));
-    if (QAbstractButton* cancel = box->button(QMessageBox::Cancel)) cancel->setText(QStringLiteral("&Cancel"));
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->setText(ui::Text("&OK"));
+    if (QAbstractButton* cancel = box->button(QMessageBox::Cancel)) cancel->setText(ui::Text("&Cancel"));
     return box;
 }
 
@@ -165,7 +166,7 @@ bool QtDialogService::ChooseFont(QWidget* owner, LogFont& font) {
     // The dialog lists real families: offer the one the face resolves to.
     initial.setFamily(QFontInfo(initial).family());
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, owner, QStringLiteral("Font"));
+    const QFont chosen = QFontDialog::getFont(&ok, initial, owner, ui::Text("Font"));
     if (!ok) return false;
     LogFont result = LogFontFromFont(chosen);
     // The dialog offers whole point sizes: a size left as offered keeps the
@@ -186,11 +187,11 @@ bool QtDialogService::PrintDialog(QWidget* owner, QPrinter& printer) {
 
 bool QtDialogService::PrintSetupDialog(QWidget* owner, QPrinter& printer) {
     QPrintDialog dialog(&printer, owner);
-    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    dialog.setWindowTitle(ui::Text("Print Setup"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     // Setting up prints nothing: the dialog's accept button only keeps the choices.
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
-        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(ui::Text("OK"));
     }
     return dialog.exec() == QDialog::Accepted;
 }

@@ -10,6 +10,7 @@
 
 #include "ui/ControlId.h"
 #include "ui/Dialogs.h"
+#include "ui/Text.h"
 
 TCDialog::TCDialog(QWidget* parent) : QDialog(parent) {
     // Modal to the window that owns it only: the help window the Help button
@@ -39,15 +40,15 @@ void TCDialog::reject() { done(kCancel); }
 
 QDialogButtonBox* TCDialog::MakeButtons(int helpContext, Qt::Orientation orientation) {
     auto* buttons = new QDialogButtonBox(orientation, this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(ui::Text("&OK"), QDialogButtonBox::AcceptRole);
     ui::SetControlId(ok, kOk);
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(ui::Text("&Cancel"), QDialogButtonBox::RejectRole);
     ui::SetControlId(cancel, kCancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &TCDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TCDialog::reject);
     if (helpContext != 0) {
-        QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+        QPushButton* help = buttons->addButton(ui::Text("&Help"), QDialogButtonBox::HelpRole);
         ui::SetControlId(help, kHelpId);
         ConnectHelp(help, helpContext);
     }
@@ -55,7 +56,7 @@ QDialogButtonBox* TCDialog::MakeButtons(int helpContext, Qt::Orientation orienta
 }
 
 QPushButton* TCDialog::MakeHelpButton(QWidget* parent, int helpContext) {
-    QPushButton* help = ui::MakeButton(parent, QStringLiteral("&Help"), kHelpId);
+    QPushButton* help = ui::MakeButton(parent, ui::Text("&Help"), kHelpId);
     ConnectHelp(help, helpContext);
     return help;
 }

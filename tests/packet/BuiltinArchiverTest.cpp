@@ -416,6 +416,18 @@ TEST_F(BuiltinArchiverTest, ARunTellsWhatItLeftOut) {
     EXPECT_TRUE(SkippedBy(other.get()).empty());
 }
 
+TEST(LeftOutTextTest, NamesTheFirstThreeFilesAndCountsTheRest) {
+    const SkippedEntry folder{"sub/", "it is a directory"};
+    const SkippedEntry link{"LINK", "it is a link"};
+    const SkippedEntry nested{"sub/1.ATT", "it has a path"};
+    EXPECT_EQ(LeftOutText({}), "");
+    EXPECT_EQ(LeftOutText({folder}), "");
+    EXPECT_EQ(LeftOutText({folder, nested}), "Left out of the packet: sub/1.ATT (it has a path)");
+    EXPECT_EQ(LeftOutText({link, folder, nested, link, nested, link}),
+              "Left out of the packet: LINK (it is a link); sub/1.ATT (it has a path); LINK (it is a link); "
+              "and 2 more");
+}
+
 TEST(MemberSizeLimitTest, TwoHundredTimesTheArchiveUpToTheLargestMessageFile) {
     EXPECT_EQ(MemberSizeLimit(0), 0u);
     EXPECT_EQ(MemberSizeLimit(1000), 200'000u);

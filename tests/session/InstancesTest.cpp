@@ -111,4 +111,37 @@ TEST_F(InstancesTest, ASecondStartHandsItsPacketToTheRunningProgram) {
     EXPECT_FALSE(fs::exists(packets() / ".OTHER.lock")) << "closing lets the board go";
 }
 
+// A program killed while its packet is open leaves the unpacked packet; the
+// next start removes it, and what the running program unpacks stays.
+TEST_F(InstancesTest, TheUnpackedPacketOfAKilledProgramGoesAtTheNextStart) {
+    const fs::path packet = WritePacket(Board(), "MYBBS.QWK");
+    const fs::path tmp = home_ / "tmp";
+    home_.Write("tmp/ZQWK-notes.txt", "the user's");
+    // The unpack directories in tmp that hold a whole packet.
+    auto unpacked = [&] {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(tmp))
+            if (entry.is_directory() && fs::exists(entry.path() / "MESSAGES.DAT")) found.push_back(entry.path());
+        return found;
+    };
+
+    platform::ChildProcess* killed = StartProgram({packet.string()});
+    ASSERT_TRUE(Within(killed, [&] { return fs::exists(packets() / ".MYBBS.lock") && unpacked().size() == 1; }));
+    const fs::path left = unpacked().front();
+    killed->Kill();
+    killed->WaitForEnd();
+    ASSERT_TRUE(fs::exists(left / "MESSAGES.DAT")) << "a killed program cannot remove it";
+    home_.Write("tmp/" + left.filename().string() + "/KILLED", "");
+
+    platform::ChildProcess* next = StartProgram({packet.string()});
+    ASSERT_TRUE(Within(next, [&] {
+        const std::vector<fs::path> now = unpacked();
+        return now.size() == 1 && !fs::exists(now.front() / "KILLED");
+    })) << "the next start removed the killed program's and unpacked its own";
+    EXPECT_TRUE(fs::exists(tmp / "ZQWK-notes.txt"));
+    next->Terminate();
+    ASSERT_TRUE(WaitFor([&] { return next->HasEnded(); }, 20'000));
+    EXPECT_TRUE(unpacked().empty()) << "closing removes its own";
+}
+
 }  // namespace

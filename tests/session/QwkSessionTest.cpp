@@ -108,6 +108,7 @@ TEST_F(QwkSessionTest, TheBuiltInUnpackerOpensEachKindOfPacketAndTheStatusBarNam
     for (const test_archives::Kind kind : test_archives::kAllKinds) {
         SCOPED_TRACE(test_archives::Name(kind));
         std::vector<test_archives::Member> members = test_archives::MembersOf(Board().Files());
+        members.push_back({"sub", "", S_IFDIR});  // a folder itself is not named
         members.push_back({"sub/1.ATT", "nested"});
         members.push_back({std::string(300, 'N'), "long"});
         const fs::path packet = packets() / (std::string("MYBBS-") + test_archives::Name(kind) + ".QWK");

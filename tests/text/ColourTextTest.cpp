@@ -139,11 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
 
 TEST(Detection, TextsWithoutCodesStayAsTheyAre) {
-    for (const std::string plain : {"Costs 5|, 100% sure, me@home |99 |7|", "tab\there\r\nline", "@X1 |2x \x03x"}) {
+    for (const std::string plain : {"Costs 5|, 100% sure, me@home |99 |7|", "tab\there\r\nline", "@X1 |2x \x03x",
+                                    "|24 |30 @x0F @X0G @XG0 at the end |1", "ends in a lead |", "@", "@X", "\x03"}) {
         EXPECT_FALSE(text::HasColourCodes(plain)) << plain;
         EXPECT_EQ(text::StrippedText(plain), plain);
     }
-    for (const std::string& coded : std::vector<std::string>{"a\x1B", "a\x01", "|23", "@X0F", "\x03" "9", "x" + Esc("[0m")})
+    for (const std::string& coded : std::vector<std::string>{"a\x1B", "a\x01", "|23", "@X0F", "\x03" "9", "x" + Esc("[0m"),
+                                                             "me@home |99 then |00", "5| 100% @Xff", "@@X1a", "||01"})
         EXPECT_TRUE(text::HasColourCodes(coded)) << coded;
 }
 

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTranslator>
 
 #include "support/QtTestSupport.h"
 #include "ui/FileFilter.h"
@@ -24,8 +25,33 @@
 #include "ui/LogFont.h"
 #include "ui/QtDialogService.h"
 #include "ui/TerminationSignals.h"
+#include "ui/Text.h"
 
 namespace {
+
+// A translation of two texts of the program, as a translator file would hold them.
+class TwoTexts : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (QByteArray(context) != ui::kTextContext) return {};
+        if (QByteArray(source) == "&Cancel") return QStringLiteral("&Abbrechen");
+        if (QByteArray(source) == "Got %1 from %2") return QStringLiteral("%1 von %2 geholt");
+        return {};
+    }
+};
+
+TEST(TextTest, TextsAreShownAsWrittenUntilATranslationIsInstalledAndThenTranslated) {
+    EXPECT_EQ(ui::Text("&Cancel"), "&Cancel");
+    EXPECT_EQ(ui::Text("Gr\xC3\xBC\xC3\x9F" "e"), QString::fromUtf8("Grüße")) << "UTF-8 as written";
+    TwoTexts german;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&german));
+    EXPECT_EQ(ui::Text("&Cancel"), "&Abbrechen");
+    EXPECT_EQ(ui::Text("Got %1 from %2").arg("VERT.QWK", "Vertrauen"), "VERT.QWK von Vertrauen geholt");
+    EXPECT_EQ(ui::Text("&OK"), "&OK") << "a text the translation lacks stays as written";
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(ui::Text("&Cancel"), "&Cancel");
+}
 
 TEST(FileFilterTest, PairsBecomeQtFiltersWithThisPlatformsPatterns) {
     const auto entries = ui::ParseFilter("QWK Mail (*.qwk)|*.qwk|All Files (*.*)|*.*|");

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/Version.h"
+#include "platform/Leftovers.h"
 #include "platform/Settings.h"
 #include "transfer/Boards.h"
 #include "transfer/Passwords.h"
@@ -63,6 +64,7 @@ int Fail(std::string_view message) {
 }
 
 int Run(bool get, const std::string& name) {
+    platform::RemoveLeftovers(transfer::WorkingDirectories());
     std::optional<transfer::Board> board = transfer::FindBoard(name);
     if (!board) return Fail("there is no board named \"" + name + "\" in " + transfer::BoardsPath().string());
     if (platform::Status usable = transfer::CheckBoard(*board, !get); !usable) return Fail(usable.message());

@@ -1,0 +1,9 @@
+#include "ui/Text.h"
+
+#include <QCoreApplication>
+
+namespace ui {
+
+QString Text(const char* text) { return QCoreApplication::translate(kTextContext, text); }
+
+}  // namespace ui
