@@ -149,7 +149,6 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
       EditButton_(new QPushButton(QStringLiteral("&Edit"), this)),
       AreaSelector_(new AreaSelector(this)),
       model_(model),
-      Packet_(model.Packet()),
       SourceList_(sourceList),
       MessageNumber_(message.number),
       AreaIndex_(area) {
@@ -173,7 +172,12 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
     connect(AttachButton_, &QPushButton::clicked, this, &TReadWindow::SaveAttachment);
     connect(DeleteButton_, &QPushButton::clicked, this, &TReadWindow::DeleteReply);
     connect(EditButton_, &QPushButton::clicked, this, &TReadWindow::EditReply);
-    connect(&model_, &model::PacketModel::RepliesChanged, this, &TReadWindow::FollowReplies);
+    // "Replies" changed: the shown reply is found again, or the window closes.
+    connect(&model_, &model::PacketModel::RepliesChanged, this, [this] {
+        if (!InRepliesArea() || Header_ == nullptr) return;
+        Header_ = model_.Packet()->Cursors().FindMessage(AreaIndex_, MessageNumber_);
+        if (Header_ == nullptr) CloseWindow();
+    });
     // The header band's "n of m" follows the lists.
     connect(&model_, &model::PacketModel::ReadMarksChanged, this, qOverload<>(&QWidget::update));
     connect(&model_, &model::PacketModel::ListOrderChanged, this, qOverload<>(&QWidget::update));
@@ -182,13 +186,13 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
     AttachButton_->setEnabled(false);
     DeleteButton_->setEnabled(InRepliesArea());
     EditButton_->setEnabled(InRepliesArea());
-    if (Packet_ != nullptr) {
-        const std::optional<packet::AreaInfo> shown = Packet_->Areas().GetAreaInfo(AreaIndex_);
+    if (model_.Packet() != nullptr) {
+        const std::optional<packet::AreaInfo> shown = model_.Packet()->Areas().GetAreaInfo(AreaIndex_);
         if (shown) AreaMessageCount_ = shown->messageCount;
-        for (int i = 0; i < Packet_->Areas().GetAreaCount(); ++i) {
-            const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(i);
+        for (int i = 0; i < model_.Packet()->Areas().GetAreaCount(); ++i) {
+            const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(i);
             if (info && info->messageCount > 0) {
-                AreaSelector_->AddArea(info->name, compose::ReadOnlyMark(Packet_->Areas().GetAreaFlags(i)));
+                AreaSelector_->AddArea(info->name, compose::ReadOnlyMark(model_.Packet()->Areas().GetAreaFlags(i)));
             }
         }
         AreaSelector_->SelectArea(shown ? shown->name : std::string());
@@ -221,24 +225,24 @@ const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
 void TReadWindow::ApplyMessageFont(const ui::LogFont& font) { TextBox_->SetMessageFont(ui::FontFromLogFont(font)); }
 
 bool TReadWindow::InRepliesArea() const {
-    return Packet_ != nullptr && AreaIndex_ == Packet_->Areas().RepliesArea();
+    return model_.Packet() != nullptr && AreaIndex_ == model_.Packet()->Areas().RepliesArea();
 }
 
 void TReadWindow::ShowMessage(MessageKey message) {
     const std::int32_t number = message.number;
     MessageNumber_ = number;
-    Header_ = Packet_ != nullptr ? message.Find(*Packet_, AreaIndex_) : nullptr;
+    Header_ = model_.Packet() != nullptr ? message.Find(*model_.Packet(), AreaIndex_) : nullptr;
     if (Header_ != nullptr) {
         model_.MarkRead(*Header_);
         AttachButton_->setEnabled(Header_->HasAttachment != 0);
         if (SourceList_ != nullptr) SourceList_->MarkSeen(*Header_);
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
-        TextBox_->SetShownText(Packet_->ShownText(Header_));
+        TextBox_->SetShownText(model_.Packet()->ShownText(Header_));
         // "n of m" counts the lines as the list shows them.
         ShownPosition_ = ThreadsShown()
-                             ? find::LineOfRecord(find::ShownList(*Packet_, AreaIndex_, true), Header_) + 1
+                             ? find::LineOfRecord(find::ShownList(*model_.Packet(), AreaIndex_, true), Header_) + 1
                              : Header_->Position;
-        const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(AreaIndex_);
+        const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(AreaIndex_);
         if (info) AreaMessageCount_ = info->messageCount;
         if (QMdiSubWindow* frame = ChildFrame(*this)) {
             frame->setWindowTitle(Caption(ui::FromCp437(info ? info->name : std::string()), number));
@@ -255,8 +259,8 @@ void TReadWindow::SwitchToMessage(int area, MessageKey message, MessageListView*
     Hits_.reset();
     AreaIndex_ = area;
     SourceList_ = sourceList;
-    if (Packet_ != nullptr) {
-        if (const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
+    if (model_.Packet() != nullptr) {
+        if (const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
     }
     ShowMessage(message);
 }
@@ -266,11 +270,11 @@ void TReadWindow::StepArea(int step) {
     if (index >= AreaSelector_->count()) index = 0;
     if (index < 0) index = AreaSelector_->count() - 1;
     AreaSelector_->setCurrentIndex(index);
-    AreaIndex_ = Packet_->Areas().FindAreaByName(AreaSelector_->SelectedName());
+    AreaIndex_ = model_.Packet()->Areas().FindAreaByName(AreaSelector_->SelectedName());
 }
 
 void TReadWindow::CmNextMessage() {
-    if (Packet_ == nullptr) return;
+    if (model_.Packet() == nullptr) return;
     if (Hits_ != nullptr) {
         if (HitIndex_ + 1 < static_cast<int>(Hits_->hits.size())) {
             ShowHit(HitIndex_ + 1);
@@ -283,7 +287,7 @@ void TReadWindow::CmNextMessage() {
         StepShownList(1);
         return;
     }
-    if (packet::MessageHeader* next = Packet_->Cursors().NextMessage(AreaIndex_)) {
+    if (packet::MessageHeader* next = model_.Packet()->Cursors().NextMessage(AreaIndex_)) {
         ShowMessage(*next);
         return;
     }
@@ -292,7 +296,7 @@ void TReadWindow::CmNextMessage() {
 }
 
 void TReadWindow::CmPreviousMessage() {
-    if (Packet_ == nullptr) return;
+    if (model_.Packet() == nullptr) return;
     if (Hits_ != nullptr) {
         if (HitIndex_ > 0) {
             ShowHit(HitIndex_ - 1);
@@ -305,15 +309,15 @@ void TReadWindow::CmPreviousMessage() {
         StepShownList(-1);
         return;
     }
-    if (packet::MessageHeader* previous = Packet_->Cursors().PreviousMessage(AreaIndex_)) {
+    if (packet::MessageHeader* previous = model_.Packet()->Cursors().PreviousMessage(AreaIndex_)) {
         ShowMessage(*previous);
         return;
     }
     StepArea(-1);
-    Packet_->Cursors().ResetCurrent(AreaIndex_);
-    while (Packet_->Cursors().NextMessage(AreaIndex_) != nullptr) {
+    model_.Packet()->Cursors().ResetCurrent(AreaIndex_);
+    while (model_.Packet()->Cursors().NextMessage(AreaIndex_) != nullptr) {
     }
-    const packet::MessageHeader* last = Packet_->Cursors().CurrentMessage(AreaIndex_);
+    const packet::MessageHeader* last = model_.Packet()->Cursors().CurrentMessage(AreaIndex_);
     if (last == nullptr) {  // an area emptied since the list was made
         CloseWindow();
         return;
@@ -323,15 +327,15 @@ void TReadWindow::CmPreviousMessage() {
 }
 
 void TReadWindow::SelectArea() {
-    if (Packet_ == nullptr) return;
+    if (model_.Packet() == nullptr) return;
     Hits_.reset();
-    AreaIndex_ = Packet_->Areas().FindAreaByName(AreaSelector_->SelectedName());
+    AreaIndex_ = model_.Packet()->Areas().FindAreaByName(AreaSelector_->SelectedName());
     if (ThreadsShown()) {
         ShowListEnd(1);
         return;
     }
-    Packet_->Cursors().ResetCurrent(AreaIndex_);
-    if (packet::MessageHeader* first = Packet_->Cursors().NextMessage(AreaIndex_)) {
+    model_.Packet()->Cursors().ResetCurrent(AreaIndex_);
+    if (packet::MessageHeader* first = model_.Packet()->Cursors().NextMessage(AreaIndex_)) {
         SourceList_ = nullptr;
         ShowMessage(*first);
         return;
@@ -342,7 +346,7 @@ void TReadWindow::SelectArea() {
 bool TReadWindow::ThreadsShown() { return settings::Read(settings::ShowThreads) == 1; }
 
 void TReadWindow::StepShownList(int step) {
-    const std::vector<find::ListLine> lines = find::ShownList(*Packet_, AreaIndex_, true);
+    const std::vector<find::ListLine> lines = find::ShownList(*model_.Packet(), AreaIndex_, true);
     const int line = find::LineOfRecord(lines, Header_);
     // No message shown: Next starts at the top, Previous goes on to the area before.
     const int there = line >= 0 ? line + step : step > 0 ? 0 : -1;
@@ -355,7 +359,7 @@ void TReadWindow::StepShownList(int step) {
 }
 
 void TReadWindow::ShowListEnd(int step) {
-    const std::vector<find::ListLine> lines = find::ShownList(*Packet_, AreaIndex_, true);
+    const std::vector<find::ListLine> lines = find::ShownList(*model_.Packet(), AreaIndex_, true);
     if (lines.empty()) {  // an area emptied since the list was made
         CloseWindow();
         return;
@@ -409,8 +413,8 @@ void TReadWindow::ShowHit(int index) {
     HitIndex_ = index;
     const SearchHits::Hit& hit = Hits_->hits[static_cast<std::size_t>(index)];
     AreaIndex_ = hit.area;
-    if (Packet_ != nullptr) {
-        if (const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(hit.area)) {
+    if (model_.Packet() != nullptr) {
+        if (const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(hit.area)) {
             AreaSelector_->SelectArea(info->name);
         }
     }
@@ -446,7 +450,7 @@ void TReadWindow::GoToRecord(int area, const packet::MessageHeader* record) {
     Hits_.reset();
     if (area != AreaIndex_) SourceList_ = nullptr;
     AreaIndex_ = area;
-    if (const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
+    if (const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
     ShowMessage(*record);
 }
 
@@ -465,12 +469,12 @@ int IndexOf(const std::vector<const packet::MessageHeader*>& records, const pack
 }  // namespace
 
 void TReadWindow::CmOriginalMessage() {
-    if (Packet_ == nullptr || Header_ == nullptr) return;
+    if (model_.Packet() == nullptr || Header_ == nullptr) return;
     // The original is looked for where the message is shown, then in its
     // own conference (a message shown in "Personal").
-    for (const int area : {AreaIndex_, Packet_->Areas().FindAreaByNumber(static_cast<std::int16_t>(Header_->Conference))}) {
-        if (area < 0 || area == Packet_->Areas().RepliesArea()) continue;
-        const find::AreaThreads threads = find::ThreadArea(*Packet_, area);
+    for (const int area : {AreaIndex_, model_.Packet()->Areas().FindAreaByNumber(static_cast<std::int16_t>(Header_->Conference))}) {
+        if (area < 0 || area == model_.Packet()->Areas().RepliesArea()) continue;
+        const find::AreaThreads threads = find::ThreadArea(*model_.Packet(), area);
         const int original = threads.threads.Original(IndexOf(threads.records, *Header_));
         if (original >= 0) {
             GoToRecord(area, threads.records[static_cast<std::size_t>(original)]);
@@ -482,8 +486,8 @@ void TReadWindow::CmOriginalMessage() {
 }
 
 bool TReadWindow::StepInThread(int step) {
-    if (Packet_ == nullptr || Header_ == nullptr) return false;
-    const find::AreaThreads threads = find::ThreadArea(*Packet_, AreaIndex_);
+    if (model_.Packet() == nullptr || Header_ == nullptr) return false;
+    const find::AreaThreads threads = find::ThreadArea(*model_.Packet(), AreaIndex_);
     const int here = IndexOf(threads.records, *Header_);
     const int there = step > 0 ? threads.threads.NextInThread(here) : threads.threads.PreviousInThread(here);
     if (there < 0) return false;
@@ -519,7 +523,7 @@ void TReadWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TReadWindow::DeleteReply() {
-    if (Packet_ == nullptr || Header_ == nullptr) return;
+    if (model_.Packet() == nullptr || Header_ == nullptr) return;
     if (ui::MessageBox(this, resources::LoadString(kDeleteReplyString), resources::LoadString(kDeleteReplyCaption),
                        ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes) {
         return;
@@ -528,7 +532,7 @@ void TReadWindow::DeleteReply() {
     // when it was the last, in the list as it is shown.
     const packet::MessageHeader* neighbour = Header_->Next != nullptr ? Header_->Next : Header_->Previous;
     if (ThreadsShown()) {
-        const std::vector<find::ListLine> lines = find::ShownList(*Packet_, AreaIndex_, true);
+        const std::vector<find::ListLine> lines = find::ShownList(*model_.Packet(), AreaIndex_, true);
         const int line = find::LineOfRecord(lines, Header_);
         const int there = line + 1 < static_cast<int>(lines.size()) ? line + 1 : line - 1;
         if (line >= 0) neighbour = there >= 0 ? lines[static_cast<std::size_t>(there)].record : nullptr;
@@ -537,7 +541,7 @@ void TReadWindow::DeleteReply() {
         neighbour != nullptr ? std::optional<std::int32_t>(neighbour->Number) : std::nullopt;
     Header_ = nullptr;  // the record goes: this window moves on by itself
     model_.ChangeReplies([this](packet::MessageData& packet) { packet.DeleteMessage(AreaIndex_, MessageNumber_); });
-    const packet::AreaInfo info = Packet_->Areas().GetAreaInfo(AreaIndex_).value_or(packet::AreaInfo{});
+    const packet::AreaInfo info = model_.Packet()->Areas().GetAreaInfo(AreaIndex_).value_or(packet::AreaInfo{});
     if (!nextNumber) {
         AreaSelector_->RemoveArea(info.name);
         CloseWindow();
@@ -547,15 +551,9 @@ void TReadWindow::DeleteReply() {
     ShowMessage(*nextNumber);
 }
 
-void TReadWindow::FollowReplies() {
-    if (!InRepliesArea() || Header_ == nullptr) return;
-    Header_ = Packet_->Cursors().FindMessage(AreaIndex_, MessageNumber_);
-    if (Header_ == nullptr) CloseWindow();
-}
-
 void TReadWindow::EditReply() {
-    if (Packet_ == nullptr || Header_ == nullptr || !InRepliesArea()) return;
-    const ReplyEdit edit = compose::MakeReplyEdit(*Packet_, *Header_);
+    if (model_.Packet() == nullptr || Header_ == nullptr || !InRepliesArea()) return;
+    const ReplyEdit edit = compose::MakeReplyEdit(*model_.Packet(), *Header_);
     {
         ComposeMsgDlg dialog = ComposeMsgDlg::ForEdit(this, edit, model_);
         ui::RunDialog(dialog);
@@ -574,13 +572,13 @@ void TReadWindow::CopySelection() {
 }
 
 void TReadWindow::SaveAttachment() {
-    if (Packet_ != nullptr) ::SaveAttachment(this, *Packet_, MessageNumber_, Header_);
+    if (model_.Packet() != nullptr) ::SaveAttachment(this, *model_.Packet(), MessageNumber_, Header_);
 }
 
 void TReadWindow::CmPrint() {
     TQWKApp* app = TQWKApp::Instance();
     if (app == nullptr || app->Printer == nullptr || Header_ == nullptr) return;
-    MsgPrint printout(MsgPrint::kTitle, Header_, TextBox_, Packet_);
+    MsgPrint printout(MsgPrint::kTitle, Header_, TextBox_, model_.Packet());
     PrintWithDialog(this, *app->Printer, printout);
 }
 
@@ -590,8 +588,8 @@ QString TReadWindow::ShownText() const {
 }
 
 void TReadWindow::CmSaveMessageAs() {
-    if (Header_ == nullptr || Packet_ == nullptr) return;
-    const MessageFields fields = FieldsOf(*Header_, Packet_);
+    if (Header_ == nullptr || model_.Packet() == nullptr) return;
+    const MessageFields fields = FieldsOf(*Header_, model_.Packet());
     ui::FileRequest request;
     request.kind = ui::FileRequest::Kind::Save;
     request.title = resources::LoadString(kSaveMessageTitleString);
@@ -620,8 +618,8 @@ void TReadWindow::CmChooseFont() {
 }
 
 std::optional<ReplyDraft> TReadWindow::MakeReplyDraft() const {
-    if (Header_ == nullptr || Packet_ == nullptr) return std::nullopt;
-    return compose::MakeReplyDraft(*Packet_, *Header_);
+    if (Header_ == nullptr || model_.Packet() == nullptr) return std::nullopt;
+    return compose::MakeReplyDraft(*model_.Packet(), *Header_);
 }
 
 void TReadWindow::CmReply() {
@@ -748,7 +746,7 @@ std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
     add(QStringLiteral("Area:"), p.rightLabel, p.Row(0), false, p.right);
     add(QStringLiteral("Date/Time:"), p.rightLabel, p.Row(1), false, p.right);
     add(QStringLiteral("RE Message#:"), p.rightLabel, p.Row(2), false, p.right);
-    const MessageFields fields = FieldsOf(header, Packet_);
+    const MessageFields fields = FieldsOf(header, model_.Packet());
     const int drop = p.valueDrop;
     add(fields.from, p.leftValue, p.Row(0) + drop, true, p.rightLabel - kGap);
     add(fields.to, p.leftValue, p.Row(1) + drop, true, p.rightLabel - kGap);

@@ -177,8 +177,6 @@ private:
     void ApplyMessageFont(const ui::LogFont& font);
     void ForgetWindow();
     bool InRepliesArea() const;
-    // "Replies" changed: the shown reply is found again, or the window closes.
-    void FollowReplies();
     // Moves the drop-down list's selection to the next (1) or previous (-1)
     // area, wrapping at both ends, and makes that area the current one.
     void StepArea(int step);
@@ -205,7 +203,6 @@ private:
     QPushButton* EditButton_;
     AreaSelector* AreaSelector_;
     model::PacketModel& model_;
-    packet::MessageData* Packet_;
     QPointer<MessageListView> SourceList_;
     std::int32_t MessageNumber_;
     int AreaIndex_;

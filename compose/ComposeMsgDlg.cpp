@@ -113,7 +113,6 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
       InitialTo(to ? ui::FromCp437(to->substr(0, compose::AddresseeLength(model.Packet() && model.Packet()->IsQwke())))
                    : QString()),
       model_(model),
-      Packet(model.Packet()),
       InitialPrivate(isPrivate),
       AreaIndex(areaIndex),
       ReplyToNumber(replyToNumber) {
@@ -261,9 +260,9 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, const ReplyEdit& edit, model::Pack
                     edit.draft.isPrivate ? 1 : 0, edit.draft.area, edit.draft.reference, model) {
     Replacing = edit.number;
     // A reply written under the alias takes the user's own name again in an area without aliases.
-    if (Packet != nullptr && !Packet->GetAlias().empty() &&
-        QString::fromStdString(UserName).trimmed() == QString::fromStdString(Packet->GetAlias()).trimmed()) {
-        UserName = Packet->CopyUserName();
+    if (model_.Packet() != nullptr && !model_.Packet()->GetAlias().empty() &&
+        QString::fromStdString(UserName).trimmed() == QString::fromStdString(model_.Packet()->GetAlias()).trimmed()) {
+        UserName = model_.Packet()->CopyUserName();
     }
     EditedSignature = edit.signature;
     EditedTagLine = ui::FromCp437(edit.tagLine);
@@ -387,9 +386,9 @@ void ComposeMsgDlg::LoadAddresses() {
 }
 
 bool ComposeMsgDlg::StartsToAll() const {
-    if (ReplyToNumber != 0 || Replacing || !InitialTo.isEmpty() || Packet == nullptr) return false;
-    const int area = AreaIndex < 0 || AreaIndex >= Packet->Areas().PersonalArea() ? 0 : AreaIndex;
-    return (Packet->Areas().GetAreaFlags(area) & packet::kAreaPrivateOnly) == 0;
+    if (ReplyToNumber != 0 || Replacing || !InitialTo.isEmpty() || model_.Packet() == nullptr) return false;
+    const int area = AreaIndex < 0 || AreaIndex >= model_.Packet()->Areas().PersonalArea() ? 0 : AreaIndex;
+    return (model_.Packet()->Areas().GetAreaFlags(area) & packet::kAreaPrivateOnly) == 0;
 }
 
 void ComposeMsgDlg::EvToTyped(const QString& text) {
@@ -401,15 +400,15 @@ void ComposeMsgDlg::EvToTyped(const QString& text) {
 void ComposeMsgDlg::LoadAreas() {
     // The rules follow the area chosen in the end, not the entries passed on the way.
     const QSignalBlocker quiet(AreaCombo);
-    const int conferences = Packet != nullptr ? Packet->Areas().PersonalArea() : -1;
+    const int conferences = model_.Packet() != nullptr ? model_.Packet()->Areas().PersonalArea() : -1;
     if (AreaIndex < 0 || AreaIndex >= conferences) AreaIndex = 0;
     QString preselected;
     for (int area = 0; area < conferences; ++area) {
-        const std::optional<packet::AreaInfo> info = Packet->Areas().GetAreaInfo(area);
+        const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(area);
         if (!info) continue;
         const std::string& name = info->name;
         // The entry keeps the packet's bytes, so Save finds the area by its exact name.
-        compose::AddSorted(AreaCombo, ui::FromCp437(name) + compose::ReadOnlyMark(Packet->Areas().GetAreaFlags(area)),
+        compose::AddSorted(AreaCombo, ui::FromCp437(name) + compose::ReadOnlyMark(model_.Packet()->Areas().GetAreaFlags(area)),
                            QByteArray::fromStdString(name));
         if (area == AreaIndex) preselected = ui::FromCp437(name);
     }
@@ -429,21 +428,21 @@ QString ComposeMsgDlg::FindAddress(const QString& entry) const {
     return {};
 }
 
-bool ComposeMsgDlg::IsQwke() const { return Packet != nullptr && Packet->IsQwke(); }
+bool ComposeMsgDlg::IsQwke() const { return model_.Packet() != nullptr && model_.Packet()->IsQwke(); }
 
 std::string ComposeMsgDlg::Sender() const {
-    if (Packet == nullptr) return UserName;
-    return compose::SenderIn(Packet->Areas().GetAreaFlags(ChosenArea()), Packet->GetAlias(), UserName);
+    if (model_.Packet() == nullptr) return UserName;
+    return compose::SenderIn(model_.Packet()->Areas().GetAreaFlags(ChosenArea()), model_.Packet()->GetAlias(), UserName);
 }
 
 int ComposeMsgDlg::ChosenArea() const {
-    if (Packet == nullptr || AreaCombo->currentIndex() < 0) return -1;
-    return Packet->Areas().FindAreaByName(AreaCombo->currentData().toByteArray().toStdString());
+    if (model_.Packet() == nullptr || AreaCombo->currentIndex() < 0) return -1;
+    return model_.Packet()->Areas().FindAreaByName(AreaCombo->currentData().toByteArray().toStdString());
 }
 
 void ComposeMsgDlg::ApplyAreaRules() {
     const compose::PostingRules rules =
-        compose::PostingRulesOf(Packet != nullptr ? Packet->Areas().GetAreaFlags(ChosenArea()) : 0);
+        compose::PostingRulesOf(model_.Packet() != nullptr ? model_.Packet()->Areas().GetAreaFlags(ChosenArea()) : 0);
     if (rules.privateFixed) {
         PrivateCheck->setChecked(rules.privateValue);
     } else if (!PrivateCheck->isEnabled()) {
@@ -475,9 +474,9 @@ void ComposeMsgDlg::CmSave() {
     const QString subject = SubjectEdit->text().left(static_cast<int>(compose::SubjectLength(IsQwke())));
     const QString addressee = ToAddressText->text();
     std::string text = BuildMessageText();
-    if (AreaCombo->currentIndex() < 0 || Packet == nullptr) return;
+    if (AreaCombo->currentIndex() < 0 || model_.Packet() == nullptr) return;
     AreaIndex = ChosenArea();
-    if (compose::PostingRulesOf(Packet->Areas().GetAreaFlags(AreaIndex)).readOnly) {
+    if (compose::PostingRulesOf(model_.Packet()->Areas().GetAreaFlags(AreaIndex)).readOnly) {
         // The board would reject the message; the dialog stays open with its text.
         const QString area = ui::FromCp437(AreaCombo->currentData().toByteArray().toStdString());
         ui::MessageBox(this, compose::FormatString(kReadOnlyAreaString, {area}),
@@ -489,7 +488,7 @@ void ComposeMsgDlg::CmSave() {
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
-    if (Packet->IsReadOnly()) {
+    if (model_.Packet()->IsReadOnly()) {
         ui::MessageBox(this,
                        ui::Text("This packet is open read-only, since its board is open in another window: "
                                       "the message cannot be saved here."),

@@ -159,7 +159,6 @@ private:
     QString InitialSubject;
     QString InitialTo;
     model::PacketModel& model_;
-    packet::MessageData* Packet;
     int InitialPrivate;
     std::optional<QString> InitialText;
     int AreaIndex;
