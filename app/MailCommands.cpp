@@ -229,7 +229,7 @@ void MailCommands::CmSendReplies() {
     std::filesystem::path replyPacket = transfer::ReplyPacketPathFor(*board);
     if (ofOpenPacket) {
         if (app_.Session() == nullptr || !app_.Session()->SaveRepliesKeepingPacket()) return;
-        replyPacket = app_.Packet()->ReplyPacketPath();
+        replyPacket = app_.Packet()->Replies().ReplyPacketPath();
     }
     if (!std::filesystem::exists(replyPacket)) {
         ui::MessageBox(app_.MainWindow(),

@@ -19,6 +19,7 @@
 #include "ui/Commands.h"
 #include "app/MdiClientWindow.h"
 #include "app/RecentPackets.h"
+#include "app/SettingToggles.h"
 #include "app/StatusBar.h"
 #include "app/TQWKApp.h"
 #include "platform/Settings.h"
@@ -153,11 +154,10 @@ void MainFrame::BuildMenu() {
     QMenu* options = bar->addMenu(ui::Text("&Options"));
     AddCommand(options, "F&ont...", cm::Font);
     // The check marks follow the settings; the commands move them.
-    for (auto [text, command, key] : {std::tuple{"Show &Colour Codes", cm::ShowColourCodes, settings::ShowColourCodes},
-                                      std::tuple{"&Wrap Long Lines", cm::WrapLongLines, settings::WrapLongLines}}) {
-        QAction* item = AddCommand(options, text, command);
+    for (const app::SettingToggle& toggle : app::kSettingToggles) {
+        QAction* item = AddCommand(options, toggle.text, toggle.command);
         item->setCheckable(true);
-        item->setChecked(settings::Read(key) != 0);
+        item->setChecked(settings::Read(*toggle.key) != 0);
     }
     options->addSeparator();
     AddCommand(options, "E-Mail &Addresses...", cm::EmailAddresses);

@@ -26,6 +26,9 @@
 #include "ui/PacketCommands.h"
 #include "ui/PacketSession.h"
 #include "app/RecentPackets.h"
+#include "app/SettingToggles.h"
+#include "app/StatusBar.h"
+#include "model/ArchiveImporter.h"
 #include "platform/Version.h"
 #include "compose/AddressBookDlg.h"
 #include "compose/ExternalEditor.h"
@@ -39,6 +42,9 @@
 #include "ui/Text.h"
 
 namespace {
+
+// How long the archive's last word stays in the status bar.
+constexpr int kArchiveNoticeMs = 10000;
 
 TQWKApp* theApp = nullptr;
 
@@ -93,8 +99,6 @@ const ui::ResponseTable<TQWKApp>& TQWKApp::Responses() {
         {cm::Boards, &TQWKApp::CmBoards},
         {cm::GetMail, &TQWKApp::CmGetMail},
         {cm::SendReplies, &TQWKApp::CmSendReplies},
-        {cm::ShowColourCodes, &TQWKApp::CmShowColourCodes},
-        {cm::WrapLongLines, &TQWKApp::CmWrapLongLines},
         {cm::Bulletins, &TQWKApp::CmBulletins},
     };
     return table;
@@ -165,6 +169,15 @@ void TQWKApp::InitMainWindow() {
     ListFont = QApplication::font("QAbstractItemView");
     AreaWindowOpen = false;
     model_.Close();
+    // zyvqwk-archive lies beside the program; the frame owns the importer.
+    auto* importer = new model::ArchiveImporter(
+        model_, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zyvqwk-archive")),
+        [] { return settings::Read(settings::ArchivePackets) != 0; }, frame_.get());
+    StatusBar* status = frame_->Status();
+    connect(importer, &model::ArchiveImporter::Progress, status,
+            [status](const QString& text) { status->showMessage(text); });
+    connect(importer, &model::ArchiveImporter::Finished, status,
+            [status](const QString& text) { status->showMessage(text, kArchiveNoticeMs); });
 }
 
 // The area list frame is placed again in the MDI client's coordinates, so
@@ -306,10 +319,10 @@ bool TQWKApp::RunFileLocations() {
 }
 
 bool TQWKApp::HasCommand(int command) const {
-    return Responder<TQWKApp>::HasCommand(command) || (packetCommands_ != nullptr && packetCommands_->HasCommand(command));
+    return Responder<TQWKApp>::HasCommand(command) || app::ToggledSetting(command) != nullptr || (packetCommands_ != nullptr && packetCommands_->HasCommand(command));
 }
 
-void TQWKApp::ToggleDisplaySetting(int command, const settings::IntKey& key) {
+void TQWKApp::ToggleSetting(int command, const settings::IntKey& key) {
     const bool on = settings::Read(key) == 0;
     settings::Write(key, on ? 1 : 0);
     if (frame_ == nullptr) return;
@@ -320,8 +333,6 @@ void TQWKApp::ToggleDisplaySetting(int command, const settings::IntKey& key) {
     }
 }
 
-void TQWKApp::CmShowColourCodes() { ToggleDisplaySetting(cm::ShowColourCodes, settings::ShowColourCodes); }
-void TQWKApp::CmWrapLongLines() { ToggleDisplaySetting(cm::WrapLongLines, settings::WrapLongLines); }
 
 void TQWKApp::CmBulletins() {
     if (session_ != nullptr && model_.IsOpen()) session_->ShowBulletins();
@@ -329,12 +340,15 @@ void TQWKApp::CmBulletins() {
 
 bool TQWKApp::IsCommandEnabled(int command) const {
     if (Responder<TQWKApp>::HasCommand(command)) return Responder<TQWKApp>::IsCommandEnabled(command);
+    if (app::ToggledSetting(command) != nullptr) return true;
     return packetCommands_ != nullptr && packetCommands_->IsCommandEnabled(command);
 }
 
 void TQWKApp::Handle(int command) {
     if (Responder<TQWKApp>::HasCommand(command)) {
         Responder<TQWKApp>::Handle(command);
+    } else if (const settings::IntKey* key = app::ToggledSetting(command)) {
+        ToggleSetting(command, *key);
     } else if (packetCommands_ != nullptr) {
         packetCommands_->Handle(command);
     }

@@ -111,10 +111,6 @@ public:
     MailCommands& Mail() { return *mail_; }
     void CmEmailAddresses();
     void CmTagLines();
-    // Options > Show Colour Codes and Wrap Long Lines: the setting flips, its
-    // check mark follows, and every message text shown is shown again so.
-    void CmShowColourCodes();
-    void CmWrapLongLines();
     void CmBulletins();
 
     // The packet named on the command line; empty when none.
@@ -132,7 +128,8 @@ public:
 
 private:
     void SortBy(packet::SortKey key);
-    void ToggleDisplaySetting(int command, const settings::IntKey& key);
+    // An Options command that flips `key` (SettingToggles.h).
+    void ToggleSetting(int command, const settings::IntKey& key);
 
     model::PacketModel model_;
     std::unique_ptr<MainFrame> frame_;

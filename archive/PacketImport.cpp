@@ -1,5 +1,6 @@
 #include "archive/PacketImport.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "find/MessageView.h"
@@ -64,13 +65,23 @@ private:
 
 }  // namespace
 
-platform::Result<ImportCount> ImportPacket(Archive& archive, packet::MessageData& packet) {
+platform::Result<ImportCount> ImportPacket(Archive& archive, packet::MessageData& packet,
+                                           const ImportProgress& progress) {
     PacketInfo info;
     info.board = platform::DecodeCp437(packet.GetBbsId());
     info.name = std::filesystem::path(packet.GetPacketPath()).filename().string();
     info.date = platform::DecodeCp437(packet.GetPacketDate()) + " " + platform::DecodeCp437(packet.GetPacketTime());
+    std::int64_t total = 0;
+    const packet::AreaTable& areas = packet.Areas();
+    for (int area = 0; area < areas.PersonalArea(); ++area) total += std::max(areas.GetMessageCount(area), 0);
+    std::int64_t done = 0;
+    constexpr std::int64_t kProgressEvery = 1000;
     PacketMessages messages(packet);
-    return archive.Store(info, [&](ArchivedMessage& m) { return messages.Next(m); });
+    return archive.Store(info, [&](ArchivedMessage& m) {
+        if (progress && done % kProgressEvery == 0) progress(done, total);
+        ++done;
+        return messages.Next(m);
+    });
 }
 
 }  // namespace archive

@@ -2,6 +2,9 @@
 // A QWK packet into the archive: the messages of its conferences ("Personal"
 // repeats them, "Replies" are the user's own), with their fields as the
 // read window shows them and their text as the packet holds it.
+#include <cstdint>
+#include <functional>
+
 #include "archive/Archive.h"
 #include "platform/Result.h"
 
@@ -14,6 +17,9 @@ namespace archive {
 // `packet` has been unpacked and read area by area (ReadControlFile and
 // ListMessageFile); each area is loaded in turn, so the memory held stays
 // that of one area.
-platform::Result<ImportCount> ImportPacket(Archive& archive, packet::MessageData& packet);
+// `progress` (when given) hears (messages read, messages in all) now and then.
+using ImportProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+platform::Result<ImportCount> ImportPacket(Archive& archive, packet::MessageData& packet,
+                                           const ImportProgress& progress = {});
 
 }  // namespace archive

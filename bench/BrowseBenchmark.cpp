@@ -317,9 +317,9 @@ int Run(const fs::path& work) {
 
     auto [readLong, switchLong] = TimeLongMessage(mdi, listFont, packets, longArea);
     const int replies = model.Areas().RepliesArea();
-    model.AddReply(longArea, false, 0, "JOHN DOE", "SYSOP", "A long reply",
+    model.Replies().AddReply(longArea, false, 0, "JOHN DOE", "SYSOP", "A long reply",
                    LongText("A line of a reply as long as lines of text usually are, numbered "));
-    model.AddReply(longArea, false, 0, "JOHN DOE", "SYSOP", "A short reply", "Short.");
+    model.Replies().AddReply(longArea, false, 0, "JOHN DOE", "SYSOP", "A short reply", "Short.");
     auto [readReply, switchReply] = TimeLongMessage(mdi, listFont, packets, replies);
 
     std::printf("%d runs each\n", kRuns);

@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         packet::MessageData model(packet.string());
         if (!bench::LoadPacket(model)) return 1;
         for (int i = 0; i < replies; ++i) {
-            model.AddReply(0, i % 2 == 1, i, "Jane Roe", "John Doe", "Re: benchmark " + std::to_string(i),
+            model.Replies().AddReply(0, i % 2 == 1, i, "Jane Roe", "John Doe", "Re: benchmark " + std::to_string(i),
                            ReplyText(lines, i));
         }
 
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         std::uintmax_t size = 0;
         for (int run = 0; run < runs && result == 0; ++run) {
             const Clock::time_point start = Clock::now();
-            const packet::WriteReplyResult written = model.WriteReplyFile();
+            const packet::WriteReplyResult written = model.Replies().WriteReplyFile();
             best = std::min(best, Seconds(Clock::now() - start));
             if (written.written != 1) {
                 std::fprintf(stderr, "WriteReplyFile: %s\n", written.status.message().c_str());

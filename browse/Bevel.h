@@ -1,7 +1,7 @@
 #pragma once
 // The two-pixel raised border of the browsing windows' bands: the palette's
 // Light along the left and top edges, its Dark along the right and bottom
-// edges (white and grey in a classic light palette). Each line leaves out its
+// edges (white and grey in the default light palette). Each line leaves out its
 // end point, so the light and dark lines meet at the corners without
 // overlapping.
 class QPainter;

@@ -76,7 +76,7 @@ void DrawTopLeft(QPainter& painter, int x, int y, const QString& text) {
 }
 
 // The header band's places. With a system font of about 12 pixels and the
-// values in Courier -12 they are the classic ones: labels at 15 and 300,
+// values in Courier -12 the band is at its smallest: labels at 15 and 300,
 // values at 85 and 410, rows 15 apart from 30, the band 100 high. Larger
 // fonts widen the columns and the rows so that no text runs into another;
 // a window too narrow for both columns draws the right one in.
@@ -655,7 +655,7 @@ int TReadWindow::HeaderHeight() const {
     return PlaceBand(fontMetrics(), QFontMetrics(ValueFont()), width()).height;
 }
 
-// The bottom band grows with the buttons' font; at the classic font it is
+// The bottom band grows with the buttons' font; at the default font it is
 // 40 high with 25-pixel buttons.
 int TReadWindow::ButtonHeight() const {
     return std::max({kButtonHeight, CloseButton_->sizeHint().height(), AreaSelector_->sizeHint().height()});

@@ -129,8 +129,8 @@ public:
         QString shown;      // as drawn: `text` elided to the room it has
         QRect box;          // where `shown` is drawn
     };
-    // Places and room follow the fonts' metrics; at the design's fonts they
-    // are the design's places.
+    // Places and room follow the fonts' metrics; at the default fonts the
+    // band is at its smallest.
     std::vector<HeaderText> HeaderTexts() const;
     // The header band's height; the text box begins below it.
     int HeaderHeight() const;

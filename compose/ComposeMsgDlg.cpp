@@ -488,7 +488,7 @@ void ComposeMsgDlg::CmSave() {
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
-    if (model_.Packet()->IsReadOnly()) {
+    if (model_.Packet()->Replies().IsReadOnly()) {
         ui::MessageBox(this,
                        ui::Text("This packet is open read-only, since its board is open in another window: "
                                       "the message cannot be saved here."),
@@ -498,11 +498,11 @@ void ComposeMsgDlg::CmSave() {
     if (!AddresseeFits(addressee) || !ConfirmOwnText()) return;
     model_.ChangeReplies([&](packet::MessageData& packet) {
         if (Replacing) {
-            packet.ReplaceReply(*Replacing, AreaIndex, isPrivate, Sender(), ui::ToCp437(addressee),
-                                ui::ToCp437(subject), text);
+            packet.Replies().ReplaceReply(*Replacing, AreaIndex, isPrivate, Sender(), ui::ToCp437(addressee),
+                                          ui::ToCp437(subject), text);
         } else {
-            packet.AddReply(AreaIndex, isPrivate, ReplyToNumber, Sender(), ui::ToCp437(addressee),
-                            ui::ToCp437(subject), text);
+            packet.Replies().AddReply(AreaIndex, isPrivate, ReplyToNumber, Sender(), ui::ToCp437(addressee),
+                                      ui::ToCp437(subject), text);
         }
     });
     Saved = 1;

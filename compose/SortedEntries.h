@@ -2,8 +2,8 @@
 // The sorted list boxes and combo boxes of the composing dialogs: entries in
 // ascending alphabetical order without regard to case (equal texts in any
 // case keep a fixed order: by their exact text, then by arrival), and the
-// classic prefix search that selects "the first entry that begins with" a
-// text, case ignored.
+// prefix search of a list box that selects "the first entry that begins with"
+// a text, case ignored.
 #include <QString>
 #include <QVariant>
 

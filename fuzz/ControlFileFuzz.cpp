@@ -40,13 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(!stem.empty() && stem.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") ==
                                std::string::npos,
           "the reply file stem is a plain name");
-    Check(model.ReplyMessagePath().parent_path() == model.ReplyDirectory() &&
-              model.ReplyPacketPath().parent_path() == model.ReplyDirectory(),
+    Check(model.Replies().ReplyMessagePath().parent_path() == model.Replies().ReplyDirectory() &&
+              model.Replies().ReplyPacketPath().parent_path() == model.Replies().ReplyDirectory(),
           "the reply files stay in the reply directory");
 
     // Without MESSAGES.DAT every area stays empty, and replies still go in.
     Check(!model.ReadMessageFile().ok(), "a missing MESSAGES.DAT is reported");
-    Check(model.AddReply(0, true, 0, "me", "you", "subject", "text"), "a reply is taken");
+    Check(model.Replies().AddReply(0, true, 0, "me", "you", "subject", "text"), "a reply is taken");
     Check(model.Areas().GetMessageCount(count - 1) == 1, "the reply is in Replies");
     return 0;
 }

@@ -37,8 +37,8 @@ std::string ReadAndWrite(std::string_view replies, std::size_t* count) {
     Check(!dir.empty(), "the model has a temporary directory");
     fuzzing::WriteFile(dir / "CONTROL.DAT", kControl);
     Check(model.ReadControlFile().ok() && model.Areas().GetAreaCount() == 4, "the fixed control file is read");
-    fuzzing::WriteFile(dir / model.OldReplyMessageName(), replies);
-    Check(model.ReadOldReplies(dir / model.OldReplyMessageName()).ok(), "the old reply message file is read");
+    fuzzing::WriteFile(dir / model.Replies().OldReplyMessageName(), replies);
+    Check(model.Replies().ReadOldReplies(dir / model.Replies().OldReplyMessageName()).ok(), "the old reply message file is read");
 
     const int area = model.Areas().RepliesArea();
     *count = static_cast<std::size_t>(model.Areas().GetMessageCount(area));
@@ -51,7 +51,7 @@ std::string ReadAndWrite(std::string_view replies, std::size_t* count) {
     }
     Check(textBytes <= replies.size(), "the texts come from the file's own bytes");
 
-    const packet::WriteReplyResult written = model.WriteReplyFile();
+    const packet::WriteReplyResult written = model.Replies().WriteReplyFile();
     Check(written.status.ok(), "the replies are written");
     if (written.NothingToWrite()) {
         Check(*count == 0, "only no reply writes nothing");

@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (model.Cursors().NextMessage(area) != nullptr) model.DeleteMessage(area, model.Cursors().CurrentMessage(area)->Number);
         CheckList(model, area, messagesSize);
     }
-    model.AddReply(0, true, 0, "me", "you", "subject", "text");
+    model.Replies().AddReply(0, true, 0, "me", "you", "subject", "text");
     CheckList(model, model.Areas().RepliesArea(), SIZE_MAX);  // replies hold their own texts
     return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The runs of the outside archivers. Each is started as an argument vector,
 // never through a shell: the program, its arguments setting split at blanks,
-// then each path as one whole argument. The classic command-line text is kept
-// as the display form.
+// then each path as one whole argument. The command line the settings' format
+// makes ("%s %s %s") is kept as the display form.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

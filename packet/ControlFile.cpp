@@ -82,11 +82,11 @@ std::int16_t Value16(const std::string& line) { return static_cast<std::int16_t>
 
 platform::Status MessageData::ReadControlFile() {
     FreeRecords();
-    BbsId = "";
+    info_.bbsId = "";
     screenFiles_ = {};
-    PacketDate = "";
-    PacketTime = "";
-    UserName = "";
+    info_.date = "";
+    info_.time = "";
+    info_.userName = "";
     const auto path = TempDir.empty() ? std::nullopt : platform::FindNoCase(TempDir, "CONTROL.DAT");
     ReadOnlyFile file;
     platform::Status status =
@@ -102,14 +102,14 @@ platform::Status MessageData::ReadControlFile() {
         std::optional<std::string> line = lines.Next();
         if (!line) return;
         if (const auto comma = line->find(','); comma != std::string::npos) {
-            BbsId = std::string_view(*line).substr(comma + 1);
+            info_.bbsId = std::string_view(*line).substr(comma + 1);
         }
         if (!(line = lines.Next())) return;
         const auto comma = line->find(',');
-        PacketDate = std::string_view(*line).substr(0, comma);
-        if (comma != std::string::npos) PacketTime = std::string_view(*line).substr(comma + 1);
+        info_.date = std::string_view(*line).substr(0, comma);
+        if (comma != std::string::npos) info_.time = std::string_view(*line).substr(comma + 1);
         if (!(line = lines.Next())) return;
-        UserName = *line;
+        info_.userName = *line;
         // Lines 8 to 10: menu name, a number, and the number of messages in
         // the packet. Boards write the message count on line 10, so it cannot
         // serve as the area counter's start: that is always 0, and line 11

@@ -27,7 +27,8 @@ constexpr std::uint64_t kMostToReader = 1024 * 1024;
 void MessageData::ReadExtensionFiles() {
     toReader_ = ToReaderFile{};
     headers_ = HeadersIndex{};
-    qwke_ = false;
+    info_.longFieldsInText = false;
+    info_.alias.clear();
     if (TempDir.empty()) return;
     if (const auto path = platform::FindNoCase(TempDir, "TOREADER.EXT")) {
         ReadOnlyFile file;
@@ -35,11 +36,12 @@ void MessageData::ReadExtensionFiles() {
             std::string text(std::min(file.Size(), kMostToReader), '\0');
             text.resize(file.ReadAt(0, text.data(), text.size()));
             toReader_ = ParseToReader(text);
-            qwke_ = true;
+            info_.alias = toReader_.alias;
+            info_.longFieldsInText = true;
         }
     }
     if (const auto path = platform::FindNoCase(TempDir, "HEADERS.DAT")) {
-        if (headers_.Open(*path)) qwke_ = true;
+        if (headers_.Open(*path)) info_.longFieldsInText = true;
     }
 }
 

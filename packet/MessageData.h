@@ -30,11 +30,11 @@
 #include "packet/FixedText.h"
 #include "packet/ListCursors.h"
 #include "packet/MessageHeader.h"
-#include "packet/PackJob.h"
+#include "packet/PacketInfo.h"
 #include "packet/QwkFormat.h"
 #include "packet/QwkeFiles.h"
 #include "packet/ReadOnlyFile.h"
-#include "packet/ReplyPacket.h"
+#include "packet/ReplyStore.h"
 #include "packet/UnpackJob.h"
 #include "platform/Status.h"
 
@@ -105,12 +105,12 @@ public:
     ListCursors& Cursors() { return cursors_; }
     const ListCursors& Cursors() const { return cursors_; }
 
-    std::string CopyUserName() const { return UserName.str(); }
+    std::string CopyUserName() const { return info_.userName.str(); }
     std::filesystem::path CopyTempDir() const { return TempDir; }
-    std::string_view GetBbsId() const { return BbsId.view(); }
-    std::string_view GetPacketDate() const { return PacketDate.view(); }
-    std::string_view GetPacketTime() const { return PacketTime.view(); }
-    const std::string& GetPacketPath() const { return PacketPath; }
+    std::string_view GetBbsId() const { return info_.bbsId.view(); }
+    std::string_view GetPacketDate() const { return info_.date.view(); }
+    std::string_view GetPacketTime() const { return info_.time.view(); }
+    const std::string& GetPacketPath() const { return info_.path; }
     // The record's text, lines separated by 0xE3. Read from MESSAGES.DAT on
     // first use, exactly as the message reader defines it (whole, as its
     // block count and the file's end allow); empty for null.
@@ -144,13 +144,9 @@ public:
     // --- Today's packets (Extensions.cpp) ---
     // A packet with TOREADER.EXT or HEADERS.DAT: replies may carry long To
     // and Subject as kludge lines.
-    bool IsQwke() const { return qwke_; }
-    // A packet open read-only (its board is open elsewhere): AddReply
-    // refuses, and nothing is written or packed.
-    bool IsReadOnly() const { return readOnly_; }
-    void SetReadOnly() { readOnly_ = true; }
+    bool IsQwke() const { return info_.longFieldsInText; }
     // TOREADER.EXT's ALIAS; empty without one.
-    const std::string& GetAlias() const { return toReader_.alias; }
+    const std::string& GetAlias() const { return info_.alias; }
     // The long fields, identifiers, character set and kludge block of a
     // record, read on first use (HEADERS.DAT before kludge lines); an empty
     // set for null or a record without any.
@@ -183,82 +179,12 @@ public:
     // Bytes of the message's character set as UTF-8.
     std::string Decode(const MessageHeader* record, std::string_view bytes) const;
 
-    // --- Changing the lists ---
-    // A reply written in `area` (a conference), added to "Replies". Texts are CP437 bytes; From, To and
-    // Subject are cut to 25 in the header, and a longer one is kept whole as
-    // the reply's long field (LongTo, LongFrom, LongSubject). False for a bad
-    // index.
-    bool AddReply(int area, bool isPrivate, std::int32_t reference, std::string_view from,
-                  std::string_view to, std::string_view subject, std::string_view text);
-    // The reply numbered `number` of "Replies" rewritten in place, as AddReply
-    // would make it (the area, private flag, From, To, Subject and text); its
-    // number, date, time, reference and place in the list stay. False when
-    // there is no such reply or the area is bad.
-    bool ReplaceReply(std::int32_t number, int area, bool isPrivate, std::string_view from, std::string_view to,
-                      std::string_view subject, std::string_view text);
+    // --- The replies ---
+    ReplyStore& Replies() { return replies_; }
+    const ReplyStore& Replies() const { return replies_; }
     // Removes every record of the area whose Number equals `number`; the
     // area then has no current record.
     void DeleteMessage(int area, std::int32_t number);
-    // A Number for a new record of "Replies": one more than the highest in
-    // use there, 0 while it is empty, so numbers stay unique after deletions.
-    std::int32_t NextReplyNumber() const;
-    // The fields a reply of the model takes from the compose dialog
-    // (AddReply, ReplaceReply).
-    void FillReply(MessageHeader& record, int area, bool isPrivate, std::string_view from, std::string_view to,
-                   std::string_view subject, std::string_view text) const;
-
-    // --- Reply packet (ReplyPacket.cpp) ---
-    // Every reply file is named by ReplyFileStem(GetBbsId()): STEM.MSG and
-    // STEM.REP in the reply directory, and STEM.MSG in a fresh directory of
-    // its own, where an old reply packet unpacks (never the packet's, so that
-    // a packet cannot plant replies).
-    std::filesystem::path ReplyDirectory() const;
-    std::filesystem::path ReplyMessagePath() const;
-    // Where the next save puts the reply packet, and so where an old one is looked for.
-    std::filesystem::path ReplyPacketPath() const;
-    std::string OldReplyMessageName() const;
-    // The old reply message file where the old reply packet was unpacked,
-    // its name matched without regard to case.
-    std::optional<std::filesystem::path> FindOldReplyMessage() const;
-
-    // Makes the text exactly `width` bytes long: blanks appended, or cut.
-    static void PadBlanks(std::string& text, std::size_t width);
-
-    // Writes "Replies" in the QWK reply format to ReplyMessagePath() through
-    // a temporary file that is renamed into place only when complete. With
-    // no reply nothing is written or changed (written 0, status ok).
-    WriteReplyResult WriteReplyFile();
-    // The reply message file last written; empty until one is.
-    const std::filesystem::path& GetReplyFile() const { return ReplyFile; }
-
-    // Starts the packing of the reply message file written by
-    // WriteReplyFile into the reply packet beside it (PackJob::Start).
-    platform::Status PackReplies();
-    // The packing PackReplies started.
-    PackJob& Packing() { return pack_; }
-    const PackJob& Packing() const { return pack_; }
-
-    // Starts "Packers"/"PKUNZIP" with its arguments and `replyPacket` in a
-    // fresh directory of its own, without waiting.
-    platform::Status UnpackOldReplies(const std::filesystem::path& replyPacket);
-    UnpackJob& OldRepliesUnpacking() { return oldReplies_; }
-    // Once it has ended: whether it unpacked the old reply packet and the
-    // reply message file is there; the reason otherwise.
-    platform::Status OldRepliesStatus() const;
-    // True when old replies were asked for (UnpackOldReplies, or
-    // ReadOldReplies of a file) and none was read: saving must not replace
-    // the reply packet that holds them without the user's word.
-    bool OldRepliesMissing() const { return oldRepliesWanted_ && !oldRepliesRead_; }
-    // Removes what an old reply packet's unpacker left (after a failure, so
-    // that it takes no room the saving needs).
-    void DiscardOldReplies();
-    void MarkOldRepliesWanted() { oldRepliesWanted_ = true; }
-    // Adds the replies of an old reply message file to "Replies", fields as
-    // the message reader takes them but numbered as new replies; each keeps
-    // its whole text, however long, since it goes back to the board. The
-    // status tells when the file could not be opened; "Replies" then stays
-    // as it was.
-    platform::Status ReadOldReplies(const std::filesystem::path& file);
 
 private:
     bool ValidArea(int area) const { return areas_.ValidArea(area); }
@@ -267,9 +193,6 @@ private:
     void ApplyAreaFlags();
     void ReadExtensionFiles();
     MessageExtras ReadExtras(const MessageHeader& record) const;
-    // A reply's text as it goes to the board: in a QWKE packet the kludge
-    // lines of a To or Subject longer than the header holds come first.
-    std::string ReplyText(const MessageHeader* reply) const;
     // The file a TOREADER.EXT ATTACH line names for the record, when present.
     std::optional<std::filesystem::path> AttachedFile(const MessageHeader& record) const;
     void FreeRecords();
@@ -324,7 +247,7 @@ private:
     std::vector<std::int32_t> AttachmentNumbers() const;
     void MarkAttachments(int area, const std::vector<std::int32_t>& numbers);
     std::string ReadText(const MessageHeader& record) const;
-    std::string PacketPath;
+    PacketInfo info_;
     // ListMessageFile's lists, one for each area before "Replies" (empty
     // when the model was read whole), and the records of the one area
     // LoadArea holds, apart from the replies' own.
@@ -332,29 +255,19 @@ private:
     bool areaByArea_ = false;
     TextPool areaPool_;
     RecordStore areaStore_;
-    FixedText<14> PacketDate;
-    FixedText<9> PacketTime;
-    FixedText<49> UserName;
-    FixedText<8> BbsId;
     std::array<std::string, 3> screenFiles_;  // CONTROL.DAT's welcome, news and goodbye file names
     AreaTable areas_;
     ListCursors cursors_{areas_};
-    std::filesystem::path ReplyFile;
 
     UnpackJob unpack_;
     const std::filesystem::path& TempDir = unpack_.Directory();
     // MESSAGES.DAT, kept open from ReadMessageFile on for the texts.
     ReadOnlyFile messages_;
     // TOREADER.EXT and HEADERS.DAT.
-    bool qwke_ = false;
     ToReaderFile toReader_;
     HeadersIndex headers_;
 
-    PackJob pack_;
-    UnpackJob oldReplies_;
-    bool readOnly_ = false;
-    bool oldRepliesWanted_ = false;
-    bool oldRepliesRead_ = false;
+    ReplyStore replies_{areas_, info_};
 };
 
 }  // namespace packet

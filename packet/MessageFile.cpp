@@ -243,10 +243,10 @@ void MessageData::ScanMessageFile(BlockWindow& messages, bool keep, const ScanFo
 }
 
 bool MessageData::AddressedToUser(const MessageHeader& record, bool byHeaderName) const {
-    const std::string_view alias = platform::TrimEnd(toReader_.alias);
+    const std::string_view alias = platform::TrimEnd(info_.alias);
     auto namesUser = [&](std::string_view to, bool byName) {
         to = platform::TrimEnd(to);
-        return (byName && platform::EqualNoCase(to, UserName.view())) ||
+        return (byName && platform::EqualNoCase(to, info_.userName.view())) ||
                (!alias.empty() && platform::EqualNoCase(to, alias));
     };
     const std::string_view header = record.To.view();
@@ -257,7 +257,7 @@ bool MessageData::AddressedToUser(const MessageHeader& record, bool byHeaderName
         return whole.size() > header.size() && platform::EqualNoCase(whole.substr(0, header.size()), header);
     };
     if (header.size() == record.To.kCapacity && header.back() != ' ' &&
-        (starts(platform::TrimEnd(UserName.view())) || starts(alias))) {
+        (starts(platform::TrimEnd(info_.userName.view())) || starts(alias))) {
         const MessageExtras extras = ReadExtras(record);
         if (const std::string_view longTo = extras.Get(MessageExtras::kTo); !longTo.empty()) {
             return namesUser(longTo, true);
@@ -268,7 +268,7 @@ bool MessageData::AddressedToUser(const MessageHeader& record, bool byHeaderName
 
 bool MessageData::PersonalMayLackSome() const {
     constexpr std::size_t kHeaderTo = qwk::HeaderLayout::To.width;
-    return !platform::TrimEnd(toReader_.alias).empty() || platform::TrimEnd(UserName.view()).size() > kHeaderTo;
+    return !platform::TrimEnd(info_.alias).empty() || platform::TrimEnd(info_.userName.view()).size() > kHeaderTo;
 }
 
 void MessageData::AddLeftOutPersonal(Batches& batches) {

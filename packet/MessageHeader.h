@@ -32,6 +32,7 @@ struct MessageHeader {
 
 private:
     friend class MessageData;
+    friend class ReplyStore;
     // Read on first use (MessageData::Extras).
     mutable MessageExtras extras_;
     // 1-based block of MESSAGES.DAT holding this header; 0 when the record
@@ -63,7 +64,7 @@ private:
     PasswordKind password_ : 2 = PasswordKind::Elsewhere;
 
 public:
-    // The fields of a header block as the message reader takes them: texts up
+    // The fields of a header block as the packet is read: texts up
     // to their first zero byte, To and From turned to lower case, numbers from
     // their decimal texts, the two words little-endian. Link fields untouched.
     // To, From and Subject go to `pool` when one is given. A password other

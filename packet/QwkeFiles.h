@@ -1,5 +1,5 @@
 #pragma once
-// The files today's boards add to a packet beside the classic ones.
+// The files today's boards add to a packet beside CONTROL.DAT, MESSAGES.DAT and the index files.
 //
 // HEADERS.DAT: one INI-like section per message, named by the hexadecimal
 // byte offset of the message's header block in MESSAGES.DAT ("[1a80]"), with

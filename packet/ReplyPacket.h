@@ -1,6 +1,6 @@
 #pragma once
 // The names of the reply files and the outcome of writing the reply message
-// file. The reply work itself is part of MessageData (ReplyPacket.cpp).
+// file. The reply work itself is ReplyStore's.
 //
 // The BBS identifier comes from the packet's CONTROL.DAT and names files, so
 // it is made safe before it does: letters, digits, "-" and "_" stay exactly
@@ -36,6 +36,9 @@ inline constexpr int kBackupsPerBoard = 10;
 // when there was nothing to keep. Fails when the copy cannot be made.
 platform::Status KeepBackup(const std::filesystem::path& replyPacket, std::string_view stem,
                             std::filesystem::path* kept);
+
+// Makes the text exactly `width` bytes long: blanks appended, or cut.
+void PadBlanks(std::string& text, std::size_t width);
 
 // What WriteReplyFile did. `written` is 1 when the reply message file was
 // written and 0 when nothing was; with 0, `status` tells a failure (and why)

@@ -76,7 +76,7 @@ bool MessageData::HasPacketFiles() const { return !TempDir.empty() && HoldsPacke
 platform::Status MessageData::UnpackStatus() const {
     if (platform::Status ended = unpack_.Outcome(); !ended) return ended;
     if (!HasPacketFiles()) {
-        return platform::Status::Error(PacketPath + " holds no CONTROL.DAT and MESSAGES.DAT at its root");
+        return platform::Status::Error(info_.path + " holds no CONTROL.DAT and MESSAGES.DAT at its root");
     }
     return platform::Status::Ok();
 }
@@ -85,7 +85,7 @@ void MessageData::DiscardUnpacked() {
     FreeRecords();
     messages_.Close();
     unpack_.RemoveDirectory();
-    oldReplies_.RemoveDirectory();
+    replies_.OldRepliesUnpacking().RemoveDirectory();
 }
 
 }  // namespace packet

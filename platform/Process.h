@@ -65,8 +65,8 @@ protected:
 // An arguments setting ("-o -q") split at blanks; empty pieces are dropped.
 std::vector<std::string> SplitArguments(std::string_view arguments);
 
-// The display form of a command line: the pieces joined by blanks as the
-// classic format strings join them ("%s %s %s" keeps two blanks for empty arguments).
+// The display form of a command line: the pieces joined by single blanks, as
+// the archiver settings' "%s %s %s" joins them (an empty piece leaves two blanks).
 std::string JoinCommandLine(const std::vector<std::string>& pieces);
 
 }  // namespace platform

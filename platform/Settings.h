@@ -87,6 +87,8 @@ inline constexpr TextKey EditorCommand{"Editor", "Command", "", 256};
 // shown when a packet with new bulletins opens.
 inline constexpr IntKey ShowColourCodes{"Display", "Show Colour Codes", 1};
 inline constexpr IntKey WrapLongLines{"Display", "Wrap Long Lines", 0};
+// Each packet opened goes into the archive ($XDG_DATA_HOME/zyvqwk/archive.sqlite).
+inline constexpr IntKey ArchivePackets{"Archive", "Import Packets", 1};
 inline constexpr IntKey ShowNewBulletins{"Display", "Show New Bulletins", 1};
 // The packets opened last, newest first, as the File menu lists them.
 inline constexpr TextKey RecentPackets[] = {

@@ -123,6 +123,7 @@ constexpr Entry kStrings[] = {
     {1700, "Show colour codes as the writer drew them, or the plain text"},
     {1701, "Wrap long lines at the window's width"},
     {1702, "List the packet's bulletins and news files"},
+    {1703, "Keep every packet opened in the archive, to search it later"},
     {1710, "This packet holds no bulletins or news files"},
     // Finding mail: the hints of its commands, then its boxes and captions.
     {1800, "Find messages by their text, sender, addressee or subject"},

@@ -29,9 +29,9 @@ CLASS_HEAD = re.compile(r"\b(class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*
 
 
 def product_folders():
-    spec = importlib.util.spec_from_file_location("check_layers", os.path.join(HERE, "check-layers.py"))
-    layers = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(layers)
+    found = importlib.util.spec_from_file_location("check_layers", os.path.join(HERE, "check-layers.py"))
+    layers = importlib.util.module_from_spec(found)
+    found.loader.exec_module(layers)
     return [name for layer in layers.LAYERS for name in layer]
 
 

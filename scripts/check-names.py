@@ -20,9 +20,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def product_folders():
-    spec = importlib.util.spec_from_file_location("check_layers", os.path.join(HERE, "check-layers.py"))
-    layers = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(layers)
+    found = importlib.util.spec_from_file_location("check_layers", os.path.join(HERE, "check-layers.py"))
+    layers = importlib.util.module_from_spec(found)
+    found.loader.exec_module(layers)
     return [name for layer in layers.LAYERS for name in layer]
 
 

@@ -1,5 +1,5 @@
 #pragma once
-// PleaseWaitDlg: the small "Please Wait" dialog (dialog 206) that the two
+// PleaseWaitDlg: the small "Please Wait" dialog that the two
 // waiting sequences share: a caption, no buttons, no close box, and one
 // static text (control 311) telling the current step. A one-second timer
 // drives it; each tick calls EvTimer, where the work happens whole. The tick

@@ -108,7 +108,7 @@ void QwkSession::OpenPacket(const std::string& path) {
     // A packet that could not be opened does not name the window.
     QString caption = failed ? QString(MainFrame::kCaption)
                              : QStringLiteral("%1 - %2").arg(MainFrame::kCaption, FileNamePart(path));
-    if (!failed && app_.Packet()->IsReadOnly()) caption += ui::Text(" [read-only]");
+    if (!failed && app_.Packet()->Replies().IsReadOnly()) caption += ui::Text(" [read-only]");
     frame->setWindowTitle(caption);
     if (failed) return;
     app_.PacketOpened(path);
@@ -137,9 +137,9 @@ bool QwkSession::SaveRepliesAndClosePacket() {
 
 bool QwkSession::KeepOldReplyPacket() {
     packet::MessageData& packet = *app_.Packet();
-    const std::filesystem::path replyPacket = packet.ReplyPacketPath();
+    const std::filesystem::path replyPacket = packet.Replies().ReplyPacketPath();
     std::error_code error;
-    if (!packet.OldRepliesMissing() || packet.Areas().GetMessageCount(packet.Areas().RepliesArea()) == 0 ||
+    if (!packet.Replies().OldRepliesMissing() || packet.Areas().GetMessageCount(packet.Areas().RepliesArea()) == 0 ||
         !std::filesystem::exists(replyPacket, error)) {
         return false;
     }
@@ -148,16 +148,16 @@ bool QwkSession::KeepOldReplyPacket() {
             "The replies in the reply packet %1 were not loaded.\n\n"
             "Replace it with the replies of this session alone? (A copy of it is kept in %2.)\n"
             "No leaves it as it is; the replies of this session are then kept in %3.")
-            .arg(Native(replyPacket), Native(packet::BackupDirectory()), Native(packet.ReplyMessagePath()));
+            .arg(Native(replyPacket), Native(packet::BackupDirectory()), Native(packet.Replies().ReplyMessagePath()));
     if (ui::MessageBox(app_.MainWindow(), text, ui::Text("Old Replies Not Loaded"), ui::Icon::Question,
                        ui::Buttons::YesNo) == ui::Answer::Yes) {
         return false;
     }
-    const packet::WriteReplyResult written = packet.WriteReplyFile();
+    const packet::WriteReplyResult written = packet.Replies().WriteReplyFile();
     if (written.Failed()) {
         ui::MessageBox(app_.MainWindow(),
                        ui::Text("The replies could not be written to %1:\n%2.")
-                           .arg(Native(packet.ReplyMessagePath()), QString::fromStdString(written.status.message())),
+                           .arg(Native(packet.Replies().ReplyMessagePath()), QString::fromStdString(written.status.message())),
                        ui::Text("Replies Not Saved"), ui::Icon::Exclamation, ui::Buttons::Ok);
     }
     return true;

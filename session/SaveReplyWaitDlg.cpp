@@ -14,8 +14,8 @@ constexpr int kCreatingReplyPacket = 317;
 SaveReplyWaitDlg::SaveReplyWaitDlg(QWidget* parent, packet::MessageData* packet)
     : PleaseWaitDlg(parent), Packet(packet) {
     if (Packet != nullptr) {
-        MsgPath_ = Packet->ReplyMessagePath();
-        RepPath_ = Packet->ReplyPacketPath();
+        MsgPath_ = Packet->Replies().ReplyMessagePath();
+        RepPath_ = Packet->Replies().ReplyPacketPath();
     }
 }
 
@@ -26,7 +26,7 @@ void SaveReplyWaitDlg::SetupWindow() {
         EndSoon(kCancel);
         return;
     }
-    const packet::WriteReplyResult written = Packet->WriteReplyFile();
+    const packet::WriteReplyResult written = Packet->Replies().WriteReplyFile();
     if (written.written != 1) {
         outcome_ = written.Failed() ? Outcome::WriteFailed : Outcome::NothingToWrite;
         reason_ = written.status;
@@ -36,8 +36,8 @@ void SaveReplyWaitDlg::SetupWindow() {
     MsgPath_ = written.path;
     RepPath_ = written.path;
     RepPath_.replace_extension(".REP");
-    platform::Status started = Packet->PackReplies();
-    backup_ = Packet->Packing().Backup();
+    platform::Status started = Packet->Replies().PackReplies();
+    backup_ = Packet->Replies().Packing().Backup();
     if (!started) {
         outcome_ = Outcome::PackFailed;
         reason_ = started;
@@ -45,7 +45,7 @@ void SaveReplyWaitDlg::SetupWindow() {
         return;
     }
     outcome_ = Outcome::Waiting;
-    TickWhenEnded(Packet->Packing().Child());
+    TickWhenEnded(Packet->Replies().Packing().Child());
     if (!timing) {
         outcome_ = Outcome::PackFailed;
         reason_ = platform::Status::Error("no timer to wait for the packer with");
@@ -57,10 +57,10 @@ void SaveReplyWaitDlg::EvTimer() {
     if (Ended() || outcome_ != Outcome::Waiting) return;
     // The reply message file is deleted once the dialog has ended: a reply
     // packet that can be opened may still be being written.
-    platform::ChildProcess* running = Packet->Packing().Child();
-    if (!Packet->Packing().Ended()) {
+    platform::ChildProcess* running = Packet->Replies().Packing().Child();
+    if (!Packet->Replies().Packing().Ended()) {
         // The packer has ended and the check of its work began.
-        if (Packet->Packing().Child() != running) TickWhenEnded(Packet->Packing().Child());
+        if (Packet->Replies().Packing().Child() != running) TickWhenEnded(Packet->Replies().Packing().Child());
         return;
     }
     Finish();
@@ -68,26 +68,26 @@ void SaveReplyWaitDlg::EvTimer() {
 
 void SaveReplyWaitDlg::Finish() {
     StopTimer();
-    if (Packet->Packing().Succeeded() && platform::CanOpen(RepPath_)) {
+    if (Packet->Replies().Packing().Succeeded() && platform::CanOpen(RepPath_)) {
         outcome_ = Outcome::Packed;
         done(kOk);
         return;
     }
     outcome_ = Outcome::PackFailed;
-    reason_ = Packet->Packing().Status().ok() ? platform::Status::Error("the reply packet cannot be opened")
-                                        : Packet->Packing().Status();
+    reason_ = Packet->Replies().Packing().Status().ok() ? platform::Status::Error("the reply packet cannot be opened")
+                                        : Packet->Replies().Packing().Status();
     done(kCancel);
 }
 
 void SaveReplyWaitDlg::CancelChild() {
     if (Ended() || outcome_ != Outcome::Waiting) return;
-    Packet->Packing().Cancel();
+    Packet->Replies().Packing().Cancel();
     Finish();
 }
 
 void SaveReplyWaitDlg::reject() {
     if (outcome_ == Outcome::Waiting && !Ended()) {
-        if (Packet->Packing().Ended()) Finish();
+        if (Packet->Replies().Packing().Ended()) Finish();
         return;
     }
     PleaseWaitDlg::reject();

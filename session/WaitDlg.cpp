@@ -60,7 +60,7 @@ void WaitDlg::EvTimer() {
 void WaitDlg::Fail(const platform::Status& reason) {
     // A child still at work is given up with the sequence.
     if (Packet != nullptr) {
-        for (platform::ChildProcess* child : {Packet->Unpacking().Child(), Packet->OldRepliesUnpacking().Child()}) {
+        for (platform::ChildProcess* child : {Packet->Unpacking().Child(), Packet->Replies().OldRepliesUnpacking().Child()}) {
             if (child != nullptr) child->Kill();
         }
     }
@@ -71,7 +71,7 @@ void WaitDlg::Fail(const platform::Status& reason) {
         failed_ = true;
         if (Packet != nullptr) Packet->DiscardUnpacked();
     } else if (Packet != nullptr) {
-        Packet->DiscardOldReplies();
+        Packet->Replies().DiscardOldReplies();
     }
     ui::MessageBox(this, text,
                    resources::LoadString(OldReplyMode_ ? kOldRepliesFailedCaption : kPacketFailedCaption),
@@ -105,18 +105,18 @@ bool WaitDlg::AwaitPacket() {
     }
     SetStatus(kSearchingAttachments);
     Packet->FindAttachments();
-    MsgPath_ = TempDir / Packet->OldReplyMessageName();
-    RepPath_ = Packet->ReplyPacketPath();
+    MsgPath_ = TempDir / Packet->Replies().OldReplyMessageName();
+    RepPath_ = Packet->Replies().ReplyPacketPath();
     if (!LockBoard()) return false;
     // A save that did not end (the program was killed, or the packer
     // failed) leaves its reply message file in the reply directory. It holds
     // the latest replies, newer than any reply packet there, so it is
     // offered in the packet's place and read where it lies.
-    if (const std::filesystem::path unpacked = Packet->ReplyMessagePath(); platform::CanOpen(unpacked)) {
+    if (const std::filesystem::path unpacked = Packet->Replies().ReplyMessagePath(); platform::CanOpen(unpacked)) {
         if (AskForOldReplies()) {
             OldReplyMode_ = true;
             SetStatus(kLoadingOldReplies);
-            if (const platform::Status read = Packet->ReadOldReplies(unpacked); !read) {
+            if (const platform::Status read = Packet->Replies().ReadOldReplies(unpacked); !read) {
                 Fail(read);
                 return false;
             }
@@ -130,16 +130,16 @@ bool WaitDlg::AwaitPacket() {
     }
     OldReplyMode_ = true;
     SetStatus(kOpeningOldReplies);
-    if (const platform::Status started = Packet->UnpackOldReplies(RepPath_); !started) {
+    if (const platform::Status started = Packet->Replies().UnpackOldReplies(RepPath_); !started) {
         Fail(started);
         return false;
     }
-    TickWhenEnded(Packet->OldRepliesUnpacking().Child());
+    TickWhenEnded(Packet->Replies().OldRepliesUnpacking().Child());
     return true;
 }
 
 bool WaitDlg::LockBoard() {
-    Lock_ = BoardLock::Take(Packet->ReplyDirectory(), packet::ReplyFileStem(Packet->GetBbsId()));
+    Lock_ = BoardLock::Take(Packet->Replies().ReplyDirectory(), packet::ReplyFileStem(Packet->GetBbsId()));
     if (Lock_->Outcome() != BoardLock::Result::HeldElsewhere) return true;
     const QString holder = Lock_->Holder().empty() ? QString() : QStringLiteral(" (%1)").arg(
                                                                     QString::fromStdString(Lock_->Holder()));
@@ -151,7 +151,7 @@ bool WaitDlg::LockBoard() {
     Lock_.reset();
     if (ui::MessageBox(this, text, ui::Text("Board Already Open"), ui::Icon::Question, ui::Buttons::YesNo) ==
         ui::Answer::Yes) {
-        Packet->SetReadOnly();
+        Packet->Replies().SetReadOnly();
         done(kCancel);
         return false;
     }
@@ -170,11 +170,11 @@ bool WaitDlg::AskForOldReplies() {
 }
 
 bool WaitDlg::AwaitOldReplies() {
-    if (!Packet->OldRepliesUnpacking().Ended()) return true;
-    platform::Status status = Packet->OldRepliesStatus();
+    if (!Packet->Replies().OldRepliesUnpacking().Ended()) return true;
+    platform::Status status = Packet->Replies().OldRepliesStatus();
     if (status) {
         SetStatus(kLoadingOldReplies);
-        status = Packet->ReadOldReplies(*Packet->FindOldReplyMessage());
+        status = Packet->Replies().ReadOldReplies(*Packet->Replies().FindOldReplyMessage());
     }
     if (!status) {
         Fail(status);

@@ -21,7 +21,8 @@ Faults on demand: --drop-after N ends the process after N bytes of a
 download (the connection drops half way), --stall-after N stops sending
 after N bytes, --throttle B sends at most B bytes a second (plain FTP),
 --redirect URL answers every GET with a redirect there, --endless answers
-a web GET with bytes that never end.
+a web GET with bytes that never end, --status N answers every web request
+with that status, --refuse-received answers 500 to the POST of "received=".
 """
 import argparse
 import http.server
@@ -172,6 +173,9 @@ def serve_web(args):
             return os.path.join(root, os.path.basename(urllib.parse.urlsplit(self.path).path))
 
         def do_GET(self):
+            if args.status:
+                self.answer(args.status, b"<html>Not now</html>")
+                return
             if args.redirect:
                 self.answer(302, b"", [("Location", args.redirect)])
                 return
@@ -208,12 +212,18 @@ def serve_web(args):
             body = self.rfile.read(length)
             if not self.authorised():
                 return
+            if args.status:
+                self.answer(args.status, b"<html>Not now</html>")
+                return
             query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
             if "received" not in query and self.headers.get("Content-Type", "").startswith("application/x-www-form"):
                 query = urllib.parse.parse_qs(body.decode("latin-1"))
             if "received" in query:
                 received = int(query["received"][0])
                 log("received " + str(received))
+                if args.refuse_received:
+                    self.answer(500, b"<html>Oops</html>")
+                    return
                 if os.path.isfile(self.local()) and os.path.getsize(self.local()) == received:
                     os.remove(self.local())
                 self.answer(200, b"OK")
@@ -247,6 +257,8 @@ def main():
     parser.add_argument("--lifetime", type=float, default=120)
     parser.add_argument("--log")
     parser.add_argument("--redirect")
+    parser.add_argument("--status", type=int, default=0)
+    parser.add_argument("--refuse-received", action="store_true")
     args = parser.parse_args()
     stop_with_stdin(args.lifetime)
     (serve_ftp if args.kind.startswith("ftp") else serve_web)(args)

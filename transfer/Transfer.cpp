@@ -469,6 +469,10 @@ TransferResult CurlFailure(const CurlEasy& easy, CURLcode code, const Job& job, 
             if (!otherHost && !chain) why += "refused (" + curlSays + ")";
             return certificateRefused(why);
         }
+        case CURLE_SSL_CACERT_BADFILE:
+            return Failure(Outcome::Failed, prefix,
+                           "the board's CA File " + job.board->caFile + " cannot be read (" + curlSays +
+                               "); nothing was sent");
         case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
             return certificateRefused("the server's public key is not the one trusted for this board (a new "
                                       "certificate, or another server)");

@@ -46,6 +46,7 @@ inline constexpr int SendReplies = 2002;    // File > Send Replies...
 inline constexpr int ShowColourCodes = 1700;
 inline constexpr int WrapLongLines = 1701;
 inline constexpr int Bulletins = 1702;
+inline constexpr int ArchivePackets = 1703;  // Options > Archive Packets
 
 // Finding mail.
 inline constexpr int Find = 1800;

@@ -32,8 +32,8 @@ struct FileRequest {
     bool fileMustExist = false;
     bool hideReadOnly = false;
     bool overwritePrompt = false;
-    // The caller's buffer in characters: a longer choice is an error, as the
-    // classic dialog reports a buffer too small. 0: no limit.
+    // The longest path the caller takes, in characters: a longer choice is
+    // an error (kBufferTooSmallError). 0: no limit.
     int maxPathLength = 0;
 };
 

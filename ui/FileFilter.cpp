@@ -6,9 +6,9 @@ QString FilterEntry::QtFilter() const {
     return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-std::optional<std::vector<FilterEntry>> ParseFilter(const QString& classic) {
-    if (classic.isEmpty() || !classic.endsWith(QLatin1Char('|'))) return std::nullopt;
-    QStringList pieces = classic.split(QLatin1Char('|'));
+std::optional<std::vector<FilterEntry>> ParseFilter(const QString& pairs) {
+    if (pairs.isEmpty() || !pairs.endsWith(QLatin1Char('|'))) return std::nullopt;
+    QStringList pieces = pairs.split(QLatin1Char('|'));
     pieces.removeLast();  // after the final "|"
     if (pieces.size() % 2 != 0) return std::nullopt;
 

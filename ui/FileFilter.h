@@ -1,6 +1,7 @@
 #pragma once
-// The classic filter string of the file dialogs ("desc|pattern|desc|pattern|")
-// turned into what Qt's file dialog takes. On this platform "*.*" matches
+// The filter string of the program's file dialogs, as the numbered strings
+// hold it ("desc|pattern|desc|pattern|"), turned into what Qt's file dialog
+// takes. On this platform "*.*" matches
 // every file and "*.exe" every executable file, whatever its name.
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,6 @@ struct FilterEntry {
 };
 
 // Nullopt for a string that is not a list of pairs each followed by "|".
-std::optional<std::vector<FilterEntry>> ParseFilter(const QString& classic);
+std::optional<std::vector<FilterEntry>> ParseFilter(const QString& pairs);
 
 }  // namespace ui

@@ -61,6 +61,7 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
      {{"F&ont...", 127, ""},
       {"Show &Colour Codes", 1700, "Show colour codes as the writer drew them, or the plain text"},
       {"&Wrap Long Lines", 1701, "Wrap long lines at the window's width"},
+      {"A&rchive Packets", 1703, "Keep every packet opened in the archive, to search it later"},
       {"-", 0, ""},
       {"E-Mail &Addresses...", 120, "Maintain E-Mail Addresses"},
       {"&Tag Lines...", 125, "Create/Maintain Tag Lines"},

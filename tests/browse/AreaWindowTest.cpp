@@ -232,7 +232,7 @@ TEST_F(AreaWindowTest, TheRepliesLineAndListFollowEveryChangeOfTheReplies) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const int replies = model_->Areas().RepliesArea();
-        model_->AddReply(0, false, 0, "JOHN DOE", "ALL", "Before", "text");  // the list of "Replies" has a line
+        model_->Replies().AddReply(0, false, 0, "JOHN DOE", "ALL", "Before", "text");  // the list of "Replies" has a line
         MakeWindow();
         if (c.allShown) window_->ToggleActiveOnly();
         Select(QStringLiteral("Replies\t1"));
@@ -244,7 +244,7 @@ TEST_F(AreaWindowTest, TheRepliesLineAndListFollowEveryChangeOfTheReplies) {
 
         packets_.ChangeReplies([&](MessageData& packet) {
             packet.DeleteMessage(replies, packet.Areas().GetArea(replies)->First->Number);
-            for (int i = 0; i < c.replies; ++i) packet.AddReply(0, false, 0, "JOHN DOE", "ALL", "After", "text");
+            for (int i = 0; i < c.replies; ++i) packet.Replies().AddReply(0, false, 0, "JOHN DOE", "ALL", "After", "text");
         });
         const QStringList lines = Lines(*window_->AreaList);
         EXPECT_EQ(lines.filter(QStringLiteral("Replies")), c.line != nullptr ? QStringList{c.line} : QStringList{});
@@ -323,8 +323,8 @@ TEST_F(AreaWindowTest, ALargerFontGrowsTheBandAndItsButtonsAroundTheirCaptions) 
     EXPECT_EQ(window_->Band()->geometry().bottom(), window_->height() - 1);
 }
 
-// The classic colours: a grey face, white and grey edges, a black outline.
-QPalette Classic() {
+// A grey face, white and grey edges, a black outline.
+QPalette GreyPalette() {
     QPalette palette;
     palette.setColor(QPalette::Button, QColor(192, 192, 192));
     palette.setColor(QPalette::Light, Qt::white);
@@ -335,7 +335,7 @@ QPalette Classic() {
 
 TEST_F(AreaWindowTest, PaintsTheButtonBandWithARaisedBevelUnderTheListAndItsHeading) {
     MakeWindow();
-    window_->setPalette(Classic());
+    window_->setPalette(GreyPalette());
     window_->resize(300, 200);
     const QImage image = window_->grab().toImage();
     const QColor grey(192, 192, 192), dark(128, 128, 128), white(Qt::white), black(Qt::black);
@@ -391,12 +391,12 @@ TEST_F(AreaWindowTest, TheHeadingsStandOverTheirColumnsInTheListsFont) {
     EXPECT_LE(countInk, countStart + margins);
 }
 
-TEST(DrawRaisedBevelTest, DrawsTheLinesOfTheClassicLineCallsPixelForPixel) {
+TEST(DrawRaisedBevelTest, DrawsEachEdgeWithoutItsEndPointPixelForPixel) {
     QImage image(8, 7, QImage::Format_RGB32);
     image.fill(QColor(192, 192, 192));
     {
         QPainter painter(&image);
-        DrawRaisedBevel(painter, Classic(), 1, 1, 6, 5);
+        DrawRaisedBevel(painter, GreyPalette(), 1, 1, 6, 5);
     }
     // W white, D dark grey, . untouched; each line leaves out its end point.
     const char* expected[] = {

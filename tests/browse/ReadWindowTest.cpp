@@ -127,7 +127,7 @@ TEST_F(ReadWindowTest, DeleteIsLiveOnlyInRepliesAndAttachOnlyWithAnAttachment) {
     PacketBuilder builder = Standard();
     builder.Attachment("5.ATT", "attached");
     Load(builder);
-    model_->AddReply(Area("Main Board"), false, 6, "JOHN DOE", "SYSOP", "Re: Main 1", "reply");
+    model_->Replies().AddReply(Area("Main Board"), false, 6, "JOHN DOE", "SYSOP", "Re: Main 1", "reply");
     TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
     EXPECT_FALSE(window->DeleteButton()->isEnabled());
     EXPECT_FALSE(window->EditButton()->isEnabled());
@@ -232,7 +232,7 @@ protected:
         ReadWindowTest::SetUp();
         Load(Standard());
         for (const char* subject : {"Reply A", "Reply B", "Reply C"}) {
-            model_->AddReply(Area("Main Board"), false, 0, "JOHN DOE", "SYSOP", subject, subject);
+            model_->Replies().AddReply(Area("Main Board"), false, 0, "JOHN DOE", "SYSOP", subject, subject);
         }
         MakeAreaList();
     }
@@ -277,7 +277,7 @@ TEST_F(RepliesTest, TheShownReplyFollowsChangesMadeElsewhere) {
     TReadWindow* window = ReadMessage(Replies(), 0);
     ASSERT_EQ(Subject(window), QStringLiteral("Reply A"));
     packets_.ChangeReplies([&](packet::MessageData& packet) {
-        packet.AddReply(Area("Main Board"), false, 0, "JOHN DOE", "SYSOP", "Reply D", "text");
+        packet.Replies().AddReply(Area("Main Board"), false, 0, "JOHN DOE", "SYSOP", "Reply D", "text");
     });
     EXPECT_EQ(Subject(window), QStringLiteral("Reply A"));
     EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t4")));
@@ -321,7 +321,7 @@ TEST_F(ReadWindowTest, DeletingTheLastMessageLeftClosesTheWindow) {
     PacketBuilder builder("MYBBS");
     builder.Conference(1, "Quiet");
     Load(builder);
-    model_->AddReply(Area("Quiet"), false, 0, "JOHN DOE", "ALL", "Only reply", "text");
+    model_->Replies().AddReply(Area("Quiet"), false, 0, "JOHN DOE", "ALL", "Only reply", "text");
     MakeAreaList();
     TReadWindow* window = ReadMessage(Replies(), 0);
     ASSERT_EQ(window->Selector()->Names(), QStringList({"Replies"}));
@@ -662,8 +662,8 @@ TEST_F(ReadWindowTest, TheBandsMakeRoomForTheirFontsAndElideLongFieldsWithTheirT
     }
 }
 
-// The design's places at the default font: a window whose fonts fit them keeps them.
-TEST_F(ReadWindowTest, AtTheDefaultFontTheHeaderBandKeepsItsClassicPlaces) {
+// At the default font the header band is at its smallest, its texts at fixed places.
+TEST_F(ReadWindowTest, AtTheDefaultFontTheHeaderBandKeepsItsSmallestPlaces) {
     Load(Standard());
     TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
     Resize(window, 1180, 400);
@@ -671,10 +671,10 @@ TEST_F(ReadWindowTest, AtTheDefaultFontTheHeaderBandKeepsItsClassicPlaces) {
     EXPECT_EQ(window->TextBox()->geometry(), QRect(-1, 100, 1181, 260));
     std::vector<QPoint> places;
     for (const TReadWindow::HeaderText& text : window->HeaderTexts()) places.push_back(text.position);
-    const std::vector<QPoint> classic = {{230, 6},  {15, 30},  {15, 45},  {15, 75},  {300, 30}, {300, 45},
-                                         {300, 60}, {85, 32},  {85, 47},  {85, 77},  {410, 32}, {410, 47},
-                                         {410, 62}};
-    EXPECT_EQ(places, classic);
+    const std::vector<QPoint> smallest = {{230, 6},  {15, 30},  {15, 45},  {15, 75},  {300, 30}, {300, 45},
+                                          {300, 60}, {85, 32},  {85, 47},  {85, 77},  {410, 32}, {410, 47},
+                                          {410, 62}};
+    EXPECT_EQ(places, smallest);
 }
 
 // The selector at the read window's default width shows a 30-character name

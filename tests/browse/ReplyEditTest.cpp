@@ -31,20 +31,20 @@ protected:
     }
     // Writes and packs the replies, then opens the packet again with them loaded back.
     void Reopen(const PacketBuilder& packet = Standard()) {
-        const packet::WriteReplyResult written = model_->WriteReplyFile();
+        const packet::WriteReplyResult written = model_->Replies().WriteReplyFile();
         ASSERT_EQ(written.written, 1) << written.status.message();
-        ASSERT_TRUE(model_->PackReplies().ok());
+        ASSERT_TRUE(model_->Replies().PackReplies().ok());
         packet_testing::FinishPacking(*model_);
-        ASSERT_TRUE(model_->Packing().Succeeded()) << model_->Packing().Status().message();
-        const std::filesystem::path replyPacket = model_->ReplyPacketPath();
+        ASSERT_TRUE(model_->Replies().Packing().Succeeded()) << model_->Replies().Packing().Status().message();
+        const std::filesystem::path replyPacket = model_->Replies().ReplyPacketPath();
         areaWindow_.reset();
         ClosePacket();
         Load(packet);
-        ASSERT_TRUE(model_->UnpackOldReplies(replyPacket).ok());
-        model_->OldRepliesUnpacking().Child()->WaitForEnd();
-        const auto unpacked = model_->FindOldReplyMessage();
+        ASSERT_TRUE(model_->Replies().UnpackOldReplies(replyPacket).ok());
+        model_->Replies().OldRepliesUnpacking().Child()->WaitForEnd();
+        const auto unpacked = model_->Replies().FindOldReplyMessage();
         ASSERT_TRUE(unpacked.has_value());
-        ASSERT_TRUE(model_->ReadOldReplies(*unpacked).ok());
+        ASSERT_TRUE(model_->Replies().ReadOldReplies(*unpacked).ok());
         MakeAreaList();
     }
     const packet::MessageHeader* Reply(int index) const { return List(*model_, Replies()).at(index); }
@@ -55,9 +55,9 @@ protected:
         ui::RunDialog(dialog);
     }
     std::string ReplyFileBytes() {
-        const packet::WriteReplyResult written = model_->WriteReplyFile();
+        const packet::WriteReplyResult written = model_->Replies().WriteReplyFile();
         EXPECT_TRUE(written.status.ok()) << written.status.message();
-        std::ifstream in(model_->GetReplyFile(), std::ios::binary);
+        std::ifstream in(model_->Replies().GetReplyFile(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     template <class Control>
@@ -70,9 +70,9 @@ protected:
 
 TEST_F(ReplyEditTest, EditReopensAReplyFromTheReplyPacketAndSaveReplacesItInPlace) {
     Load(Standard());
-    model_->AddReply(Area("Main Board"), true, 7, "JOHN DOE", "Sysop Sam", "Meeting",
+    model_->Replies().AddReply(Area("Main Board"), true, 7, "JOHN DOE", "Sysop Sam", "Meeting",
                      compose::MessageText({"Hello Sam,", "see you at eight."}, true, "Ad astra"));
-    model_->AddReply(Area("Zeta Talk"), false, 0, "JOHN DOE", "ALL", "Other", "Left alone");
+    model_->Replies().AddReply(Area("Zeta Talk"), false, 0, "JOHN DOE", "ALL", "Other", "Left alone");
     Reopen();
     ASSERT_EQ(model_->Areas().GetMessageCount(Replies()), 2);
     const std::int32_t number = Reply(0)->Number;
@@ -129,7 +129,7 @@ TEST_F(ReplyEditTest, EditReopensAReplyFromTheReplyPacketAndSaveReplacesItInPlac
 
 TEST_F(ReplyEditTest, CancelLeavesTheReplyAsItWas) {
     Load(Standard());
-    model_->AddReply(Area("Main Board"), false, 0, "JOHN DOE", "ALL", "Kept", "Kept text");
+    model_->Replies().AddReply(Area("Main Board"), false, 0, "JOHN DOE", "ALL", "Kept", "Kept text");
     MakeAreaList();
     TReadWindow* window = ReadMessage(Replies(), 0);
     dialogs_.dialogs.push_back([&](QDialog& d) {
@@ -146,8 +146,8 @@ TEST_F(ReplyEditTest, AReplyEditedAfterTheReplyPacketGoesOutInTheLettersTheUserW
     PacketBuilder qwke = Standard();
     qwke.User("John Doe").ToReader({"ALIAS Rawhide the Magnificent Cowboy", "AREA 3 aH"});
     Load(qwke);
-    model_->AddReply(Area("Main Board"), false, 0, "Rawhide the Magnificent Cowboy", "Sysop Sam", "Meeting", "Hi");
-    model_->AddReply(Area("Zeta Talk"), false, 0, "John Doe", "Sysop Sam", "Meeting", "Hello");
+    model_->Replies().AddReply(Area("Main Board"), false, 0, "Rawhide the Magnificent Cowboy", "Sysop Sam", "Meeting", "Hi");
+    model_->Replies().AddReply(Area("Zeta Talk"), false, 0, "John Doe", "Sysop Sam", "Meeting", "Hello");
     const std::string savedOnce = ReplyFileBytes();
     ASSERT_NE(savedOnce.find("From: Rawhide the Magnificent Cowboy"), std::string::npos);
     Reopen(qwke);

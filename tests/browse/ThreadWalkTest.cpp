@@ -156,8 +156,8 @@ TEST_F(ThreadWalkTest, DeleteInRepliesShowsTheNeighbourAsTheListShowsIt) {
         Load(PacketBuilder("MYBBS").User("JOHN DOE").Conference(1, "Main").Message({.number = 1}));
         const int main = Area("Main");
         // Replies are numbered 0, 1, 2, 3; D answers B (number 1).
-        for (const char* subject : {"A", "B", "C"}) model_->AddReply(main, false, 0, "JOHN DOE", "ALL", subject, "text");
-        model_->AddReply(main, false, 1, "JOHN DOE", "ALL", "D", "text");
+        for (const char* subject : {"A", "B", "C"}) model_->Replies().AddReply(main, false, 0, "JOHN DOE", "ALL", subject, "text");
+        model_->Replies().AddReply(main, false, 1, "JOHN DOE", "ALL", "D", "text");
         const int replies = model_->Areas().RepliesArea();
         const std::int32_t deleted = c.deleted[0] - 'A';
         TReadWindow* read = ReadMessage(replies, deleted);

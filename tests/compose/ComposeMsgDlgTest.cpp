@@ -40,7 +40,7 @@ struct Call {
 };
 
 std::string Padded(std::string text) {
-    MessageData::PadBlanks(text, 25);
+    packet::PadBlanks(text, 25);
     return text;
 }
 

@@ -71,7 +71,7 @@ TEST_F(PacketModelTest, ClosingIsHeardWhileThePacketIsThereAndClosedOnceItAndIts
 TEST_F(PacketModelTest, ChangesAreToldAfterTheyAreMadeWithWhatTheChangeReturns) {
     HoldPacket();
     const bool added = model_.ChangeReplies([](packet::MessageData& packet) {
-        return packet.AddReply(0, false, 0, "JOHN DOE", "ALL", "Hello", "Text");
+        return packet.Replies().AddReply(0, false, 0, "JOHN DOE", "ALL", "Hello", "Text");
     });
     EXPECT_TRUE(added);
     model_.ChangeReadMarks([](packet::MessageData& packet) { packet.Cursors().FindMessage(0, 1)->Read = 1; });

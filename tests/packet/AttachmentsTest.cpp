@@ -32,7 +32,7 @@ TEST_F(AttachmentsTest, MarksEveryRecordOfTheNumberOutsideReplies) {
 
         // A reply numbered 0 is never marked.
         const int replies = model->Areas().RepliesArea();
-        ASSERT_TRUE(model->AddReply(0, false, 0, "me", "you", "s", ""));
+        ASSERT_TRUE(model->Replies().AddReply(0, false, 0, "me", "you", "s", ""));
         model->FindAttachments();
         EXPECT_EQ(List(*model, replies)[0]->Number, 0);
         EXPECT_EQ(Marked(*model, replies), std::vector<std::int32_t>{});

@@ -38,7 +38,7 @@ TEST_F(MessageDataTest, BadIndexesGiveNeutralResults) {
         EXPECT_EQ(model->Cursors().NextMessage(bad), nullptr);
         EXPECT_EQ(model->Cursors().PreviousMessage(bad), nullptr);
         EXPECT_EQ(model->Areas().GetArea(bad), nullptr);
-        EXPECT_FALSE(model->AddReply(bad, false, 0, "me", "you", "subject", "text"));
+        EXPECT_FALSE(model->Replies().AddReply(bad, false, 0, "me", "you", "subject", "text"));
         model->Cursors().ResetCurrent(bad);
         model->Cursors().SetListOpen(bad);
         model->Cursors().ClearListOpen(bad);
@@ -52,7 +52,7 @@ TEST_F(MessageDataTest, BadIndexesGiveNeutralResults) {
 TEST_F(MessageDataTest, AnEmptyTableTakesNoReply) {
     MessageData model((packets() / "NONE.QWK").string());
     EXPECT_EQ(model.Areas().GetAreaCount(), 0);
-    EXPECT_FALSE(model.AddReply(0, false, 0, "me", "you", "subject", "text"));
+    EXPECT_FALSE(model.Replies().AddReply(0, false, 0, "me", "you", "subject", "text"));
 }
 
 TEST_F(MessageDataTest, AreasAreFoundByNameAndNumber) {
@@ -110,8 +110,8 @@ TEST_F(MessageDataTest, AddReplyFillsTheRecordAndKeepsRepliesSorted) {
     settings::Write(settings::SortBy, 3);  // by subject
     auto model = WithConferences(2);
     const int replies = model->Areas().RepliesArea();
-    ASSERT_TRUE(model->AddReply(1, true, 815, "John Doe", "Alice", std::string(40, 'S'), "line 1\xE3line 2"));
-    ASSERT_TRUE(model->AddReply(0, false, 0, "John Doe", "All", "Another", ""));
+    ASSERT_TRUE(model->Replies().AddReply(1, true, 815, "John Doe", "Alice", std::string(40, 'S'), "line 1\xE3line 2"));
+    ASSERT_TRUE(model->Replies().AddReply(0, false, 0, "John Doe", "All", "Another", ""));
     ASSERT_EQ(model->Areas().GetMessageCount(replies), 2);
 
     const auto list = List(*model, replies);
@@ -159,7 +159,7 @@ TEST_F(MessageDataTest, DeleteMessageUnlinksEveryRecordOfTheNumber) {
     EXPECT_EQ(list[1]->Position, 2);
 
     const int replies = model->Areas().RepliesArea();
-    model->AddReply(0, false, 0, "me", "you", "only", "");
+    model->Replies().AddReply(0, false, 0, "me", "you", "only", "");
     model->DeleteMessage(replies, 0);
     EXPECT_EQ(model->Areas().GetArea(replies)->First, nullptr);
     EXPECT_EQ(model->Areas().GetMessageCount(replies), 0);
@@ -168,16 +168,16 @@ TEST_F(MessageDataTest, DeleteMessageUnlinksEveryRecordOfTheNumber) {
 TEST_F(MessageDataTest, ReplyNumbersStayUniqueAfterDeletions) {
     auto model = WithConferences(1);
     const int replies = model->Areas().RepliesArea();
-    for (int i = 0; i < 3; ++i) model->AddReply(0, false, 0, "me", "you", "s", "");
+    for (int i = 0; i < 3; ++i) model->Replies().AddReply(0, false, 0, "me", "you", "s", "");
     EXPECT_EQ(Numbers(*model, replies), (std::vector<std::int32_t>{0, 1, 2}));
     model->DeleteMessage(replies, 0);
-    model->AddReply(0, false, 0, "me", "you", "s", "");
+    model->Replies().AddReply(0, false, 0, "me", "you", "s", "");
     EXPECT_EQ(Numbers(*model, replies), (std::vector<std::int32_t>{1, 2, 3}));
     ASSERT_NE(model->Cursors().FindMessage(replies, 1), nullptr);
     model->DeleteMessage(replies, 1);
     model->DeleteMessage(replies, 2);
     model->DeleteMessage(replies, 3);
-    model->AddReply(0, false, 0, "me", "you", "s", "");
+    model->Replies().AddReply(0, false, 0, "me", "you", "s", "");
     EXPECT_EQ(Numbers(*model, replies), (std::vector<std::int32_t>{0}));
 }
 

@@ -314,7 +314,7 @@ TEST_F(MessageFileTest, LinksInPlaceOfPacketFilesAreNotFollowed) {
     EXPECT_EQ(model->Areas().GetAreaCount(), 2);
     EXPECT_EQ(model->GetBbsId(), "");
     EXPECT_FALSE(model->ReadMessageFile().ok());
-    EXPECT_FALSE(model->ReadOldReplies(dir / "SECRET.MSG").ok());
+    EXPECT_FALSE(model->Replies().ReadOldReplies(dir / "SECRET.MSG").ok());
     EXPECT_EQ(model->Areas().GetMessageCount(1), 0);
 }
 

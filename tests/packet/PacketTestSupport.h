@@ -92,7 +92,7 @@ protected:
 
 // Runs the packing to its end: the packer, then the unpacking that checks it.
 inline void FinishPacking(MessageData& model) {
-    while (!model.Packing().Ended()) model.Packing().Child()->WaitForEnd();
+    while (!model.Replies().Packing().Ended()) model.Replies().Packing().Child()->WaitForEnd();
 }
 
 // The records of an area in list order.

@@ -102,17 +102,17 @@ TEST_F(ReplyPacketTest, ReplyFilesGoToTheSettingOrBesideThePacket) {
         settings::Write(settings::ReplyPackets, withSetting ? directory.string() : "");
         {
             auto model = Board();
-            EXPECT_EQ(model->ReplyMessagePath(), directory / "MYBBS.MSG");
-            EXPECT_EQ(model->ReplyPacketPath(), directory / "MYBBS.REP");
-            ASSERT_TRUE(model->AddReply(0, false, 0, "Jane", "John", "Hi", "text"));
-            const packet::WriteReplyResult result = model->WriteReplyFile();
+            EXPECT_EQ(model->Replies().ReplyMessagePath(), directory / "MYBBS.MSG");
+            EXPECT_EQ(model->Replies().ReplyPacketPath(), directory / "MYBBS.REP");
+            ASSERT_TRUE(model->Replies().AddReply(0, false, 0, "Jane", "John", "Hi", "text"));
+            const packet::WriteReplyResult result = model->Replies().WriteReplyFile();
             ASSERT_TRUE(result.status.ok()) << result.status.message();
             EXPECT_EQ(result.written, 1);
             EXPECT_EQ(result.path, directory / "MYBBS.MSG");
-            EXPECT_EQ(model->GetReplyFile(), result.path);
-            ASSERT_TRUE(model->PackReplies().ok());
+            EXPECT_EQ(model->Replies().GetReplyFile(), result.path);
+            ASSERT_TRUE(model->Replies().PackReplies().ok());
             FinishPacking(*model);
-            EXPECT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
+            EXPECT_TRUE(model->Replies().Packing().Succeeded()) << model->Replies().Packing().Status().message();
         }
         // Only the reply packet stays, and nothing else (no temporary file).
         std::vector<std::string> names;
@@ -128,12 +128,12 @@ TEST_F(ReplyPacketTest, NoReplyWritesNothing) {
     const fs::path earlier = packets() / "MYBBS.REP";
     auto model = Board();
     std::ofstream(earlier) << "earlier replies";
-    const packet::WriteReplyResult result = model->WriteReplyFile();
+    const packet::WriteReplyResult result = model->Replies().WriteReplyFile();
     EXPECT_EQ(result.written, 0);
     EXPECT_TRUE(result.NothingToWrite());
     EXPECT_FALSE(fs::exists(packets() / "MYBBS.MSG"));
-    EXPECT_TRUE(model->GetReplyFile().empty());
-    EXPECT_FALSE(model->PackReplies().ok()) << "nothing to pack";
+    EXPECT_TRUE(model->Replies().GetReplyFile().empty());
+    EXPECT_FALSE(model->Replies().PackReplies().ok()) << "nothing to pack";
     EXPECT_EQ(ReadFile(earlier), "earlier replies");
 }
 
@@ -159,10 +159,10 @@ TEST_F(ReplyPacketTest, HeaderAndTextBlocksByteByByte) {
     auto model = Open(PacketBuilder("MYBBS").Conference(5, "Five").Conference(300, "Big"));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        ASSERT_TRUE(model->AddReply(c.area, c.isPrivate, c.reference, "Jane Roe", "John Doe",
+        ASSERT_TRUE(model->Replies().AddReply(c.area, c.isPrivate, c.reference, "Jane Roe", "John Doe",
                                     "Case " + std::to_string(i), Text(c.textLength)));
     }
-    const packet::WriteReplyResult result = model->WriteReplyFile();
+    const packet::WriteReplyResult result = model->Replies().WriteReplyFile();
     ASSERT_EQ(result.written, 1) << result.status.message();
     const std::string file = ReadFile(result.path);
 
@@ -223,36 +223,36 @@ TEST_F(ReplyPacketTest, RoundTripThroughZipAndUnzip) {
     {
         auto model = Board();
         for (const Reply& r : replies) {
-            ASSERT_TRUE(model->AddReply(r.area, r.isPrivate, r.reference, r.from, r.to, r.subject, r.text));
+            ASSERT_TRUE(model->Replies().AddReply(r.area, r.isPrivate, r.reference, r.from, r.to, r.subject, r.text));
         }
         for (const MessageHeader* r : List(*model, Replies(*model))) {
             written.push_back({r->Status, r->Date, r->Time, r->ReferenceNumber, r->Conference});
         }
-        const packet::WriteReplyResult result = model->WriteReplyFile();
+        const packet::WriteReplyResult result = model->Replies().WriteReplyFile();
         ASSERT_EQ(result.written, 1) << result.status.message();
         firstFile = ReadFile(result.path);
-        ASSERT_TRUE(model->PackReplies().ok());
+        ASSERT_TRUE(model->Replies().PackReplies().ok());
         FinishPacking(*model);
-        ASSERT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
+        ASSERT_TRUE(model->Replies().Packing().Succeeded()) << model->Replies().Packing().Status().message();
     }
     EXPECT_FALSE(fs::exists(packets() / "MYBBS.MSG")) << "the packed file goes with the model";
     EXPECT_EQ(firstFile.substr(HeaderOffsets(firstFile).at(2) + 116, 6), "158   ");
 
     auto model = Board();
-    ASSERT_TRUE(fs::exists(model->ReplyPacketPath()));
-    ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
-    model->OldRepliesUnpacking().Child()->WaitForEnd();
-    EXPECT_TRUE(model->OldRepliesUnpacking().Ended());
-    ASSERT_TRUE(model->FindOldReplyMessage().has_value());
+    ASSERT_TRUE(fs::exists(model->Replies().ReplyPacketPath()));
+    ASSERT_TRUE(model->Replies().UnpackOldReplies(model->Replies().ReplyPacketPath()).ok());
+    model->Replies().OldRepliesUnpacking().Child()->WaitForEnd();
+    EXPECT_TRUE(model->Replies().OldRepliesUnpacking().Ended());
+    ASSERT_TRUE(model->Replies().FindOldReplyMessage().has_value());
     // Found without regard to case, as another program may have named it.
-    const fs::path own = model->FindOldReplyMessage()->parent_path();
-    fs::rename(*model->FindOldReplyMessage(), own / "mybbs.msg");
-    const auto unpacked = model->FindOldReplyMessage();
+    const fs::path own = model->Replies().FindOldReplyMessage()->parent_path();
+    fs::rename(*model->Replies().FindOldReplyMessage(), own / "mybbs.msg");
+    const auto unpacked = model->Replies().FindOldReplyMessage();
     ASSERT_TRUE(unpacked.has_value());
     EXPECT_EQ(*unpacked, own / "mybbs.msg");
-    EXPECT_FALSE(model->ReadOldReplies(model->CopyTempDir() / "NONE.MSG").ok());
+    EXPECT_FALSE(model->Replies().ReadOldReplies(model->CopyTempDir() / "NONE.MSG").ok());
     EXPECT_EQ(model->Areas().GetMessageCount(Replies(*model)), 0);
-    ASSERT_TRUE(model->ReadOldReplies(*unpacked).ok());
+    ASSERT_TRUE(model->Replies().ReadOldReplies(*unpacked).ok());
 
     const auto read = List(*model, Replies(*model));
     ASSERT_EQ(read.size(), replies.size());
@@ -277,7 +277,7 @@ TEST_F(ReplyPacketTest, RoundTripThroughZipAndUnzip) {
     }
 
     // Written again, every byte is kept: To and From go out as they were written.
-    const packet::WriteReplyResult again = model->WriteReplyFile();
+    const packet::WriteReplyResult again = model->Replies().WriteReplyFile();
     ASSERT_EQ(again.written, 1) << again.status.message();
     EXPECT_EQ(ReadFile(again.path), firstFile);
 }
@@ -297,17 +297,17 @@ TEST_F(ReplyPacketTest, LongFieldsTravelAsKludgeLinesInQwkePacketsOnly) {
         if (qwke) builder.ToReader({"AREA 1 aX"});
         auto model = Open(builder);
         EXPECT_EQ(model->IsQwke(), qwke);
-        EXPECT_TRUE(model->AddReply(0, false, 0, "Jane Roe", to, subject, text));
+        EXPECT_TRUE(model->Replies().AddReply(0, false, 0, "Jane Roe", to, subject, text));
         const MessageHeader* reply = List(*model, Replies(*model)).at(0);
         EXPECT_EQ(reply->To.view(), to.substr(0, 25)) << "the header keeps the 25-character cut";
         EXPECT_EQ(model->LongTo(reply), to);
         EXPECT_EQ(model->LongSubject(reply), subject);
-        const packet::WriteReplyResult result = model->WriteReplyFile();
+        const packet::WriteReplyResult result = model->Replies().WriteReplyFile();
         EXPECT_EQ(result.written, 1) << result.status.message();
         const std::string file = ReadFile(result.path);
-        EXPECT_TRUE(model->PackReplies().ok());
+        EXPECT_TRUE(model->Replies().PackReplies().ok());
         FinishPacking(*model);
-        EXPECT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
+        EXPECT_TRUE(model->Replies().Packing().Succeeded()) << model->Replies().Packing().Status().message();
         return file;
     };
     const std::string plain = write(false);
@@ -324,15 +324,15 @@ TEST_F(ReplyPacketTest, LongFieldsTravelAsKludgeLinesInQwkePacketsOnly) {
 
     // Back through the real unzip: the long fields again, the text without its kludges.
     auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").ToReader({"AREA 1 aX"}));
-    ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
-    model->OldRepliesUnpacking().Child()->WaitForEnd();
-    ASSERT_TRUE(model->FindOldReplyMessage().has_value());
-    ASSERT_TRUE(model->ReadOldReplies(*model->FindOldReplyMessage()).ok());
+    ASSERT_TRUE(model->Replies().UnpackOldReplies(model->Replies().ReplyPacketPath()).ok());
+    model->Replies().OldRepliesUnpacking().Child()->WaitForEnd();
+    ASSERT_TRUE(model->Replies().FindOldReplyMessage().has_value());
+    ASSERT_TRUE(model->Replies().ReadOldReplies(*model->Replies().FindOldReplyMessage()).ok());
     const MessageHeader* reply = List(*model, Replies(*model)).at(0);
     EXPECT_EQ(model->LongTo(reply), to);
     EXPECT_EQ(model->LongSubject(reply), subject);
     EXPECT_EQ(model->MessageText(reply), BlockPadded(kludges + text).substr(kludges.size()));
-    const packet::WriteReplyResult again = model->WriteReplyFile();
+    const packet::WriteReplyResult again = model->Replies().WriteReplyFile();
     ASSERT_EQ(again.written, 1);
     EXPECT_EQ(ReadFile(again.path).substr(256), qwke.substr(256)) << "the round trip keeps the long fields once";
 }
@@ -354,36 +354,36 @@ TEST_F(ReplyPacketTest, ALongSenderTravelsAsAFromKludgeLine) {
         SCOPED_TRACE(c.to);
         {
             auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").ToReader({"ALIAS " + alias, "AREA 1 aH"}));
-            ASSERT_TRUE(model->AddReply(0, false, 0, alias, c.to, "Short", text));
+            ASSERT_TRUE(model->Replies().AddReply(0, false, 0, alias, c.to, "Short", text));
             const MessageHeader* reply = List(*model, Replies(*model)).at(0);
             EXPECT_EQ(reply->From.view(), alias.substr(0, 25));
             EXPECT_EQ(model->LongFrom(reply), alias);
-            const packet::WriteReplyResult result = model->WriteReplyFile();
+            const packet::WriteReplyResult result = model->Replies().WriteReplyFile();
             ASSERT_EQ(result.written, 1) << result.status.message();
             const std::string file = ReadFile(result.path);
             EXPECT_EQ(file.substr(128 + 46, 25), alias.substr(0, 25));
             EXPECT_EQ(file.substr(256), BlockPadded(c.kludges + text));
-            ASSERT_TRUE(model->PackReplies().ok());
+            ASSERT_TRUE(model->Replies().PackReplies().ok());
             FinishPacking(*model);
-            ASSERT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
+            ASSERT_TRUE(model->Replies().Packing().Succeeded()) << model->Replies().Packing().Status().message();
         }
         auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").ToReader({"ALIAS " + alias, "AREA 1 aH"}));
-        ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
-        model->OldRepliesUnpacking().Child()->WaitForEnd();
-        ASSERT_TRUE(model->FindOldReplyMessage().has_value());
-        ASSERT_TRUE(model->ReadOldReplies(*model->FindOldReplyMessage()).ok());
+        ASSERT_TRUE(model->Replies().UnpackOldReplies(model->Replies().ReplyPacketPath()).ok());
+        model->Replies().OldRepliesUnpacking().Child()->WaitForEnd();
+        ASSERT_TRUE(model->Replies().FindOldReplyMessage().has_value());
+        ASSERT_TRUE(model->Replies().ReadOldReplies(*model->Replies().FindOldReplyMessage()).ok());
         const MessageHeader* reply = List(*model, Replies(*model)).at(0);
         EXPECT_EQ(model->LongFrom(reply), alias);
         EXPECT_EQ(model->LongTo(reply), c.to.size() > 25 ? c.to : Padded(c.to, 25));
         EXPECT_EQ(model->MessageText(reply).substr(0, text.size()), text) << "the kludge lines are not text";
-        const packet::WriteReplyResult again = model->WriteReplyFile();
+        const packet::WriteReplyResult again = model->Replies().WriteReplyFile();
         ASSERT_EQ(again.written, 1);
         EXPECT_EQ(ReadFile(again.path).substr(256), BlockPadded(c.kludges + text));
     }
     // Without QWKE only the header's 25 characters go.
     auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main"));
-    ASSERT_TRUE(model->AddReply(0, false, 0, alias, "Bob", "Short", text));
-    const packet::WriteReplyResult result = model->WriteReplyFile();
+    ASSERT_TRUE(model->Replies().AddReply(0, false, 0, alias, "Bob", "Short", text));
+    const packet::WriteReplyResult result = model->Replies().WriteReplyFile();
     ASSERT_EQ(result.written, 1);
     EXPECT_EQ(ReadFile(result.path).substr(256), BlockPadded(text));
 }
@@ -393,17 +393,17 @@ TEST_F(ReplyPacketTest, AUsersOwnToLineIsNeverTakenForAKludge) {
     const std::string text = packetbuilder::JoinLines({"To: Bob", "", "Hello Bob"});
     {
         auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").ToReader({"AREA 1 aX"}));
-        ASSERT_TRUE(model->AddReply(0, false, 0, "Jane Roe", "Bob", "Short", text));
-        ASSERT_EQ(model->WriteReplyFile().written, 1);
-        ASSERT_TRUE(model->PackReplies().ok());
+        ASSERT_TRUE(model->Replies().AddReply(0, false, 0, "Jane Roe", "Bob", "Short", text));
+        ASSERT_EQ(model->Replies().WriteReplyFile().written, 1);
+        ASSERT_TRUE(model->Replies().PackReplies().ok());
         FinishPacking(*model);
-        ASSERT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
+        ASSERT_TRUE(model->Replies().Packing().Succeeded()) << model->Replies().Packing().Status().message();
     }
     auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").ToReader({"AREA 1 aX"}));
-    ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
-    model->OldRepliesUnpacking().Child()->WaitForEnd();
-    ASSERT_TRUE(model->FindOldReplyMessage().has_value());
-    ASSERT_TRUE(model->ReadOldReplies(*model->FindOldReplyMessage()).ok());
+    ASSERT_TRUE(model->Replies().UnpackOldReplies(model->Replies().ReplyPacketPath()).ok());
+    model->Replies().OldRepliesUnpacking().Child()->WaitForEnd();
+    ASSERT_TRUE(model->Replies().FindOldReplyMessage().has_value());
+    ASSERT_TRUE(model->Replies().ReadOldReplies(*model->Replies().FindOldReplyMessage()).ok());
     EXPECT_EQ(model->MessageText(List(*model, Replies(*model)).at(0)), BlockPadded(text));
 }
 
@@ -414,24 +414,24 @@ TEST_F(ReplyPacketTest, HostileIdentifierStaysInsideTheDirectories) {
     settings::Write(settings::ReplyPackets, directory.string());
     auto model = Board("../../x");
     ASSERT_EQ(model->GetBbsId(), "../../x");
-    EXPECT_EQ(model->ReplyMessagePath(), directory / "______x.MSG");
-    EXPECT_EQ(model->ReplyPacketPath(), directory / "______x.REP");
-    EXPECT_EQ(model->OldReplyMessageName(), "______x.MSG");
-    ASSERT_TRUE(model->AddReply(0, false, 0, "Jane", "John", "Hi", "text"));
-    const packet::WriteReplyResult result = model->WriteReplyFile();
+    EXPECT_EQ(model->Replies().ReplyMessagePath(), directory / "______x.MSG");
+    EXPECT_EQ(model->Replies().ReplyPacketPath(), directory / "______x.REP");
+    EXPECT_EQ(model->Replies().OldReplyMessageName(), "______x.MSG");
+    ASSERT_TRUE(model->Replies().AddReply(0, false, 0, "Jane", "John", "Hi", "text"));
+    const packet::WriteReplyResult result = model->Replies().WriteReplyFile();
     ASSERT_EQ(result.written, 1) << result.status.message();
     EXPECT_EQ(result.path, directory / "______x.MSG");
     // The board still finds its own name in block 1.
     EXPECT_EQ(ReadFile(result.path).substr(0, 8), "../../x ");
-    ASSERT_TRUE(model->PackReplies().ok());
+    ASSERT_TRUE(model->Replies().PackReplies().ok());
     FinishPacking(*model);
-    EXPECT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
+    EXPECT_TRUE(model->Replies().Packing().Succeeded()) << model->Replies().Packing().Status().message();
     EXPECT_TRUE(fs::exists(directory / "______x.REP"));
     for (const char* outside : {"x.MSG", "x.REP"}) EXPECT_FALSE(fs::exists(home_ / outside)) << outside;
 
-    ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
-    model->OldRepliesUnpacking().Child()->WaitForEnd();
-    const auto unpacked = model->FindOldReplyMessage();
+    ASSERT_TRUE(model->Replies().UnpackOldReplies(model->Replies().ReplyPacketPath()).ok());
+    model->Replies().OldRepliesUnpacking().Child()->WaitForEnd();
+    const auto unpacked = model->Replies().FindOldReplyMessage();
     ASSERT_TRUE(unpacked.has_value());
     EXPECT_EQ(unpacked->filename(), "______x.MSG");
     EXPECT_EQ(unpacked->parent_path().parent_path(), tmp()) << "a fresh directory of its own in tmp";
@@ -477,15 +477,15 @@ TEST_F(ReplyPacketTest, UnwritableReplyFileReportsWhyAndDeletesNothing) {
         const auto original = before();
         {
             auto model = Board();
-            ASSERT_TRUE(model->AddReply(0, false, 0, "Jane", "John", "Hi", "text"));
-            const packet::WriteReplyResult result = model->WriteReplyFile();
+            ASSERT_TRUE(model->Replies().AddReply(0, false, 0, "Jane", "John", "Hi", "text"));
+            const packet::WriteReplyResult result = model->Replies().WriteReplyFile();
             EXPECT_EQ(result.written, 0);
             EXPECT_TRUE(result.Failed());
             EXPECT_FALSE(result.NothingToWrite());
             EXPECT_NE(result.status.message().find((directory / "MYBBS.MSG").string()), std::string::npos)
                 << result.status.message();
             EXPECT_NE(result.status.message().find(c.reason), std::string::npos) << result.status.message();
-            EXPECT_TRUE(model->GetReplyFile().empty());
+            EXPECT_TRUE(model->Replies().GetReplyFile().empty());
             EXPECT_EQ(model->Areas().GetMessageCount(Replies(*model)), 1) << "the reply is still there to save again";
         }
         EXPECT_EQ(before(), original) << "nothing created, changed or deleted";
@@ -497,12 +497,12 @@ TEST_F(ReplyPacketTest, StoresTheReplyFileAtTheArchiveRootWhateverTheArguments) 
         SCOPED_TRACE(arguments);
         settings::Write(settings::PkzipArgs, arguments);
         auto model = Board();
-        ASSERT_TRUE(model->AddReply(0, false, 0, "Jane", "John", "Hi", "text"));
-        ASSERT_EQ(model->WriteReplyFile().written, 1);
-        ASSERT_TRUE(model->PackReplies().ok());
+        ASSERT_TRUE(model->Replies().AddReply(0, false, 0, "Jane", "John", "Hi", "text"));
+        ASSERT_EQ(model->Replies().WriteReplyFile().written, 1);
+        ASSERT_TRUE(model->Replies().PackReplies().ok());
         FinishPacking(*model);
-        EXPECT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
-        EXPECT_EQ(model->Packing().CommandLine(), Which("zip") + " " + arguments + " " +
+        EXPECT_TRUE(model->Replies().Packing().Succeeded()) << model->Replies().Packing().Status().message();
+        EXPECT_EQ(model->Replies().Packing().CommandLine(), Which("zip") + " " + arguments + " " +
                                                 (packets() / "MYBBS.REP").string() + " MYBBS.MSG");
         FILE* list = ::popen(("unzip -Z1 " + (packets() / "MYBBS.REP").string()).c_str(), "r");
         char name[256] = {};
@@ -545,18 +545,18 @@ TEST_F(ReplyPacketTest, APackThatFailsOrCannotBeCheckedKeepsTheRepliesAndTheEarl
         {
             auto model = Board();
             std::ofstream(earlier) << "earlier replies";
-            ASSERT_TRUE(model->AddReply(0, true, 815, "Jane", "John", "Hi", "my reply"));
-            ASSERT_EQ(model->WriteReplyFile().written, 1);
+            ASSERT_TRUE(model->Replies().AddReply(0, true, 815, "Jane", "John", "Hi", "my reply"));
+            ASSERT_EQ(model->Replies().WriteReplyFile().written, 1);
             bytes = ReadFile(message);
-            const platform::Status packed = model->PackReplies();
+            const platform::Status packed = model->Replies().PackReplies();
             ASSERT_EQ(packed.ok(), c.starts) << packed.message();
             FinishPacking(*model);
-            EXPECT_FALSE(model->Packing().Succeeded());
-            const std::string reason = c.starts ? model->Packing().Status().message() : packed.message();
+            EXPECT_FALSE(model->Replies().Packing().Succeeded());
+            const std::string reason = c.starts ? model->Replies().Packing().Status().message() : packed.message();
             EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
             EXPECT_EQ(ReadFile(earlier), "earlier replies") << "the earlier reply packet is back in place";
-            ASSERT_FALSE(model->Packing().Backup().empty());
-            EXPECT_EQ(ReadFile(model->Packing().Backup()), "earlier replies");
+            ASSERT_FALSE(model->Replies().Packing().Backup().empty());
+            EXPECT_EQ(ReadFile(model->Replies().Packing().Backup()), "earlier replies");
         }
         EXPECT_EQ(ReadFile(message), bytes) << "the reply message file outlives the model";
         fs::remove(message);
@@ -579,10 +579,10 @@ TEST_F(ReplyPacketTest, EachReplacedReplyPacketIsKeptTheNewestTenPerBoard) {
 
     auto model = Board();
     std::ofstream(packets() / "MYBBS.REP") << "the earlier one";
-    ASSERT_TRUE(model->AddReply(0, false, 0, "Jane", "John", "Hi", "text"));
-    ASSERT_EQ(model->WriteReplyFile().written, 1);
-    ASSERT_TRUE(model->PackReplies().ok());
-    const fs::path kept = model->Packing().Backup();
+    ASSERT_TRUE(model->Replies().AddReply(0, false, 0, "Jane", "John", "Hi", "text"));
+    ASSERT_EQ(model->Replies().WriteReplyFile().written, 1);
+    ASSERT_TRUE(model->Replies().PackReplies().ok());
+    const fs::path kept = model->Replies().Packing().Backup();
     EXPECT_EQ(kept.parent_path(), backups);
     EXPECT_EQ(ReadFile(kept), "the earlier one");
     EXPECT_TRUE(std::regex_match(kept.filename().string(), std::regex("MYBBS-[0-9]{8}-[0-9]{6}\\.REP")))
@@ -602,16 +602,16 @@ TEST_F(ReplyPacketTest, EachReplacedReplyPacketIsKeptTheNewestTenPerBoard) {
 
     // A backup that cannot be made stops the packing before anything is replaced.
     FinishPacking(*model);
-    ASSERT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
+    ASSERT_TRUE(model->Replies().Packing().Succeeded()) << model->Replies().Packing().Status().message();
     const std::string packed = ReadFile(packets() / "MYBBS.REP");
     fs::remove_all(backups);
     std::ofstream(backups) << "a file in the way";
-    ASSERT_EQ(model->WriteReplyFile().written, 1);
-    const platform::Status refused = model->PackReplies();
+    ASSERT_EQ(model->Replies().WriteReplyFile().written, 1);
+    const platform::Status refused = model->Replies().PackReplies();
     EXPECT_FALSE(refused.ok());
     EXPECT_NE(refused.message().find(backups.string()), std::string::npos) << refused.message();
     EXPECT_EQ(ReadFile(packets() / "MYBBS.REP"), packed);
-    EXPECT_EQ(model->Packing().Child(), nullptr);
+    EXPECT_EQ(model->Replies().Packing().Child(), nullptr);
 }
 
 // Space-padded replies of one letter pack far better than 200 to 1. The
@@ -623,19 +623,19 @@ TEST_F(ReplyPacketTest, WithTheBuiltInArchiverRepliesThatPackTooWellAreKeptAndTh
     settings::Write(settings::Pkzip, "");
     {
         auto model = Board();
-        ASSERT_TRUE(model->AddReply(0, 0, 0, "Jane", "John", "Hi", Text(100'000, 'a')));
-        ASSERT_EQ(model->WriteReplyFile().written, 1);
-        ASSERT_TRUE(model->PackReplies().ok());
+        ASSERT_TRUE(model->Replies().AddReply(0, 0, 0, "Jane", "John", "Hi", Text(100'000, 'a')));
+        ASSERT_EQ(model->Replies().WriteReplyFile().written, 1);
+        ASSERT_TRUE(model->Replies().PackReplies().ok());
         FinishPacking(*model);
-        ASSERT_TRUE(model->Packing().Succeeded()) << model->Packing().Status().message();
+        ASSERT_TRUE(model->Replies().Packing().Succeeded()) << model->Replies().Packing().Status().message();
     }
     const std::string packed = ReadFile(packets() / "MYBBS.REP");
     ASSERT_LT(200 * packed.size(), 100'000u) << "not too compressed after all";
 
     auto model = Board();
-    ASSERT_TRUE(model->UnpackOldReplies(model->ReplyPacketPath()).ok());
-    model->OldRepliesUnpacking().Child()->WaitForEnd();
-    EXPECT_EQ(model->OldRepliesStatus().message(),
+    ASSERT_TRUE(model->Replies().UnpackOldReplies(model->Replies().ReplyPacketPath()).ok());
+    model->Replies().OldRepliesUnpacking().Child()->WaitForEnd();
+    EXPECT_EQ(model->Replies().OldRepliesStatus().message(),
               "the old reply packet's MYBBS.MSG was not unpacked: it unpacks to more than 200 times the archive's "
               "size (too compressed to trust); the reply packet is kept as it is");
     EXPECT_EQ(ReadFile(packets() / "MYBBS.REP"), packed);

@@ -1,4 +1,5 @@
-// What current boards put into packets beyond the classic files: kludge
+// What current boards put into packets beyond CONTROL.DAT, MESSAGES.DAT and
+// the index files: kludge
 // blocks, HEADERS.DAT, TOREADER.EXT, UTF-8 texts, LF line ends, conferences
 // the control file does not name, and votes.
 #include <string>
@@ -177,7 +178,7 @@ TEST_F(TodaysPacketsTest, LongFieldsComeFromHeadersThenKludgesThenTheHeader) {
     // Let go of, then read again the same; a reply keeps its own.
     model->ForgetExtras(records[0]);
     EXPECT_EQ(model->LongSubject(records[0]), longSubject);
-    ASSERT_TRUE(model->AddReply(0, false, 0, "me", "you", longSubject, "text"));
+    ASSERT_TRUE(model->Replies().AddReply(0, false, 0, "me", "you", longSubject, "text"));
     const MessageHeader* reply = model->Areas().GetArea(model->Areas().RepliesArea())->First;
     model->ForgetExtras(reply);
     EXPECT_EQ(model->LongSubject(reply), longSubject);
@@ -367,7 +368,7 @@ TEST_F(PersonalAreaTest, TheLongToAndTheAliasNameTheUser) {
 
 // A packet without TOREADER.EXT, HEADERS.DAT and kludge lines: PERSONAL.NDX
 // alone with index files, else a To equal to the user's name.
-TEST_F(PersonalAreaTest, WithoutTheExtensionsTheAreaIsAsTheClassicRuleMakesIt) {
+TEST_F(PersonalAreaTest, WithoutTheExtensionsTheAreaHoldsWhatPersonalNdxOrTheHeadersToNames) {
     for (const bool indexed : {true, false}) {
         PacketBuilder builder;
         builder.User("JOHN DOE").IndexFiles(indexed).Conference(1, "Main");

@@ -33,7 +33,7 @@ struct ReadCase {
     const char* expected;
 };
 
-TEST_F(ProfileTest, ReadsStringsWithTheClassicRules) {
+TEST_F(ProfileTest, ReadsValuesBySectionAndKeyCaseIgnoredWithDefaultsAndCuts) {
     const char* file =
         "; tmp=/commented\n"
         "Orphan=before any section\n"

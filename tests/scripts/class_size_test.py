@@ -7,9 +7,9 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "..", "scripts", "check-class-size.py")
-spec = importlib.util.spec_from_file_location("check_class_size", SCRIPT)
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+found = importlib.util.spec_from_file_location("check_class_size", SCRIPT)
+check = importlib.util.module_from_spec(found)
+found.loader.exec_module(check)
 
 HEADER = r'''
 #pragma once

@@ -56,7 +56,7 @@ protected:
     }
     void AddReplies(int count) {
         for (int i = 0; i < count; ++i) {
-            ASSERT_TRUE(app_->Packet()->AddReply(0, false, 0, "JOHN DOE", "ALL", "Reply " + std::to_string(i), "Text"));
+            ASSERT_TRUE(app_->Packet()->Replies().AddReply(0, false, 0, "JOHN DOE", "ALL", "Reply " + std::to_string(i), "Text"));
         }
     }
     QStringList RunDialogTitles() const {

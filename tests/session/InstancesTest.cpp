@@ -62,9 +62,9 @@ TEST_F(InstancesTest, ASecondProgramOnAnOpenBoardIsToldAndOnlyReadsAndALockOfThe
         EXPECT_TRUE(boxes[0].text.contains("MYBBS")) << boxes[0].text.toStdString();
         ASSERT_NE(app_->Packet(), nullptr);
         if (answer == ui::Answer::Yes) {
-            EXPECT_TRUE(app_->Packet()->IsReadOnly());
+            EXPECT_TRUE(app_->Packet()->Replies().IsReadOnly());
             EXPECT_EQ(app_->Packet()->Areas().GetAreaCount(), 5) << "the packet is there to read";
-            EXPECT_FALSE(app_->Packet()->AddReply(0, false, 0, "JOHN DOE", "ALL", "Lost", "text"));
+            EXPECT_FALSE(app_->Packet()->Replies().AddReply(0, false, 0, "JOHN DOE", "ALL", "Lost", "text"));
             EXPECT_TRUE(Frame()->windowTitle().endsWith("MYBBS.QWK [read-only]")) << Frame()->windowTitle().toStdString();
         } else {
             EXPECT_EQ(app_->Packet()->Areas().GetAreaCount(), 0) << "nothing of it is shown";
@@ -88,7 +88,7 @@ TEST_F(InstancesTest, ASecondProgramOnAnOpenBoardIsToldAndOnlyReadsAndALockOfThe
     const auto boxes = dialogs_.Of(Kind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Old Reply Packet Exists");
-    EXPECT_FALSE(app_->Packet()->IsReadOnly());
+    EXPECT_FALSE(app_->Packet()->Replies().IsReadOnly());
     EXPECT_EQ(app_->Packet()->Areas().GetMessageCount(app_->Packet()->Areas().RepliesArea()), 1);
 }
 

@@ -66,7 +66,7 @@ TEST_P(ReplyDirectoryFaultTest, TheUserIsToldAndKeepingThePacketOpenLosesNothing
     Start();
     Open(WritePacket(Board(), "MYBBS.QWK"));
     const std::string text(20000, 'x');  // more than the full disk takes
-    ASSERT_TRUE(app_->Packet()->AddReply(0, false, 0, "JOHN DOE", "ALL", "Kept", text));
+    ASSERT_TRUE(app_->Packet()->Replies().AddReply(0, false, 0, "JOHN DOE", "ALL", "Kept", text));
     std::string reason;
     switch (GetParam()) {
         case Fault::Deleted:
@@ -149,11 +149,11 @@ INSTANTIATE_TEST_SUITE_P(Faults, ReplyDirectoryFaultTest,
         char go = 0;
         if (::write(report, &name, 1) != 1 || ::read(resume, &go, 1) != 1) ::_exit(2);
     };
-    if (model.WriteReplyFile().written != 1) ::_exit(3);
+    if (model.Replies().WriteReplyFile().written != 1) ::_exit(3);
     step('W');  // the reply message file is written
-    if (!model.PackReplies()) ::_exit(4);
+    if (!model.Replies().PackReplies()) ::_exit(4);
     step('P');  // the packer runs
-    model.Packing().Child()->WaitForEnd();
+    model.Replies().Packing().Child()->WaitForEnd();
     step('E');  // the packer has ended; the model is not deleted yet
     ::_exit(0);
 }
@@ -207,8 +207,8 @@ TEST_P(KilledSaveTest, TheRepliesSurviveWholeAndTheNextOpenOffersThemBack) {
     Open(packet);  // Yes to the old reply packet
     ASSERT_EQ(ReplySubjects(), std::vector<std::string>{"Old reply"});
     const std::string longText(1000, 'n');
-    ASSERT_TRUE(app_->Packet()->AddReply(0, false, 0, "JOHN DOE", "ALL", "New 1", "Short"));
-    ASSERT_TRUE(app_->Packet()->AddReply(0, true, 0, "JOHN DOE", "ALL", "New 2", longText));
+    ASSERT_TRUE(app_->Packet()->Replies().AddReply(0, false, 0, "JOHN DOE", "ALL", "New 1", "Short"));
+    ASSERT_TRUE(app_->Packet()->Replies().AddReply(0, true, 0, "JOHN DOE", "ALL", "New 2", longText));
     // While packing, the packer is still at work when the kill comes.
     if (at == 'P') settings::Write(settings::Pkzip, Script("slowzip", "sleep 30\nexec /usr/bin/zip \"$@\"").string());
 

@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(model_->ReadControlFile().ok());
         ASSERT_TRUE(model_->ReadMessageFile().ok());
         for (int i = 0; i < replies; ++i) {
-            ASSERT_TRUE(model_->AddReply(0, false, 1, "JOHN DOE", "SYSOP", "Reply " + std::to_string(i), "Text"));
+            ASSERT_TRUE(model_->Replies().AddReply(0, false, 1, "JOHN DOE", "SYSOP", "Reply " + std::to_string(i), "Text"));
         }
     }
     int Run(std::function<void(SaveReplyWaitDlg&)> ticks) {
@@ -44,7 +44,7 @@ TEST_F(SaveReplyWaitDlgTest, WithoutRepliesItEndsAtOnceAndLeavesAnEarlierReplyPa
     EXPECT_EQ(Run([&](SaveReplyWaitDlg& dialog) { endedBeforeAnyTick = dialog.Ended(); }), TCDialog::kCancel);
     EXPECT_TRUE(endedBeforeAnyTick);
     EXPECT_EQ(dialog_->Result(), Outcome::NothingToWrite);
-    EXPECT_EQ(model_->Packing().Child(), nullptr);
+    EXPECT_EQ(model_->Replies().Packing().Child(), nullptr);
     EXPECT_EQ(ReadFile(packets() / "MYBBS.REP"), "earlier");
     EXPECT_FALSE(fs::exists(packets() / "MYBBS.MSG"));
 }
@@ -89,7 +89,7 @@ TEST_F(SaveReplyWaitDlgTest, AReplyMessageFileThatCannotBeWrittenIsReportedWithI
         EXPECT_EQ(dialog_->ReplyMessagePath(), place / "MYBBS.MSG");
         EXPECT_NE(dialog_->Reason().message().find((place / "MYBBS.MSG").string()), std::string::npos)
             << dialog_->Reason().message();
-        EXPECT_EQ(model_->Packing().Child(), nullptr);
+        EXPECT_EQ(model_->Replies().Packing().Child(), nullptr);
     }
 }
 
@@ -135,9 +135,9 @@ TEST_F(SaveReplyWaitDlgTest, EscapeDoesNotAbandonTheWaitWhileThePackerRuns) {
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_NE(dialog.TimerId(), 0);  // this timer runs on between ticks
 
-        model_->Packing().Child()->WaitForEnd();
+        model_->Replies().Packing().Child()->WaitForEnd();
         dialog.EvTimer();  // the packer has ended: its work is checked
-        model_->Packing().Child()->WaitForEnd();
+        model_->Replies().Packing().Child()->WaitForEnd();
         QTest::keyClick(&dialog, Qt::Key_Escape);  // the check has ended: the wait ends as a tick would
         EXPECT_TRUE(dialog.Ended());
     });
@@ -160,8 +160,8 @@ TEST_F(SaveReplyWaitDlgTest, AHangingPackerCanBeCancelledAfterTenSecondsAndTheRe
     });
     EXPECT_EQ(dialog_->Result(), Outcome::PackFailed);
     EXPECT_NE(dialog_->Reason().message().find("was cancelled"), std::string::npos) << dialog_->Reason().message();
-    ASSERT_NE(model_->Packing().Child(), nullptr);
-    EXPECT_EQ(model_->Packing().Child()->ExitStatus(), 128 + SIGKILL);
+    ASSERT_NE(model_->Replies().Packing().Child(), nullptr);
+    EXPECT_EQ(model_->Replies().Packing().Child()->ExitStatus(), 128 + SIGKILL);
     EXPECT_EQ(ReadFile(packets() / "MYBBS.REP"), "earlier") << "the earlier reply packet is back";
     model_.reset();
     EXPECT_EQ(ReadFile(packets() / "MYBBS.MSG").size(), 128u * 5);

@@ -37,7 +37,7 @@ using Kind = ui::Request::Kind;
 // Waits for every archiver the model has started.
 inline void WaitForArchivers(MessageData* model) {
     if (model == nullptr) return;
-    for (platform::ChildProcess* process : {model->Unpacking().Child(), model->OldRepliesUnpacking().Child(), model->Packing().Child()}) {
+    for (platform::ChildProcess* process : {model->Unpacking().Child(), model->Replies().OldRepliesUnpacking().Child(), model->Replies().Packing().Child()}) {
         if (process != nullptr) process->WaitForEnd();
     }
 }

@@ -282,7 +282,7 @@ TEST_F(WaitDlgTest, OldRepliesThatCannotBeUnpackedAreToldAtOnceAndNoneIsLoaded) 
         EXPECT_FALSE(dialog_->PacketFailed());
         EXPECT_EQ(model_->Areas().GetAreaCount(), 5);  // the packet itself stays loaded
         EXPECT_EQ(Replies(), 0);
-        EXPECT_TRUE(model_->OldRepliesMissing()) << "saving must ask before replacing them";
+        EXPECT_TRUE(model_->Replies().OldRepliesMissing()) << "saving must ask before replacing them";
         dialog_.reset();
         model_.reset();
     }
@@ -308,7 +308,7 @@ TEST_F(WaitDlgTest, APacketCannotPlantRepliesUnderTheReplyFileName) {
     for (const packet::MessageHeader* r = model_->Areas().GetArea(model_->Areas().RepliesArea())->First; r; r = r->Next) {
         EXPECT_EQ(r->Subject.str().substr(0, 4), "Mine");
     }
-    EXPECT_FALSE(model_->OldRepliesMissing());
+    EXPECT_FALSE(model_->Replies().OldRepliesMissing());
 }
 
 TEST_F(WaitDlgTest, EscapeEndsTheWaitBetweenTicksAtTheStepReached) {

@@ -72,22 +72,24 @@ TEST_F(TransferTest, NoPasswordGoesToABoardWithoutTlsOrWithAWrongCertificate) {
         const char* kind;
         std::vector<std::string> options;
         Encryption encryption;
-        bool systemAuthorities;
+        const char* caFile;  // nullptr: the test's authority; "": the system's
         Outcome outcome;
         const char* reason;
     };
     const Case cases[] = {
-        {"plain server, TLS required", "ftp", {}, Encryption::Required, false, Outcome::Failed,
+        {"plain server, TLS required", "ftp", {}, Encryption::Required, nullptr, Outcome::Failed,
          "offers no TLS (it refused AUTH TLS) and its Encryption is \"required\""},
-        {"plain server, TLS if offered", "ftp", {}, Encryption::IfOffered, false, Outcome::NotEncrypted,
+        {"plain server, TLS if offered", "ftp", {}, Encryption::IfOffered, nullptr, Outcome::NotEncrypted,
          "offers no TLS (it refused AUTH TLS), so the password would travel unencrypted"},
         {"certificate for another host", "ftps",
          {"--cert", (home_ / "elsewhere.pem").string(), "--key", (home_ / "elsewhere-key.pem").string()},
-         Encryption::Required, false, Outcome::CertificateRefused, "certificate is not for the host name 127.0.0.1"},
-        {"authority this computer does not know", "ftps", {}, Encryption::IfOffered, true, Outcome::CertificateRefused,
+         Encryption::Required, nullptr, Outcome::CertificateRefused, "certificate is not for the host name 127.0.0.1"},
+        {"authority this computer does not know", "ftps", {}, Encryption::IfOffered, "", Outcome::CertificateRefused,
          "not signed by a certificate authority this computer trusts"},
+        {"CA file missing", "ftps", {}, Encryption::Required, "/nonexistent/ca.pem", Outcome::Failed,
+         "the board's CA File /nonexistent/ca.pem cannot be read"},
         {"self-signed", "ftps", {"--cert", (home_ / "cert.pem").string(), "--key", (home_ / "key.pem").string()},
-         Encryption::Required, false, Outcome::CertificateRefused, "self-signed certificate"},
+         Encryption::Required, nullptr, Outcome::CertificateRefused, "self-signed certificate"},
     };
     const std::string old = ZipLike(64, 'o');
     home_.Write("board/VERT.QWK", ZipLike(5000));
@@ -100,7 +102,7 @@ TEST_F(TransferTest, NoPasswordGoesToABoardWithoutTlsOrWithAWrongCertificate) {
         options.insert(options.end(), c.options.begin(), c.options.end());
         auto server = Server(c.kind, options);
         transfer::Board board = BoardOn(*server, "ftp", c.encryption);
-        if (c.systemAuthorities) board.caFile.clear();
+        if (c.caFile) board.caFile = c.caFile;
 
         transfer::TransferResult result = transfer::GetPacket(board, WithPassword());
 

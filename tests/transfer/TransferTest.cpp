@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "platform/Settings.h"
+#include "transfer/CurlEasy.h"
 #include "transfer/Passwords.h"
 #include "transfer/TransferFixture.h"
 
@@ -337,6 +338,18 @@ TEST_F(TransferTest, AnAskedPasswordIsKeptInMemoryUntilTheBoardRefusesIt) {
 
     transfer::Board anonymous{"Open", "OPEN", "ftp://127.0.0.1:1/OPEN.QWK", "", "", false};
     EXPECT_EQ(keeper.PasswordFor(anonymous, anonymous.packetUrl, ask)->source, transfer::PasswordSource::NotNeeded);
+}
+
+// An option libcurl refuses stops the transfer before it starts, naming it.
+TEST(CurlEasyTest, ARefusedOptionFailsThePerformNamingIt) {
+    transfer::CurlEasy easy;
+    ASSERT_TRUE(easy);
+    easy.Set(CURLOPT_URL, "ftp://127.0.0.1:1/VERT.QWK");
+    easy.Set(CURLOPT_USE_SSL, 99L);
+    easy.Set(CURLOPT_NOSIGNAL, 1L);
+    const CURLcode code = easy.Perform();
+    EXPECT_EQ(code, CURLE_BAD_FUNCTION_ARGUMENT);
+    EXPECT_EQ(easy.Reason(code).rfind("libcurl refused the option USE_SSL", 0), 0u) << easy.Reason(code);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // (board_server.py http|https): basic authentication on the first request,
 // the packet acknowledged by a POST of its length, the reply packet POSTed.
 #include <random>
+#include <tuple>
 
 #include "transfer/TransferFixture.h"
 
@@ -89,6 +90,8 @@ TEST_F(TransferTest, AWebBoardsRefusalKeepsTheOldPacket) {
          "no packet is waiting at https://127.0.0.1:", "GET /VERT.QWK credentials\n"},
         {"redirect to another scheme", "https", true, {"--redirect", "http://127.0.0.1:9/VERT.QWK"}, "secret",
          Encryption::Required, false, Outcome::Failed, "sent the request on to http://127.0.0.1:9/VERT.QWK, another scheme", ""},
+        {"board busy", "https", true, {"--status", "503"}, "secret", Encryption::Required, false, Outcome::Failed,
+         "the board answered \"HTTP/1.1 503 Service Unavailable\"", ""},
         {"http:// with TLS required", "http", true, {}, "secret", Encryption::Required, false, Outcome::Failed,
          "http:// sends the password unencrypted and the board's Encryption is \"required\"", ""},
         {"http:// not agreed yet", "http", true, {}, "secret", Encryption::IfOffered, false, Outcome::NotEncrypted,
@@ -118,6 +121,38 @@ TEST_F(TransferTest, AWebBoardsRefusalKeepsTheOldPacket) {
         EXPECT_EQ(ServerLog(), c.log);
         EXPECT_EQ(Contents(packets()), (std::map<std::string, std::string>{{"VERT.QWK", Summary(old)}}));
         EXPECT_EQ(fs::exists(root() / "VERT.QWK"), c.served);
+    }
+}
+
+// The packet is stored whatever becomes of the acknowledgement; the user
+// is told that the board may send the same messages again.
+TEST_F(TransferTest, AnAcknowledgementTheBoardRefusesKeepsThePacketAndSaysSo) {
+    home_.Write("board/VERT.QWK", PacketBytes(5000));
+    auto server = Https({"--refuse-received"});
+
+    transfer::TransferResult result = transfer::GetPacket(BoardOn(*server, "https"), WithPassword());
+
+    ASSERT_TRUE(result.ok()) << result.message;
+    EXPECT_EQ(ReadFile(packets() / "VERT.QWK"), PacketBytes(5000));
+    EXPECT_TRUE(Has(result.warning, "did not take its acknowledgement")) << result.warning;
+    EXPECT_TRUE(Has(result.warning, "500")) << result.warning;
+    EXPECT_TRUE(fs::exists(root() / "VERT.QWK"));
+}
+
+TEST_F(TransferTest, AWebBoardThatRefusesTheReplyPacketKeepsItWhereItWas) {
+    home_.Write("data/zyvqwk/packets/VERT.REP", ZipLike(900, 'r'));
+    for (const auto& [options, password, outcome, reason] :
+         {std::tuple{std::vector<std::string>{"--status", "500"}, "secret", Outcome::Failed,
+                     "the board answered \"HTTP/1.1 500 Internal Server Error\""},
+          std::tuple{std::vector<std::string>{}, "wrong", Outcome::LoginDenied, "(HTTP/1.1 401 Unauthorized)"}}) {
+        SCOPED_TRACE(reason);
+        auto server = Https(options);
+        transfer::TransferResult result =
+            transfer::SendReplyPacket(BoardOn(*server, "https"), packets() / "VERT.REP", WithPassword(password));
+        EXPECT_EQ(result.outcome, outcome) << result.message;
+        EXPECT_TRUE(Has(result.message, reason)) << result.message;
+        EXPECT_EQ(Contents(packets()), (std::map<std::string, std::string>{{"VERT.REP", Summary(ZipLike(900, 'r'))}}));
+        EXPECT_FALSE(fs::exists(root() / "VERT.REP"));
     }
 }
 

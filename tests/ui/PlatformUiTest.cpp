@@ -89,7 +89,7 @@ TEST(LogFontTest, HeightsMapToPixelSizes) {
     EXPECT_GT(ui::PixelSizeForHeight(0, "Courier"), 0);
 }
 
-TEST(LogFontTest, ClassicFacesResolveToMetricCompatibleFonts) {
+TEST(LogFontTest, TheSettingsOldFaceNamesResolveToMetricCompatibleFonts) {
     ui::InstallFontSubstitutions();
     EXPECT_EQ(QFontInfo(ui::FontFromLogFont({"Helv", -8, 700, 0})).family(), "Liberation Sans");
     EXPECT_EQ(QFontInfo(ui::FontFromLogFont({"Courier", -10, 400, 0})).family(), "Liberation Mono");

@@ -23,7 +23,7 @@ constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
 
 constexpr char kUsage[] =
-    "Usage: zyvqwk-archive import PACKET.QWK...\n"
+    "Usage: zyvqwk-archive import [--progress] PACKET.QWK...\n"
     "       zyvqwk-archive search [--board BBSID] [--json] QUERY\n"
     "       zyvqwk-archive thread [--json] BBSID CONFERENCE NUMBER\n"
     "       zyvqwk-archive stats [--json]\n";
@@ -37,7 +37,9 @@ constexpr char kHelp[] =
     "  import PACKET...   store the packets' messages; a message already stored (the\n"
     "                     same board and Message-ID, or the same board, conference,\n"
     "                     number, date, time, sender and subject) is stored once.\n"
-    "                     Prints \"BBSID: N new, M known\" for each packet.\n"
+    "                     Prints \"BBSID: N new, M known\" for each packet; with\n"
+    "                     --progress also \"progress DONE TOTAL\" lines on standard\n"
+    "                     error as the messages are read.\n"
     "  search QUERY       the messages that match, newest first. QUERY is an FTS5\n"
     "                     query: words, \"phrases\", prefix*, from:NAME, to:NAME,\n"
     "                     subject:WORD, body:WORD, AND, OR, NOT and parentheses.\n"
@@ -87,9 +89,10 @@ struct CommandLine {
     std::vector<std::string> operands;
     std::string board;
     bool json = false;
+    bool progress = false;
 };
 
-int Import(archive::Archive& archive, const std::vector<std::string>& packets) {
+int Import(archive::Archive& archive, const std::vector<std::string>& packets, bool progress) {
     if (!settings::IsConfigured()) {
         return Fail("the archivers are not configured: set both \"PKZIP\" and \"PKUNZIP\" in [Packers] of " +
                     platform::ProfilePath(settings::kIniFile).string() + ", or leave both empty for the built-in one");
@@ -102,7 +105,13 @@ int Import(archive::Archive& archive, const std::vector<std::string>& packets) {
             result = Fail(path + ": " + loaded.message());
             continue;
         }
-        const platform::Result<archive::ImportCount> count = archive::ImportPacket(archive, model);
+        archive::ImportProgress told;
+        if (progress) {
+            told = [](std::int64_t done, std::int64_t total) {
+                std::cerr << "progress " << done << ' ' << total << std::endl;
+            };
+        }
+        const platform::Result<archive::ImportCount> count = archive::ImportPacket(archive, model, told);
         if (!count) {
             result = Fail(path + ": " + count.status().message());
             continue;
@@ -160,7 +169,7 @@ bool ParseNumber(std::string_view text, long long most, long long& value) {
 int Run(const CommandLine& line) {
     archive::Archive archive;
     if (const platform::Status opened = archive.Open(archive::DefaultPath()); !opened) return Fail(opened.message());
-    if (line.command == "import") return Import(archive, line.operands);
+    if (line.command == "import") return Import(archive, line.operands, line.progress);
     if (line.command == "search") {
         const auto found = archive.Search(line.operands[0], line.board);
         return found ? Print(found.value(), line.json, false) : Fail(found.status().message());
@@ -209,6 +218,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (!optionsEnded && arg == "--json") {
             line.json = true;
+        } else if (!optionsEnded && arg == "--progress") {
+            line.progress = true;
         } else if (!optionsEnded && arg == "--board") {
             if (i + 1 >= argc) return UsageError("--board needs a BBSID");
             line.board = argv[++i];
@@ -224,6 +235,8 @@ int main(int argc, char** argv) {
     if (line.command == "import") {
         if (operands == 0) return UsageError("import needs at least one packet");
         if (line.json || !line.board.empty()) return UsageError("import takes no --json or --board");
+    } else if (line.progress) {
+        return UsageError("only import takes --progress");
     } else if (line.command == "search") {
         if (operands != 1) return UsageError("search takes one QUERY (quote it)");
     } else if (line.command == "thread") {

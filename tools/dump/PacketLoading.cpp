@@ -66,33 +66,33 @@ platform::Status LoadPacket(packet::MessageData& model, Clock::time_point deadli
 }
 
 platform::Status LoadOldReplies(packet::MessageData& model, Clock::time_point deadline) {
-    const std::filesystem::path replyPacket = model.ReplyPacketPath();
+    const std::filesystem::path replyPacket = model.Replies().ReplyPacketPath();
     // As the loading sequence asks: can it be opened for reading?
     if (packet::ReadOnlyFile file; !file.Open(replyPacket)) return platform::Status::Ok();
 
-    platform::Status status = model.UnpackOldReplies(replyPacket);
+    platform::Status status = model.Replies().UnpackOldReplies(replyPacket);
     if (!status) return status;
-    status = WaitForArchiver(model.OldRepliesUnpacking().Child(), [&] { return model.OldRepliesStatus(); }, deadline,
-                             model.OldRepliesUnpacking().CommandLine(), model.OldReplyMessageName());
+    status = WaitForArchiver(model.Replies().OldRepliesUnpacking().Child(), [&] { return model.Replies().OldRepliesStatus(); }, deadline,
+                             model.Replies().OldRepliesUnpacking().CommandLine(), model.Replies().OldReplyMessageName());
     if (!status) return status;
-    return model.ReadOldReplies(*model.FindOldReplyMessage());
+    return model.Replies().ReadOldReplies(*model.Replies().FindOldReplyMessage());
 }
 
 platform::Status SaveReplies(packet::MessageData& model, Clock::time_point deadline) {
-    const packet::WriteReplyResult written = model.WriteReplyFile();
+    const packet::WriteReplyResult written = model.Replies().WriteReplyFile();
     if (written.Failed()) return written.status;
     if (written.NothingToWrite()) return platform::Status::Error("there are no replies to pack");
-    if (platform::Status started = model.PackReplies(); !started) return started;
+    if (platform::Status started = model.Replies().PackReplies(); !started) return started;
     // The packer, then the unpacker that checks its work.
-    while (!model.Packing().Ended()) {
+    while (!model.Replies().Packing().Ended()) {
         if (Clock::now() >= deadline) {
-            model.Packing().Cancel();
-            return platform::Status::Error(model.Packing().CommandLine() + " is still running and the reply packet " +
-                                           model.ReplyPacketPath().string() + " did not appear in time");
+            model.Replies().Packing().Cancel();
+            return platform::Status::Error(model.Replies().Packing().CommandLine() + " is still running and the reply packet " +
+                                           model.Replies().ReplyPacketPath().string() + " did not appear in time");
         }
-        AwaitEnd(model.Packing().Child(), deadline);
+        AwaitEnd(model.Replies().Packing().Child(), deadline);
     }
-    return model.Packing().Succeeded() ? platform::Status::Ok() : model.Packing().Status();
+    return model.Replies().Packing().Succeeded() ? platform::Status::Ok() : model.Replies().Packing().Status();
 }
 
 }  // namespace dump

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     {
         std::string from = "annlee";
-        packet::MessageData::PadBlanks(from, 25);
+        packet::PadBlanks(from, 25);
         const std::string quoted =
             "A> Hi John,\r\nA> are you coming to the meeting on Friday? We start at eight, and\r\n"
             "A> Bob brings the new modem.\r\n\r\nSure, I will be there. Save me a seat near the front, "

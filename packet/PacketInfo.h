@@ -1,0 +1,22 @@
+#pragma once
+// What a packet says of itself, whatever its format: the board, the user,
+// when it was made, and whether replies may carry long fields in their text.
+#include <string>
+
+#include "packet/FixedText.h"
+
+namespace packet {
+
+struct PacketInfo {
+    std::string path;  // the packet file, made absolute
+    FixedText<8> bbsId;
+    FixedText<49> userName;
+    FixedText<14> date;
+    FixedText<9> time;
+    std::string alias;  // the user's other name on the board; empty without one
+    // Replies may carry a To, From or Subject longer than their header holds
+    // as kludge lines at the top of their text (a QWKE packet).
+    bool longFieldsInText = false;
+};
+
+}  // namespace packet
