@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <set>
@@ -46,6 +47,7 @@ CREATE TABLE messages(
   status TEXT NOT NULL,
   utf8 INTEGER NOT NULL,
   text BLOB NOT NULL,
+  body_start INTEGER NOT NULL,
   packet INTEGER NOT NULL REFERENCES packets(id),
   first_seen TEXT NOT NULL,
   starred INTEGER NOT NULL DEFAULT 0,
@@ -59,10 +61,24 @@ CREATE INDEX messages_starred ON messages(starred) WHERE starred <> 0;
 CREATE VIRTUAL TABLE words USING fts5(subject, "from", "to", body, content='');
 )sql";
 
+// Version 2: the user's filter rules.
+constexpr std::string_view kSchema2 = R"sql(
+CREATE TABLE filters(
+  id INTEGER PRIMARY KEY,
+  board TEXT NOT NULL,
+  field TEXT NOT NULL CHECK(field IN ('from', 'subject', 'text')),
+  pattern TEXT NOT NULL,
+  regex INTEGER NOT NULL,
+  action TEXT NOT NULL CHECK(action IN ('hide', 'mark')));
+)sql";
+
+constexpr const char* kFieldNames[] = {"from", "subject", "text"};
+constexpr const char* kActionNames[] = {"hide", "mark"};
+
 // What Found is read from, in its order.
 constexpr std::string_view kFoundColumns =
     "m.id, b.bbsid, m.conference, m.area, m.number, m.written, m.\"from\", m.\"to\", m.subject, m.message_id, "
-    "m.starred";
+    "m.starred, (SELECT p.packet_date FROM packets p WHERE p.id = m.packet)";
 
 std::string Iso(std::int64_t written) {
     // yyyymmddhhmm
@@ -103,6 +119,7 @@ Found ReadFound(const sql::Statement& row) {
     f.subject = row.Text(8);
     f.messageId = row.Text(9);
     f.starred = row.Integer(10) != 0;
+    f.packetDate = row.Text(11);
     return f;
 }
 
@@ -141,9 +158,8 @@ platform::Status Archive::Migrate() {
     // Each step from its version to the next, in one transaction with the version.
     sql::Transaction transaction(db_);
     if (!transaction.Begun()) return transaction.Begun();
-    if (found < 1) {
-        if (!(status = db_.Execute(kSchema1))) return status;
-    }
+    if (found < 1 && !(status = db_.Execute(kSchema1))) return status;
+    if (found < 2 && !(status = db_.Execute(kSchema2))) return status;
     if (!(status = db_.Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion)))) return status;
     return transaction.Commit();
 }
@@ -179,8 +195,8 @@ platform::Result<ImportCount> Archive::Store(const PacketInfo& packet, const Nex
     sql::Statement add(db_,
                        "INSERT INTO messages(board, identity, conference, area, number, reference, written, date, "
                        "time, \"from\", \"to\", subject, message_id, in_reply_to, status, utf8, text, packet, "
-                       "first_seen) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, "
-                       "?17, ?18, ?19) ON CONFLICT(board, identity) DO NOTHING");
+                       "first_seen, body_start) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+                       "?15, ?16, ?17, ?18, ?19, ?20) ON CONFLICT(board, identity) DO NOTHING");
     sql::Statement index(db_, "INSERT INTO words(rowid, subject, \"from\", \"to\", body) VALUES(?1, ?2, ?3, ?4, ?5)");
     if (!add.Prepared()) return add.Prepared();
     if (!index.Prepared()) return index.Prepared();
@@ -205,7 +221,8 @@ platform::Result<ImportCount> Archive::Store(const PacketInfo& packet, const Nex
             .Bind(16, m.utf8 ? 1 : 0)
             .BindBlob(17, m.text)
             .Bind(18, packetId)
-            .Bind(19, now);
+            .Bind(19, now)
+            .Bind(20, static_cast<std::int64_t>(m.bodyStart));
         if (platform::Status status = add.Run(); !status) return status;
         if (db_.Changes() == 0) {
             ++count.known;
@@ -334,6 +351,27 @@ platform::Result<std::vector<Found>> Archive::Thread(std::string_view board, std
     return thread;
 }
 
+platform::Result<StoredMessage> Archive::Message(std::int64_t id) {
+    sql::Statement select(db_, "SELECT " + std::string(kFoundColumns) +
+                                   ", m.reference, m.in_reply_to, m.utf8, m.text, m.body_start, m.date, m.time"
+                                   " FROM messages m JOIN boards b ON b.id = m.board WHERE m.id = ?1");
+    select.Bind(1, id);
+    platform::Status status;
+    if (!select.Step(status)) {
+        return status.ok() ? platform::Status::Error("no message " + std::to_string(id) + " in the archive") : status;
+    }
+    StoredMessage stored;
+    stored.found = ReadFound(select);
+    stored.reference = static_cast<std::int32_t>(select.Integer(12));
+    stored.inReplyTo = select.Text(13);
+    stored.utf8 = select.Integer(14) != 0;
+    stored.text = std::string(select.Blob(15));
+    stored.bodyStart = static_cast<std::size_t>(std::max<std::int64_t>(select.Integer(16), 0));
+    stored.date = select.Text(17);
+    stored.time = select.Text(18);
+    return stored;
+}
+
 platform::Result<Totals> Archive::Count() {
     sql::Statement select(db_,
                           "SELECT (SELECT count(*) FROM boards), (SELECT count(*) FROM messages), "
@@ -353,6 +391,43 @@ platform::Result<std::vector<Found>> Archive::Starred() {
                                    " FROM messages m JOIN boards b ON b.id = m.board WHERE m.starred <> 0"
                                    " ORDER BY m.written DESC, m.id DESC");
     return Rows(select);
+}
+
+platform::Result<std::int64_t> Archive::AddFilter(const FilterRule& rule) {
+    if (platform::Status checked = CheckRule(rule); !checked) return checked;
+    sql::Statement insert(db_, "INSERT INTO filters(board, field, pattern, regex, action) VALUES(?1, ?2, ?3, ?4, ?5)");
+    const platform::Status status = insert.Bind(1, rule.board)
+                                        .Bind(2, kFieldNames[static_cast<int>(rule.field)])
+                                        .Bind(3, rule.pattern)
+                                        .Bind(4, rule.regex ? 1 : 0)
+                                        .Bind(5, kActionNames[static_cast<int>(rule.action)])
+                                        .Run();
+    if (!status) return status;
+    return db_.LastRowId();
+}
+
+platform::Status Archive::RemoveFilter(std::int64_t id) {
+    sql::Statement remove(db_, "DELETE FROM filters WHERE id = ?1");
+    return remove.Bind(1, id).Run();
+}
+
+platform::Result<std::vector<FilterRule>> Archive::Filters() {
+    sql::Statement select(db_, "SELECT id, board, field, pattern, regex, action FROM filters ORDER BY id");
+    std::vector<FilterRule> rules;
+    platform::Status status;
+    while (select.Step(status)) {
+        FilterRule rule;
+        rule.id = select.Integer(0);
+        rule.board = select.Text(1);
+        const std::string field = select.Text(2);
+        rule.field = field == "subject" ? FilterField::Subject : field == "text" ? FilterField::Text : FilterField::From;
+        rule.pattern = select.Text(3);
+        rule.regex = select.Integer(4) != 0;
+        rule.action = select.Text(5) == "mark" ? FilterAction::Mark : FilterAction::Hide;
+        rules.push_back(std::move(rule));
+    }
+    if (!status) return status;
+    return rules;
 }
 
 }  // namespace archive

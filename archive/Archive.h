@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/Filters.h"
 #include "archive/Sqlite.h"
 #include "platform/Result.h"
 #include "platform/Status.h"
@@ -23,7 +24,7 @@ namespace archive {
 
 // The schema this program writes (PRAGMA user_version); a database of a
 // later one is refused, an earlier one migrated.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // $XDG_DATA_HOME/zyvqwk/archive.sqlite
 std::filesystem::path DefaultPath();
@@ -42,6 +43,7 @@ struct ArchivedMessage {
     char status = ' ';         // the header's status byte ('*' private, 'V' a vote ...)
     bool utf8 = false;         // the text's character set; else CP437
     std::string text;          // the text's bytes as the packet held them
+    std::size_t bodyStart = 0;  // where the text begins after its kludge lines
     std::string body;          // the text as shown, UTF-8, for the index
 };
 
@@ -67,7 +69,19 @@ struct Found {
     std::string date;  // ISO 8601: YYYY-MM-DDTHH:MM
     std::string from, to, subject, messageId;
     bool starred = false;
+    std::string packetDate;  // CONTROL.DAT's date and time of the packet that first brought it
     int depth = 0;  // in a thread: 0 for its first message
+};
+
+// A message as the read window needs it again.
+struct StoredMessage {
+    Found found;
+    std::string date, time;  // as the header held them
+    std::int32_t reference = 0;
+    std::string inReplyTo;
+    bool utf8 = false;
+    std::string text;  // the packet's bytes
+    std::size_t bodyStart = 0;
 };
 
 struct Totals {
@@ -97,6 +111,8 @@ public:
     platform::Result<std::vector<Found>> Thread(std::string_view board, std::uint16_t conference,
                                                 std::int32_t number);
     platform::Result<Totals> Count();
+    // The whole message of a Found's id.
+    platform::Result<StoredMessage> Message(std::int64_t id);
 
     // Stars survive across packets: they are kept with the message.
     platform::Status SetStarred(std::int64_t id, bool starred);
@@ -104,6 +120,12 @@ public:
     // The stored message of a board, conference and number (the newest when
     // several share it); id 0 when there is none.
     platform::Result<Found> Find(std::string_view board, std::uint16_t conference, std::int32_t number);
+
+    // The user's filter rules (FilterSet judges by them). A rule that
+    // CheckRule refuses is not kept.
+    platform::Result<std::int64_t> AddFilter(const FilterRule& rule);
+    platform::Status RemoveFilter(std::int64_t id);
+    platform::Result<std::vector<FilterRule>> Filters();
 
     sql::Connection& Connection() { return db_; }
 

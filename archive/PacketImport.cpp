@@ -48,6 +48,7 @@ public:
         m.status = r.Status;
         m.utf8 = packet_.IsUtf8(&r);
         m.text = packet_.PeekText(&r);
+        m.bodyStart = std::min<std::size_t>(packet_.Extras(&r).KludgeLength(), m.text.size());
         m.body = Utf8Of(find::TextOf(packet_, r, m.text));
         previous_ = record_;
         record_ = record_->Next;

@@ -1,7 +1,8 @@
 // Times zyvqwk-dump on large generated packets beside unzip of the same
 // packet, with the peak resident size of each run.
 //
-//   zyvqwk-dump-bench [--headers] [--no-index] [--conferences N] [--keep DIR] [--dump PROGRAM]... [MESSAGES]...
+//   zyvqwk-dump-bench [--headers] [--no-index] [--conferences N] [--builtin] [--keep DIR] [--dump PROGRAM]...
+//                     [MESSAGES]...
 //
 // Settings and temporary files live in a directory of its own under the
 // system temporary directory; nothing of the user's is touched.
@@ -23,8 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kUsage[] =
-    "Usage: zyvqwk-dump-bench [--headers] [--no-index] [--conferences N] [--keep DIR]\n"
-    "                         [--dump PROGRAM]... [MESSAGES]...\n"
+    "Usage: zyvqwk-dump-bench [--headers] [--no-index] [--conferences N] [--builtin]\n"
+    "                         [--keep DIR] [--dump PROGRAM]... [MESSAGES]...\n"
     "\n"
     "Generates a packet of MESSAGES messages (20000 100000 200000 400000 when none\n"
     "is given) in 50 conferences, one in ten addressed to the user, and prints the\n"
@@ -34,6 +35,8 @@ constexpr char kUsage[] =
     "  --headers     a HEADERS.DAT section per message\n"
     "  --no-index    no index files: the dump walks MESSAGES.DAT\n"
     "  --conferences N  in N conferences instead of 50\n"
+    "  --builtin     the dump unpacks with the built-in unpacker (both archiver\n"
+    "                settings empty) instead of unzip\n"
     "  --keep DIR    keep the packets in DIR as BENCH-MESSAGES.QWK (with -H for\n"
     "                --headers, -N for --no-index, -CN for N conferences) and use\n"
     "                one already there\n"
@@ -44,6 +47,7 @@ constexpr char kUsage[] =
 struct Options {
     bool headers = false;
     bool index = true;
+    bool builtin = false;
     int conferences = 50;
     fs::path keep;
     std::vector<std::string> dumps;
@@ -57,6 +61,8 @@ bool Parse(int argc, char** argv, Options& options) {
             options.headers = true;
         } else if (arg == "--no-index") {
             options.index = false;
+        } else if (arg == "--builtin") {
+            options.builtin = true;
         } else if (arg == "--keep" && i + 1 < argc) {
             options.keep = argv[++i];
         } else if (arg == "--conferences" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
@@ -87,6 +93,11 @@ int main(int argc, char** argv) {
     const bench::ScratchHome home("zyvqwk-dump-bench");
     if (!home.Made()) return 1;
     settings::Write(settings::Pkzip, ::access("/usr/bin/zip", X_OK) == 0 ? "/usr/bin/zip" : "zip");
+    const std::string unzipProgram = settings::Read(settings::Pkunzip);
+    if (options.builtin) {
+        settings::Write(settings::Pkunzip, "");
+        settings::Write(settings::Pkzip, "");
+    }
 
     std::printf("%-9s %-8s %9s %9s %9s %10s %9s  %s\n", "messages", "packet", "MB", "unzip s", "dump s",
                 "dump/unzip", "RSS MB", "dump");
@@ -109,7 +120,7 @@ int main(int argc, char** argv) {
         }
         const fs::path unpacked = home.path() / "unzipped";
         const bench::MeasuredRun unzip =
-            bench::RunMeasured({settings::Read(settings::Pkunzip), "-o", "-qq", qwk.string(), "-d", unpacked.string()});
+            bench::RunMeasured({unzipProgram, "-o", "-qq", qwk.string(), "-d", unpacked.string()});
         fs::remove_all(unpacked);
         for (const std::string& dump : options.dumps) {
             const bench::MeasuredRun run = bench::RunMeasured({dump, qwk.string()});
@@ -123,6 +134,7 @@ int main(int argc, char** argv) {
         if (options.keep.empty()) fs::remove(qwk);
     }
     std::printf("MB: the packet; RSS MB: the dump's peak resident size; packet -H: with HEADERS.DAT, -N: without "
-                "index files, -CN: in N conferences.\n");
+                "index files, -CN: in N conferences. The dump unpacks with %s.\n",
+                options.builtin ? "the built-in unpacker" : "unzip");
     return result;
 }

@@ -69,8 +69,8 @@ std::string AnsiPage() {
 std::string PipePage() {
     std::string text;
     for (int i = 0; text.size() < 1000000; ++i)
-        text += "|1" + std::to_string(i % 6) + "Pipe line " + std::to_string(i) + " |07with |0" + std::to_string(i % 10) +
-                "several colours |15on it, as Renegade boards send them\n";
+        text += "|1" + std::to_string(i % 6) + "Pipe line " + std::to_string(i) + " |07with |0" +
+                std::to_string(i % 10) + "several colours |15on it, as Renegade boards send them\n";
     return text;
 }
 
@@ -103,9 +103,10 @@ void Detection() {
         const double check = Best(5, [&] { found = text::HasColourCodes(plain); });
         const double memchrPass = Best(5, [&] { found = std::memchr(plain.data(), '\x1B', plain.size()) != nullptr; });
         const double mb = static_cast<double>(plain.size()) / (1 << 20);
-        std::printf("  '|' or '@' in one word of %-4zu HasColourCodes %6.1f ms %6.0f MB/s; one memchr pass %5.1f ms "
-                    "(reference)%s\n",
-                    every, check, mb / check * 1000, memchrPass, found ? " (found a code)" : "");
+        std::printf(
+            "  '|' or '@' in one word of %-4zu HasColourCodes %6.1f ms %6.0f MB/s; one memchr pass %5.1f ms "
+            "(reference)%s\n",
+            every, check, mb / check * 1000, memchrPass, found ? " (found a code)" : "");
     }
 }
 

@@ -11,6 +11,8 @@
 #include "ui/Commands.h"
 #include "app/MainFrame.h"
 #include "app/TQWKApp.h"
+#include "archive/Archive.h"
+#include "browse/ArchiveResultsWindow.h"
 #include "browse/ChildPlacement.h"
 #include "browse/FindDlg.h"
 #include "browse/SearchResultsWindow.h"
@@ -158,7 +160,57 @@ void FindCommands::CmFind() {
     FindDlg dialog(mdiClient_ != nullptr ? mdiClient_->window() : nullptr, last_, area, areaName);
     if (ui::RunDialog(dialog) != TCDialog::kOk) return;
     last_ = dialog.Query();
-    RunSearch(last_);
+    if (dialog.Archived()) {
+        RunArchiveSearch(last_);
+    } else {
+        RunSearch(last_);
+    }
+}
+
+namespace {
+
+// The text as one FTS5 phrase in the columns the query names.
+std::string ArchiveQuery(const find::SearchQuery& query) {
+    std::string phrase = "\"";
+    for (char c : query.text) phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
+    phrase += '"';
+    std::string columns;
+    for (auto [on, name] : {std::pair{query.inFrom, "\"from\""}, std::pair{query.inTo, "\"to\""},
+                            std::pair{query.inSubject, "subject"}, std::pair{query.inText, "body"}}) {
+        if (on) columns += (columns.empty() ? "" : " ") + std::string(name);
+    }
+    return "{" + columns + "} : " + phrase;
+}
+
+}  // namespace
+
+bool FindCommands::RunArchiveSearch(const find::SearchQuery& query) {
+    QWidget* owner = mdiClient_ != nullptr ? mdiClient_->window() : nullptr;
+    archive::Archive archive;
+    platform::Status status = archive.Open(archive::DefaultPath());
+    platform::Result<std::vector<archive::Found>> found =
+        status ? archive.Search(ArchiveQuery(query), "") : platform::Result<std::vector<archive::Found>>(status);
+    if (!found) {
+        ui::MessageBox(owner, QString::fromStdString(found.status().message()),
+                       resources::LoadString(kNothingFoundCaption), ui::Icon::Exclamation, ui::Buttons::Ok);
+        return false;
+    }
+    if (found->empty()) {
+        ui::MessageBox(owner, WithText(kNothingFoundString, query.text), resources::LoadString(kNothingFoundCaption),
+                       ui::Icon::Information, ui::Buttons::Ok);
+        return false;
+    }
+    if (mdiClient_ == nullptr) return false;
+    const std::size_t count = found->size();
+    auto* window = new ArchiveResultsWindow(mdiClient_, std::move(found.value()), listFont_);
+    QMdiSubWindow* frame = mdiClient_->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->resize(DefaultChildSize(*mdiClient_));
+    frame->setWindowTitle(ArchiveResultsWindow::Caption(count));
+    frame->setWindowIcon(resources::Icon(kResultsIcon));
+    ShowInsideClient(*mdiClient_, *frame);
+    results_.push_back(frame);
+    return true;
 }
 
 bool FindCommands::RunSearch(const find::SearchQuery& query) {

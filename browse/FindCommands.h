@@ -67,6 +67,9 @@ public:
     // Runs the search as the dialog would, with its progress; shows the
     // results (true) or says nothing was found. A cancelled search shows nothing.
     bool RunSearch(const find::SearchQuery& query);
+    // The same over every archived packet (the text as a phrase in the
+    // fields asked for, without regard to case).
+    bool RunArchiveSearch(const find::SearchQuery& query);
     void CmMarkAreaRead();
     void CmShowThreads();
 

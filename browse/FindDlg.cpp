@@ -53,11 +53,13 @@ FindDlg::FindDlg(QWidget* parent, const find::SearchQuery& initial, int area, co
         area >= 0 ? QStringLiteral("The &Area %1").arg(areaName) : QStringLiteral("The Selected &Area"),
         kSelectedAreaId, scope);
     allAreas_ = Make<QRadioButton>(QStringLiteral("A&ll Areas"), kAllAreasId, scope);
+    archived_ = Make<QRadioButton>(QStringLiteral("Every Archi&ved Packet"), kArchivedId, scope);
     selectedArea_->setEnabled(area >= 0);
     (area >= 0 && initial.area >= 0 ? selectedArea_ : allAreas_)->setChecked(true);
     auto* scopeLayout = new QVBoxLayout(scope);
     scopeLayout->addWidget(selectedArea_);
     scopeLayout->addWidget(allAreas_);
+    scopeLayout->addWidget(archived_);
 
     matchCase_ = Make<QCheckBox>(QStringLiteral("&Match Case"), kMatchCaseId, this);
     matchCase_->setChecked(initial.matchCase);
@@ -85,6 +87,8 @@ find::SearchQuery FindDlg::Query() const {
     query.area = selectedArea_->isChecked() ? area_ : -1;
     return query;
 }
+
+bool FindDlg::Archived() const { return archived_->isChecked(); }
 
 bool FindDlg::CanClose() {
     const find::SearchQuery query = Query();

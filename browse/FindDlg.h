@@ -1,7 +1,8 @@
 #pragma once
 // FindDlg: "Find Messages", what the search looks for: the text; where
 // (From, To, Subject, the message text: any of them, all at first); the
-// scope (the selected area, when there is one, or all areas); match case
+// scope (the selected area, when there is one, all areas, or every archived
+// packet); match case
 // (off at first). OK refuses an empty text and a search in no field.
 #include <QString>
 
@@ -23,6 +24,7 @@ public:
     static constexpr int kSelectedAreaId = 1855;
     static constexpr int kAllAreasId = 1856;
     static constexpr int kMatchCaseId = 1857;
+    static constexpr int kArchivedId = 1858;
     // The page of the dialog and of the search's progress window.
     static constexpr int kHelpContext = 23;
 
@@ -32,6 +34,8 @@ public:
 
     // The query as the fields stand.
     find::SearchQuery Query() const;
+    // "Every Archived Packet": the archive is searched instead of the packet.
+    bool Archived() const;
 
     QLineEdit* TextEdit() const { return text_; }
     QCheckBox* FromBox() const { return from_; }
@@ -40,6 +44,7 @@ public:
     QCheckBox* MessageTextBox() const { return messageText_; }
     QRadioButton* SelectedAreaButton() const { return selectedArea_; }
     QRadioButton* AllAreasButton() const { return allAreas_; }
+    QRadioButton* ArchivedButton() const { return archived_; }
     QCheckBox* MatchCaseBox() const { return matchCase_; }
 
 protected:
@@ -54,5 +59,6 @@ private:
     QCheckBox* messageText_;
     QRadioButton* selectedArea_;
     QRadioButton* allAreas_;
+    QRadioButton* archived_;
     QCheckBox* matchCase_;
 };

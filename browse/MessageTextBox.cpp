@@ -183,8 +183,8 @@ const std::string& MessageTextBox::StrippedText() const {
 void MessageTextBox::Refresh() {
     rendered_ = page_ != nullptr && settings::Read(settings::ShowColourCodes) != 0;
     // A page drawn for a terminal keeps its 80 columns.
-    const bool wraps = settings::Read(settings::WrapLongLines) != 0 &&
-                       !(rendered_ && page_->PageLayout() == text::Layout::Terminal);
+    const bool wraps =
+        settings::Read(settings::WrapLongLines) != 0 && !(rendered_ && page_->PageLayout() == text::Layout::Terminal);
     setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     const QFont font = rendered_ ? PageFont(messageFont_) : messageFont_;
     setFont(font);
@@ -242,7 +242,8 @@ QRectF MessageTextBox::CellRect(int row, int column) const {
     const QTextBlock block = document()->findBlockByNumber(row);
     const std::vector<text::Row>& rows = page_->Rows();
     if (!block.isValid() || static_cast<std::size_t>(row) >= rows.size()) return {};
-    const QPointF origin = blockBoundingGeometry(block).translated(contentOffset()).topLeft() + block.layout()->position();
+    const QPointF origin =
+        blockBoundingGeometry(block).translated(contentOffset()).topLeft() + block.layout()->position();
     const RowGeometry geometry(rows[static_cast<std::size_t>(row)], block, origin,
                                QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
     return geometry.Cell(static_cast<std::size_t>(column));
@@ -295,8 +296,8 @@ void MessageTextBox::PaintRow(QPainter& painter, const text::Row& row, const QTe
         painter.fillRect(first.united(last), ToQColor(text::ColoursOf(row.fill).background));
     }
 
-    // Block elements as shapes; the other characters in their colours, from
-    // the glyphs the block's layout has shaped.
+    // Block elements as shapes; the other characters in runs of one colour,
+    // each drawn where the block's layout places its first character.
     const QFontMetricsF metrics(font());
     const QString text = block.text();
     for (std::size_t c = 0; c < width;) {

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Check(model.ReadControlFile().ok(), "CONTROL.DAT is read");
     const int count = model.Areas().GetAreaCount();
-    Check(count >= 2 && count <= packet::MessageData::kMaxConferences + 2, "the table holds 2 to 497 areas");
+    Check(count >= 2 && count <= packet::AreaTable::kMaxConferences + 2, "the table holds 2 to 497 areas");
     Check(model.Areas().GetArea(count - 2)->Name == "Personal" && model.Areas().GetArea(count - 1)->Name == "Replies",
           "the table ends with Personal and Replies");
     for (int i = 0; i < count; ++i) {

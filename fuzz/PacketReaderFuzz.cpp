@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings::Write(settings::SortBy, (options & 7) % 6);
     const bool attachments = (options & 8) != 0;
     input.remove_prefix(1);
-    const auto parts = fuzzing::Split(input, 3 + packet::MessageData::kMaxConferences);
+    const auto parts = fuzzing::Split(input, 3 + packet::AreaTable::kMaxConferences);
 
     packet::MessageData model((home / "fuzz.qwk").string());
     const std::filesystem::path dir = model.CopyTempDir();

@@ -173,17 +173,7 @@ std::string MessageData::ShownText(const MessageHeader* record) const {
 }
 
 std::string MessageData::ShownText(const MessageHeader* record, std::string_view text) const {
-    const std::string_view body = text.substr(std::min<std::size_t>(Extras(record).KludgeLength(), text.size()));
-    const bool utf8 = IsUtf8(record);
-    std::string shown;
-    shown.reserve(body.size() + body.size() / 8);
-    bool first = true;
-    for (std::string_view line : qwk::ShownLines(body, utf8)) {
-        if (!first) shown += '\n';
-        first = false;
-        shown += utf8 ? platform::DecodeUtf8(line) : platform::DecodeCp437(line);
-    }
-    return shown;
+    return qwk::ShownBody(text.substr(std::min<std::size_t>(Extras(record).KludgeLength(), text.size())), IsUtf8(record));
 }
 
 }  // namespace packet

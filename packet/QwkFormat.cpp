@@ -1,5 +1,8 @@
 #include "packet/QwkFormat.h"
 
+#include "platform/Cp437.h"
+#include "platform/Utf8.h"
+
 #include <algorithm>
 
 namespace packet::qwk {
@@ -108,6 +111,18 @@ int TwoDigits(std::string_view text, std::size_t at) {
 }
 
 }  // namespace
+
+std::string ShownBody(std::string_view body, bool utf8) {
+    std::string shown;
+    shown.reserve(body.size() + body.size() / 8);
+    bool first = true;
+    for (std::string_view line : ShownLines(body, utf8)) {
+        if (!first) shown += '\n';
+        first = false;
+        shown += utf8 ? platform::DecodeUtf8(line) : platform::DecodeCp437(line);
+    }
+    return shown;
+}
 
 std::int64_t DateKey(std::string_view date, std::string_view time) {
     const int yy = TwoDigits(date, 6);

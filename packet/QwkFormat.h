@@ -129,6 +129,10 @@ struct ShownLine {
 ShownLine NextShownLine(std::string_view text, std::size_t from, bool utf8);
 // Every shown line of `text` (an empty text is one empty line).
 std::vector<std::string_view> ShownLines(std::string_view text, bool utf8);
+// A message's body (its text after the kludge lines) as the reader shows it:
+// its shown lines decoded to UTF-8 (a UTF-8 text's invalid bytes as U+FFFD,
+// any other text from CP437), joined by '\n'.
+std::string ShownBody(std::string_view body, bool utf8);
 
 // A header's date ("mm-dd-yy") and time ("hh:mm") as one number that
 // orders in time: yyyymmddhhmm. Two-digit years below 80 are 20yy, the rest

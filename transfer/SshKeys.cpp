@@ -101,6 +101,11 @@ bool SshKeyIsEncrypted(const fs::path& keyFile) {
     return at <= key.size() && cipher != "none";
 }
 
+std::string RawHostKey(const char* key, std::size_t length) {
+    if (key == nullptr) return {};
+    return length ? std::string(key, length) : Unbase64(key);
+}
+
 std::string SshFingerprint(std::string_view rawKey) {
     GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
     g_checksum_update(checksum, reinterpret_cast<const guchar*>(rawKey.data()), static_cast<gssize>(rawKey.size()));

@@ -3,6 +3,7 @@
 // with, whether a key wants a passphrase, and the host keys of
 // ~/.ssh/known_hosts (the fingerprint shown for a key met for the first
 // time, and the line that remembers it). No Qt.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ std::vector<std::filesystem::path> SshKeyFiles(const Board& board);
 
 // True when the private key file is stored encrypted (it needs a passphrase).
 bool SshKeyIsEncrypted(const std::filesystem::path& keyFile);
+
+// A host key as libcurl hands it over: raw bytes of `length`, or base64
+// text when `length` is 0.
+std::string RawHostKey(const char* key, std::size_t length);
 
 // "SHA256:" and the base64 (without padding) of the SHA-256 of a host key's
 // raw bytes, as ssh-keygen -l prints it.

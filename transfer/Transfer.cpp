@@ -5,8 +5,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <glib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -215,16 +213,7 @@ int OnHostKey(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch ma
     Job& job = *static_cast<Job*>(data);
     if (match == CURLKHMATCH_OK) return CURLKHSTAT_FINE;
     if (!found || !found->key) return CURLKHSTAT_REJECT;
-    // libcurl hands the key raw with its length, or as base64 text without one.
-    std::string raw;
-    if (found->len) {
-        raw.assign(found->key, found->len);
-    } else {
-        gsize length = 0;
-        guchar* bytes = g_base64_decode(found->key, &length);
-        raw.assign(reinterpret_cast<const char*>(bytes), length);
-        g_free(bytes);
-    }
+    const std::string raw = RawHostKey(found->key, found->len);
     job.fingerprint = SshFingerprint(raw);
     if (match != CURLKHMATCH_MISSING) {
         job.hostKey = Job::HostKey::Changed;
@@ -356,7 +345,10 @@ CURLcode PerformLogin(CurlEasy& easy, Job& job, const Board& board, const std::s
 // Why an sftp login was refused, naming what was tried.
 std::string SshLoginRefused(const Job& job, const std::string& curlSays) {
     std::string tried;
-    for (const fs::path& key : job.triedKeys) tried += (tried.empty() ? "" : ", ") + key.string();
+    for (const fs::path& key : job.triedKeys) {
+        tried += (tried.empty() ? "" : ", ") + key.string();
+        if (!job.options->keyPassphrases.contains(key.string()) && SshKeyIsEncrypted(key)) tried += " (no passphrase)";
+    }
     return "the board refused the login (keys tried: " + (tried.empty() ? std::string("none") : tried) +
            (job.options->password ? "; then the password" : "; no password given") + ") (" + curlSays + ")";
 }

@@ -228,6 +228,66 @@ TEST_F(ArchiveTest, RefusesAnArchiveOfALaterVersionAndLeavesItAlone) {
     EXPECT_EQ(version.Integer(0), archive::kSchemaVersion);
 }
 
+// An archive of the first version (no filter rules) is brought up to date
+// and keeps its messages.
+TEST_F(ArchiveTest, MigratesAnArchiveOfTheFirstVersion) {
+    Import(Write(PacketBuilder("VERT").Conference(1, "General").Message({.subject = "Kept"}), "A.QWK"));
+    ASSERT_TRUE(archive_.Connection().Execute("DROP TABLE filters; PRAGMA user_version = 1;").ok());
+    archive::Archive reopened;
+    ASSERT_TRUE(reopened.Open(archive::DefaultPath()).ok());
+    EXPECT_EQ(reopened.Count()->messages, 1);
+    ASSERT_TRUE(reopened.AddFilter({.pattern = "spammer"}).ok());
+    EXPECT_EQ(reopened.Filters()->size(), 1u);
+}
+
+TEST_F(ArchiveTest, FilterRulesAreKeptAndJudgeMessages) {
+    using archive::FilterAction;
+    using archive::FilterField;
+    ASSERT_TRUE(archive_.AddFilter({.field = FilterField::From, .pattern = "Troll King"}).ok());
+    ASSERT_TRUE(archive_.AddFilter({.board = "VERT", .field = FilterField::Subject, .pattern = "^(re: )*politics",
+                                    .regex = true, .action = FilterAction::Mark})
+                    .ok());
+    ASSERT_TRUE(archive_.AddFilter({.board = "DOVE", .field = FilterField::Text, .pattern = "crypto"}).ok());
+    EXPECT_FALSE(archive_.AddFilter({.pattern = ""}).ok());
+    const auto refused = archive_.AddFilter({.pattern = "(unclosed", .regex = true});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.status().message().find("(unclosed"), std::string::npos);
+
+    const auto rules = archive_.Filters();
+    ASSERT_TRUE(rules.ok());
+    ASSERT_EQ(rules->size(), 3u);
+    EXPECT_EQ(rules->at(1).pattern, "^(re: )*politics");
+    EXPECT_TRUE(rules->at(1).regex);
+    EXPECT_EQ(rules->at(1).action, FilterAction::Mark);
+
+    const archive::FilterSet vert(rules.value(), "VERT");
+    const archive::FilterSet dove(rules.value(), "DOVE");
+    const struct {
+        const archive::FilterSet& set;
+        const char* from;
+        const char* subject;
+        const char* text;
+        bool hidden;
+        bool marked;
+    } cases[] = {
+        {vert, "troll king", "Hello", "", true, false},          // words without regard to case
+        {vert, "The Troll Kingdom", "Hello", "", false, false},  // whole words only
+        {vert, "Anne", "RE: Re: Politics today", "", false, true},
+        {vert, "Anne", "More politics", "", false, false},       // the expression is anchored
+        {dove, "Anne", "Politics", "", false, false},            // that rule is for VERT
+        {dove, "Anne", "Hi", "Buy CRYPTO now", true, false},
+        {vert, "Anne", "Hi", "Buy crypto now", false, false},
+        {vert, "Troll King", "Re: politics", "", true, true},
+    };
+    for (const auto& c : cases) {
+        const archive::Verdict verdict = c.set.Judge(c.from, c.subject, c.text);
+        EXPECT_EQ(verdict.hidden, c.hidden) << c.from << " / " << c.subject << " / " << c.text;
+        EXPECT_EQ(verdict.marked, c.marked) << c.from << " / " << c.subject << " / " << c.text;
+    }
+    ASSERT_TRUE(archive_.RemoveFilter(rules->front().id).ok());
+    EXPECT_EQ(archive_.Filters()->size(), 2u);
+}
+
 // A disk that fills up halfway through a packet: the import fails with
 // SQLite's reason and nothing of that packet is kept.
 TEST_F(ArchiveTest, AFullDiskFailsTheImportAndKeepsNothingOfIt) {

@@ -9,6 +9,10 @@
 #include <QProgressDialog>
 #include <QRadioButton>
 
+#include "archive/Archive.h"
+#include "archive/PacketImport.h"
+#include "browse/ArchiveResultsWindow.h"
+#include "browse/MessageTextBox.h"
 #include "ui/Commands.h"
 #include "app/MainFrame.h"
 #include "app/MdiClientWindow.h"
@@ -360,3 +364,52 @@ TEST_F(FindingTest, AreaListCountsTheUnreadMessages) {
 }
 
 }  // namespace
+
+// "Every Archived Packet": the search goes to the archive, where an earlier
+// packet's messages stand beside today's; a result shows the message as the
+// archive keeps it.
+TEST_F(FindingTest, EveryArchivedPacketFindsMessagesOfEarlierPackets) {
+    archive::Archive archive;
+    ASSERT_TRUE(archive.Open(archive::DefaultPath()).ok());
+    const std::string grusse = "Gr\x81\xE1" "e";  // "Grüße" in CP437
+    auto earlier = Open(PacketBuilder("MYBBS")
+                            .Conference(1, "Main")
+                            .Message({.number = 40, .from = "CAROL", .subject = "Fox den", .date = "12-01-23",
+                                      .text = packetbuilder::KludgeLines("", "", "Fox den, a long subject") +
+                                              JoinLines({grusse + " from the fox den", "Bye"})}),
+                        "EARLIER.QWK");
+    ASSERT_TRUE(archive::ImportPacket(archive, *earlier).ok());
+    ASSERT_TRUE(archive::ImportPacket(archive, *model_).ok());
+
+    ASSERT_TRUE(commands_->RunArchiveSearch({.text = "fox den", .inFrom = false, .inTo = false}));
+    auto* results = qobject_cast<ArchiveResultsWindow*>(commands_->ResultFrames().back()->widget());
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(commands_->ResultFrames().back()->windowTitle(), "Found in the Archive: 1");
+    ASSERT_EQ(results->Found().size(), 1u);
+    EXPECT_EQ(results->Found()[0].number, 40);
+    EXPECT_EQ(results->Found()[0].board, "MYBBS");
+
+    auto* shown = qobject_cast<ArchivedMessageWindow*>(results->OpenRow(0));
+    ASSERT_NE(shown, nullptr);
+    // As the read window shows it: the kludge lines left out, CP437 as it reads.
+    const packet::MessageHeader* original = earlier->Areas().GetArea(0)->First;
+    EXPECT_EQ(shown->Text()->StrippedText(), earlier->ShownText(original));
+    EXPECT_TRUE(shown->Text()->StrippedText().starts_with("Gr\xC3\xBC\xC3\x9F" "e from the fox den\nBye"));
+
+    // Every packet's "fox" (a word of the text): today's and the earlier one, newest first.
+    ASSERT_TRUE(commands_->RunArchiveSearch({.text = "fox", .inFrom = false, .inTo = false, .inSubject = false}));
+    results = qobject_cast<ArchiveResultsWindow*>(commands_->ResultFrames().back()->widget());
+    ASSERT_NE(results, nullptr);
+    std::vector<std::int32_t> numbers;
+    for (const archive::Found& m : results->Found()) numbers.push_back(m.number);
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{7, 3, 1, 40}));
+
+    EXPECT_FALSE(commands_->RunArchiveSearch({.text = "zebra"}));
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).back().text, QStringLiteral("No message contains \"zebra\""));
+
+    // The dialog's choice.
+    FindDlg dialog(nullptr, {}, -1, {});
+    EXPECT_FALSE(dialog.Archived());
+    dialog.ArchivedButton()->setChecked(true);
+    EXPECT_TRUE(dialog.Archived());
+}

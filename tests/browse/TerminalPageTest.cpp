@@ -49,7 +49,8 @@ protected:
     // The device pixels of cells [first, last] at a scale, inset by `inset` device pixels.
     static QRect Pixels(const QRectF& first, const QRectF& last, qreal scale, int inset = 0) {
         const QRectF cells = first.united(last);
-        return QRect(QPoint(static_cast<int>(std::ceil(cells.left() * scale)), static_cast<int>(std::ceil(cells.top() * scale))),
+        return QRect(QPoint(static_cast<int>(std::ceil(cells.left() * scale)),
+                            static_cast<int>(std::ceil(cells.top() * scale))),
                      QPoint(static_cast<int>(std::floor(cells.right() * scale)) - 1,
                             static_cast<int>(std::floor(cells.bottom() * scale)) - 1))
             .adjusted(inset, inset, -inset, -inset);

@@ -13,6 +13,7 @@
 #include "ui/Commands.h"
 #include "app/TransferDlg.h"
 #include "testkit/BoardServer.h"
+#include "testkit/SshServer.h"
 #include "transfer/Boards.h"
 
 namespace session_testing {
@@ -285,6 +286,59 @@ TEST_F(MailSessionTest, TheProgressShowsThePhase) {
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString& t) {
         return t.startsWith(QStringLiteral("Transferring: ")) && t.contains(QStringLiteral(" of 1.1 MB"));
     })) << shown.join("|").toStdString();
+}
+
+// Get Mail from an sftp board: the board's key asks for its passphrase, the
+// host met for the first time is shown by its fingerprint and remembered;
+// the next Get Mail asks neither.
+TEST_F(MailSessionTest, AnSftpBoardAsksForTheKeysPassphraseAndAboutANewHostOnce) {
+    if (::geteuid() != 0) GTEST_SKIP() << "sshd logs a user in only when it runs as root";
+    testing_support::SshServer sshd(home_ / "sshd");
+    ASSERT_GT(sshd.port(), 0) << sshd.Log();
+    ASSERT_TRUE(testing_support::MakeSshKey(home_ / "keys/vert", "open sesame"));
+    sshd.Authorize(home_ / "keys/vert.pub");
+    WritePacket(Board(), "MYBBS.QWK");
+    fs::rename(packets() / "MYBBS.QWK", root() / "MYBBS.QWK");
+    transfer::Board board{"Vert", "MYBBS", sshd.Url(root() / "MYBBS.QWK"), "", "root", false};
+    board.keyFile = (home_ / "keys/vert").string();
+    ASSERT_TRUE(transfer::SaveBoards({board}).ok());
+    Start();
+    // The host key is asked from the transfer's thread: events are let through.
+    auto transferring = [](QDialog& dialog) {
+        auto* transfer = dynamic_cast<TransferDlg*>(&dialog);
+        ASSERT_NE(transfer, nullptr) << dialog.windowTitle().toStdString();
+        for (int i = 0; i < 2000 && !transfer->Finished(); ++i) {
+            QCoreApplication::processEvents();
+            transfer->Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(transfer->Finished());
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first" : "again");
+        if (round == 0) {
+            dialogs_.answers.push_back(ui::Answer::Yes);  // trust the host and remember it
+            dialogs_.dialogs = {ChooseOffered(), TypePassword("open sesame"), transferring, Drive()};
+        } else {
+            dialogs_.dialogs = {ChooseOffered(), transferring, Drive()};
+        }
+        Trigger(cm::GetMail);
+        ASSERT_NE(app_->Packet(), nullptr);
+        EXPECT_EQ(app_->Packet()->GetPacketPath(), (mail() / "MYBBS.QWK").string());
+    }
+    EXPECT_EQ(RunDialogTitles().count(QStringLiteral("Passphrase")), 1) << RunDialogTitles().join("|").toStdString();
+    EXPECT_EQ(RunDialogTitles().count(QStringLiteral("Password")), 0);
+    ASSERT_EQ(Boxes().size(), 1u) << "the host is asked about once";
+    const std::string fingerprint = testing_support::SshKeygenFingerprint(sshd.HostKey().string() + ".pub");
+    EXPECT_TRUE(Boxes()[0].contains(QString::fromStdString(fingerprint))) << Boxes()[0].toStdString();
+    EXPECT_EQ(ReadFile(home_ / "home/.ssh/known_hosts"), sshd.KnownHostsLine() + "\n");
+    const std::string log = sshd.Log();
+    std::size_t logins = 0;
+    for (std::size_t at = log.find("Accepted publickey for root"); at != std::string::npos;
+         at = log.find("Accepted publickey for root", at + 1))
+        ++logins;
+    EXPECT_EQ(logins, 2u) << log;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "tools/ToolRun.h"
-#include "transfer/SshServer.h"
+#include "testkit/SshServer.h"
 #include "transfer/Passwords.h"
 #include "transfer/SshKeys.h"
 #include "transfer/TransferFixture.h"
@@ -80,6 +80,8 @@ TEST_F(SftpTest, KeysLogInAndTransferBothWays) {
          "keys tried: " + (home_ / "keys/board").string() + "; no password given"},
         {"a key the board does not know", (home_ / "keys/other").string(), nullptr, Outcome::LoginDenied,
          "the board refused the login"},
+        {"no passphrase for an encrypted key", (home_ / "keys/board").string(), nullptr, Outcome::LoginDenied,
+         "keys tried: " + (home_ / "keys/board").string() + " (no passphrase); no password given"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

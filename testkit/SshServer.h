@@ -15,14 +15,19 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/TestDirectory.h"
 #include "testkit/BoardServer.h"
 
 namespace testing_support {
+
+inline std::string SshFileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 inline constexpr char kSshd[] = "/usr/sbin/sshd";
 
@@ -39,7 +44,7 @@ inline std::string SshKeygenFingerprint(const std::filesystem::path& publicKey) 
     const std::filesystem::path out = publicKey.string() + ".fingerprint";
     const std::string command = "ssh-keygen -lf '" + publicKey.string() + "' > '" + out.string() + "'";
     if (RunQuietly({"sh", "-c", command}) != 0) return {};
-    std::string line = ReadFile(out);
+    std::string line = SshFileText(out);
     const std::size_t from = line.find(' ');
     const std::size_t to = line.find(' ', from + 1);
     return from == std::string::npos || to == std::string::npos ? std::string() : line.substr(from + 1, to - from - 1);
@@ -47,7 +52,7 @@ inline std::string SshKeygenFingerprint(const std::filesystem::path& publicKey) 
 
 // The public key's "TYPE BASE64" of KEY.pub, without its comment.
 inline std::string PublicKeyText(const std::filesystem::path& publicKey) {
-    std::string text = ReadFile(publicKey);
+    std::string text = SshFileText(publicKey);
     const std::size_t second = text.find(' ', text.find(' ') + 1);
     return text.substr(0, second);
 }
@@ -98,10 +103,10 @@ public:
     // 0 when sshd did not start (Log() says why).
     int port() const { return port_; }
     std::filesystem::path HostKey() const { return directory_ / "host_key"; }
-    std::string Log() const { return ReadFile(directory_ / "sshd.log"); }
+    std::string Log() const { return SshFileText(directory_ / "sshd.log"); }
     // Lets the holder of this public key log in.
     void Authorize(const std::filesystem::path& publicKey) const {
-        std::ofstream(directory_ / "authorized_keys", std::ios::app) << ReadFile(publicKey);
+        std::ofstream(directory_ / "authorized_keys", std::ios::app) << SshFileText(publicKey);
     }
     // "[127.0.0.1]:PORT TYPE BASE64" of the host key, as known_hosts holds it.
     std::string KnownHostsLine() const {

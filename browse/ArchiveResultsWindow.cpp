@@ -1,0 +1,155 @@
+#include "browse/ArchiveResultsWindow.h"
+
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "browse/ChildPlacement.h"
+#include "browse/MessageTextBox.h"
+#include "packet/QwkFormat.h"
+#include "text/ColourText.h"
+#include "ui/Dialogs.h"
+#include "ui/LogFont.h"
+#include "ui/Text.h"
+
+namespace {
+
+enum Column { kBoard, kPacket, kArea, kNumber, kDate, kFrom, kTo, kSubject, kColumns };
+constexpr int kIdRole = Qt::UserRole + 1;
+constexpr int kSortRole = Qt::UserRole + 2;
+
+QStandardItem* Cell(const QString& text, const QVariant& sortKey = {}) {
+    auto* item = new QStandardItem(text);
+    item->setEditable(false);
+    item->setData(sortKey.isValid() ? sortKey : QVariant(text.toCaseFolded()), kSortRole);
+    return item;
+}
+
+// Enter opens the current row, as a double-click does.
+class ResultsView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+            emit activated(currentIndex());
+            return;
+        }
+        QTreeView::keyPressEvent(event);
+    }
+};
+
+}  // namespace
+
+ArchiveResultsWindow::ArchiveResultsWindow(QWidget* parent, std::vector<archive::Found> found, const QFont& listFont)
+    : QWidget(parent), found_(std::move(found)) {
+    model_ = new QStandardItemModel(0, kColumns, this);
+    model_->setHorizontalHeaderLabels({ui::Text("Board"), ui::Text("Packet"), ui::Text("Area"), ui::Text("Number"),
+                                       ui::Text("Date"), ui::Text("From"), ui::Text("To"), ui::Text("Subject")});
+    for (std::size_t i = 0; i < found_.size(); ++i) {
+        const archive::Found& m = found_[i];
+        QList<QStandardItem*> row = {
+            Cell(QString::fromStdString(m.board)),
+            Cell(QString::fromStdString(m.packetDate)),
+            Cell(QString::fromStdString(m.area)),
+            Cell(QString::number(m.number), m.number),
+            Cell(QString::fromStdString(m.date).replace('T', ' '), QString::fromStdString(m.date)),
+            Cell(QString::fromStdString(m.from)),
+            Cell(QString::fromStdString(m.to)),
+            Cell(QString::fromStdString(m.subject)),
+        };
+        row.front()->setData(static_cast<qlonglong>(i), kIdRole);
+        model_->appendRow(row);
+    }
+    proxy_ = new QSortFilterProxyModel(this);
+    proxy_->setSourceModel(model_);
+    proxy_->setSortRole(kSortRole);
+    view_ = new ResultsView(this);
+    view_->setModel(proxy_);
+    view_->setFont(listFont);
+    view_->setRootIsDecorated(false);
+    view_->setUniformRowHeights(true);
+    view_->setAllColumnsShowFocus(true);
+    view_->setSortingEnabled(true);
+    view_->header()->setSortIndicatorShown(true);
+    // Newest first, as the archive gives them, until a heading is clicked.
+    view_->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    view_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view_->header()->setStretchLastSection(true);
+    view_->setAccessibleName(ui::Text("Archived messages found"));
+    if (model_->rowCount() > 0) view_->setCurrentIndex(proxy_->index(0, 0));
+    connect(view_, &QTreeView::activated, this, [this](const QModelIndex& index) { OpenRow(index.row()); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    setFocusProxy(view_);
+}
+
+QString ArchiveResultsWindow::Caption(std::size_t count) {
+    return ui::Text("Found in the Archive: %1").arg(count);
+}
+
+QWidget* ArchiveResultsWindow::OpenRow(int row) {
+    const QModelIndex index = proxy_->mapToSource(proxy_->index(row, 0));
+    if (!index.isValid()) return nullptr;
+    const archive::Found& found = found_[static_cast<std::size_t>(model_->item(index.row(), 0)->data(kIdRole).toLongLong())];
+    archive::Archive archive;
+    platform::Status opened = archive.Open(archive::DefaultPath());
+    const platform::Result<archive::StoredMessage> message =
+        opened ? archive.Message(found.id) : platform::Result<archive::StoredMessage>(opened);
+    if (!message) {
+        ui::MessageBox(this, QString::fromStdString(message.status().message()), ui::Text("Archive"),
+                       ui::Icon::Exclamation, ui::Buttons::Ok);
+        return nullptr;
+    }
+    auto* client = qobject_cast<QMdiArea*>(parentWidget() != nullptr ? parentWidget()->parentWidget() : nullptr);
+    auto* window = new ArchivedMessageWindow(client, message.value());
+    if (client == nullptr) {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return window;
+    }
+    QMdiSubWindow* frame = client->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowTitle(ArchivedMessageWindow::Caption(found));
+    frame->resize(DefaultChildSize(*client));
+    ShowInsideClient(*client, *frame);
+    window->setFocus();
+    return window;
+}
+
+ArchivedMessageWindow::ArchivedMessageWindow(QWidget* parent, const archive::StoredMessage& message)
+    : QWidget(parent) {
+    const archive::Found& f = message.found;
+    auto* header = new QFormLayout;
+    const auto line = [&](const QString& label, const std::string& value) {
+        auto* field = new QLabel(QString::fromStdString(value), this);
+        field->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        header->addRow(label, field);
+    };
+    line(ui::Text("From:"), f.from);
+    line(ui::Text("To:"), f.to);
+    line(ui::Text("Subject:"), f.subject);
+    line(ui::Text("Date:"), message.date + " " + message.time);
+    line(ui::Text("Area:"), f.board + " / " + f.area + " #" + std::to_string(f.number));
+    text_ = new MessageTextBox(this);
+    text_->SetMessageFont(ui::FontFromLogFont(ui::ReadMessageFont()));
+    const std::string_view body = std::string_view(message.text).substr(std::min(message.bodyStart, message.text.size()));
+    text_->SetShownText(packet::qwk::ShownBody(body, message.utf8));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(header);
+    layout->addWidget(text_, 1);
+    setFocusProxy(text_);
+}
+
+QString ArchivedMessageWindow::Caption(const archive::Found& found) {
+    return ui::Text("Archived: %1").arg(QString::fromStdString(found.subject));
+}
