@@ -2,6 +2,7 @@
 
 #include "packet/MessageData.h"
 #include "ui/Cp437Text.h"
+#include "ui/Text.h"
 
 AreaListModel::AreaListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -73,9 +74,9 @@ QVariant AreaListModel::data(const QModelIndex& index, int role) const {
 QVariant AreaListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-        case kArea: return QStringLiteral("Area");
-        case kCount: return QStringLiteral("Num Msgs");
-        case kNew: return QStringLiteral("New");
+        case kArea: return ui::Text("Area");
+        case kCount: return ui::Text("Num Msgs");
+        case kNew: return ui::Text("New");
         default: return {};
     }
 }

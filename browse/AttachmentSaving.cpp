@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "ui/Dialogs.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ void SaveAttachment(QWidget* owner, const packet::MessageData& packet, std::int3
         source ? CopyAttachmentFile(*source, chosen->toStdString())
                : platform::Status::Error("the packet holds no attachment file " + std::to_string(number) + ".ATT");
     if (!copied) {
-        ui::MessageBox(owner, QStringLiteral("The attachment could not be saved:\n%1").arg(QString::fromStdString(copied.message())),
-                       QStringLiteral("Attachment Not Saved"),
+        ui::MessageBox(owner, ui::Text("The attachment could not be saved:\n%1").arg(QString::fromStdString(copied.message())),
+                       ui::Text("Attachment Not Saved"),
                        ui::Icon::Exclamation, ui::Buttons::Ok);
     }
 }

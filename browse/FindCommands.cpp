@@ -27,6 +27,7 @@
 #include "ui/Dialogs.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ bool SearchProgressRun::Step(std::size_t done, std::size_t total, qint64 elapsed
     if (hold_ != nullptr && hold_->Escaped()) return false;
     if (elapsedMs >= kShowAfterMs && window_ == nullptr) {
         hold_.reset();  // from now on the window is modal and takes the keys itself
-        window_ = std::make_unique<QProgressDialog>(label_, QStringLiteral("&Cancel"), 0, 1000, owner_);
-        window_->setWindowTitle(QStringLiteral("Find Messages"));
+        window_ = std::make_unique<QProgressDialog>(label_, ui::Text("&Cancel"), 0, 1000, owner_);
+        window_->setWindowTitle(ui::Text("Find Messages"));
         window_->setWindowModality(Qt::ApplicationModal);
         window_->setMinimumDuration(0);
         window_->setAutoClose(false);

@@ -12,6 +12,7 @@
 #include "ui/ControlId.h"
 #include "ui/Dialogs.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -30,17 +31,17 @@ Control* Make(const QString& text, int id, QWidget* parent) {
 
 FindDlg::FindDlg(QWidget* parent, const find::SearchQuery& initial, int area, const QString& areaName)
     : TCDialog(parent), area_(area) {
-    setWindowTitle(QStringLiteral("Find Messages"));
+    setWindowTitle(ui::Text("Find Messages"));
     text_ = new QLineEdit(QString::fromStdString(initial.text), this);
     text_->setMaxLength(kTextLength);
     text_->setMinimumWidth(260);
     ui::SetControlId(text_, kTextId);
 
-    auto* fields = new QGroupBox(QStringLiteral("Look In"), this);
-    from_ = Make<QCheckBox>(QStringLiteral("&From"), kFromId, fields);
-    to_ = Make<QCheckBox>(QStringLiteral("&To"), kToId, fields);
-    subject_ = Make<QCheckBox>(QStringLiteral("&Subject"), kSubjectId, fields);
-    messageText_ = Make<QCheckBox>(QStringLiteral("Message Te&xt"), kMessageTextId, fields);
+    auto* fields = new QGroupBox(ui::Text("Look In"), this);
+    from_ = Make<QCheckBox>(ui::Text("&From"), kFromId, fields);
+    to_ = Make<QCheckBox>(ui::Text("&To"), kToId, fields);
+    subject_ = Make<QCheckBox>(ui::Text("&Subject"), kSubjectId, fields);
+    messageText_ = Make<QCheckBox>(ui::Text("Message Te&xt"), kMessageTextId, fields);
     from_->setChecked(initial.inFrom);
     to_->setChecked(initial.inTo);
     subject_->setChecked(initial.inSubject);
@@ -48,12 +49,12 @@ FindDlg::FindDlg(QWidget* parent, const find::SearchQuery& initial, int area, co
     auto* fieldLayout = new QHBoxLayout(fields);
     for (QCheckBox* box : {from_, to_, subject_, messageText_}) fieldLayout->addWidget(box);
 
-    auto* scope = new QGroupBox(QStringLiteral("Search"), this);
+    auto* scope = new QGroupBox(ui::Text("Search"), this);
     selectedArea_ = Make<QRadioButton>(
-        area >= 0 ? QStringLiteral("The &Area %1").arg(areaName) : QStringLiteral("The Selected &Area"),
+        area >= 0 ? ui::Text("The &Area %1").arg(areaName) : ui::Text("The Selected &Area"),
         kSelectedAreaId, scope);
-    allAreas_ = Make<QRadioButton>(QStringLiteral("A&ll Areas"), kAllAreasId, scope);
-    archived_ = Make<QRadioButton>(QStringLiteral("Every Archi&ved Packet"), kArchivedId, scope);
+    allAreas_ = Make<QRadioButton>(ui::Text("A&ll Areas"), kAllAreasId, scope);
+    archived_ = Make<QRadioButton>(ui::Text("Every Archi&ved Packet"), kArchivedId, scope);
     selectedArea_->setEnabled(area >= 0);
     (area >= 0 && initial.area >= 0 ? selectedArea_ : allAreas_)->setChecked(true);
     auto* scopeLayout = new QVBoxLayout(scope);
@@ -61,11 +62,11 @@ FindDlg::FindDlg(QWidget* parent, const find::SearchQuery& initial, int area, co
     scopeLayout->addWidget(allAreas_);
     scopeLayout->addWidget(archived_);
 
-    matchCase_ = Make<QCheckBox>(QStringLiteral("&Match Case"), kMatchCaseId, this);
+    matchCase_ = Make<QCheckBox>(ui::Text("&Match Case"), kMatchCaseId, this);
     matchCase_->setChecked(initial.matchCase);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Fi&nd:"), text_);
+    form->addRow(ui::Text("Fi&nd:"), text_);
     auto* left = new QVBoxLayout;
     left->addLayout(form);
     left->addWidget(fields);
@@ -96,7 +97,7 @@ bool FindDlg::CanClose() {
                         : !(query.inFrom || query.inTo || query.inSubject || query.inText) ? kNoFieldString
                                                                                              : 0;
     if (problem == 0) return true;
-    ui::MessageBox(this, resources::LoadString(problem), QStringLiteral("Find Messages"), ui::Icon::Exclamation,
+    ui::MessageBox(this, resources::LoadString(problem), ui::Text("Find Messages"), ui::Icon::Exclamation,
                    ui::Buttons::Ok);
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include "packet/MessageData.h"
 #include "ui/Cp437Text.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -35,13 +36,13 @@ MessageFields FieldsOf(const packet::MessageHeader& header, const packet::Messag
 
 QString SavedMessageText(const MessageFields& fields, const QString& text) {
     QString saved;
-    saved += QStringLiteral("From: ") + fields.from.trimmed() + '\n';
-    saved += QStringLiteral("To: ") + fields.to.trimmed() + '\n';
-    saved += QStringLiteral("Subject: ") + fields.subject.trimmed() + '\n';
-    saved += QStringLiteral("Area: ") + fields.area + '\n';
-    saved += QStringLiteral("Date/Time: ") + fields.dateTime + '\n';
-    if (!fields.reference.trimmed().isEmpty()) saved += QStringLiteral("RE Message#: ") + fields.reference + '\n';
-    if (fields.isPrivate) saved += QStringLiteral("Private\n");
+    saved += ui::Text("From: ") + fields.from.trimmed() + '\n';
+    saved += ui::Text("To: ") + fields.to.trimmed() + '\n';
+    saved += ui::Text("Subject: ") + fields.subject.trimmed() + '\n';
+    saved += ui::Text("Area: ") + fields.area + '\n';
+    saved += ui::Text("Date/Time: ") + fields.dateTime + '\n';
+    if (!fields.reference.trimmed().isEmpty()) saved += ui::Text("RE Message#: ") + fields.reference + '\n';
+    if (fields.isPrivate) saved += ui::Text("Private\n");
     saved += '\n';
     // Without the blanks that pad the packet's last block, and the empty lines they leave.
     QStringList lines = text.split('\n');

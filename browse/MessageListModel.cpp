@@ -6,6 +6,7 @@
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, 
         return QAbstractItemModel::headerData(section, orientation, role);
     }
     static const char* const kHeadings[kColumns] = {"Area", "", "Num", "Date", "From", "To", "Subject"};
-    return section >= 0 && section < kColumns ? QString::fromLatin1(kHeadings[section]) : QVariant();
+    return section >= 0 && section < kColumns ? ui::Text(kHeadings[section]) : QVariant();
 }
 
 MessageListProxy::MessageListProxy(Compare compare, QObject* parent)
@@ -159,16 +160,21 @@ const std::vector<int>& MessageListProxy::Shown() const {
     const MessageListModel* messages = Messages();
     if (messages != nullptr) {
         shown_.reserve(static_cast<std::size_t>(messages->LineCount()));
-        // Depth first: each line, then the lines under it.
-        auto add = [&](auto&& self, const QModelIndex& parent) -> void {
-            const int rows = rowCount(parent);
-            for (int row = 0; row < rows; ++row) {
-                const QModelIndex shown = index(row, 0, parent);
-                shown_.push_back(MessageListModel::LineOf(mapToSource(shown)));
-                if (messages->Threaded()) self(self, shown);
-            }
-        };
-        add(add, QModelIndex());
+        if (sortColumn() < 0) {
+            // Unsorted, the lines stand in the source's order: depth first, each
+            // line, then the lines under it.
+            auto add = [&](auto&& self, const std::vector<int>& lines) -> void {
+                for (const int line : lines) {
+                    shown_.push_back(line);
+                    self(self, messages->LinesUnder(line));
+                }
+            };
+            add(add, messages->TopLines());
+        } else {
+            // Sorted, the list has no threads.
+            const int rows = rowCount();
+            for (int row = 0; row < rows; ++row) shown_.push_back(MessageListModel::LineOf(mapToSource(index(row, 0))));
+        }
         placeOf_.assign(static_cast<std::size_t>(messages->LineCount()), -1);
         for (std::size_t place = 0; place < shown_.size(); ++place) {
             placeOf_[static_cast<std::size_t>(shown_[place])] = static_cast<int>(place);

@@ -73,6 +73,9 @@ public:
     void SetSeen(int line);
     // Whether the lines form threads.
     bool Threaded() const { return threaded_; }
+    // The lines without a parent, and those under a line, in their order.
+    const std::vector<int>& TopLines() const { return top_; }
+    const std::vector<int>& LinesUnder(int line) const { return children_[static_cast<std::size_t>(line)]; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;

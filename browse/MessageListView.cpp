@@ -8,7 +8,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <unordered_set>
+#include <cstdint>
+#include <unordered_map>
 
 #include "browse/ListColumns.h"
 
@@ -91,29 +92,35 @@ void MessageListView::SetLines(std::vector<MessageListModel::Line> lines, bool t
 
 void MessageListView::FitColumns() {
     // The fields of each column but the last, told apart only by what sets
-    // their width: a digit is as wide as any other.
+    // their width: a digit is as wide as any other. A field's shape is kept
+    // by a hash of its characters with the digits folded, and measured once.
     constexpr int kFitted = MessageListModel::kSubject;
-    std::vector<std::unordered_set<QString>> shapes(kFitted);
+    std::vector<std::unordered_map<std::uint64_t, QString>> shapes(kFitted);
+    auto add = [&shapes](int column, const QString& field) {
+        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+        for (const QChar c : field) {
+            hash = (hash ^ (c.isDigit() ? u'0' : c.unicode())) * 1099511628211ull;
+        }
+        shapes[static_cast<std::size_t>(column)].try_emplace(hash, field);
+    };
+    qsizetype digits = 0;
     for (int line = 0; line < messages_->LineCount(); ++line) {
         const MessageListModel::Line& l = messages_->LineAt(line);
-        const QString* fields[kFitted] = {&l.areaName, nullptr, nullptr, &l.date, &l.from, &l.to};
-        for (int column = 0; column < kFitted; ++column) {
-            if (fields[column] == nullptr) continue;
-            QString shape = *fields[column];  // shared, until a digit is folded
-            for (qsizetype i = 0; i < shape.size(); ++i) {
-                if (shape[i].isDigit() && shape[i] != u'0') shape[i] = u'0';
-            }
-            shapes[static_cast<std::size_t>(column)].insert(std::move(shape));
-        }
-        shapes[MessageListModel::kNumber].insert(QString(QString::number(l.key.number).size(), u'0'));
+        if (withArea_) add(MessageListModel::kArea, l.areaName);
+        add(MessageListModel::kDate, l.date);
+        add(MessageListModel::kFrom, l.from);
+        add(MessageListModel::kTo, l.to);
+        digits = std::max(digits, QString::number(l.key.number).size());
     }
     const QFontMetricsF metrics(font());
     std::vector<qreal> widest(kFitted, 0);
     for (int column = 0; column < kFitted; ++column) {
-        for (const QString& shape : shapes[static_cast<std::size_t>(column)]) {
-            widest[static_cast<std::size_t>(column)] = std::max(widest[static_cast<std::size_t>(column)], metrics.horizontalAdvance(shape));
+        for (const auto& [hash, shape] : shapes[static_cast<std::size_t>(column)]) {
+            widest[static_cast<std::size_t>(column)] =
+                std::max(widest[static_cast<std::size_t>(column)], metrics.horizontalAdvance(shape));
         }
     }
+    widest[MessageListModel::kNumber] = metrics.horizontalAdvance(QString(digits, u'0'));
     // The read mark's column: the mark and the paper clip after it.
     widest[MessageListModel::kMark] = metrics.horizontalAdvance(MessageListModel::kSeenMark) + 7;
     // The area's column first (hidden in a list of one area), the others after it.
@@ -184,6 +191,10 @@ int MessageListView::DepthAt(int row) const {
     int depth = 0;
     for (int line = messages_->LineAt(std::max(LineAtRow(row), 0)).parent; line >= 0; line = messages_->LineAt(line).parent) ++depth;
     return LineAtRow(row) >= 0 ? depth : 0;
+}
+
+bool MessageListView::ListsArea(int area) const {
+    return !withArea_ && messages_->LineCount() > 0 && messages_->LineAt(0).area == area;
 }
 
 int MessageListView::AreaAt(int row) const {

@@ -49,6 +49,8 @@ public:
     std::optional<MessageKey> KeyAt(int row) const;
     // A line's place in its thread: 0 for an original, 1 for a reply to it, and so on.
     int DepthAt(int row) const;
+    // Whether this is the list of `area` alone (not of several areas).
+    bool ListsArea(int area) const;
     // The area of a line; -1 outside the lines.
     int AreaAt(int row) const;
     // The first line of that message; -1 when there is none.

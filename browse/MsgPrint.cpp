@@ -13,6 +13,7 @@
 #include "ui/Cp437Text.h"
 #include "ui/Dialogs.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -206,8 +207,8 @@ std::vector<MsgPrint::PlacedText> MsgPrint::HeaderBlockTexts() const {
     label("Date/Time:", m, 3);
     label("RE Message#:", m, 4);
 
-    const int x1 = l.LeftEdge + TextWidth(FontKind::Label, QStringLiteral("Message#:    "));
-    const int x2 = m + TextWidth(FontKind::Label, QStringLiteral("RE Message#:     "));
+    const int x1 = l.LeftEdge + TextWidth(FontKind::Label, ui::Text("Message#:    "));
+    const int x2 = m + TextWidth(FontKind::Label, ui::Text("RE Message#:     "));
     auto value = [&](const QString& text, int x, int row) { texts.push_back({text, {x, y0 + row * h}, FontKind::Value}); };
     value(QString::number(header_->Number), x1, 0);
     const MessageFields fields = FieldsOf(*header_, packet_);
@@ -217,14 +218,14 @@ std::vector<MsgPrint::PlacedText> MsgPrint::HeaderBlockTexts() const {
     value(fields.area, x2, 2);
     value(fields.dateTime, x2, 3);
     value(fields.reference, x2, 4);
-    if (fields.isPrivate) value(QStringLiteral("Private"), x2, 5);
+    if (fields.isPrivate) value(ui::Text("Private"), x2, 5);
     return texts;
 }
 
 std::vector<MsgPrint::PlacedText> MsgPrint::PageTexts(int page) const {
     std::vector<PlacedText> texts;
     const PrintLayout& l = layout_;
-    const QString number = QStringLiteral("Page %1 of %2").arg(page).arg(l.PageCount);
+    const QString number = ui::Text("Page %1 of %2").arg(page).arg(l.PageCount);
     const int width = TextWidth(FontKind::Footer, number);
     texts.push_back({number, {l.LeftEdge + (l.RightEdge - l.LeftEdge - width) / 2, l.BottomEdge}, FontKind::Footer});
 

@@ -19,6 +19,7 @@
 #include "ui/Cp437Text.h"
 #include "ui/HelpKey.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ constexpr int kButtonWidth = 87;
 SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, model::PacketModel& model,
                                          const find::SearchQuery& query, const find::SearchResult& result)
     : results_(new MessageListView(true, MessageListProxy::Compare::ShownText, this)),
-      ReadButton_(new QPushButton(QStringLiteral("&Read"), this)),
-      CloseButton_(new QPushButton(QStringLiteral("&Close"), this)),
+      ReadButton_(new QPushButton(ui::Text("&Read"), this)),
+      CloseButton_(new QPushButton(ui::Text("&Close"), this)),
       MdiClient_(mdiClient),
       model_(model),
       Packet_(model.Packet()),
@@ -44,7 +45,7 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     connect(heading, &QHeaderView::sectionClicked, this, &SearchResultsWindow::SortBy);
     ui::OpenHelpOnF1(this, kHelpContext);
     results_->setFont(listFont);
-    results_->setAccessibleName(QStringLiteral("Messages found"));
+    results_->setAccessibleName(ui::Text("Messages found"));
     band_->AddButton(CloseButton_);
     band_->AddButton(ReadButton_);
     auto* layout = new QVBoxLayout(this);

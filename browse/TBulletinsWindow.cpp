@@ -12,6 +12,7 @@
 #include "ui/Cp437Text.h"
 #include "ui/HelpKey.h"
 #include "ui/LogFont.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ TBulletinsWindow::TBulletinsWindow(QWidget* parent, const packet::MessageData& p
     layout->setSpacing(2);
     layout->addWidget(list_);
     layout->addWidget(textBox_, 1);
-    list_->setAccessibleName(QStringLiteral("Bulletins"));
-    textBox_->setAccessibleName(QStringLiteral("Bulletin text"));
+    list_->setAccessibleName(ui::Text("Bulletins"));
+    textBox_->setAccessibleName(ui::Text("Bulletin text"));
     textBox_->SetMessageFont(ui::FontFromLogFont(ui::ReadMessageFont()));
     for (const packet::MessageData::Bulletin& bulletin : bulletins_) list_->addItem(Title(bulletin));
     list_->setMaximumHeight(kListRows * std::max(16, list_->sizeHintForRow(0)) + 4);
@@ -55,15 +56,15 @@ QString TBulletinsWindow::Title(const packet::MessageData::Bulletin& bulletin) {
     using Kind = packet::MessageData::Bulletin::Kind;
     const QString name = ui::FromCp437(bulletin.name);
     switch (bulletin.kind) {
-    case Kind::Welcome: return QStringLiteral("Welcome (%1)").arg(name);
-    case Kind::News: return QStringLiteral("News (%1)").arg(name);
-    case Kind::Goodbye: return QStringLiteral("Goodbye (%1)").arg(name);
-    case Kind::NewFiles: return QStringLiteral("New Files (%1)").arg(name);
+    case Kind::Welcome: return ui::Text("Welcome (%1)").arg(name);
+    case Kind::News: return ui::Text("News (%1)").arg(name);
+    case Kind::Goodbye: return ui::Text("Goodbye (%1)").arg(name);
+    case Kind::NewFiles: return ui::Text("New Files (%1)").arg(name);
     case Kind::Numbered: break;
     }
     return bulletin.description.empty()
-               ? QStringLiteral("Bulletin %1").arg(name)
-               : QStringLiteral("Bulletin %1: %2").arg(name, ui::FromCp437(bulletin.description));
+               ? ui::Text("Bulletin %1").arg(name)
+               : ui::Text("Bulletin %1: %2").arg(name, ui::FromCp437(bulletin.description));
 }
 
 void TBulletinsWindow::ShowBulletin(int row) {
@@ -78,7 +79,7 @@ QMdiSubWindow* TBulletinsWindow::Open(QMdiArea* client, const packet::MessageDat
     auto* window = new TBulletinsWindow(nullptr, packet);
     QMdiSubWindow* frame = client->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setWindowTitle(QStringLiteral("Bulletins"));
+    frame->setWindowTitle(ui::Text("Bulletins"));
     // On a client too small for its size it takes three quarters, as a
     // message list does, so that the area list stays partly in view.
     const QSize size(700, 520);

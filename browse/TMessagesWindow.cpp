@@ -9,21 +9,21 @@
 #include <algorithm>
 #include <vector>
 
+#include "browse/AreaLines.h"
 #include "browse/ButtonBand.h"
 #include "browse/ChildFrame.h"
 #include "browse/ChildPlacement.h"
 #include "browse/MessageListView.h"
 #include "browse/TReadWindow.h"
 #include "browse/WindowRefs.h"
-#include "find/Threads.h"
 #include "app/TQWKApp.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "ui/Cp437Text.h"
 #include "ui/EnterKey.h"
 #include "ui/HelpKey.h"
-#include "platform/Settings.h"
 #include "resources/Pictures.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -49,8 +49,8 @@ std::optional<TMessagesWindow::Column> ColumnOf(int section) {
 TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiArea* mdiClient,
                                  model::PacketModel& model, int area)
     : MessageList_(new MessageListView(false, MessageListProxy::Compare::PacketFields, this)),
-      ReadButton_(new QPushButton(QStringLiteral("&Read"), this)),
-      CloseButton_(new QPushButton(QStringLiteral("&Close"), this)),
+      ReadButton_(new QPushButton(ui::Text("&Read"), this)),
+      CloseButton_(new QPushButton(ui::Text("&Close"), this)),
       MdiClient_(mdiClient),
       model_(model),
       Packet_(model.Packet()),
@@ -61,7 +61,7 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     heading->setSortIndicatorShown(true);
     connect(heading, &QHeaderView::sectionClicked, this, &TMessagesWindow::HeadingClicked);
     ui::OpenHelpOnF1(this, kHelpContext);
-    MessageList_->setAccessibleName(QStringLiteral("Messages"));
+    MessageList_->setAccessibleName(ui::Text("Messages"));
     band_->AddButton(CloseButton_);
     band_->AddButton(ReadButton_);
     auto* layout = new QVBoxLayout(this);
@@ -93,41 +93,11 @@ QHeaderView* TMessagesWindow::Heading() const { return MessageList_->header(); }
 
 void TMessagesWindow::FillMessageList() {
     if (Packet_ == nullptr) return;
-    const int count = Packet_->Areas().GetMessageCount(AreaIndex_);
-    packet::MessageHeader* remembered = Packet_->Cursors().CurrentMessage(AreaIndex_);
-    Packet_->Cursors().ResetCurrent(AreaIndex_);
-    std::vector<const packet::MessageHeader*> records;
-    records.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) {
-        packet::MessageHeader* record = Packet_->Cursors().NextMessage(AreaIndex_);
-        if (record == nullptr) break;
-        records.push_back(record);
-    }
-    if (remembered != nullptr) MessageKey(*remembered).Find(*Packet_, AreaIndex_);
-
-    std::vector<MessageListModel::Line> lines;
-    lines.reserve(records.size());
-    const bool threaded = settings::Read(settings::ShowThreads) == 1;
-    if (threaded) {
-        // Each thread a tree: a reply under the message it answers.
-        const find::Threads threads = find::ThreadsOf(*Packet_, records);
-        // The lines above the one in hand, each with its depth: its parent is
-        // the nearest one less deep (none where the original is not in the list).
-        std::vector<std::pair<int, int>> above;
-        for (const find::ThreadLine& thread : threads.Lines()) {
-            MessageListModel::Line line =
-                MessageListModel::MakeLine(*records[static_cast<std::size_t>(thread.item)], Packet_, AreaIndex_);
-            while (!above.empty() && above.back().first >= thread.depth) above.pop_back();
-            line.parent = above.empty() ? -1 : above.back().second;
-            above.emplace_back(thread.depth, static_cast<int>(lines.size()));
-            lines.push_back(std::move(line));
-        }
-    } else {
-        for (const packet::MessageHeader* record : records) lines.push_back(MessageListModel::MakeLine(*record, Packet_, AreaIndex_));
-    }
-    MessageList_->SetLines(std::move(lines), threaded);
+    const bool threaded = browse::ThreadsShown();
+    MessageList_->SetLines(browse::AreaLines(*Packet_, AreaIndex_, threaded), threaded);
     ShowOrder();
     // The message last reached in the area; else the first not read yet.
+    const packet::MessageHeader* remembered = Packet_->Cursors().CurrentMessage(AreaIndex_);
     int selected = remembered != nullptr ? MessageList_->RowOf(*remembered) : -1;
     for (int row = 0; selected < 0 && row < MessageList_->Count(); ++row) {
         if (!MessageList_->IsSeen(row)) selected = row;
@@ -150,20 +120,11 @@ std::optional<TMessagesWindow::Column> TMessagesWindow::ColumnAt(int x) const {
 
 void TMessagesWindow::ShowOrder() {
     if (Packet_ == nullptr) return;
-    const packet::ListOrder order = Packet_->Areas().GetListOrder();
-    const int section = order.byDate                          ? MessageListModel::kDate
-                        : order.KeepsArrivalOrder()           ? -1
-                        : order.key == packet::SortKey::From    ? MessageListModel::kFrom
-                        : order.key == packet::SortKey::To      ? MessageListModel::kTo
-                        : order.key == packet::SortKey::Subject ? MessageListModel::kSubject
-                                                              : MessageListModel::kNumber;
-    const Qt::SortOrder direction = order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const packet::ListOrder& order = Packet_->Areas().GetListOrder();
+    const int section = browse::ShowInOrder(MessageList_->Shown(), order);
     QHeaderView* heading = MessageList_->header();
     heading->setSortIndicatorShown(section >= 0);
-    heading->setSortIndicator(section, direction);
-    // Threads stand in the order they were made in: each after the one whose
-    // original comes first in that order.
-    MessageList_->Shown().sort(MessageList_->Messages().Threaded() ? -1 : section, direction);
+    heading->setSortIndicator(section, order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TMessagesWindow::HeadingClicked(int section) {

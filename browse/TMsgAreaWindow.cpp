@@ -28,6 +28,7 @@
 #include "ui/HelpKey.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
                                model::PacketModel& model)
     : QWidget(parent),
       AreaList(new AreaListView(this)),
-      GoToButton(ui::MakeButton(this, QStringLiteral("&Go To"), kGoToId)),
-      ActiveButton(ui::MakeButton(this, QStringLiteral("&All"), kActiveId)),
+      GoToButton(ui::MakeButton(this, ui::Text("&Go To"), kGoToId)),
+      ActiveButton(ui::MakeButton(this, ui::Text("&All"), kActiveId)),
       ListFont(listFont),
       MdiClient(mdiClient),
       model_(model),
@@ -61,7 +62,7 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
     setWindowTitle(title);
     ui::OpenHelpOnF1(this, kHelpContext);
     ui::SetControlId(AreaList, kAreaListId);
-    AreaList->setAccessibleName(QStringLiteral("Message Areas"));
+    AreaList->setAccessibleName(ui::Text("Message Areas"));
     band_->AddButton(GoToButton);
     band_->AddButton(ActiveButton);
     auto* layout = new QVBoxLayout(this);
@@ -113,7 +114,7 @@ void TMsgAreaWindow::FillAreaList() {
 
 void TMsgAreaWindow::ToggleActiveOnly() {
     ActiveOnly = !ActiveOnly;
-    ActiveButton->setText(ActiveOnly ? QStringLiteral("&All") : QStringLiteral("&Active"));
+    ActiveButton->setText(ActiveOnly ? ui::Text("&All") : ui::Text("&Active"));
     AreaList->SetActiveOnly(ActiveOnly);  // no line selected afterwards; Go To keeps its state
 }
 
@@ -133,7 +134,7 @@ void TMsgAreaWindow::OpenSelectedArea() {
         return;
     }
     if (count == 0) {
-        ui::MessageBox(this, resources::LoadString(kEmptyAreaString, resources::kStringLength), QStringLiteral("Invalid Selection!!"),
+        ui::MessageBox(this, resources::LoadString(kEmptyAreaString, resources::kStringLength), ui::Text("Invalid Selection!!"),
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }

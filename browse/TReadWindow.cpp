@@ -19,6 +19,7 @@
 
 #include "ui/Commands.h"
 #include "app/TQWKApp.h"
+#include "browse/AreaLines.h"
 #include "browse/AreaSelector.h"
 #include "browse/AttachmentSaving.h"
 #include "browse/Bevel.h"
@@ -36,6 +37,7 @@
 #include "compose/DialogTexts.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
+#include "ui/Text.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
 #include "ui/ControlId.h"
@@ -47,6 +49,7 @@
 #include "ui/LogFont.h"
 #include "resources/StringTable.h"
 #include "text/ColourText.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -136,25 +139,36 @@ QString Fit(const QFontMetrics& metrics, const QString& text, int room) {
     return metrics.elidedText(WithoutPadding(text), Qt::ElideRight, std::max(0, room));
 }
 
+bool InReplies(const packet::MessageData* packet, int area) {
+    return packet != nullptr && area == packet->Areas().RepliesArea();
+}
+
+// The place of `header`'s message in `list`; -1 when it is not there.
+int PlaceOf(const MessageListProxy& list, const packet::MessageHeader* header) {
+    if (header == nullptr || list.Messages() == nullptr) return -1;
+    return list.PlaceOf(list.Messages()->LineOfKey(*header));
+}
+
 }  // namespace
 
 TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, MessageKey message,
                          MessageListView* sourceList)
     : QWidget(parent),
       TextBox_(new MessageTextBox(this)),
-      CopyButton_(new QPushButton(QStringLiteral("Co&py"), this)),
-      CloseButton_(new QPushButton(QStringLiteral("C&lose"), this)),
-      AttachButton_(new QPushButton(QStringLiteral("A&ttach"), this)),
-      DeleteButton_(new QPushButton(QStringLiteral("&Delete"), this)),
-      EditButton_(new QPushButton(QStringLiteral("&Edit"), this)),
+      CopyButton_(new QPushButton(ui::Text("Co&py"), this)),
+      CloseButton_(new QPushButton(ui::Text("C&lose"), this)),
+      AttachButton_(new QPushButton(ui::Text("A&ttach"), this)),
+      DeleteButton_(new QPushButton(ui::Text("&Delete"), this)),
+      EditButton_(new QPushButton(ui::Text("&Edit"), this)),
       AreaSelector_(new AreaSelector(this)),
       model_(model),
       SourceList_(sourceList),
       MessageNumber_(message.number),
-      AreaIndex_(area) {
+      AreaIndex_(area),
+      ownList_(std::make_unique<browse::AreaList>()) {
     ui::OpenHelpOnF1(this, kHelpContext);
     TextBox_->setGeometry(0, 0, 200, 100);
-    TextBox_->setAccessibleName(QStringLiteral("Message Text"));
+    TextBox_->setAccessibleName(ui::Text("Message Text"));
     CloseButton_->setGeometry(10, 130, 87, 25);
     CopyButton_->setGeometry(102, 130, 87, 25);
     AttachButton_->setGeometry(194, 130, 87, 25);
@@ -174,7 +188,7 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
     connect(EditButton_, &QPushButton::clicked, this, &TReadWindow::EditReply);
     // "Replies" changed: the shown reply is found again, or the window closes.
     connect(&model_, &model::PacketModel::RepliesChanged, this, [this] {
-        if (!InRepliesArea() || Header_ == nullptr) return;
+        if (!InReplies(model_.Packet(), AreaIndex_) || Header_ == nullptr) return;
         Header_ = model_.Packet()->Cursors().FindMessage(AreaIndex_, MessageNumber_);
         if (Header_ == nullptr) CloseWindow();
     });
@@ -184,8 +198,8 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
 
     ApplyMessageFont(ui::ReadMessageFont());
     AttachButton_->setEnabled(false);
-    DeleteButton_->setEnabled(InRepliesArea());
-    EditButton_->setEnabled(InRepliesArea());
+    DeleteButton_->setEnabled(InReplies(model_.Packet(), AreaIndex_));
+    EditButton_->setEnabled(InReplies(model_.Packet(), AreaIndex_));
     if (model_.Packet() != nullptr) {
         const std::optional<packet::AreaInfo> shown = model_.Packet()->Areas().GetAreaInfo(AreaIndex_);
         if (shown) AreaMessageCount_ = shown->messageCount;
@@ -203,7 +217,7 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
 TReadWindow::~TReadWindow() { ForgetWindow(); }
 
 QString TReadWindow::Caption(const QString& areaName, std::int32_t number) {
-    return QStringLiteral("%1: Message # %2").arg(areaName).arg(number);
+    return ui::Text("%1: Message # %2").arg(areaName).arg(number);
 }
 
 const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
@@ -224,9 +238,6 @@ const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
 
 void TReadWindow::ApplyMessageFont(const ui::LogFont& font) { TextBox_->SetMessageFont(ui::FontFromLogFont(font)); }
 
-bool TReadWindow::InRepliesArea() const {
-    return model_.Packet() != nullptr && AreaIndex_ == model_.Packet()->Areas().RepliesArea();
-}
 
 void TReadWindow::ShowMessage(MessageKey message) {
     const std::int32_t number = message.number;
@@ -239,16 +250,14 @@ void TReadWindow::ShowMessage(MessageKey message) {
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
         TextBox_->SetShownText(model_.Packet()->ShownText(Header_));
         // "n of m" counts the lines as the list shows them.
-        ShownPosition_ = ThreadsShown()
-                             ? find::LineOfRecord(find::ShownList(*model_.Packet(), AreaIndex_, true), Header_) + 1
-                             : Header_->Position;
+        ShownPosition_ = PlaceOf(ShownList(), Header_) + 1;
         const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(AreaIndex_);
         if (info) AreaMessageCount_ = info->messageCount;
         if (QMdiSubWindow* frame = ChildFrame(*this)) {
             frame->setWindowTitle(Caption(ui::FromCp437(info ? info->name : std::string()), number));
         }
-        DeleteButton_->setEnabled(InRepliesArea());
-        EditButton_->setEnabled(InRepliesArea());
+        DeleteButton_->setEnabled(InReplies(model_.Packet(), AreaIndex_));
+        EditButton_->setEnabled(InReplies(model_.Packet(), AreaIndex_));
     } else {
         TextBox_->ClearText();
     }
@@ -283,16 +292,7 @@ void TReadWindow::CmNextMessage() {
         }
         return;
     }
-    if (ThreadsShown()) {
-        StepShownList(1);
-        return;
-    }
-    if (packet::MessageHeader* next = model_.Packet()->Cursors().NextMessage(AreaIndex_)) {
-        ShowMessage(*next);
-        return;
-    }
-    StepArea(1);
-    SelectArea();
+    StepInList(1);
 }
 
 void TReadWindow::CmPreviousMessage() {
@@ -305,53 +305,31 @@ void TReadWindow::CmPreviousMessage() {
         }
         return;
     }
-    if (ThreadsShown()) {
-        StepShownList(-1);
-        return;
-    }
-    if (packet::MessageHeader* previous = model_.Packet()->Cursors().PreviousMessage(AreaIndex_)) {
-        ShowMessage(*previous);
-        return;
-    }
-    StepArea(-1);
-    model_.Packet()->Cursors().ResetCurrent(AreaIndex_);
-    while (model_.Packet()->Cursors().NextMessage(AreaIndex_) != nullptr) {
-    }
-    const packet::MessageHeader* last = model_.Packet()->Cursors().CurrentMessage(AreaIndex_);
-    if (last == nullptr) {  // an area emptied since the list was made
-        CloseWindow();
-        return;
-    }
-    SourceList_ = nullptr;
-    ShowMessage(*last);
+    StepInList(-1);
 }
 
 void TReadWindow::SelectArea() {
     if (model_.Packet() == nullptr) return;
     Hits_.reset();
     AreaIndex_ = model_.Packet()->Areas().FindAreaByName(AreaSelector_->SelectedName());
-    if (ThreadsShown()) {
-        ShowListEnd(1);
-        return;
-    }
-    model_.Packet()->Cursors().ResetCurrent(AreaIndex_);
-    if (packet::MessageHeader* first = model_.Packet()->Cursors().NextMessage(AreaIndex_)) {
-        SourceList_ = nullptr;
-        ShowMessage(*first);
-        return;
-    }
-    CloseWindow();
+    ShowListEnd(1);
 }
 
-bool TReadWindow::ThreadsShown() { return settings::Read(settings::ShowThreads) == 1; }
+const MessageListProxy& TReadWindow::ShownList() {
+    // The open list the message was chosen in, while it lists this area;
+    // else one of the window's own, in the same order.
+    if (SourceList_ != nullptr && SourceList_->ListsArea(AreaIndex_)) return SourceList_->Shown();
+    return ownList_->Of(*model_.Packet(), AreaIndex_);
+}
 
-void TReadWindow::StepShownList(int step) {
-    const std::vector<find::ListLine> lines = find::ShownList(*model_.Packet(), AreaIndex_, true);
-    const int line = find::LineOfRecord(lines, Header_);
+void TReadWindow::StepInList(int step) {
+    const MessageListProxy& list = ShownList();
+    const std::vector<int>& shown = list.Shown();
+    const int place = PlaceOf(list, Header_);
     // No message shown: Next starts at the top, Previous goes on to the area before.
-    const int there = line >= 0 ? line + step : step > 0 ? 0 : -1;
-    if (there >= 0 && there < static_cast<int>(lines.size())) {
-        ShowMessage(*lines[static_cast<std::size_t>(there)].record);
+    const int there = place >= 0 ? place + step : step > 0 ? 0 : -1;
+    if (there >= 0 && there < static_cast<int>(shown.size())) {
+        ShowMessage(list.Messages()->LineAt(shown[static_cast<std::size_t>(there)]).key);
         return;
     }
     StepArea(step);
@@ -359,13 +337,14 @@ void TReadWindow::StepShownList(int step) {
 }
 
 void TReadWindow::ShowListEnd(int step) {
-    const std::vector<find::ListLine> lines = find::ShownList(*model_.Packet(), AreaIndex_, true);
-    if (lines.empty()) {  // an area emptied since the list was made
+    SourceList_ = nullptr;
+    const MessageListProxy& list = ShownList();
+    const std::vector<int>& shown = list.Shown();
+    if (shown.empty()) {  // an area emptied since the list was made
         CloseWindow();
         return;
     }
-    SourceList_ = nullptr;
-    ShowMessage(*(step > 0 ? lines.front() : lines.back()).record);
+    ShowMessage(list.Messages()->LineAt(step > 0 ? shown.front() : shown.back()).key);
 }
 
 TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area,
@@ -530,29 +509,34 @@ void TReadWindow::DeleteReply() {
     }
     // The reply shown next: the line after the deleted reply's, or before it
     // when it was the last, in the list as it is shown.
-    const packet::MessageHeader* neighbour = Header_->Next != nullptr ? Header_->Next : Header_->Previous;
-    if (ThreadsShown()) {
-        const std::vector<find::ListLine> lines = find::ShownList(*model_.Packet(), AreaIndex_, true);
-        const int line = find::LineOfRecord(lines, Header_);
-        const int there = line + 1 < static_cast<int>(lines.size()) ? line + 1 : line - 1;
-        if (line >= 0) neighbour = there >= 0 ? lines[static_cast<std::size_t>(there)].record : nullptr;
+    std::optional<MessageKey> nextKey;
+    {
+        const MessageListProxy& list = ShownList();
+        const std::vector<int>& shown = list.Shown();
+        const int place = PlaceOf(list, Header_);
+        const int there = place + 1 < static_cast<int>(shown.size()) ? place + 1 : place - 1;
+        if (place >= 0 && there >= 0) nextKey = list.Messages()->LineAt(shown[static_cast<std::size_t>(there)]).key;
     }
-    const std::optional<std::int32_t> nextNumber =
-        neighbour != nullptr ? std::optional<std::int32_t>(neighbour->Number) : std::nullopt;
     Header_ = nullptr;  // the record goes: this window moves on by itself
     model_.ChangeReplies([this](packet::MessageData& packet) { packet.DeleteMessage(AreaIndex_, MessageNumber_); });
+    if (const platform::Status kept = model_.Packet()->Replies().KeepQueued(); !kept) {
+        ui::MessageBox(this,
+                       ui::Text("The reply is deleted here, but the reply file could not be written yet:\n%1.")
+                           .arg(QString::fromStdString(kept.message())),
+                       ui::Text("Reply Not Written"), ui::Icon::Exclamation, ui::Buttons::Ok);
+    }
     const packet::AreaInfo info = model_.Packet()->Areas().GetAreaInfo(AreaIndex_).value_or(packet::AreaInfo{});
-    if (!nextNumber) {
+    if (!nextKey) {
         AreaSelector_->RemoveArea(info.name);
         CloseWindow();
         return;
     }
     SourceList_ = nullptr;  // the list of "Replies" has closed
-    ShowMessage(*nextNumber);
+    ShowMessage(*nextKey);
 }
 
 void TReadWindow::EditReply() {
-    if (model_.Packet() == nullptr || Header_ == nullptr || !InRepliesArea()) return;
+    if (model_.Packet() == nullptr || Header_ == nullptr || !InReplies(model_.Packet(), AreaIndex_)) return;
     const ReplyEdit edit = compose::MakeReplyEdit(*model_.Packet(), *Header_);
     {
         ComposeMsgDlg dialog = ComposeMsgDlg::ForEdit(this, edit, model_);
@@ -565,7 +549,7 @@ void TReadWindow::CopySelection() {
     if (!TextBox_->textCursor().hasSelection()) {
         const QString text = resources::LoadString(kNoSelectionString, resources::kStringLength);
         ui::MessageBeep(ui::Icon::Exclamation);
-        ui::MessageBox(this, text, QStringLiteral("Invalid Operation!!"), ui::Icon::Exclamation, ui::Buttons::Ok);
+        ui::MessageBox(this, text, ui::Text("Invalid Operation!!"), ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
     TextBox_->copy();
@@ -606,7 +590,7 @@ void TReadWindow::CmSaveMessageAs() {
         platform::WriteFileAtomically(chosen->toStdString(), std::string_view(bytes.constData(), bytes.size()));
     if (!written) {
         ui::MessageBox(this, compose::FormatString(kSaveMessageFailedString, {QString::fromStdString(written.message())}),
-                       QStringLiteral("Message Not Saved"), ui::Icon::Exclamation, ui::Buttons::Ok);
+                       ui::Text("Message Not Saved"), ui::Icon::Exclamation, ui::Buttons::Ok);
     }
 }
 
@@ -739,13 +723,13 @@ std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
         const QRect box(x, y, metrics.horizontalAdvance(shown), metrics.height());
         texts.push_back({std::move(text), {x, y}, valueFont, false, std::move(shown), box});
     };
-    add(QStringLiteral("%1  of  %2").arg(ShownPosition_).arg(AreaMessageCount_), p.countX, p.countY, false, p.right);
-    add(QStringLiteral("From:"), p.leftLabel, p.Row(0), false, p.right);
-    add(QStringLiteral("To:"), p.leftLabel, p.Row(1), false, p.right);
-    add(QStringLiteral("Subject:"), p.leftLabel, p.Row(3), false, p.right);
-    add(QStringLiteral("Area:"), p.rightLabel, p.Row(0), false, p.right);
-    add(QStringLiteral("Date/Time:"), p.rightLabel, p.Row(1), false, p.right);
-    add(QStringLiteral("RE Message#:"), p.rightLabel, p.Row(2), false, p.right);
+    add(ui::Text("%1  of  %2").arg(ShownPosition_).arg(AreaMessageCount_), p.countX, p.countY, false, p.right);
+    add(ui::Text("From:"), p.leftLabel, p.Row(0), false, p.right);
+    add(ui::Text("To:"), p.leftLabel, p.Row(1), false, p.right);
+    add(ui::Text("Subject:"), p.leftLabel, p.Row(3), false, p.right);
+    add(ui::Text("Area:"), p.rightLabel, p.Row(0), false, p.right);
+    add(ui::Text("Date/Time:"), p.rightLabel, p.Row(1), false, p.right);
+    add(ui::Text("RE Message#:"), p.rightLabel, p.Row(2), false, p.right);
     const MessageFields fields = FieldsOf(header, model_.Packet());
     const int drop = p.valueDrop;
     add(fields.from, p.leftValue, p.Row(0) + drop, true, p.rightLabel - kGap);
@@ -756,7 +740,7 @@ std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
     add(fields.dateTime, p.rightValue, p.Row(1) + drop, true, p.right);
     add(fields.reference, p.rightValue, p.Row(2) + drop, true, p.right);
     if (header.ReferenceNumber != 0) texts.back().link = true;
-    if (fields.isPrivate) add(QStringLiteral("Private"), p.rightValue, p.Row(3) + drop, true, p.right);
+    if (fields.isPrivate) add(ui::Text("Private"), p.rightValue, p.Row(3) + drop, true, p.right);
     return texts;
 }
 

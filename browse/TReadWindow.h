@@ -6,8 +6,8 @@
 // of the areas that had messages when the window was made, and "Edit".
 //
 // While it has the focus it answers Next and Previous Message, which walk
-// the area in the packet's order (with "Show Threads", in the order the
-// message list shows) and go on into the next or previous area of the
+// the area's list as it is shown (in the lists' order; with "Show Threads",
+// thread by thread) and go on into the next or previous area of the
 // drop-down list (alphabetical), wrapping at both ends; Print; and Font.
 // CurrentReadWindow and CurrentReadFrame refer to it and its frame.
 #include <QFont>
@@ -34,6 +34,10 @@ class MessageData;
 struct MessageHeader;
 }  // namespace packet
 class AreaSelector;
+class MessageListProxy;
+namespace browse {
+class AreaList;
+}
 class MessageListView;
 class QMdiArea;
 struct SearchHits;
@@ -176,19 +180,19 @@ private:
     int MinimumHeight() const;
     void ApplyMessageFont(const ui::LogFont& font);
     void ForgetWindow();
-    bool InRepliesArea() const;
     // Moves the drop-down list's selection to the next (1) or previous (-1)
     // area, wrapping at both ends, and makes that area the current one.
     void StepArea(int step);
     void ShowHit(int index);
-    // "Show Threads" is on: Next and Previous walk the list as it shows the threads.
-    static bool ThreadsShown();
+    // The area's list as it is shown, which Next and Previous walk: the open
+    // list the message was chosen in, else the window's own.
+    const MessageListProxy& ShownList();
     // The line `step` (1, -1) away from the shown message's in the area's
-    // threaded list; past its end, the first (last) line of the next
+    // list as shown; past its end, the first (last) line of the next
     // (previous) area.
-    void StepShownList(int step);
-    // The first (step 1) or last (-1) line of the current area's threaded
-    // list; with none the window closes.
+    void StepInList(int step);
+    // The first (step 1) or last (-1) line of the current area's list as
+    // shown; with none the window closes.
     void ShowListEnd(int step);
     // Shows `record` of `area` (a step in its thread) and leaves the hits.
     void GoToRecord(int area, const packet::MessageHeader* record);
@@ -209,6 +213,7 @@ private:
     packet::MessageHeader* Header_ = nullptr;
     int AreaMessageCount_ = 0;
     int ShownPosition_ = 0;
+    std::unique_ptr<browse::AreaList> ownList_;
     std::shared_ptr<const SearchHits> Hits_;
     int HitIndex_ = -1;
 };

@@ -505,6 +505,14 @@ void ComposeMsgDlg::CmSave() {
                                       ui::ToCp437(subject), text);
         }
     });
+    // On disk before the dialog closes, so that a kill or a power cut loses nothing.
+    if (const platform::Status kept = model_.Packet()->Replies().KeepQueued(); !kept) {
+        ui::MessageBox(this,
+                       ui::Text("The message is saved, but it could not be written to disk yet:\n%1.\n\n"
+                                "It is written again with the next change and when the packet closes.")
+                           .arg(QString::fromStdString(kept.message())),
+                       ui::Text("Reply Not Written"), ui::Icon::Exclamation, ui::Buttons::Ok);
+    }
     Saved = 1;
     accept();
 }

@@ -15,6 +15,7 @@
 #include "fuzz/FuzzHome.h"
 #include "fuzz/FuzzInput.h"
 #include "packet/MessageData.h"
+#include "packet/QwkeFiles.h"
 #include "platform/Utf8.h"
 
 using fuzzing::Check;

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "packet/MessageData.h"
+#include "packet/QwkReader.h"
 #include "platform/Files.h"
 
 namespace packet {
@@ -43,16 +43,16 @@ std::optional<std::filesystem::path> FindPlainFile(const std::filesystem::path& 
 
 }  // namespace
 
-void MessageData::FindAttachments() {
+void QwkReader::FindAttachments() {
     const std::vector<std::int32_t> numbers = AttachmentNumbers();
     for (int i = 0; i < areas_.RepliesArea(); ++i) MarkAttachments(i, numbers);
 }
 
-std::vector<std::int32_t> MessageData::AttachmentNumbers() const {
+std::vector<std::int32_t> QwkReader::AttachmentNumbers() const {
     std::vector<std::int32_t> numbers;
-    if (TempDir.empty()) return numbers;
+    if (directory_.empty()) return numbers;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(TempDir, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(directory_, error)) {
         const std::string name = entry.path().filename().string();
         if (!IsAttachmentName(name) || !IsPlainFile(entry.path())) continue;
         numbers.push_back(qwk::DecimalValue(std::string_view(name).substr(0, name.find('.'))));
@@ -61,32 +61,32 @@ std::vector<std::int32_t> MessageData::AttachmentNumbers() const {
     return numbers;
 }
 
-void MessageData::MarkAttachments(int area, const std::vector<std::int32_t>& numbers) {
-    if (TempDir.empty() || (numbers.empty() && toReader_.attachments.empty())) return;
+void QwkReader::MarkAttachments(int area, const std::vector<std::int32_t>& numbers) {
+    if (directory_.empty() || (numbers.empty() && toReader_.attachments.empty())) return;
     for (MessageHeader* r = areas_.GetArea(area)->First; r != nullptr; r = r->Next) {
         if (std::binary_search(numbers.begin(), numbers.end(), r->Number) || AttachedFile(*r)) r->HasAttachment = 1;
     }
 }
 
-std::optional<std::filesystem::path> MessageData::AttachedFile(const MessageHeader& record) const {
+std::optional<std::filesystem::path> QwkReader::AttachedFile(const MessageHeader& record) const {
     for (const ToReaderFile::Attach& attach : toReader_.attachments) {
         if (attach.conference != record.Conference || attach.message != record.Number) continue;
         // A name, never a path: the file must lie in the packet's own directory.
         if (attach.file.find('/') != std::string::npos || attach.file == "." || attach.file == "..") continue;
-        if (auto path = FindPlainFile(TempDir, attach.file)) return path;
+        if (auto path = FindPlainFile(directory_, attach.file)) return path;
     }
     return std::nullopt;
 }
 
-std::optional<std::filesystem::path> MessageData::AttachmentPath(const MessageHeader& record) const {
-    if (TempDir.empty()) return std::nullopt;
+std::optional<std::filesystem::path> QwkReader::AttachmentPath(const MessageHeader& record) const {
+    if (directory_.empty()) return std::nullopt;
     if (auto attached = AttachedFile(record)) return attached;
     return AttachmentPath(record.Number);
 }
 
-std::optional<std::filesystem::path> MessageData::AttachmentPath(std::int32_t number) const {
-    if (TempDir.empty()) return std::nullopt;
-    return FindPlainFile(TempDir, std::to_string(number) + ".ATT");
+std::optional<std::filesystem::path> QwkReader::AttachmentPath(std::int32_t number) const {
+    if (directory_.empty()) return std::nullopt;
+    return FindPlainFile(directory_, std::to_string(number) + ".ATT");
 }
 
 }  // namespace packet

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "packet/MessageData.h"
+#include "packet/QwkReader.h"
 #include "platform/Files.h"
 #include "platform/Trim.h"
 
@@ -42,14 +43,14 @@ std::optional<std::pair<long, long>> BulletinNumbers(const std::string& name) {
 
 }  // namespace
 
-std::vector<MessageData::Bulletin> MessageData::Bulletins() const {
+std::vector<Bulletin> QwkReader::Bulletins() const {
     std::vector<Bulletin> found;
-    if (TempDir.empty()) return found;
+    if (directory_.empty()) return found;
     constexpr Bulletin::Kind kScreens[] = {Bulletin::Kind::Welcome, Bulletin::Kind::News, Bulletin::Kind::Goodbye};
     for (std::size_t i = 0; i < screenFiles_.size(); ++i) {
         const std::string name = ScreenFileName(screenFiles_[i]);
         if (name.empty()) continue;
-        const auto path = platform::FindNoCase(TempDir, name);
+        const auto path = platform::FindNoCase(directory_, name);
         if (!path || !IsPlainFile(*path)) continue;
         const bool seen = std::any_of(found.begin(), found.end(), [&](const Bulletin& b) { return b.path == *path; });
         if (!seen) found.push_back({kScreens[i], path->filename().string(), "", *path});
@@ -57,7 +58,7 @@ std::vector<MessageData::Bulletin> MessageData::Bulletins() const {
 
     std::vector<std::pair<std::pair<long, long>, Bulletin>> numbered;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(TempDir, error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory_, error)) {
         const std::string name = entry.path().filename().string();
         const auto numbers = BulletinNumbers(name);
         if (!numbers || !IsPlainFile(entry.path())) continue;
@@ -73,7 +74,7 @@ std::vector<MessageData::Bulletin> MessageData::Bulletins() const {
     std::sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& bulletin : numbered) found.push_back(std::move(bulletin.second));
 
-    if (const auto path = platform::FindNoCase(TempDir, "NEWFILES.DAT"); path && IsPlainFile(*path)) {
+    if (const auto path = platform::FindNoCase(directory_, "NEWFILES.DAT"); path && IsPlainFile(*path)) {
         found.push_back({Bulletin::Kind::NewFiles, path->filename().string(), "", *path});
     }
     return found;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "packet/MessageData.h"
+#include "packet/QwkReader.h"
 #include "platform/Files.h"
 
 namespace packet {
@@ -80,18 +80,17 @@ std::int16_t Value16(const std::string& line) { return static_cast<std::int16_t>
 
 }  // namespace
 
-platform::Status MessageData::ReadControlFile() {
-    FreeRecords();
+platform::Status QwkReader::ReadControlFile() {
     info_.bbsId = "";
     screenFiles_ = {};
     info_.date = "";
     info_.time = "";
     info_.userName = "";
-    const auto path = TempDir.empty() ? std::nullopt : platform::FindNoCase(TempDir, "CONTROL.DAT");
+    const auto path = directory_.empty() ? std::nullopt : platform::FindNoCase(directory_, "CONTROL.DAT");
     ReadOnlyFile file;
     platform::Status status =
         path ? file.Open(*path)
-             : platform::Status::Error(platform::DescribeError("cannot open", TempDir / "CONTROL.DAT", ENOENT));
+             : platform::Status::Error(platform::DescribeError("cannot open", directory_ / "CONTROL.DAT", ENOENT));
 
     // What a file cut short holds is kept; reading stops at its end.
     auto readLines = [this](LineReader& lines) {

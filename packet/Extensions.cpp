@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "packet/Kludges.h"
-#include "packet/MessageData.h"
+#include "packet/QwkReader.h"
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
 #include "platform/Files.h"
@@ -24,13 +24,13 @@ constexpr std::uint64_t kMostToReader = 1024 * 1024;
 
 }  // namespace
 
-void MessageData::ReadExtensionFiles() {
+void QwkReader::ReadExtensionFiles() {
     toReader_ = ToReaderFile{};
     headers_ = HeadersIndex{};
     info_.longFieldsInText = false;
     info_.alias.clear();
-    if (TempDir.empty()) return;
-    if (const auto path = platform::FindNoCase(TempDir, "TOREADER.EXT")) {
+    if (directory_.empty()) return;
+    if (const auto path = platform::FindNoCase(directory_, "TOREADER.EXT")) {
         ReadOnlyFile file;
         if (file.Open(*path)) {
             std::string text(std::min(file.Size(), kMostToReader), '\0');
@@ -40,12 +40,12 @@ void MessageData::ReadExtensionFiles() {
             info_.longFieldsInText = true;
         }
     }
-    if (const auto path = platform::FindNoCase(TempDir, "HEADERS.DAT")) {
+    if (const auto path = platform::FindNoCase(directory_, "HEADERS.DAT")) {
         if (headers_.Open(*path)) info_.longFieldsInText = true;
     }
 }
 
-void MessageData::ApplyAreaFlags() {
+void QwkReader::ApplyAreaFlags() {
     for (int i = 0; i < areas_.PersonalArea(); ++i) {
         AreaRecord& area = *areas_.EditArea(i);
         for (const ToReaderFile::Area& flags : toReader_.areas) {
@@ -58,13 +58,13 @@ void MessageData::ApplyAreaFlags() {
     }
 }
 
-int MessageData::AddUnlistedAreas(const std::vector<std::uint16_t>& numbers) {
+int QwkReader::AddUnlistedAreas(const std::vector<std::uint16_t>& numbers) {
     const int added = areas_.AddUnlistedAreas(numbers);
     ApplyAreaFlags();
     return added;
 }
 
-MessageExtras MessageData::ReadExtras(const MessageHeader& record) const {
+MessageExtras QwkReader::ReadExtras(const MessageHeader& record) const {
     MessageExtras extras;
     if (record.headerBlock_ == 0) return extras;
     const std::optional<HeaderSection> section =
@@ -91,7 +91,7 @@ MessageExtras MessageData::ReadExtras(const MessageHeader& record) const {
             if (read >= blocks || start.find_first_of("\n\xE3", block.length) != std::string::npos) break;
         }
         if (block.length > 0 && block.length == start.size() && blocks > kKludgeBlocks) {
-            start = PeekText(&record);  // the block may go on past the start
+            start = ReadText(record);  // the block may go on past the start
             block = ParseKludgeBlock(start, utf8);
         }
     }
@@ -114,66 +114,6 @@ MessageExtras MessageData::ReadExtras(const MessageHeader& record) const {
     if (same(values[F::kSubject], record.Subject.str())) values[F::kSubject] = {};
     extras.SetAll(values, utf8, static_cast<std::uint32_t>(block.length));
     return extras;
-}
-
-const MessageExtras& MessageData::Extras(const MessageHeader* record) const {
-    static const MessageExtras kNone;
-    if (record == nullptr) return kNone;
-    if (!record->extrasRead_) {
-        record->extras_ = ReadExtras(*record);
-        record->extrasRead_ = true;
-    }
-    return record->extras_;
-}
-
-void MessageData::ForgetExtras(const MessageHeader* record) const {
-    if (record == nullptr || record->headerBlock_ == 0) return;
-    record->extras_ = MessageExtras();
-    record->extrasRead_ = false;
-}
-
-namespace {
-
-std::string LongOr(const MessageExtras& extras, MessageExtras::Field field, std::string header) {
-    const std::string_view value = extras.Get(field);
-    return value.empty() ? std::move(header) : std::string(value);
-}
-
-}  // namespace
-
-std::string MessageData::LongTo(const MessageHeader* record) const {
-    return record == nullptr ? std::string() : LongOr(Extras(record), MessageExtras::kTo, record->WrittenTo());
-}
-
-std::string MessageData::LongFrom(const MessageHeader* record) const {
-    return record == nullptr ? std::string() : LongOr(Extras(record), MessageExtras::kFrom, record->WrittenFrom());
-}
-
-std::string MessageData::LongSubject(const MessageHeader* record) const {
-    return record == nullptr ? std::string() : LongOr(Extras(record), MessageExtras::kSubject, record->Subject.str());
-}
-
-std::string MessageData::Decode(const MessageHeader* record, std::string_view bytes) const {
-    return IsUtf8(record) ? platform::DecodeUtf8(bytes) : platform::DecodeCp437(bytes);
-}
-
-std::string MessageData::ShownTo(const MessageHeader* record) const { return Decode(record, LongTo(record)); }
-std::string MessageData::ShownFrom(const MessageHeader* record) const { return Decode(record, LongFrom(record)); }
-std::string MessageData::ShownSubject(const MessageHeader* record) const {
-    return Decode(record, LongSubject(record));
-}
-
-std::string_view MessageData::BodyText(const MessageHeader* record) const {
-    const std::string& text = MessageText(record);
-    return std::string_view(text).substr(std::min<std::size_t>(Extras(record).KludgeLength(), text.size()));
-}
-
-std::string MessageData::ShownText(const MessageHeader* record) const {
-    return ShownText(record, MessageText(record));
-}
-
-std::string MessageData::ShownText(const MessageHeader* record, std::string_view text) const {
-    return qwk::ShownBody(text.substr(std::min<std::size_t>(Extras(record).KludgeLength(), text.size())), IsUtf8(record));
 }
 
 }  // namespace packet

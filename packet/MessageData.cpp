@@ -1,5 +1,7 @@
 #include "packet/MessageData.h"
 
+#include "packet/QwkReader.h"
+
 #include <algorithm>
 #include <ctime>
 #include <system_error>
@@ -21,7 +23,8 @@ std::string Absolute(std::string_view path) {
 
 }  // namespace
 
-MessageData::MessageData(std::string_view packetPath) {
+MessageData::MessageData(std::string_view packetPath)
+    : reader_(std::make_unique<QwkReader>(unpack_.Directory(), areas_, info_)) {
     info_.path = Absolute(packetPath);
     areas_.SetListOrder(ListOrder::FromSettings());
     // The outcome stays as Unpacking().StartStatus(), which the loading tells.
@@ -30,43 +33,55 @@ MessageData::MessageData(std::string_view packetPath) {
 
 MessageData::~MessageData() {
     FreeRecords();
-    messages_.Close();
+    reader_->Close();
 }
 
 void MessageData::FreeRecords() {
     areas_.Clear();
     cursors_.ResetAll();
-    listed_ = {};
-    areaByArea_ = false;
-    areaStore_.Clear();
-    areaPool_.Clear();
+    reader_->Reset();
+}
+
+platform::Status MessageData::ReadControlFile() {
+    FreeRecords();
+    return reader_->ReadAreaList();
+}
+
+platform::Status MessageData::ReadMessageFile() {
+    platform::Status status = reader_->ReadMessageList();
+    for (int i = 0; i < areas_.RepliesArea(); ++i) cursors_.ResetCurrent(i);
+    return status;
+}
+
+platform::Status MessageData::ListMessageFile() {
+    platform::Status status = reader_->ListMessages();
+    for (int i = 0; i < areas_.RepliesArea(); ++i) cursors_.ResetCurrent(i);
+    return status;
+}
+
+void MessageData::LoadArea(int area) {
+    if (!reader_->LoadArea(area)) return;
+    for (int i = 0; i < areas_.RepliesArea(); ++i) cursors_.ResetCurrent(i);
 }
 
 const std::string& MessageData::MessageText(const MessageHeader* record) const {
     static const std::string kNone;
     if (record == nullptr) return kNone;
     std::optional<std::string>& text = areas_.TextSlot(*record);
-    if (!text) text = record->headerBlock_ != 0 ? ReadText(*record) : std::string();
+    if (!text) text = reader_->ReadText(*record);
     return *text;
 }
 
 std::string MessageData::PeekText(const MessageHeader* record) const {
     if (record == nullptr) return {};
     if (const std::string* held = areas_.HeldText(*record)) return *held;
-    return record->headerBlock_ != 0 ? ReadText(*record) : std::string();
+    return reader_->ReadText(*record);
 }
 
 std::string MessageData::Password(const MessageHeader* record) const {
     if (record == nullptr) return {};
     if (const FixedText<12>* held = areas_.HeldPassword(*record)) return held->str();
-    if (record->password_ == MessageHeader::PasswordKind::Empty) return {};
-    if (record->password_ == MessageHeader::PasswordKind::Blank) return std::string(12, ' ');
-    if (record->headerBlock_ == 0) return {};
-    qwk::Block block;
-    const std::uint64_t at = static_cast<std::uint64_t>(record->headerBlock_ - 1) * qwk::kBlockSize;
-    if (messages_.ReadAt(at, block.data(), block.size()) != block.size()) return {};
-    const std::string_view field = qwk::FieldBytes(block, qwk::HeaderLayout::Password);
-    return std::string(field.substr(0, field.find('\0')));
+    return reader_->ReadPassword(*record);
 }
 
 void MessageData::DeleteMessage(int area, std::int32_t number) {

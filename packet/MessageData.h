@@ -1,46 +1,42 @@
 #pragma once
-// MessageData is one opened QWK packet: its area table (AreaTable: the
-// conferences of CONTROL.DAT, then "Personal" and "Replies", with their
-// message lists), where the windows stand in those lists (ListCursors), the
-// user's name, the BBS identifier, and the packet's own temporary directory,
-// which lives exactly as long as the model.
+// MessageData is one open packet, and owns all of it:
+// - the unpacking into the packet's own temporary directory (Unpacking()),
+//   which lives exactly as long as the model;
+// - the packet's format, a PacketReader (QWK's: QwkReader), which fills
+// - the area table (Areas(): the conferences, then "Personal" and
+//   "Replies", with their message lists) and what the packet says of itself;
+// - where the windows stand in those lists (Cursors());
+// - the user's replies, their files and their packing (Replies()).
+// The windows see the table, the cursors, the replies and the fields and
+// texts below, never the format.
 //
 // The constructor makes the temporary directory and starts the unpacker
-// without waiting. The loading sequence then waits for the unpacker's end and
-// for CONTROL.DAT and MESSAGES.DAT, and calls ReadControlFile,
-// ReadMessageFile and FindAttachments. Message texts are read from
-// MESSAGES.DAT when they are first asked for (MessageText).
+// without waiting. The loading sequence then waits for the unpacker's end
+// and for the packet's files, and calls ReadControlFile, ReadMessageFile and
+// FindAttachments. Message texts are read from the packet when they are
+// first asked for (MessageText).
 //
 // Every operation answers a bad area index with a neutral result (0, -1,
 // false or null).
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "packet/AreaTable.h"
-#include "packet/FixedText.h"
 #include "packet/ListCursors.h"
+#include "packet/MessageExtras.h"
 #include "packet/MessageHeader.h"
 #include "packet/PacketInfo.h"
-#include "packet/QwkFormat.h"
-#include "packet/QwkeFiles.h"
-#include "packet/ReadOnlyFile.h"
+#include "packet/PacketReader.h"
 #include "packet/ReplyStore.h"
 #include "packet/UnpackJob.h"
 #include "platform/Status.h"
 
 namespace packet {
-
-using qwk::MbfToLong;
 
 class MessageData {
 public:
@@ -60,8 +56,8 @@ public:
     // only) inside "Directories"/"tmp", without waiting.
     UnpackJob& Unpacking() { return unpack_; }
     const UnpackJob& Unpacking() const { return unpack_; }
-    // Whether CONTROL.DAT and MESSAGES.DAT can both be opened in TempDir.
-    bool HasPacketFiles() const;
+    // Whether CONTROL.DAT and MESSAGES.DAT can both be opened in the temporary directory.
+    bool HasPacketFiles() const { return reader_->HasPacketFiles(); }
     // Once the unpacker has ended: whether it unpacked the packet (its exit
     // status counts) and CONTROL.DAT and MESSAGES.DAT are there; the reason
     // otherwise. A packet that failed is never read.
@@ -80,8 +76,9 @@ public:
     // status tells when MESSAGES.DAT could not be opened.
     platform::Status ReadMessageFile();
     // Sets HasAttachment on every record (outside "Replies") whose Number
-    // has a file NUMBER.ATT (any case) in TempDir.
-    void FindAttachments();
+    // has a file NUMBER.ATT (any case) in the temporary directory, or that
+    // TOREADER.EXT names an attachment for.
+    void FindAttachments() { reader_->FindAttachments(); }
 
     // --- Reading one area at a time ---
     // For a single pass over a packet of any size: what ReadMessageFile
@@ -94,10 +91,14 @@ public:
     // keeps its own). Does nothing for a model read by ReadMessageFile.
     void LoadArea(int area);
     // The attachment file of a message number, when the packet holds one.
-    std::optional<std::filesystem::path> AttachmentPath(std::int32_t number) const;
+    std::optional<std::filesystem::path> AttachmentPath(std::int32_t number) const {
+        return reader_->AttachmentPath(number);
+    }
     // The record's attachment: the file a TOREADER.EXT ATTACH line names for
     // its conference and number, else NUMBER.ATT.
-    std::optional<std::filesystem::path> AttachmentPath(const MessageHeader& record) const;
+    std::optional<std::filesystem::path> AttachmentPath(const MessageHeader& record) const {
+        return reader_->AttachmentPath(record);
+    }
 
     // --- The areas and where the windows stand in their lists ---
     AreaTable& Areas() { return areas_; }
@@ -106,7 +107,7 @@ public:
     const ListCursors& Cursors() const { return cursors_; }
 
     std::string CopyUserName() const { return info_.userName.str(); }
-    std::filesystem::path CopyTempDir() const { return TempDir; }
+    std::filesystem::path CopyTempDir() const { return unpack_.Directory(); }
     std::string_view GetBbsId() const { return info_.bbsId.view(); }
     std::string_view GetPacketDate() const { return info_.date.view(); }
     std::string_view GetPacketTime() const { return info_.time.view(); }
@@ -122,18 +123,12 @@ public:
     // from MESSAGES.DAT, or the reply's own; empty for null.
     std::string Password(const MessageHeader* record) const;
 
-    // --- Bulletins and news files (Bulletins.cpp) ---
-    struct Bulletin {
-        enum class Kind { Welcome, News, Goodbye, Numbered, NewFiles };
-        Kind kind;
-        std::string name;         // the file's name as the packet holds it
-        std::string description;  // TOREADER.EXT's BULL line for a numbered bulletin; else empty
-        std::filesystem::path path;
-    };
+    // --- Bulletins and news files ---
+    using Bulletin = packet::Bulletin;
     // The packet's screens that CONTROL.DAT names (welcome, news, goodbye),
     // its bulletins BLT-x.y in the order of their numbers, and NEWFILES.DAT:
     // those that are plain files in the packet.
-    std::vector<Bulletin> Bulletins() const;
+    std::vector<Bulletin> Bulletins() const { return reader_->Bulletins(); }
     // Whether the packet brings bulletins (a numbered one or NEWFILES.DAT):
     // boards send those only when they are new to the user.
     bool HasNewBulletins() const;
@@ -141,7 +136,7 @@ public:
     static constexpr std::uint64_t kMostBulletin = 1024 * 1024;
     static platform::Status ReadBulletin(const std::filesystem::path& path, std::string& bytes);
 
-    // --- Today's packets (Extensions.cpp) ---
+    // --- Fields and texts as the user sees them (MessageTexts.cpp) ---
     // A packet with TOREADER.EXT or HEADERS.DAT: replies may carry long To
     // and Subject as kludge lines.
     bool IsQwke() const { return info_.longFieldsInText; }
@@ -187,85 +182,15 @@ public:
     void DeleteMessage(int area, std::int32_t number);
 
 private:
-    bool ValidArea(int area) const { return areas_.ValidArea(area); }
-    // AreaTable::AddUnlistedAreas, the flags of TOREADER.EXT applied to them.
-    int AddUnlistedAreas(const std::vector<std::uint16_t>& numbers);
-    void ApplyAreaFlags();
-    void ReadExtensionFiles();
-    MessageExtras ReadExtras(const MessageHeader& record) const;
-    // The file a TOREADER.EXT ATTACH line names for the record, when present.
-    std::optional<std::filesystem::path> AttachedFile(const MessageHeader& record) const;
     void FreeRecords();
-    using Batch = AreaTable::Batch;
-    using Batches = std::vector<Batch>;
-    // ReadMessageFile, or (keep false) ListMessageFile. The message reader
-    // finds each area's messages in two ways: from the index files, or by
-    // walking MESSAGES.DAT.
-    platform::Status ReadMessages(bool keep);
-    // Where a message found by the scan goes: its area among the
-    // conferences of the table (-1 for a conference the table lacks), and
-    // whether "Personal" takes it as well.
-    struct ScanPlace {
-        int area = -1;
-        bool personal = false;
-    };
-    using ScanFound =
-        std::function<void(std::span<const char, qwk::kBlockSize> header, MessageHeader* record, ScanPlace place)>;
-    // Walks MESSAGES.DAT header by header, as the message reader does
-    // without index files, and hands `found` each message with its fields:
-    // a record of the store that `found` keeps when `keep`, else one that
-    // lasts until the next message.
-    void ScanMessageFile(BlockWindow& messages, bool keep, const ScanFound& found);
-    // The header blocks of each area's messages, in the order the message
-    // reader finds them (a list for each of `indexes`), from the index files.
-    using BlockLists = std::vector<std::vector<std::uint32_t>>;
-    BlockLists ListIndexFiles(std::uint64_t mostEntries,
-                              const std::vector<std::optional<std::filesystem::path>>& indexes) const;
-    // The records of the listed headers, a batch per list, read in file
-    // order; votes and headers that cannot be read are left out.
-    void ReadListedHeaders(BlockWindow& messages, const BlockLists& lists, Batches& batches, RecordStore& store,
-                           TextPool& pool);
-    // A record of `store` with the header block's fields.
-    MessageHeader* NewRecord(std::span<const char, qwk::kBlockSize> block, std::uint32_t headerBlock,
-                             RecordStore& store, TextPool& pool);
-    MessageHeader* NewRecord(std::span<const char, qwk::kBlockSize> block, std::uint32_t headerBlock) {
-        return NewRecord(block, headerBlock, areas_.Store(), areas_.Pool());
-    }
-    // Whether the message's To names the user: CONTROL.DAT's name or
-    // TOREADER.EXT's alias, without regard to case; the long To where the
-    // header's fills its 25 characters and may be cut, else the header's.
-    // Without `byHeaderName` a header To counts for the alias alone.
-    bool AddressedToUser(const MessageHeader& record, bool byHeaderName) const;
-    // Whether a packet with index files can hold messages to the user that
-    // PERSONAL.NDX leaves out: to the alias, or to a name the header cuts.
-    bool PersonalMayLackSome() const;
-    // Those messages of the conferences added to "Personal": records of the
-    // store (`batches`, records read) or header blocks (`lists`).
-    void AddLeftOutPersonal(Batches& batches);
-    void AddLeftOutPersonal(BlockLists& lists) const;
-    // The numbers of the files NUMBER.ATT of TempDir, ascending.
-    std::vector<std::int32_t> AttachmentNumbers() const;
-    void MarkAttachments(int area, const std::vector<std::int32_t>& numbers);
-    std::string ReadText(const MessageHeader& record) const;
+
     PacketInfo info_;
-    // ListMessageFile's lists, one for each area before "Replies" (empty
-    // when the model was read whole), and the records of the one area
-    // LoadArea holds, apart from the replies' own.
-    BlockLists listed_;
-    bool areaByArea_ = false;
-    TextPool areaPool_;
-    RecordStore areaStore_;
-    std::array<std::string, 3> screenFiles_;  // CONTROL.DAT's welcome, news and goodbye file names
     AreaTable areas_;
     ListCursors cursors_{areas_};
 
     UnpackJob unpack_;
-    const std::filesystem::path& TempDir = unpack_.Directory();
-    // MESSAGES.DAT, kept open from ReadMessageFile on for the texts.
-    ReadOnlyFile messages_;
-    // TOREADER.EXT and HEADERS.DAT.
-    ToReaderFile toReader_;
-    HeadersIndex headers_;
+    // The packet's format.
+    std::unique_ptr<PacketReader> reader_;
 
     ReplyStore replies_{areas_, info_};
 };

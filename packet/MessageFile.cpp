@@ -7,7 +7,7 @@
 #include <map>
 #include <unordered_set>
 
-#include "packet/MessageData.h"
+#include "packet/QwkReader.h"
 #include "platform/Files.h"
 #include "platform/Trim.h"
 
@@ -50,28 +50,24 @@ std::vector<std::uint16_t> IndexedConferences(const std::filesystem::path& direc
 
 }  // namespace
 
-platform::Status MessageData::ReadMessageFile() { return ReadMessages(true); }
-
-platform::Status MessageData::ListMessageFile() { return ReadMessages(false); }
-
-platform::Status MessageData::ReadMessages(bool keep) {
+platform::Status QwkReader::ReadMessages(bool keep) {
     platform::Status status = platform::Status::Error("cannot open MESSAGES.DAT: no temporary directory");
-    if (!TempDir.empty()) {
-        const auto path = platform::FindNoCase(TempDir, "MESSAGES.DAT");
+    if (!directory_.empty()) {
+        const auto path = platform::FindNoCase(directory_, "MESSAGES.DAT");
         status = path ? messages_.Open(*path)
                       : platform::Status::Error(
-                            platform::DescribeError("cannot open", TempDir / "MESSAGES.DAT", ENOENT));
+                            platform::DescribeError("cannot open", directory_ / "MESSAGES.DAT", ENOENT));
     }
     if (status && areas_.GetAreaCount() >= 2) {
         // Index files of conferences that CONTROL.DAT does not name get areas of their own.
-        const std::vector<std::uint16_t> unlisted = IndexedConferences(TempDir);
+        const std::vector<std::uint16_t> unlisted = IndexedConferences(directory_);
         AddUnlistedAreas(unlisted);
         // One index file per conference, and "Personal".
         const int personal = areas_.PersonalArea();
         std::vector<std::optional<std::filesystem::path>> indexes(static_cast<std::size_t>(personal) + 1);
         bool anyIndex = false;
         for (int i = 0; i <= personal; ++i) {
-            indexes[i] = platform::FindNoCase(TempDir, i < personal ? IndexFileName(areas_.GetArea(i)->Number) : "PERSONAL.NDX");
+            indexes[i] = platform::FindNoCase(directory_, i < personal ? IndexFileName(areas_.GetArea(i)->Number) : "PERSONAL.NDX");
             anyIndex = anyIndex || indexes[i].has_value();
         }
         BlockWindow blocks(messages_);
@@ -130,30 +126,36 @@ platform::Status MessageData::ReadMessages(bool keep) {
             areaByArea_ = true;
         }
     }
-    for (int i = 0; i < areas_.RepliesArea(); ++i) cursors_.ResetCurrent(i);
     return status;
 }
 
-void MessageData::LoadArea(int area) {
-    if (!areaByArea_ || !ValidArea(area)) return;
+bool QwkReader::LoadArea(int area) {
+    if (!areaByArea_ || !areas_.ValidArea(area)) return false;
     for (int i = 0; i < areas_.RepliesArea(); ++i) {
         areas_.ForgetHeld(i);
         areas_.Unlink(i);
-        cursors_.ResetCurrent(i);
     }
     areaStore_.Clear();
     areaPool_.Clear();
     // "Replies" keeps the records it has, whichever area is loaded.
-    if (area >= areas_.RepliesArea() || static_cast<std::size_t>(area) >= listed_.size()) return;
+    if (area >= areas_.RepliesArea() || static_cast<std::size_t>(area) >= listed_.size()) return true;
     // A small window: an area's headers may lie far apart in the file.
     BlockWindow blocks(messages_, std::size_t{64} << 10);
     Batches batches(1);
     ReadListedHeaders(blocks, BlockLists{listed_[area]}, batches, areaStore_, areaPool_);
     areas_.LinkAllSorted(area, std::move(batches[0]));
     MarkAttachments(area, AttachmentNumbers());
+    return true;
 }
 
-MessageData::BlockLists MessageData::ListIndexFiles(
+void QwkReader::Reset() {
+    listed_ = {};
+    areaByArea_ = false;
+    areaStore_.Clear();
+    areaPool_.Clear();
+}
+
+QwkReader::BlockLists QwkReader::ListIndexFiles(
     std::uint64_t mostEntries, const std::vector<std::optional<std::filesystem::path>>& indexes) const {
     // No valid index lists more messages than the file has header blocks.
     BlockLists lists(indexes.size());
@@ -176,7 +178,7 @@ MessageData::BlockLists MessageData::ListIndexFiles(
     return lists;
 }
 
-void MessageData::ReadListedHeaders(BlockWindow& messages, const BlockLists& lists, Batches& batches,
+void QwkReader::ReadListedHeaders(BlockWindow& messages, const BlockLists& lists, Batches& batches,
                                     RecordStore& store, TextPool& pool) {
     // Where each listed header goes: its block, and its place in its batch.
     struct Wanted {
@@ -208,7 +210,7 @@ void MessageData::ReadListedHeaders(BlockWindow& messages, const BlockLists& lis
     for (auto& batch : batches) std::erase(batch, nullptr);
 }
 
-void MessageData::ScanMessageFile(BlockWindow& messages, bool keep, const ScanFound& found) {
+void QwkReader::ScanMessageFile(BlockWindow& messages, bool keep, const ScanFound& found) {
     const int personal = areas_.PersonalArea();
     MessageHeader passing;
     std::uint64_t block = 2;
@@ -242,7 +244,7 @@ void MessageData::ScanMessageFile(BlockWindow& messages, bool keep, const ScanFo
     }
 }
 
-bool MessageData::AddressedToUser(const MessageHeader& record, bool byHeaderName) const {
+bool QwkReader::AddressedToUser(const MessageHeader& record, bool byHeaderName) const {
     const std::string_view alias = platform::TrimEnd(info_.alias);
     auto namesUser = [&](std::string_view to, bool byName) {
         to = platform::TrimEnd(to);
@@ -266,12 +268,12 @@ bool MessageData::AddressedToUser(const MessageHeader& record, bool byHeaderName
     return namesUser(header, byHeaderName);
 }
 
-bool MessageData::PersonalMayLackSome() const {
+bool QwkReader::PersonalMayLackSome() const {
     constexpr std::size_t kHeaderTo = qwk::HeaderLayout::To.width;
     return !platform::TrimEnd(info_.alias).empty() || platform::TrimEnd(info_.userName.view()).size() > kHeaderTo;
 }
 
-void MessageData::AddLeftOutPersonal(Batches& batches) {
+void QwkReader::AddLeftOutPersonal(Batches& batches) {
     if (!PersonalMayLackSome()) return;
     const int personal = areas_.PersonalArea();
     std::unordered_set<std::uint32_t> listed;
@@ -289,7 +291,7 @@ void MessageData::AddLeftOutPersonal(Batches& batches) {
     }
 }
 
-void MessageData::AddLeftOutPersonal(BlockLists& lists) const {
+void QwkReader::AddLeftOutPersonal(BlockLists& lists) const {
     if (!PersonalMayLackSome()) return;
     const int personal = areas_.PersonalArea();
     std::unordered_set<std::uint32_t> listed(lists[personal].begin(), lists[personal].end());
@@ -310,7 +312,7 @@ void MessageData::AddLeftOutPersonal(BlockLists& lists) const {
     }
 }
 
-MessageHeader* MessageData::NewRecord(std::span<const char, qwk::kBlockSize> block, std::uint32_t headerBlock,
+MessageHeader* QwkReader::NewRecord(std::span<const char, qwk::kBlockSize> block, std::uint32_t headerBlock,
                                       RecordStore& store, TextPool& pool) {
     MessageHeader* record = store.New();
     record->FillFromBlock(block, &pool);
@@ -318,7 +320,19 @@ MessageHeader* MessageData::NewRecord(std::span<const char, qwk::kBlockSize> blo
     return record;
 }
 
-std::string MessageData::ReadText(const MessageHeader& record) const {
+std::string QwkReader::ReadPassword(const MessageHeader& record) const {
+    if (record.password_ == MessageHeader::PasswordKind::Empty) return {};
+    if (record.password_ == MessageHeader::PasswordKind::Blank) return std::string(12, ' ');
+    if (record.headerBlock_ == 0) return {};
+    qwk::Block block;
+    const std::uint64_t at = static_cast<std::uint64_t>(record.headerBlock_ - 1) * kBlockSize;
+    if (messages_.ReadAt(at, block.data(), block.size()) != block.size()) return {};
+    const std::string_view field = qwk::FieldBytes(block, qwk::HeaderLayout::Password);
+    return std::string(field.substr(0, field.find('\0')));
+}
+
+std::string QwkReader::ReadText(const MessageHeader& record) const {
+    if (record.headerBlock_ == 0) return {};
     // As many blocks as the header says, as far as the file goes.
     const std::uint64_t start = static_cast<std::uint64_t>(record.headerBlock_) * kBlockSize;
     const std::uint64_t inFile = messages_.Size() > start ? (messages_.Size() - start + kBlockSize - 1) / kBlockSize : 0;

@@ -32,6 +32,7 @@ struct MessageHeader {
 
 private:
     friend class MessageData;
+    friend class QwkReader;
     friend class ReplyStore;
     // Read on first use (MessageData::Extras).
     mutable MessageExtras extras_;

@@ -77,6 +77,19 @@ bool ReplyStore::ReplaceReply(std::int32_t number, int area, bool isPrivate, std
     return true;
 }
 
+platform::Status ReplyStore::KeepQueued() {
+    if (readOnly_) return platform::Status::Ok();
+    const WriteReplyResult written = WriteReplyFile();
+    if (!written.NothingToWrite()) return written.status;
+    // No reply is left: none may come back at the next start.
+    const std::filesystem::path file = ReplyMessagePath();
+    std::error_code error;
+    if (!std::filesystem::remove(file, error) && error)
+        return platform::Status::Error("cannot remove " + file.string() + ": " + error.message());
+    replyFile_.clear();
+    return platform::Status::Ok();
+}
+
 std::filesystem::path ReplyStore::ReplyDirectory() const {
     return ReplyDirectoryFor(settings::Read(settings::ReplyPackets), packet_.path);
 }

@@ -63,6 +63,12 @@ public:
     // a temporary file that is renamed into place only when complete. With
     // no reply nothing is written or changed (written 0, status ok).
     WriteReplyResult WriteReplyFile();
+    // Keeps "Replies" on disk after every change (a reply saved, edited or
+    // deleted): written to the reply message file at once, atomically, where
+    // the next opening of this board's packet finds it and offers it back as
+    // it offers an old reply packet; the file goes once no reply is left.
+    // Nothing is written for a packet open read-only.
+    platform::Status KeepQueued();
     // The reply message file last written; empty until one is.
     const std::filesystem::path& GetReplyFile() const { return replyFile_; }
     // Starts the packing of the reply message file last written into the

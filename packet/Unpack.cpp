@@ -7,6 +7,7 @@
 
 #include "packet/Archiver.h"
 #include "packet/MessageData.h"
+#include "packet/QwkReader.h"
 #include "packet/UnpackJob.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
@@ -71,19 +72,20 @@ platform::Status MakeUnpackDirectory(std::filesystem::path* made, platform::Held
     return platform::Status::Error("no free temporary directory name left in " + parent.string());
 }
 
-bool MessageData::HasPacketFiles() const { return !TempDir.empty() && HoldsPacketFiles(TempDir); }
+bool QwkReader::HasPacketFiles() const { return !directory_.empty() && HoldsPacketFiles(directory_); }
 
 platform::Status MessageData::UnpackStatus() const {
     if (platform::Status ended = unpack_.Outcome(); !ended) return ended;
     if (!HasPacketFiles()) {
-        return platform::Status::Error(info_.path + " holds no CONTROL.DAT and MESSAGES.DAT at its root");
+        return platform::Status::Error(info_.path + " holds no " + std::string(reader_->PacketFileNames()) +
+                                       " at its root");
     }
     return platform::Status::Ok();
 }
 
 void MessageData::DiscardUnpacked() {
     FreeRecords();
-    messages_.Close();
+    reader_->Close();
     unpack_.RemoveDirectory();
     replies_.OldRepliesUnpacking().RemoveDirectory();
 }

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <string>
+#include <string_view>
 
 #include "platform/Files.h"
 
@@ -61,15 +63,18 @@ bool Alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 
 enum class Kind { None, Download, UnpackDirectory, PackerArchive, AtomicWrite };
 
 Kind KindOf(const std::string& name, long* pid) {
-    static const std::regex download(R"(\..+\.part-[A-Za-z0-9]{6})");
+    static const std::regex download(R"(\.[A-Za-z0-9_-]{1,32}\.QWK\.part-[A-Za-z0-9]{6})");
     static const std::regex unpack(R"(ZQWK[A-Z]{2}\.[A-Z]{3})");
-    static const std::regex packer(R"(.+\.REP\.[A-Za-z0-9]{6})");
+    static const std::regex packer(R"([A-Za-z0-9_-]{1,32}\.REP\.[A-Za-z0-9]{6})");
     static const std::regex atomic(R"(\..+\.([0-9]{1,10})\.[0-9]+\.[0-9]+\.tmp)");
+    // A look at the name first: a temporary directory holds many others.
     std::smatch match;
-    if (std::regex_match(name, download)) return Kind::Download;
-    if (std::regex_match(name, unpack)) return Kind::UnpackDirectory;
-    if (std::regex_match(name, packer)) return Kind::PackerArchive;
-    if (std::regex_match(name, match, atomic)) {
+    const std::string_view view = name;
+    if (view.starts_with('.') && view.find(".part-") != std::string_view::npos && std::regex_match(name, download))
+        return Kind::Download;
+    if (view.starts_with("ZQWK") && std::regex_match(name, unpack)) return Kind::UnpackDirectory;
+    if (view.find(".REP.") != std::string_view::npos && std::regex_match(name, packer)) return Kind::PackerArchive;
+    if (view.starts_with('.') && view.ends_with(".tmp") && std::regex_match(name, match, atomic)) {
         *pid = std::strtol(match[1].str().c_str(), nullptr, 10);
         return Kind::AtomicWrite;
     }
@@ -82,6 +87,24 @@ bool Ours(const fs::path& path, bool directory) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return false;
     return directory ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+}
+
+// An archive the packer had not finished: empty, or a ZIP's beginning
+// without the end record a finished one closes with (a user's "VERT.REP.backup"
+// is finished).
+bool UnfinishedZip(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size == 0) return true;
+    char head[4] = {};
+    in.seekg(0);
+    if (size < 4 || !in.read(head, 4) || std::string_view(head, 4) != std::string_view("PK\x03\x04", 4)) return false;
+    const std::streamoff tail = std::min<std::streamoff>(size, 22 + 65535);
+    std::string end(static_cast<std::size_t>(tail), '\0');
+    in.seekg(size - tail);
+    if (!in.read(end.data(), tail)) return false;
+    return end.find(std::string_view("PK\x05\x06", 4)) == std::string::npos;
 }
 
 }  // namespace
@@ -133,7 +156,7 @@ std::vector<fs::path> RemoveLeftovers(const std::vector<fs::path>& directories) 
                     break;
                 }
                 case Kind::PackerArchive:
-                    if (Ours(path, false)) packerArchives.push_back(path);
+                    if (Ours(path, false) && UnfinishedZip(path)) packerArchives.push_back(path);
                     break;
                 case Kind::AtomicWrite:
                     if (Ours(path, false) && !Alive(pid) && ::unlink(path.c_str()) == 0) removed.push_back(path);

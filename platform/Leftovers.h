@@ -5,8 +5,9 @@
 // program still running:
 //   .BBSID.QWK.part-XXXXXX   a download; its descriptor holds an flock
 //   ZQWKAA.AAA ...           an unpack directory; an flock on the directory
-//   BBSID.REP.XXXXXX         the built-in packer's archive being written; a
-//                            shared flock on its directory while it packs
+//   BBSID.REP.XXXXXX         the built-in packer's archive being written
+//                            (not finished: no ZIP end record); a shared
+//                            flock on its directory while it packs
 //   .NAME.PID.N.R.tmp        a file written atomically; the writer's pid
 // RemoveLeftovers removes those no live process holds, and nothing else.
 #include <filesystem>

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Get Mail and Send Replies in the real program under Xvfb, against a local
-# FTP server (the tests' board_server.py, slowed down so that the progress
-# dialog can be seen): the demo packet is fetched, opened, answered and the
+# FTP server with explicit TLS (the tests' board_server.py, with a
+# certificate made here, slowed down so that the progress dialog can be seen): the demo packet is fetched, opened, answered and the
 # reply packet sent back. Screenshots go to DIR (default docs/screenshots):
 # mail-progress.png (the download), mail-open.png (the packet opened) and
-# mail-sent.png (after Send Replies). Needs a build and xdotool.
+# mail-sent.png (after Send Replies). Needs a build, openssl and xdotool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -18,8 +18,10 @@ mkdir -p "$work/config/zyvqwk" "$work/data" "$work/tmp" "$work/board" "$work/hom
 cp "$build/demo/DEMO.QWK" "$work/board/DEMO.QWK"
 printf 'machine 127.0.0.1 login sysop password secret\n' >"$work/home/.netrc"
 chmod 600 "$work/home/.netrc"
-coproc server { exec /usr/bin/python3 "$root/testkit/board_server.py" ftp "$work/board" \
-  --user sysop --password secret --throttle 1500 --lifetime 120; }
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=127.0.0.1 \
+  -addext subjectAltName=IP:127.0.0.1 -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+coproc server { exec /usr/bin/python3 "$root/testkit/board_server.py" ftps "$work/board" \
+  --user sysop --password secret --cert "$work/cert.pem" --key "$work/key.pem" --throttle 1500 --lifetime 120; }
 read -r port <&"${server[0]}"
 write_demo_settings "$work/config" "$work/tmp" "" "$work/mail" <<INI
 [Main Window]
@@ -40,6 +42,8 @@ Packet URL=ftp://127.0.0.1:$port/DEMO.QWK
 Reply URL=ftp://127.0.0.1:$port/DEMO.REP
 User=sysop
 Remember Password=0
+Encryption=required
+CA File=$work/cert.pem
 INI
 
 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '

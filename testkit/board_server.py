@@ -19,7 +19,7 @@ name (never its argument) and "tls" or "clear" for the control channel it
 came on; for the web "METHOD PATH" and whether credentials came with it.
 Faults on demand: --drop-after N ends the process after N bytes of a
 download (the connection drops half way), --stall-after N stops sending
-after N bytes, --throttle B sends at most B bytes a second (plain FTP),
+after N bytes, --throttle B sends at most B bytes a second (FTP),
 --redirect URL answers every GET with a redirect there, --endless answers
 a web GET with bytes that never end, --status N answers every web request
 with that status, --refuse-received answers 500 to the POST of "received=".
@@ -127,8 +127,9 @@ def serve_ftp(args):
     handler.banner = "test board ready"
     handler.auth_failed_timeout = 0
     handler.use_sendfile = False
-    if args.throttle and args.kind == "ftp":
-        dtp = type("Dtp", (ThrottledDTPHandler,), {})
+    if args.throttle:
+        bases = (TlsDtp, ThrottledDTPHandler) if args.kind == "ftps" else (ThrottledDTPHandler,)
+        dtp = type("Dtp", bases, {})
         dtp.read_limit = args.throttle
         dtp.write_limit = args.throttle
         handler.dtp_handler = dtp

@@ -110,11 +110,12 @@ TEST_F(MessageListTest, SelectsTheFirstLineThenTheAreasCurrentMessage) {
     EXPECT_EQ(list->MessageList()->SelectedRow(), 0);
     EXPECT_TRUE(list->ReadButton()->isEnabled());
 
-    // Filling the list leaves the area's current record on its last message.
+    // Filling the list reaches no message: opened again, it opens where it did.
     list->CloseWindow();
     Settle();
     list = OpenList(zeta);
-    EXPECT_EQ(list->MessageList()->SelectedRow(), 2);
+    EXPECT_EQ(list->MessageList()->SelectedRow(), 0);
+    EXPECT_EQ(model_->Cursors().CurrentMessage(zeta), nullptr);
 
     Read(list, 1);
     list->CloseWindow();

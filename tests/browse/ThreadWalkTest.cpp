@@ -121,6 +121,34 @@ TEST_F(ThreadWalkTest, NextAndPreviousFollowTheListAsShown) {
     }
 }
 
+// With no list of the area open, the read window walks one of its own in
+// the lists' order, here From reversed.
+TEST_F(ThreadWalkTest, NextAndPreviousFollowTheListsOrderWithTheListClosed) {
+    PacketBuilder builder("MYBBS");
+    builder.User("JOHN DOE").Conference(1, "Main");
+    builder.Message({.number = 1, .from = "CAROL"}).Message({.number = 2, .from = "ALICE"});
+    builder.Message({.number = 3, .from = "BOB"});
+    Load(builder);
+    packet::ListOrder order;
+    order.key = packet::SortKey::From;
+    order.reversed = true;
+    model_->Areas().SetListOrder(order);
+    TMessagesWindow* list = OpenList(Area("Main"));
+    ASSERT_EQ(Joined(ListNumbers(list)), "1 3 2");
+    TReadWindow* read = Read(list, 0);
+    ASSERT_NE(read, nullptr);
+    list->CloseWindow();
+    Settle();
+    ASSERT_EQ(read->SourceList(), nullptr);
+    read->CmNextMessage();
+    EXPECT_EQ(read->MessageNumber(), 3);
+    EXPECT_EQ(read->ShownPosition(), 2);
+    read->CmNextMessage();
+    EXPECT_EQ(read->MessageNumber(), 2);
+    read->CmPreviousMessage();
+    EXPECT_EQ(read->MessageNumber(), 3);
+}
+
 TEST_F(ThreadWalkTest, TheAreaListChoiceOpensOnTheFirstLineAsShown) {
     settings::Write(settings::ShowThreads, 1);
     // In "Main" 1 answers 2, so the list starts with 2.

@@ -96,7 +96,8 @@ TEST(LeftoversTest, WhatNoLiveProcessHoldsGoesAndEverythingElseStays) {
         kept = HoldDirectoryAsOurs(tmp / "ZQWKAA.AAA");
     });
     killedUnpacking.Kill();
-    directory.Write("packets/VERT.REP.x7Kq2Z", "half a reply packet");
+    directory.Write("packets/VERT.REP.x7Kq2Z", std::string("PK\x03\x04", 4) + "half a reply packet");
+    directory.Write("packets/VERT.REP.Zz0000", "");
     const std::string halfWritten = TmpName("VERT.MSG", DeadPid());
     directory.Write("packets/" + halfWritten, "half a reply file");
 
@@ -116,9 +117,12 @@ TEST(LeftoversTest, WhatNoLiveProcessHoldsGoesAndEverythingElseStays) {
 
     // Names that are not ours, or not of our kinds.
     const std::set<std::string> others = {"VERT.QWK", "VERT.QW0", "VERT.QWK.part-aB3xY9", ".VERT.QWK.partial",
-                                          "notes.tmp", ".notes.tmp", ".x.12.tmp", "VERT.REP", "VERT.REP.old",
-                                          "VERT.REP.toolong7", "ZQWKAA.AAAA", "zqwkaa.aaa"};
+                                          ".film.mkv.part-abcdef", "notes.tmp", ".notes.tmp", ".x.12.tmp",
+                                          "VERT.REP", "VERT.REP.old", "VERT.REP.toolong7", "VERT.REP.notzip",
+                                          "ZQWKAA.AAAA", "zqwkaa.aaa"};
     for (const std::string& name : others) directory.Write("packets/" + name, "the user's");
+    // A finished archive by a packer's name: a copy the user keeps.
+    directory.Write("packets/VERT.REP.backup", std::string("PK\x03\x04", 4) + "members" + std::string("PK\x05\x06", 4) + std::string(18, '\0'));
     ::mkdir((packets / ".SUB.QWK.part-dir123").c_str(), 0700);  // a directory by a file's name
     fs::create_symlink(directory / "packets/VERT.QWK", tmp / "ZQWKZZ.ZZZ");
     fs::create_symlink(directory / "packets/VERT.QWK", packets / ".LINK.QWK.part-abcdef");
@@ -128,11 +132,12 @@ TEST(LeftoversTest, WhatNoLiveProcessHoldsGoesAndEverythingElseStays) {
 
     std::sort(removed.begin(), removed.end());
     std::vector<fs::path> expected = {packets / ".DOVE.QWK.part-000000", packets / ".VERT.QWK.part-aB3xY9",
-                                      packets / halfWritten, packets / "VERT.REP.x7Kq2Z", tmp / "ZQWKAA.AAA"};
+                                      packets / halfWritten, packets / "VERT.REP.Zz0000", packets / "VERT.REP.x7Kq2Z",
+                                      tmp / "ZQWKAA.AAA"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(removed, expected);
     std::set<std::string> stay = others;
-    stay.insert({".VERT.QWK.part-LIVE01", ".SUB.QWK.part-dir123", ".LINK.QWK.part-abcdef"});
+    stay.insert({".VERT.QWK.part-LIVE01", ".SUB.QWK.part-dir123", ".LINK.QWK.part-abcdef", "VERT.REP.backup"});
     EXPECT_EQ(Names(packets), stay);
     EXPECT_EQ(Names(tmp), (std::set<std::string>{"ZQWKAA.AAB", "ZQWKZZ.ZZZ", "ZQWKAB.AAA", TmpName("zyvqwk.ini", ::getpid())}));
 
@@ -145,7 +150,7 @@ TEST(LeftoversTest, WhatNoLiveProcessHoldsGoesAndEverythingElseStays) {
 
 TEST(LeftoversTest, APackerAtWorkKeepsTheArchivesBesideIt) {
     TestDirectory directory;
-    directory.Write("VERT.REP.Ab12Cd", "being written");
+    directory.Write("VERT.REP.Ab12Cd", std::string("PK\x03\x04", 4) + "being written");
     Holder packing([&] {
         static HeldLock kept;
         kept = HoldWhilePacking(directory.path());

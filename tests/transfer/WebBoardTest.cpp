@@ -127,13 +127,14 @@ TEST_F(TransferTest, AWebBoardsRefusalKeepsTheOldPacket) {
 // The packet is stored whatever becomes of the acknowledgement; the user
 // is told that the board may send the same messages again.
 TEST_F(TransferTest, AnAcknowledgementTheBoardRefusesKeepsThePacketAndSaysSo) {
-    home_.Write("board/VERT.QWK", PacketBytes(5000));
+    const std::string packet = PacketBytes(5000);
+    home_.Write("board/VERT.QWK", packet);
     auto server = Https({"--refuse-received"});
 
     transfer::TransferResult result = transfer::GetPacket(BoardOn(*server, "https"), WithPassword());
 
     ASSERT_TRUE(result.ok()) << result.message;
-    EXPECT_EQ(ReadFile(packets() / "VERT.QWK"), PacketBytes(5000));
+    EXPECT_EQ(ReadFile(packets() / "VERT.QWK"), packet);
     EXPECT_TRUE(Has(result.warning, "did not take its acknowledgement")) << result.warning;
     EXPECT_TRUE(Has(result.warning, "500")) << result.warning;
     EXPECT_TRUE(fs::exists(root() / "VERT.QWK"));

@@ -1,0 +1,68 @@
+#include "browse/AreaLines.h"
+
+#include <utility>
+
+#include "find/Threads.h"
+#include "packet/MessageData.h"
+#include "platform/Settings.h"
+
+namespace browse {
+
+bool ThreadsShown() { return settings::Read(settings::ShowThreads) == 1; }
+
+std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet, int area, bool threaded) {
+    std::vector<const packet::MessageHeader*> records;
+    const packet::AreaRecord* entry = packet.Areas().GetArea(area);
+    for (const packet::MessageHeader* r = entry != nullptr ? entry->First : nullptr; r != nullptr; r = r->Next) {
+        records.push_back(r);
+    }
+    std::vector<MessageListModel::Line> lines;
+    lines.reserve(records.size());
+    if (!threaded) {
+        for (const packet::MessageHeader* record : records) lines.push_back(MessageListModel::MakeLine(*record, &packet, area));
+        return lines;
+    }
+    // The lines above the one in hand, each with its depth: its parent is the
+    // nearest one less deep (none where the original is not in the list).
+    const find::Threads threads = find::ThreadsOf(packet, records);
+    std::vector<std::pair<int, int>> above;
+    for (const find::ThreadLine& thread : threads.Lines()) {
+        MessageListModel::Line line = MessageListModel::MakeLine(*records[static_cast<std::size_t>(thread.item)], &packet, area);
+        while (!above.empty() && above.back().first >= thread.depth) above.pop_back();
+        line.parent = above.empty() ? -1 : above.back().second;
+        above.emplace_back(thread.depth, static_cast<int>(lines.size()));
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+int ShowInOrder(MessageListProxy& proxy, const packet::ListOrder& order) {
+    using packet::SortKey;
+    const int column = order.byDate                   ? MessageListModel::kDate
+                       : order.KeepsArrivalOrder()    ? -1
+                       : order.key == SortKey::From    ? MessageListModel::kFrom
+                       : order.key == SortKey::To      ? MessageListModel::kTo
+                       : order.key == SortKey::Subject ? MessageListModel::kSubject
+                                                       : MessageListModel::kNumber;
+    const bool threaded = proxy.Messages() != nullptr && proxy.Messages()->Threaded();
+    proxy.sort(threaded ? -1 : column, order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder);
+    return column;
+}
+
+const MessageListProxy& AreaList::Of(const packet::MessageData& packet, int area) {
+    const bool threaded = ThreadsShown();
+    const packet::ListOrder& order = packet.Areas().GetListOrder();
+    const int orderKey = (order.byDate ? 100 : static_cast<int>(order.key) + 1) * (order.reversed ? -1 : 1);
+    const int count = packet.Areas().GetMessageCount(area);
+    if (area != area_ || threaded != threaded_ || count != count_ || orderKey != orderKey_) {
+        model_.SetLines(AreaLines(packet, area, threaded), threaded);
+        ShowInOrder(proxy_, order);
+        area_ = area;
+        threaded_ = threaded;
+        count_ = count;
+        orderKey_ = orderKey;
+    }
+    return proxy_;
+}
+
+}  // namespace browse
