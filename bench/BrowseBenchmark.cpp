@@ -29,7 +29,7 @@
 #include "browse/MessageTextBox.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
-#include "browse/WindowRefs.h"
+#include "browse/ChildFrame.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
@@ -92,6 +92,12 @@ void Paint(QWidget* widget) {
 
 // Opens the area's list and reads its first message, which has 5,000 lines:
 // the read window made for it, and moved back to it from the next message.
+// The read window's frame; null while none is open.
+QMdiSubWindow* ReadFrame(const QMdiArea& mdi) {
+    TReadWindow* window = TReadWindow::In(&mdi);
+    return window != nullptr ? ChildFrame(*window) : nullptr;
+}
+
 std::pair<Figures, Figures> TimeLongMessage(QMdiArea& mdi, const QFont& listFont, model::PacketModel& packets,
                                             int area) {
     Figures made, moved;
@@ -104,21 +110,21 @@ std::pair<Figures, Figures> TimeLongMessage(QMdiArea& mdi, const QFont& listFont
         list->MessageList()->SelectRow(0);
         auto start = Clock::now();
         list->ReadSelectedMessage();
-        if (CurrentReadFrame == nullptr) std::abort();
-        Paint(CurrentReadFrame);
+        if (ReadFrame(mdi) == nullptr) std::abort();
+        Paint(ReadFrame(mdi));
         made.runs.push_back(Milliseconds(Clock::now() - start));
-        const int lines = CurrentReadWindow->TextBox()->document()->blockCount();
+        const int lines = TReadWindow::In(&mdi)->TextBox()->document()->blockCount();
         if (lines != kLongLines) {
             std::fprintf(stderr, "the text box holds %d lines\n", lines);
             std::exit(1);
         }
-        CurrentReadWindow->CmNextMessage();
-        Paint(CurrentReadFrame);
+        TReadWindow::In(&mdi)->CmNextMessage();
+        Paint(ReadFrame(mdi));
         start = Clock::now();
-        CurrentReadWindow->CmPreviousMessage();
-        Paint(CurrentReadFrame);
+        TReadWindow::In(&mdi)->CmPreviousMessage();
+        Paint(ReadFrame(mdi));
         moved.runs.push_back(Milliseconds(Clock::now() - start));
-        CurrentReadWindow->CloseWindow();
+        TReadWindow::In(&mdi)->CloseWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     frame->close();
@@ -262,7 +268,6 @@ int Run(const fs::path& work) {
         QMdiSubWindow* frame = mdi.addSubWindow(window);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->resize(700, 600);
-        MessageListFrames[static_cast<std::size_t>(big)] = frame;
         model.Cursors().SetListOpen(big);
         frame->show();
         Paint(frame);
@@ -280,17 +285,17 @@ int Run(const fs::path& work) {
         window->MessageList()->SelectRow(kListMessages - 1);
         const auto read = Clock::now();
         window->ReadSelectedMessage();
-        Paint(CurrentReadFrame);
+        Paint(ReadFrame(mdi));
         readLast.runs.push_back(Milliseconds(Clock::now() - read));
         // Next Message from the list's middle, for the threaded walk to be set beside.
         window->MessageList()->SelectRow(kListMessages / 2);
         window->ReadSelectedMessage();
-        Paint(CurrentReadFrame);
+        Paint(ReadFrame(mdi));
         const auto next = Clock::now();
-        CurrentReadWindow->CmNextMessage();
-        Paint(CurrentReadFrame);
+        TReadWindow::In(&mdi)->CmNextMessage();
+        Paint(ReadFrame(mdi));
         nextPlain.runs.push_back(Milliseconds(Clock::now() - next));
-        CurrentReadWindow->CloseWindow();
+        TReadWindow::In(&mdi)->CloseWindow();
         window->CloseWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -304,12 +309,12 @@ int Run(const fs::path& work) {
         // Next Message in the threaded list, from its middle: the walk orders the area's threads.
         window->MessageList()->SelectRow(kListMessages / 2);
         window->ReadSelectedMessage();
-        Paint(CurrentReadFrame);
+        Paint(ReadFrame(mdi));
         const auto next = Clock::now();
-        CurrentReadWindow->CmNextMessage();
-        Paint(CurrentReadFrame);
+        TReadWindow::In(&mdi)->CmNextMessage();
+        Paint(ReadFrame(mdi));
         nextThreaded.runs.push_back(Milliseconds(Clock::now() - next));
-        CurrentReadWindow->CloseWindow();
+        TReadWindow::In(&mdi)->CloseWindow();
         window->CloseWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

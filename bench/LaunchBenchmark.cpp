@@ -23,7 +23,10 @@
 #include "app/TQWKApp.h"
 #include "bench/BenchPackets.h"
 #include "bench/BenchSupport.h"
-#include "browse/WindowRefs.h"
+#include "app/MainFrame.h"
+#include "app/MdiClientWindow.h"
+#include "browse/MdiWindows.h"
+#include "browse/TMsgAreaWindow.h"
 #include "session/QwkSession.h"
 
 namespace {
@@ -76,8 +79,9 @@ int LaunchChild(int argc, char** argv) {
     app.SetSession(std::make_unique<QwkSession>(app));
     app.CommandLinePacket = packetPath;
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [startNs] {
-        if (CurrentAreaFrame == nullptr || !CurrentAreaFrame->isVisible()) return;
+    QObject::connect(&watch, &QTimer::timeout, [startNs, &app] {
+        const TMsgAreaWindow* areas = app.MainWindow() != nullptr ? FindWindow<TMsgAreaWindow>(app.MainWindow()->Client()) : nullptr;
+        if (areas == nullptr || !areas->isVisible()) return;
         QApplication::processEvents();  // the area list painted
         std::printf("%.6f %.3f\n", static_cast<double>(MonotonicNanoseconds() - startNs) / 1e9,
                     HighWaterMegabytes());

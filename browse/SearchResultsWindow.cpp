@@ -13,7 +13,6 @@
 #include "browse/MessageListView.h"
 #include "browse/SearchHits.h"
 #include "browse/TReadWindow.h"
-#include "browse/WindowRefs.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "ui/Cp437Text.h"
@@ -125,8 +124,8 @@ void SearchResultsWindow::ReadSelectedHit() {
 }
 
 void SearchResultsWindow::ForgetWindow() {
-    if (CurrentReadWindow != nullptr && CurrentReadWindow->SourceList() == results_) {
-        CurrentReadWindow->ForgetSourceList();
+    if (TReadWindow* read = TReadWindow::In(MdiClient_); read != nullptr && read->SourceList() == results_) {
+        read->ForgetSourceList();
     }
 }
 

@@ -15,7 +15,7 @@
 #include "browse/ChildPlacement.h"
 #include "browse/MessageListView.h"
 #include "browse/TReadWindow.h"
-#include "browse/WindowRefs.h"
+#include "browse/MdiWindows.h"
 #include "app/TQWKApp.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
@@ -85,8 +85,6 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     FillMessageList();
 }
 
-// The area's entry in MessageListFrames refers to this window's frame
-// through a QPointer, which clears itself when the frame goes.
 TMessagesWindow::~TMessagesWindow() = default;
 
 QHeaderView* TMessagesWindow::Heading() const { return MessageList_->header(); }
@@ -159,13 +157,14 @@ void TMessagesWindow::ReadSelectedMessage() {
     TReadWindow::Open(this, MdiClient_, model_, AreaIndex_, *key, MessageList_);
 }
 
+TMessagesWindow* TMessagesWindow::Of(const QMdiArea* mdiClient, int area) {
+    return FindWindow<TMessagesWindow>(mdiClient, [area](const TMessagesWindow& list) { return list.AreaIndex() == area; });
+}
+
 void TMessagesWindow::ForgetWindow() {
-    if (AreaIndex_ >= 0 && AreaIndex_ < kMessageListSlots) {
-        MessageListFrames[static_cast<std::size_t>(AreaIndex_)] = nullptr;
-    }
     if (Packet_ != nullptr) Packet_->Cursors().ClearListOpen(AreaIndex_);
-    if (CurrentReadWindow != nullptr && CurrentReadWindow->SourceList() == MessageList_) {
-        CurrentReadWindow->ForgetSourceList();
+    if (TReadWindow* read = TReadWindow::In(MdiClient_); read != nullptr && read->SourceList() == MessageList_) {
+        read->ForgetSourceList();
     }
 }
 

@@ -2,7 +2,7 @@
 // TMessagesWindow: the message list of one area, one line per message (see
 // MessageListView), with the buttons "Close" and "Read". It is the client of
 // an MDI child frame captioned with the area's name, made by the area list
-// window, which records the frame in MessageListFrames. "Read" (or a
+// window, at most one per area (Of). "Read" (or a
 // double-click) shows the selected message in the one read window, making
 // that window the first time. A click on the heading above a column sorts
 // every list by that column; a second click reverses the order, and the
@@ -42,6 +42,8 @@ public:
     ~TMessagesWindow() override;
 
     int AreaIndex() const { return AreaIndex_; }
+    // The message list of `area` among the frames of `mdiClient`; null when none is open.
+    static TMessagesWindow* Of(const QMdiArea* mdiClient, int area);
     MessageListView* MessageList() const { return MessageList_; }
     QPushButton* ReadButton() const { return ReadButton_; }
     QPushButton* CloseButton() const { return CloseButton_; }

@@ -18,7 +18,7 @@
 #include "browse/TMessagesWindow.h"
 #include "compose/ComposeMsgDlg.h"
 #include "compose/DialogTexts.h"
-#include "browse/WindowRefs.h"
+#include "browse/ChildFrame.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "ui/ControlId.h"
@@ -70,7 +70,6 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
     layout->setSpacing(0);
     layout->addWidget(AreaList, 1);
     layout->addWidget(band_);
-    MessageListFrames.fill(nullptr);
 
     connect(AreaList, &QAbstractItemView::doubleClicked, this, &TMsgAreaWindow::OpenSelectedArea);
     ui::OnEnterKey(AreaList, [this] {
@@ -138,15 +137,15 @@ void TMsgAreaWindow::OpenSelectedArea() {
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
-    if (area >= 0 && area < kMessageListSlots && MessageListFrames[area] != nullptr) {
-        QMdiSubWindow* frame = MessageListFrames[area];
+    if (TMessagesWindow* list = TMessagesWindow::Of(MdiClient, area)) {
+        QMdiSubWindow* frame = ChildFrame(*list);
         frame->raise();
-        if (MdiClient != nullptr) MdiClient->setActiveSubWindow(frame);
+        MdiClient->setActiveSubWindow(frame);
     }
 }
 
 QMdiSubWindow* TMsgAreaWindow::ShowMessageList(int area, QWidget* window) {
-    if (Packet == nullptr || MdiClient == nullptr || area < 0 || area >= kMessageListSlots) return nullptr;
+    if (Packet == nullptr || MdiClient == nullptr) return nullptr;
     const std::optional<packet::AreaInfo> info = Packet->Areas().GetAreaInfo(area);
     if (!info) return nullptr;
     QMdiSubWindow* frame = MdiClient->addSubWindow(window);
@@ -154,7 +153,6 @@ QMdiSubWindow* TMsgAreaWindow::ShowMessageList(int area, QWidget* window) {
     frame->resize(DefaultChildSize(*MdiClient));
     frame->setWindowTitle(ui::FromCp437(info->name));
     frame->setWindowIcon(resources::Icon(kMessageListIcon));
-    MessageListFrames[area] = frame;
     ShowInsideClient(*MdiClient, *frame);
     Packet->Cursors().SetListOpen(area);
     return frame;

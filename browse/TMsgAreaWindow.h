@@ -7,9 +7,8 @@
 // The window refuses to close until AllowClose: it goes away only with its
 // packet.
 //
-// It owns the process-wide MessageListFrames (cleared when it is made), see
-// WindowRefs.h. Its lines follow the packet model: "Replies" shows its
-// count as the replies change, "New" counts what is read.
+// Its lines follow the packet model: "Replies" shows its count as the
+// replies change, "New" counts what is read.
 //
 // Command 110 (Enter Message) opens the compose dialog for the area
 // EnterMessageArea() names.
@@ -64,8 +63,7 @@ public:
     // says so when the area is empty, or raises its open list.
     void OpenSelectedArea();
     // Shows `window` (the area's message list window) in a new MDI child
-    // frame named after the area with icon 3, enters the frame in
-    // MessageListFrames and marks the area's list open.
+    // frame named after the area with icon 3 and marks the area's list open.
     QMdiSubWindow* ShowMessageList(int area, QWidget* window);
     // The area a new message is written in: the selected line's area, or 0
     // (the first area of the packet's own order) with no line selected.

@@ -28,7 +28,7 @@
 #include "browse/MessageListView.h"
 #include "browse/MessageTextBox.h"
 #include "browse/MsgPrint.h"
-#include "browse/WindowRefs.h"
+#include "browse/MdiWindows.h"
 #include "browse/ChildPlacement.h"
 #include "browse/SearchHits.h"
 #include "find/Threads.h"
@@ -214,7 +214,7 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
     ShowMessage(message);
 }
 
-TReadWindow::~TReadWindow() { ForgetWindow(); }
+TReadWindow::~TReadWindow() = default;
 
 QString TReadWindow::Caption(const QString& areaName, std::int32_t number) {
     return ui::Text("%1: Message # %2").arg(areaName).arg(number);
@@ -353,14 +353,13 @@ TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::Pack
     const std::optional<packet::AreaInfo> info = packet != nullptr ? packet->Areas().GetAreaInfo(area) : std::nullopt;
     if (!info) return nullptr;
     const QString caption = Caption(ui::FromCp437(info->name), message.number);
-    if (CurrentReadWindow != nullptr) {
-        if (CurrentReadFrame != nullptr) CurrentReadFrame->setWindowTitle(caption);
-        CurrentReadWindow->SwitchToMessage(area, message, sourceList);
-        if (CurrentReadFrame != nullptr) {
-            if (mdiClient != nullptr) mdiClient->setActiveSubWindow(CurrentReadFrame);
-            CurrentReadFrame->raise();
-        }
-        return CurrentReadWindow;
+    if (TReadWindow* open = In(mdiClient)) {
+        QMdiSubWindow* frame = ChildFrame(*open);
+        frame->setWindowTitle(caption);
+        open->SwitchToMessage(area, message, sourceList);
+        mdiClient->setActiveSubWindow(frame);
+        frame->raise();
+        return open;
     }
     if (mdiClient == nullptr) return nullptr;
     auto* window = new TReadWindow(parent, model, area, message, sourceList);
@@ -376,8 +375,6 @@ TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::Pack
     // three quarters of the client would leave only a line or two.
     const int height = std::max(DefaultChildSize(*mdiClient).height(), kFirstHeight);
     frame->setGeometry(InsideClient(*mdiClient, QRect(kReadWindowLeft, kReadWindowTop, width, height)));
-    CurrentReadWindow = window;
-    CurrentReadFrame = frame;
     frame->show();
     return window;
 }
@@ -613,22 +610,11 @@ void TReadWindow::CmReply() {
     ui::RunDialog(dialog);
 }
 
-void TReadWindow::ForgetWindow() {
-    if (CurrentReadWindow == this) {
-        CurrentReadWindow = nullptr;
-        CurrentReadFrame = nullptr;
-    }
-}
+TReadWindow* TReadWindow::In(const QMdiArea* mdiClient) { return FindWindow<TReadWindow>(mdiClient); }
 
-void TReadWindow::CloseWindow() {
-    ForgetWindow();
-    CloseWithFrame(*this);
-}
+void TReadWindow::CloseWindow() { CloseWithFrame(*this); }
 
-void TReadWindow::closeEvent(QCloseEvent* event) {
-    ForgetWindow();
-    event->accept();
-}
+void TReadWindow::closeEvent(QCloseEvent* event) { event->accept(); }
 
 QFont TReadWindow::ValueFont() const {
     const int height = std::max(kValueFontHeight, QFontInfo(font()).pixelSize());

@@ -9,7 +9,7 @@
 // the area's list as it is shown (in the lists' order; with "Show Threads",
 // thread by thread) and go on into the next or previous area of the
 // drop-down list (alphabetical), wrapping at both ends; Print; and Font.
-// CurrentReadWindow and CurrentReadFrame refer to it and its frame.
+// The MDI client holds at most one (In).
 #include <QFont>
 #include <QPointer>
 #include <QRect>
@@ -72,6 +72,8 @@ public:
     // the window the message was chosen in.
     static TReadWindow* Open(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area,
                              MessageKey message, MessageListView* sourceList);
+    // The read window among the frames of `mdiClient`; null when none is open.
+    static TReadWindow* In(const QMdiArea* mdiClient);
 
     // From now on Next and Previous step through the hits, from hit `index`
     // (shown at once, the found text selected), until the window is moved to
@@ -179,7 +181,6 @@ private:
     // Below this height the layout keeps its places as if it were this high.
     int MinimumHeight() const;
     void ApplyMessageFont(const ui::LogFont& font);
-    void ForgetWindow();
     // Moves the drop-down list's selection to the next (1) or previous (-1)
     // area, wrapping at both ends, and makes that area the current one.
     void StepArea(int step);

@@ -16,7 +16,9 @@
 #include "browse/FindCommands.h"
 #include "browse/TMsgAreaWindow.h"
 #include "find/ReadMarks.h"
-#include "browse/WindowRefs.h"
+#include "browse/ChildFrame.h"
+#include "browse/MdiWindows.h"
+#include "browse/TMessagesWindow.h"
 #include "packet/BuiltinArchiver.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
@@ -117,15 +119,17 @@ void QwkSession::OpenPacket(const std::string& path) {
         frame->statusBar()->showMessage(QString::fromStdString(leftOut));
 }
 
+TMsgAreaWindow* QwkSession::AreaWindow() const { return FindWindow<TMsgAreaWindow>(app_.MdiClient); }
+
 void QwkSession::AllowAreaWindowClose() {
-    if (CurrentAreaWindow != nullptr) CurrentAreaWindow->AllowClose();
+    if (TMsgAreaWindow* areas = AreaWindow()) areas->AllowClose();
 }
 
 bool QwkSession::SaveRepliesAndClosePacket() {
     if (app_.Packet() == nullptr) return true;
     if (!SaveReplies()) {
         // The program stays open, and so does the area list.
-        if (CurrentAreaWindow != nullptr) CurrentAreaWindow->KeepOpen();
+        if (TMsgAreaWindow* areas = AreaWindow()) areas->KeepOpen();
         return false;
     }
     CloseWindows();
@@ -223,16 +227,21 @@ void QwkSession::CloseWindows() {
     // The results windows go with the packet's own commands.
     if (app_.GetPacketCommands() == findCommands_.get()) app_.SetPacketCommands(nullptr);
     findCommands_.reset();
-    if (app_.AreaWindowOpen && CurrentAreaWindow != nullptr) {
-        CurrentAreaWindow->AllowClose();
-        CloseFrame(CurrentAreaFrame);
-        CurrentAreaWindow = nullptr;
+    if (TMsgAreaWindow* areas = AreaWindow(); app_.AreaWindowOpen && areas != nullptr) {
+        areas->AllowClose();
+        QPointer<QMdiSubWindow> frame = ChildFrame(*areas);
+        CloseFrame(frame);
         app_.AreaWindowOpen = false;
     }
     // Whatever else shows the packet goes with it.
-    CloseFrame(CurrentReadFrame);
     CloseFrame(bulletinsFrame_);
-    for (QPointer<QMdiSubWindow>& list : MessageListFrames) CloseFrame(list);
+    if (app_.MdiClient == nullptr) return;
+    for (QMdiSubWindow* child : app_.MdiClient->subWindowList()) {
+        QPointer<QMdiSubWindow> frame = child;
+        if (qobject_cast<TReadWindow*>(child->widget()) != nullptr || qobject_cast<TMessagesWindow*>(child->widget()) != nullptr) {
+            CloseFrame(frame);
+        }
+    }
 }
 
 void QwkSession::ShowBulletins() {
@@ -251,7 +260,6 @@ void QwkSession::ShowBulletins() {
 
 void QwkSession::ShowAreaWindow() {
     auto* window = new TMsgAreaWindow(app_.MainWindow(), QString(), app_.ListFont, app_.MdiClient, app_.Model());
-    CurrentAreaWindow = window;
     QMdiSubWindow* child = app_.MdiClient->addSubWindow(window);
     child->setWindowTitle(resources::LoadString(kAreaListCaption, resources::kStringLength));
     child->setWindowIcon(resources::Icon(kAreaListIcon));
@@ -265,7 +273,6 @@ void QwkSession::ShowAreaWindow() {
     app_.AreaChild = child;
     findCommands_ = std::make_unique<FindCommands>(app_.MdiClient, app_.Model(), app_.ListFont);
     app_.SetPacketCommands(findCommands_.get());
-    CurrentAreaFrame = child;
     child->show();
     app_.AreaWindowOpen = true;
 }

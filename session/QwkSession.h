@@ -19,6 +19,7 @@
 #include "session/BoardLock.h"
 
 class FindCommands;
+class TMsgAreaWindow;
 class TQWKApp;
 class QMdiSubWindow;
 
@@ -49,6 +50,8 @@ private:
     bool KeepOldReplyPacket();
     // Closes the area list, message list and read windows of the open packet.
     void CloseWindows();
+    // The open packet's area list window, in the MDI client; null when none.
+    TMsgAreaWindow* AreaWindow() const;
     // The area list window of the open packet in its MDI child frame.
     void ShowAreaWindow();
     // The board's read marks kept from the packet that closes.

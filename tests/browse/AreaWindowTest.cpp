@@ -16,8 +16,8 @@
 #include "browse/ButtonBand.h"
 #include "browse/ChildPlacement.h"
 #include "browse/ListColumns.h"
+#include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
-#include "browse/WindowRefs.h"
 #include "model/PacketModel.h"
 #include "packet/PacketTestSupport.h"
 #include "ui/ControlId.h"
@@ -186,19 +186,16 @@ TEST_F(AreaWindowTest, GoToOnAnEmptyAreaSaysSoAndOpensNothing) {
 }
 
 TEST_F(AreaWindowTest, AMessageListShowsInItsOwnFrameAndGoToRaisesItInsteadOfASecond) {
-    MessageListFrames[7] = frame_ = mdi_->addSubWindow(new QWidget);  // a frame of an earlier window
     MakeWindow();
-    EXPECT_EQ(MessageListFrames[7], nullptr);  // a new area window starts with none
-
     const int mainBoard = Index("Main Board");
-    auto* list = new QWidget;
+    auto* list = new TMessagesWindow(window_, listFont_, mdi_.get(), packets_, mainBoard);
     QMdiSubWindow* shown = window_->ShowMessageList(mainBoard, list);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->widget(), list);
     EXPECT_EQ(shown->windowTitle(), "Main Board");
     EXPECT_EQ(shown->windowIcon().pixmap(32).toImage(), resources::Icon(3).pixmap(32).toImage());
     EXPECT_TRUE(shown->isVisible());
-    EXPECT_EQ(MessageListFrames[mainBoard], shown);
+    EXPECT_EQ(TMessagesWindow::Of(mdi_.get(), mainBoard), list) << "found in the MDI client";
     EXPECT_TRUE(model_->Cursors().IsListOpen(mainBoard));
     // A list window asks for no size: its frame gets three quarters of the
     // client, and goes away when it is closed.

@@ -17,7 +17,7 @@
 #include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/TReadWindow.h"
-#include "browse/WindowRefs.h"
+#include "browse/ChildFrame.h"
 #include "model/PacketModel.h"
 #include "packet/PacketTestSupport.h"
 #include "ui/LogFont.h"
@@ -92,7 +92,6 @@ protected:
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->setWindowTitle(QString::fromStdString(model_->Areas().GetArea(area)->Name));
         frame->setWindowIcon(resources::Icon(3));
-        MessageListFrames[static_cast<std::size_t>(area)] = frame;
         frame->show();
         model_->Cursors().SetListOpen(area);
         return window;
@@ -101,7 +100,7 @@ protected:
     TReadWindow* Read(TMessagesWindow* list, int row) {
         list->MessageList()->SelectRow(row);
         list->ReadButton()->click();
-        return CurrentReadWindow;
+        return ReadWindow();
     }
     // A read window on message `number` of `area`, opened from that area's list.
     TReadWindow* ReadMessage(int area, std::int32_t number) {
@@ -111,6 +110,14 @@ protected:
         }
         ADD_FAILURE() << "no line for message " << number;
         return nullptr;
+    }
+    // The windows as the MDI client holds them.
+    QMdiArea* Client() const { return client_ != nullptr ? client_ : mdi_.get(); }
+    TReadWindow* ReadWindow() const { return TReadWindow::In(Client()); }
+    QMdiSubWindow* ReadFrame() const { return ReadWindow() != nullptr ? ChildFrame(*ReadWindow()) : nullptr; }
+    QMdiSubWindow* ListFrame(int area) const {
+        TMessagesWindow* list = TMessagesWindow::Of(Client(), area);
+        return list != nullptr ? ChildFrame(*list) : nullptr;
     }
     // Runs the deferred deletions of closed frames.
     static void Settle() {

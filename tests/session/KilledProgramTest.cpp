@@ -71,7 +71,7 @@ protected:
 
     // Saves a new message in the compose dialog, as the user does.
     void SaveMessage(const QString& subject, const QString& text) {
-        Focus(CurrentAreaWindow->AreaList);
+        Focus(AreaWindow()->AreaList);
         bool saved = false;
         dialogs_.dialogs.push_back([&](QDialog& d) {
             ASSERT_NE(dynamic_cast<ComposeMsgDlg*>(&d), nullptr);
