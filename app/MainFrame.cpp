@@ -196,6 +196,7 @@ void MainFrame::SetShortcuts() {
         {cm::EnterMessage, {QKeySequence::New}},
         {cm::NextMessage, {QKeySequence(Qt::CTRL | Qt::Key_Right), QKeySequence(Qt::Key_N)}},
         {cm::PreviousMessage, {QKeySequence(Qt::CTRL | Qt::Key_Left), QKeySequence(Qt::Key_P)}},
+        {cm::Find, {QKeySequence::Find}},
         {cm::HelpContents, {QKeySequence::HelpContents}},
     };
     for (const auto& [command, sequences] : keys) {

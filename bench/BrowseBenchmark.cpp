@@ -239,6 +239,18 @@ void TimeColourCodes() {
     }
 }
 
+// Reads the list's middle line, then times Next Message from it.
+void TimeNextFromTheMiddle(TMessagesWindow& window, Figures& figures) {
+    window.MessageList()->SelectRow(kListMessages / 2);
+    window.ReadSelectedMessage();
+    const QMdiArea& mdi = *ChildFrame(window)->mdiArea();
+    Paint(ReadFrame(mdi));
+    const auto next = Clock::now();
+    TReadWindow::In(&mdi)->CmNextMessage();
+    Paint(ReadFrame(mdi));
+    figures.runs.push_back(Milliseconds(Clock::now() - next));
+}
+
 int Run(const fs::path& work) {
     const fs::path qwk = work / "BENCH.QWK";
     if (const platform::Status written = Generate().WriteQwk(qwk); !written) {
@@ -288,13 +300,7 @@ int Run(const fs::path& work) {
         Paint(ReadFrame(mdi));
         readLast.runs.push_back(Milliseconds(Clock::now() - read));
         // Next Message from the list's middle, for the threaded walk to be set beside.
-        window->MessageList()->SelectRow(kListMessages / 2);
-        window->ReadSelectedMessage();
-        Paint(ReadFrame(mdi));
-        const auto next = Clock::now();
-        TReadWindow::In(&mdi)->CmNextMessage();
-        Paint(ReadFrame(mdi));
-        nextPlain.runs.push_back(Milliseconds(Clock::now() - next));
+        TimeNextFromTheMiddle(*window, nextPlain);
         TReadWindow::In(&mdi)->CloseWindow();
         window->CloseWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -306,14 +312,8 @@ int Run(const fs::path& work) {
     for (int run = 0; run < kRuns; ++run) {
         model.Cursors().ResetCurrent(big);
         TMessagesWindow* window = openBig(openThreads);
-        // Next Message in the threaded list, from its middle: the walk orders the area's threads.
-        window->MessageList()->SelectRow(kListMessages / 2);
-        window->ReadSelectedMessage();
-        Paint(ReadFrame(mdi));
-        const auto next = Clock::now();
-        TReadWindow::In(&mdi)->CmNextMessage();
-        Paint(ReadFrame(mdi));
-        nextThreaded.runs.push_back(Milliseconds(Clock::now() - next));
+        // Next Message in the threaded list, from its middle: the walk follows the list's threads.
+        TimeNextFromTheMiddle(*window, nextThreaded);
         TReadWindow::In(&mdi)->CloseWindow();
         window->CloseWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

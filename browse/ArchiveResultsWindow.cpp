@@ -110,7 +110,10 @@ QWidget* ArchiveResultsWindow::OpenRow(int row) {
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return nullptr;
     }
-    auto* client = qobject_cast<QMdiArea*>(parentWidget() != nullptr ? parentWidget()->parentWidget() : nullptr);
+    QMdiArea* client = nullptr;
+    for (QWidget* up = parentWidget(); up != nullptr && client == nullptr; up = up->parentWidget()) {
+        client = qobject_cast<QMdiArea*>(up);
+    }
     auto* window = new ArchivedMessageWindow(client, message.value());
     if (client == nullptr) {
         window->setAttribute(Qt::WA_DeleteOnClose);

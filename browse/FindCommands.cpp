@@ -210,6 +210,7 @@ bool FindCommands::RunArchiveSearch(const find::SearchQuery& query) {
     frame->setWindowTitle(ArchiveResultsWindow::Caption(count));
     frame->setWindowIcon(resources::Icon(kResultsIcon));
     ShowInsideClient(*mdiClient_, *frame);
+    window->setFocus();
     results_.push_back(frame);
     return true;
 }

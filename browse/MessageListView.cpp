@@ -51,36 +51,16 @@ MessageListView::MessageListView(bool withArea, MessageListProxy::Compare compar
     shown_->setSourceModel(messages_);
     setModel(shown_);
     setItemDelegateForColumn(MessageListModel::kMark, new MarkDelegate(this));
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
+    browse::ShowAsList(*this);
     setExpandsOnDoubleClick(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
     setTreePosition(MessageListModel::kSubject);  // a reply's subject stands indented under its original's
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    header()->setSectionsMovable(false);
-    header()->setSectionResizeMode(QHeaderView::Interactive);
-    header()->setStretchLastSection(true);
-    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header()->setHighlightSections(false);
     header()->setMinimumSectionSize(1);  // the read mark's column is narrow
     if (!withArea_) header()->hideSection(MessageListModel::kArea);
-    KeepHeadingFont();
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &MessageListView::SelectionChanged);
     FitColumns();
 }
 
 MessageListView::~MessageListView() = default;
-
-void MessageListView::KeepHeadingFont() {
-    QFont font = QApplication::font();
-    font.setResolveMask(QFont::AllPropertiesResolved);
-    header()->setFont(font);
-}
 
 void MessageListView::SetLines(std::vector<MessageListModel::Line> lines, bool threaded) {
     messages_->SetLines(std::move(lines), threaded);
@@ -131,7 +111,7 @@ void MessageListView::FitColumns() {
 
 void MessageListView::changeEvent(QEvent* event) {
     QTreeView::changeEvent(event);
-    if (event->type() == QEvent::ApplicationFontChange) KeepHeadingFont();
+    if (event->type() == QEvent::ApplicationFontChange) browse::KeepHeadingFont(*this);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
         setIndentation(2 * QFontMetrics(font()).horizontalAdvance(u' '));
         FitColumns();

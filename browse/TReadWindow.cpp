@@ -20,6 +20,7 @@
 #include "ui/Commands.h"
 #include "app/TQWKApp.h"
 #include "browse/AreaLines.h"
+#include "browse/ButtonBand.h"
 #include "browse/AreaSelector.h"
 #include "browse/AttachmentSaving.h"
 #include "browse/Bevel.h"
@@ -70,9 +71,7 @@ constexpr int kSaveMessageFilterString = 1611;
 constexpr int kSaveMessageFailedString = 1629;
 
 constexpr int kValueFontHeight = 12;  // pixels: Courier -12
-constexpr int kBottomBandHeight = 40;
-constexpr int kButtonHeight = 25;
-constexpr int kBelowButtons = 7;
+constexpr int kButtonWidth = 87;
 
 void DrawTopLeft(QPainter& painter, int x, int y, const QString& text) {
     painter.drawText(x, y + painter.fontMetrics().ascent(), text);
@@ -564,8 +563,9 @@ void TReadWindow::CmPrint() {
 }
 
 QString TReadWindow::ShownText() const {
-    // Colour codes are for the screen; a saved file gets the text they leave.
-    return QString::fromStdString(text::StrippedText(TextBox_->toPlainText().toStdString()));
+    // Colour codes are for the screen; a saved file gets the text they leave,
+    // in the message's own lines (not a terminal page's 80-column rows).
+    return QString::fromStdString(TextBox_->StrippedText());
 }
 
 void TReadWindow::CmSaveMessageAs() {
@@ -625,14 +625,14 @@ int TReadWindow::HeaderHeight() const {
     return PlaceBand(fontMetrics(), QFontMetrics(ValueFont()), width()).height;
 }
 
-// The bottom band grows with the buttons' font; at the default font it is
-// 40 high with 25-pixel buttons.
+// The bottom band grows with the buttons' font as the list windows' bands
+// do; at the default font it is 40 high with 25-pixel buttons.
 int TReadWindow::ButtonHeight() const {
-    return std::max({kButtonHeight, CloseButton_->sizeHint().height(), AreaSelector_->sizeHint().height()});
+    return std::max(ButtonBand::ButtonSize(*CloseButton_, kButtonWidth).height(), AreaSelector_->sizeHint().height());
 }
 
 int TReadWindow::MinimumHeight() const {
-    return std::max(kMinimumHeight, HeaderHeight() + ButtonHeight() + (kBottomBandHeight - kButtonHeight) + 20);
+    return std::max(kMinimumHeight, HeaderHeight() + ButtonBand::HeightFor(ButtonHeight()) + 20);
 }
 
 void TReadWindow::resizeEvent(QResizeEvent* event) {
@@ -650,7 +650,7 @@ void TReadWindow::LayOut() {
     const int w = width();
     const int h = std::max(height(), MinimumHeight());
     const int buttonHeight = ButtonHeight();
-    const int bandHeight = buttonHeight + kBottomBandHeight - kButtonHeight;
+    const int bandHeight = ButtonBand::HeightFor(buttonHeight);
     const int header = HeaderHeight();
     TextBox_->setGeometry(-1, header, w + 1, h - header - bandHeight);
     // The bottom band's controls at their places while the window is wide
@@ -662,11 +662,12 @@ void TReadWindow::LayOut() {
         int width;
         int gap;  // before the next
     };
-    const auto button = [](QPushButton* control) { return std::max(87, control->sizeHint().width()); };
-    Place band[] = {{CloseButton_, button(CloseButton_), 5},   {CopyButton_, button(CopyButton_), 5},
-                    {AttachButton_, button(AttachButton_), 5}, {DeleteButton_, button(DeleteButton_), 5},
-                    {AreaSelector_, 100, 8},                   {EditButton_, button(EditButton_), 0}};
-    constexpr int kBandLeft = 10;
+    const auto button = [](QPushButton* control) { return ButtonBand::ButtonSize(*control, kButtonWidth).width(); };
+    constexpr int kBetween = ButtonBand::kGap;
+    Place band[] = {{CloseButton_, button(CloseButton_), kBetween},   {CopyButton_, button(CopyButton_), kBetween},
+                    {AttachButton_, button(AttachButton_), kBetween}, {DeleteButton_, button(DeleteButton_), kBetween},
+                    {AreaSelector_, 100, 8},                      {EditButton_, button(EditButton_), 0}};
+    constexpr int kBandLeft = ButtonBand::kLeft;
     int length = 0;
     for (const Place& place : band) length += place.width + place.gap;
     const int room = w - 2 * kBandLeft;
@@ -678,7 +679,7 @@ void TReadWindow::LayOut() {
         length += grown;
     }
     const double scale = std::min(1.0, static_cast<double>(room) / length);
-    const int top = h - buttonHeight - kBelowButtons;
+    const int top = h - buttonHeight - ButtonBand::kBelow;
     int x = 0;
     for (const Place& place : band) {
         place.control->setGeometry(kBandLeft + static_cast<int>(x * scale), top,
@@ -691,7 +692,7 @@ void TReadWindow::LayOut() {
 void TReadWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int h = std::max(height(), MinimumHeight());
-    const int bandHeight = ButtonHeight() + kBottomBandHeight - kButtonHeight;
+    const int bandHeight = ButtonBand::HeightFor(ButtonHeight());
     DrawBand(painter, palette(), h - bandHeight, width(), bandHeight);
     PaintHeader(painter);
 }

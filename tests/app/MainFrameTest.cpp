@@ -51,7 +51,7 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
       {"&Enter Message...", 110, "Enter a New Message", "Ctrl+N"},
       {"&Reply...", 111, "Reply to the Current Message", "Ctrl+R"},
       {"-", 0, ""},
-      {"F&ind...", 1800, "Find messages by their text, sender, addressee or subject"},
+      {"F&ind...", 1800, "Find messages by their text, sender, addressee or subject", "Ctrl+F"},
       {"Find Ne&xt", 1801, "Show the next place the text was found", "F3"},
       {"&Mark Area Read", 1806, "Mark every message of this area as read"},
       {"Show &Threads", 1805, "Show each thread together, replies under their original"},

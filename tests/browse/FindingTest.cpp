@@ -389,8 +389,11 @@ TEST_F(FindingTest, EveryArchivedPacketFindsMessagesOfEarlierPackets) {
     EXPECT_EQ(results->Found()[0].number, 40);
     EXPECT_EQ(results->Found()[0].board, "MYBBS");
 
-    auto* shown = qobject_cast<ArchivedMessageWindow*>(results->OpenRow(0));
+    // Enter on the result shows it in a window of the MDI client.
+    QTest::keyClick(results->View(), Qt::Key_Return);
+    auto* shown = qobject_cast<ArchivedMessageWindow*>(client_->activeSubWindow()->widget());
     ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(client_->activeSubWindow()->windowTitle(), "Archived: Fox den, a long subject");
     // As the read window shows it: the kludge lines left out, CP437 as it reads.
     const packet::MessageHeader* original = earlier->Areas().GetArea(0)->First;
     EXPECT_EQ(shown->Text()->StrippedText(), earlier->ShownText(original));
