@@ -9,8 +9,7 @@
 #include <unordered_set>
 
 #include "ui/Commands.h"
-#include "app/MainFrame.h"
-#include "app/TQWKApp.h"
+#include "ui/FrameServices.h"
 #include "archive/Archive.h"
 #include "browse/ArchiveResultsWindow.h"
 #include "browse/ChildPlacement.h"
@@ -276,8 +275,8 @@ void FindCommands::MarkAreaRead(int area) {
 void FindCommands::CmShowThreads() {
     const bool on = settings::Read(settings::ShowThreads) != 1;
     settings::Write(settings::ShowThreads, on ? 1 : 0);
-    if (TQWKApp* app = TQWKApp::Instance(); app != nullptr && app->MainWindow() != nullptr) {
-        if (QAction* action = app->MainWindow()->CommandAction(cm::ShowThreads)) action->setChecked(on);
+    if (ui::FrameServices* frame = mdiClient_ != nullptr ? ui::FrameServices::Of(*mdiClient_) : nullptr) {
+        frame->SetCommandChecked(cm::ShowThreads, on);
     }
     model_.AnnounceListShape();
 }

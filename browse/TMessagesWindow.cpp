@@ -16,7 +16,7 @@
 #include "browse/MessageListView.h"
 #include "browse/TReadWindow.h"
 #include "browse/MdiWindows.h"
-#include "app/TQWKApp.h"
+#include "ui/FrameServices.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "ui/Cp437Text.h"
@@ -126,10 +126,10 @@ void TMessagesWindow::ShowOrder() {
 }
 
 void TMessagesWindow::HeadingClicked(int section) {
-    TQWKApp* app = TQWKApp::Instance();
+    ui::FrameServices* frame = ui::FrameServices::Of(*this);
     const std::optional<Column> column = ColumnOf(section);
-    if (Packet_ == nullptr || app == nullptr || !column) return;
-    app->SetListOrder(OrderAfterClick(Packet_->Areas().GetListOrder(), *column));
+    if (Packet_ == nullptr || frame == nullptr || !column) return;
+    frame->ChooseListOrder(OrderAfterClick(Packet_->Areas().GetListOrder(), *column));
     // The lists show the new order; with none open to do it (no packet session), the arrow follows here.
     ShowOrder();
 }

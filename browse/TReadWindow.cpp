@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "ui/Commands.h"
-#include "app/TQWKApp.h"
+#include "ui/FrameServices.h"
 #include "browse/AreaLines.h"
 #include "browse/ButtonBand.h"
 #include "browse/AreaSelector.h"
@@ -556,10 +556,11 @@ void TReadWindow::SaveAttachment() {
 }
 
 void TReadWindow::CmPrint() {
-    TQWKApp* app = TQWKApp::Instance();
-    if (app == nullptr || app->Printer == nullptr || Header_ == nullptr) return;
+    ui::FrameServices* frame = ui::FrameServices::Of(*this);
+    QPrinter* printer = frame != nullptr ? frame->SharedPrinter() : nullptr;
+    if (printer == nullptr || Header_ == nullptr) return;
     MsgPrint printout(MsgPrint::kTitle, Header_, TextBox_, model_.Packet());
-    PrintWithDialog(this, *app->Printer, printout);
+    PrintWithDialog(this, *printer, printout);
 }
 
 QString TReadWindow::ShownText() const {

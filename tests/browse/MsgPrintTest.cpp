@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "BrowseFixture.h"
+#include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
 #include "browse/MsgPrint.h"
 
@@ -331,6 +332,9 @@ TEST_F(MsgPrintTest, AnEarlierPageRangeNeverLimitsThePrint) {
 
 TEST_F(MsgPrintTest, PrintFromTheReadWindowUsesTheApplicationsPrinter) {
     TQWKApp app;
+    app.InitMainWindow();
+    app.Printer.reset();
+    client_ = app.MdiClient;  // the read window in the frame that lends the printer
     const QString pdf = PdfPath("read.pdf");
     TReadWindow* window = ReadMessage(Area("Printing Area"), 4711);
     ASSERT_NE(window, nullptr);
