@@ -107,7 +107,9 @@ void TQWKApp::InitInstance() {
     InitMainWindow();
     frame_->show();
     frame_->activateWindow();
-    ui::CloseOnTerminationSignals(frame_.get());
+    ui::CloseOnTerminationSignals(frame_.get(), [this] {
+        if (session_ != nullptr) session_->KeepWorkBeforeEnd();
+    });
     if (!CommandLinePacket.empty()) OpenPacket(CommandLinePacket);
 }
 

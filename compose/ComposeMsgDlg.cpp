@@ -102,6 +102,15 @@ QComboBox* MakeList(QWidget* parent, int id) {
 
 }  // namespace
 
+namespace {
+
+// What tells whether the message was changed: its text, subject and addressee.
+QStringList ContentOf(const TDEdit& text, const QLineEdit& subject, const QLabel& addressee) {
+    return {text.toPlainText(), subject.text(), addressee.text()};
+}
+
+}  // namespace
+
 ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::optional<std::string_view> subject,
                              std::optional<std::string_view> text, std::optional<std::string_view> to,
                              int isPrivate, int areaIndex, std::int32_t replyToNumber, model::PacketModel& model)
@@ -330,14 +339,10 @@ void ComposeMsgDlg::SetupWindow() {
 
     TextFont = MessageFont();
     MessageEdit->setFont(TextFont);
-    Unchanged = Content();
+    Unchanged = ContentOf(*MessageEdit, *SubjectEdit, *ToAddressText);
 }
 
-QStringList ComposeMsgDlg::Content() const {
-    return {MessageEdit->toPlainText(), SubjectEdit->text(), ToAddressText->text()};
-}
-
-bool ComposeMsgDlg::IsChanged() const { return Content() != Unchanged; }
+bool ComposeMsgDlg::IsChanged() const { return ContentOf(*MessageEdit, *SubjectEdit, *ToAddressText) != Unchanged; }
 
 void ComposeMsgDlg::RestoreSignature() {
     AttachCheck->setChecked(EditedSignature);
@@ -515,6 +520,19 @@ void ComposeMsgDlg::CmSave() {
     }
     Saved = 1;
     accept();
+}
+
+platform::Status ComposeMsgDlg::KeepAsDraft() const {
+    if (model_.Packet() == nullptr || Saved == 1 || !IsChanged()) return platform::Status::Ok();
+    // The text as the editor shows it: the signature block is attached again when it is saved.
+    std::string text;
+    for (const QString& line : MessageEdit->DisplayedLines()) {
+        if (!text.empty()) text += "\r\n";
+        text += ui::ToCp437(line);
+    }
+    const int area = AreaCombo->currentIndex() >= 0 ? ChosenArea() : AreaIndex;
+    return model_.Packet()->Replies().KeepDraft(area, PrivateCheck->isChecked(), ReplyToNumber,
+                                       ui::ToCp437(ToAddressText->text()), ui::ToCp437(SubjectEdit->text()), text);
 }
 
 bool ComposeMsgDlg::AddresseeFits(const QString& addressee) {

@@ -30,6 +30,7 @@
 
 #include "ui/TCDialog.h"
 #include "compose/AddressEntry.h"
+#include "platform/Status.h"
 #include "compose/ReplyText.h"
 #include "ui/CommandRouter.h"
 
@@ -92,6 +93,10 @@ public:
     // Commands and buttons.
     void CmSave();
     void CmCancel();
+    // Keeps what the dialog holds as the board's draft, for the next opening
+    // of its packet to offer (when the program is told to end); a dialog
+    // with nothing changed keeps none.
+    platform::Status KeepAsDraft() const;
     // True once the text, subject or addressee differs from what the dialog opened with.
     bool IsChanged() const;
     void CmAddressBook();
@@ -139,7 +144,6 @@ private:
     std::string Sender() const;
     bool IsQwke() const;
     QString SelectedTagLine() const;
-    QStringList Content() const;
 
     QLabel* FromText;          // 316
     QComboBox* ToCombo;        // 315
@@ -163,7 +167,7 @@ private:
     std::optional<QString> InitialText;
     int AreaIndex;
     int Saved = 0;
-    QStringList Unchanged;  // Content() when the dialog was set up
+    QStringList Unchanged;  // the text, subject and addressee when the dialog was set up
     QFont TextFont;
     std::int32_t ReplyToNumber;
     std::optional<std::int32_t> Replacing;  // the number of the reply being edited

@@ -90,6 +90,28 @@ platform::Status ReplyStore::KeepQueued() {
     return platform::Status::Ok();
 }
 
+platform::Status ReplyStore::KeepDraft(int area, bool isPrivate, std::int32_t reference, std::string_view to,
+                                       std::string_view subject, std::string_view text) const {
+    if (readOnly_ || !areas_.ValidArea(area)) return platform::Status::Ok();
+    const KeptDraft draft{.conference = static_cast<std::int16_t>(areas_.GetArea(area)->Number),
+                          .isPrivate = isPrivate,
+                          .reference = reference,
+                          .to = std::string(to),
+                          .subject = std::string(subject),
+                          .text = std::string(text)};
+    return WriteKeptDraft(KeptDraftPath(ReplyFileStem(packet_.bbsId.view())), draft);
+}
+
+std::optional<KeptDraft> ReplyStore::FindKeptDraft() const {
+    if (readOnly_) return std::nullopt;
+    return ReadKeptDraft(KeptDraftPath(ReplyFileStem(packet_.bbsId.view())));
+}
+
+void ReplyStore::DiscardKeptDraft() const {
+    std::error_code ignored;
+    std::filesystem::remove(KeptDraftPath(ReplyFileStem(packet_.bbsId.view())), ignored);
+}
+
 std::filesystem::path ReplyStore::ReplyDirectory() const {
     return ReplyDirectoryFor(settings::Read(settings::ReplyPackets), packet_.path);
 }

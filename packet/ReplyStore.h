@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "packet/AreaTable.h"
+#include "packet/KeptDraft.h"
 #include "packet/PackJob.h"
 #include "packet/PacketInfo.h"
 #include "packet/ReplyPacket.h"
@@ -76,6 +77,14 @@ public:
     platform::Status PackReplies();
     PackJob& Packing() { return pack_; }
     const PackJob& Packing() const { return pack_; }
+
+    // --- The message being written when the program was told to end ---
+    // Kept for this board (KeptDraftPath), `area` an index of the table;
+    // nothing for a packet open read-only or a bad area.
+    platform::Status KeepDraft(int area, bool isPrivate, std::int32_t reference, std::string_view to,
+                               std::string_view subject, std::string_view text) const;
+    std::optional<KeptDraft> FindKeptDraft() const;
+    void DiscardKeptDraft() const;
 
     // --- Old replies ---
     // Starts "Packers"/"PKUNZIP" with its arguments and `replyPacket` in a

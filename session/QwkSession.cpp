@@ -1,5 +1,6 @@
 #include "session/QwkSession.h"
 
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStatusBar>
@@ -19,6 +20,8 @@
 #include "browse/ChildFrame.h"
 #include "browse/MdiWindows.h"
 #include "browse/TMessagesWindow.h"
+#include "compose/ComposeMsgDlg.h"
+#include "ui/Cp437Text.h"
 #include "packet/BuiltinArchiver.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
@@ -114,6 +117,7 @@ void QwkSession::OpenPacket(const std::string& path) {
     frame->setWindowTitle(caption);
     if (failed) return;
     app_.PacketOpened(path);
+    OfferKeptDraft();
     // What the unpacker would not write (a folder, a link, a name too long) is said, not shown.
     if (const std::string leftOut = packet::LeftOutText(opened.Unpacking().LeftOut()); !leftOut.empty())
         frame->statusBar()->showMessage(QString::fromStdString(leftOut));
@@ -123,6 +127,42 @@ TMsgAreaWindow* QwkSession::AreaWindow() const { return FindWindow<TMsgAreaWindo
 
 void QwkSession::AllowAreaWindowClose() {
     if (TMsgAreaWindow* areas = AreaWindow()) areas->AllowClose();
+}
+
+void QwkSession::KeepWorkBeforeEnd() {
+    packet::MessageData* packet = app_.Packet();
+    if (packet == nullptr) return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* compose = qobject_cast<ComposeMsgDlg*>(window); compose != nullptr && compose->isVisible())
+            static_cast<void>(compose->KeepAsDraft());
+    }
+    static_cast<void>(packet->Replies().KeepQueued());
+}
+
+void QwkSession::OfferKeptDraft() {
+    packet::MessageData& packet = *app_.Packet();
+    const std::optional<packet::KeptDraft> kept = packet.Replies().FindKeptDraft();
+    if (!kept) return;
+    const QString subject = ui::FromCp437(kept->subject).trimmed();
+    const QString text = ui::Text(
+                             "The message you were writing when the program was last ended was kept%1.\n\n"
+                             "Go on writing it? No discards it.")
+                             .arg(subject.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(subject));
+    if (ui::MessageBox(app_.MainWindow(), text, ui::Text("Message Kept"), ui::Icon::Question, ui::Buttons::YesNo) ==
+        ui::Answer::Yes) {
+        const ReplyDraft draft{.sender = packet.CopyUserName(),
+                               .subject = kept->subject,
+                               .text = kept->text,
+                               .addressee = kept->to,
+                               .isPrivate = kept->isPrivate,
+                               .area = packet.Areas().FindAreaByNumber(kept->conference),
+                               .reference = kept->reference};
+        TMsgAreaWindow* areas = AreaWindow();
+        QWidget* parent = areas != nullptr ? static_cast<QWidget*>(areas) : app_.MainWindow();
+        ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(parent, draft, app_.Model());
+        ui::RunDialog(dialog);
+    }
+    packet.Replies().DiscardKeptDraft();
 }
 
 bool QwkSession::SaveRepliesAndClosePacket() {

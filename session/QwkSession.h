@@ -38,8 +38,12 @@ public:
     // The bulletins window of the open packet, brought to the top when it is
     // open already; a packet without any says so.
     void ShowBulletins() override;
+    void KeepWorkBeforeEnd() override;
 
 private:
+    // The draft kept when the program was last told to end, offered to be
+    // written on in the compose dialog; either way it is then let go.
+    void OfferKeptDraft();
     // The reply saving sequence for the open packet and what it tells the
     // user; false when the packet must stay open.
     bool SaveReplies();

@@ -286,6 +286,55 @@ TEST_F(DumpTest, ExtendedAddsWhatTodaysPacketsCarry) {
     EXPECT_EQ(m["lines"], message["lines"]) << "the other keys stay as they were";
 }
 
+// --extended with VOTING.DAT, HEADERS.DAT's sender fields and TOREADER.EXT's
+// subscriptions: polls apart from the messages, votes on each message.
+TEST_F(DumpTest, ExtendedGivesPollsVotesSendersAndSubscriptions) {
+    PacketBuilder builder("TESTBBS");
+    builder.Conference(1, "DOVE-Net General")
+        .Message({.number = 1,
+                  .headers = {"Message-ID: <m@vert>", "SenderNetAddr: VERT/TL-QWK", "Organization: Vertrauen",
+                              "WhenWritten:  20251231165716-0500 812c"}})
+        .Message({.number = 2,
+                  .status = 'V',
+                  .voting = {"[poll:<p@vert>]", "Utf8 = true", "MaxVotes = 2", "Subject: Lieblingsfarbe?",
+                             "PollAnswer0 = Gr\xC3\xBCn", "PollAnswer1 = Rot", "PollAnswer2 = Blau", "Conference: 1"}})
+        .Message({.number = 3, .status = 'V', .voting = {"[vote:<b1@vert>]", "Votes = 0x5", "In-Reply-To: <p@vert>"}})
+        .Message({.number = 4, .status = 'V', .voting = {"[vote:<b2@vert>]", "Votes = 0x4", "In-Reply-To: <p@vert>"}})
+        .Message({.number = 5, .status = 'V', .voting = {"[vote:<u@vert>]", "UpVote = true", "In-Reply-To: <m@vert>"}})
+        .Message(
+            {.number = 6, .status = 'V', .voting = {"[vote:<d@vert>]", "DownVote = true", "In-Reply-To: <m@vert>"}})
+        .Message({.number = 7})
+        .Conference(2, "Not sent");
+    builder.ToReader({"AREA 1 aO", "AREA 2 O"});
+    const ToolRun run = Dump({"--extended", Write(builder).string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json d = Json::parse(run.out);
+    EXPECT_EQ(d["polls"], Json::parse(R"([{"conference": 1, "message_id": "<p@vert>", "subject": "Lieblingsfarbe?",
+        "answers": ["Grün", "Rot", "Blau"], "max_votes": 2, "tally": [1, 0, 2]}])"));
+    const Json& messages = d["areas"][0]["messages"];
+    ASSERT_EQ(messages.size(), 2u) << "poll and vote records are in no area";
+    EXPECT_EQ(messages[0]["up_votes"], 1);
+    EXPECT_EQ(messages[0]["down_votes"], 1);
+    EXPECT_EQ(messages[0]["net_address"], "VERT/TL-QWK");
+    EXPECT_EQ(messages[0]["organization"], "Vertrauen");
+    EXPECT_EQ(messages[0]["written"], "2025-12-31T16:57:16-05:00");
+    EXPECT_EQ(messages[0]["message_id"], "<m@vert>");
+    for (const char* key : {"net_address", "organization", "written", "message_id"}) EXPECT_EQ(messages[1][key], "");
+    EXPECT_EQ(messages[1]["up_votes"], 0);
+    EXPECT_EQ(d["areas"][0]["subscribed"], true);
+    EXPECT_EQ(d["areas"][1]["subscribed"], false);
+    EXPECT_EQ(d["areas"][2]["subscribed"], true) << "Personal, which the file does not name";
+
+    // Without any of the three files, the extended document is what it was.
+    const ToolRun plain = Dump({"--extended", Write(PacketBuilder().Conference(1, "Main").Message({})).string()});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const Json p = Json::parse(plain.out);
+    EXPECT_FALSE(p.contains("polls"));
+    EXPECT_FALSE(p["areas"][0].contains("subscribed"));
+    for (const char* key : {"up_votes", "down_votes", "net_address", "organization", "written", "message_id"})
+        EXPECT_FALSE(p["areas"][0]["messages"][0].contains(key)) << key;
+}
+
 // --- Failures: exit 1 at once, one line, no document ---
 
 TEST_F(DumpTest, RefusesWithoutConfiguredArchivers) {
