@@ -27,6 +27,7 @@
 #include "app/MdiClientWindow.h"
 #include "browse/MdiWindows.h"
 #include "browse/TMsgAreaWindow.h"
+#include "app/AppSessionHost.h"
 #include "session/QwkSession.h"
 
 namespace {
@@ -76,7 +77,7 @@ int LaunchChild(int argc, char** argv) {
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     TQWKApp app;
-    app.SetSession(std::make_unique<QwkSession>(app));
+    app.SetSession(MakeQwkSession(app));
     app.CommandLinePacket = packetPath;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [startNs, &app] {

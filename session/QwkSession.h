@@ -20,14 +20,15 @@
 
 class FindCommands;
 class TMsgAreaWindow;
-class TQWKApp;
+class SessionHost;
 class QMdiSubWindow;
 
 class QwkSession : public PacketSession {
 public:
     static constexpr int kAreaListIcon = 2;
 
-    explicit QwkSession(TQWKApp& app);
+    // The session of the application `host` stands for.
+    explicit QwkSession(std::unique_ptr<SessionHost> host);
     ~QwkSession() override;
 
     void OpenPacket(const std::string& path) override;
@@ -61,7 +62,7 @@ private:
     // The board's read marks kept from the packet that closes.
     void KeepReadMarks();
 
-    TQWKApp& app_;
+    std::unique_ptr<SessionHost> host_;
     // The open packet's board, locked while it is open.
     std::unique_ptr<BoardLock> lock_;
     std::unique_ptr<FindCommands> findCommands_;

@@ -20,6 +20,7 @@
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
 #include "session/PleaseWaitDlg.h"
+#include "app/AppSessionHost.h"
 #include "session/QwkSession.h"
 
 namespace session_testing {
@@ -31,7 +32,7 @@ protected:
     void SetUpApp() {
         qApp->setQuitOnLastWindowClosed(false);
         app_ = std::make_unique<TQWKApp>();
-        app_->SetSession(std::make_unique<QwkSession>(*app_));
+        app_->SetSession(MakeQwkSession(*app_));
     }
     void TearDown() override {
         // Whatever a test left open is let go without questions.

@@ -14,6 +14,7 @@
 #include "browse/TMsgAreaWindow.h"
 #include "browse/ChildFrame.h"
 #include "browse/TReadWindow.h"
+#include "app/AppSessionHost.h"
 #include "session/QwkSession.h"
 #include "testkit/packetbuilder/PacketBuilder.h"
 #include "testkit/scratch/ScratchHome.h"
@@ -33,7 +34,7 @@ int Shoot(int argc, char** argv, const packetbuilder::PacketBuilder& packet, con
     QApplication application(argc, argv);
     if (shot.prepare) shot.prepare();
     TQWKApp app;
-    app.SetSession(std::make_unique<QwkSession>(app));
+    app.SetSession(MakeQwkSession(app));
     app.CommandLinePacket = qwk.string();
     bool saved = false;
     QTimer::singleShot(4000, [&] {
