@@ -137,6 +137,8 @@ void MainFrame::BuildMenu() {
     AddCommand(messages, "F&ind...", cm::Find);
     AddCommand(messages, "Find Ne&xt", cm::FindNext)->setShortcut(QKeySequence(Qt::Key_F3));
     AddCommand(messages, "&Mark Area Read", cm::MarkAreaRead);
+    AddCommand(messages, "St&ar Message", cm::StarMessage);
+    AddCommand(messages, "Starre&d Messages...", cm::StarredMessages);
     QAction* threads = AddCommand(messages, "Show &Threads", cm::ShowThreads);
     threads->setCheckable(true);
     threads->setChecked(settings::Read(settings::ShowThreads) == 1);

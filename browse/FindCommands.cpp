@@ -35,6 +35,8 @@ namespace {
 constexpr int kNothingFoundString = 1810;
 constexpr int kNothingFoundCaption = 1811;
 constexpr int kSearchingString = 1814;
+constexpr int kNotArchivedString = 1818;
+constexpr int kNoStarString = 1819;
 constexpr int kResultsIcon = 3;
 // How often the windows get their events while a search runs.
 constexpr qint64 kEventsEveryMs = 40;
@@ -126,11 +128,17 @@ FindCommands::~FindCommands() {
 }
 
 bool FindCommands::HasCommand(int command) const {
-    return command == cm::Find || command == cm::MarkAreaRead || command == cm::ShowThreads;
+    return command == cm::Find || command == cm::MarkAreaRead || command == cm::ShowThreads ||
+           command == cm::StarMessage || command == cm::StarredMessages;
 }
 
 bool FindCommands::IsCommandEnabled(int command) const {
     if (command == cm::MarkAreaRead) return ActiveArea() >= 0;
+    if (command == cm::StarMessage) {
+        const QMdiSubWindow* active = mdiClient_ != nullptr ? mdiClient_->activeSubWindow() : nullptr;
+        const auto* read = active != nullptr ? qobject_cast<TReadWindow*>(active->widget()) : nullptr;
+        return read != nullptr && read->Header() != nullptr;
+    }
     return HasCommand(command);
 }
 
@@ -139,6 +147,8 @@ void FindCommands::Handle(int command) {
         case cm::Find: CmFind(); break;
         case cm::MarkAreaRead: CmMarkAreaRead(); break;
         case cm::ShowThreads: CmShowThreads(); break;
+        case cm::StarMessage: CmStarMessage(); break;
+        case cm::StarredMessages: CmStarredMessages(); break;
         default: break;
     }
 }
@@ -202,18 +212,62 @@ bool FindCommands::RunArchiveSearch(const find::SearchQuery& query) {
                        ui::Icon::Information, ui::Buttons::Ok);
         return false;
     }
-    if (mdiClient_ == nullptr) return false;
-    const std::size_t count = found->size();
-    auto* window = new ArchiveResultsWindow(mdiClient_, std::move(found.value()), listFont_);
+    ShowArchived(std::move(found.value()), QString());
+    return true;
+}
+
+void FindCommands::ShowArchived(std::vector<archive::Found> found, const QString& caption) {
+    if (mdiClient_ == nullptr) return;
+    const std::size_t count = found.size();
+    auto* window = new ArchiveResultsWindow(mdiClient_, std::move(found), listFont_);
     QMdiSubWindow* frame = mdiClient_->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->resize(DefaultChildSize(*mdiClient_));
-    frame->setWindowTitle(ArchiveResultsWindow::Caption(count));
+    frame->setWindowTitle(caption.isEmpty() ? ArchiveResultsWindow::Caption(count) : caption);
     frame->setWindowIcon(resources::Icon(kResultsIcon));
     ShowInsideClient(*mdiClient_, *frame);
     window->setFocus();
     results_.push_back(frame);
-    return true;
+}
+
+void FindCommands::CmStarMessage() {
+    const QMdiSubWindow* active = mdiClient_ != nullptr ? mdiClient_->activeSubWindow() : nullptr;
+    const auto* read = active != nullptr ? qobject_cast<TReadWindow*>(active->widget()) : nullptr;
+    if (read == nullptr || read->Header() == nullptr || packet_ == nullptr) return;
+    QWidget* owner = mdiClient_->window();
+    archive::Archive archive;
+    platform::Status status = archive.Open(archive::DefaultPath());
+    const std::string board(packet_->GetBbsId());
+    platform::Result<archive::Found> found =
+        status ? archive.Find(board, read->Header()->Conference, read->Header()->Number)
+               : platform::Result<archive::Found>(status);
+    if (found && found->id == 0) {
+        ui::MessageBox(owner, resources::LoadString(kNotArchivedString), ui::Text("Star Message"),
+                       ui::Icon::Information, ui::Buttons::Ok);
+        return;
+    }
+    if (found) status = archive.SetStarred(found->id, !found->starred);
+    if (!found || !status) {
+        ui::MessageBox(owner, QString::fromStdString(found ? status.message() : found.status().message()),
+                       ui::Text("Star Message"), ui::Icon::Exclamation, ui::Buttons::Ok);
+    }
+}
+
+void FindCommands::CmStarredMessages() {
+    QWidget* owner = mdiClient_ != nullptr ? mdiClient_->window() : nullptr;
+    archive::Archive archive;
+    platform::Status status = archive.Open(archive::DefaultPath());
+    platform::Result<std::vector<archive::Found>> starred =
+        status ? archive.Starred() : platform::Result<std::vector<archive::Found>>(status);
+    if (!starred || starred->empty()) {
+        ui::MessageBox(owner,
+                       starred ? resources::LoadString(kNoStarString)
+                               : QString::fromStdString(starred.status().message()),
+                       ui::Text("Starred Messages"), ui::Icon::Information, ui::Buttons::Ok);
+        return;
+    }
+    const std::size_t count = starred->size();
+    ShowArchived(std::move(starred.value()), ui::Text("Starred Messages: %1").arg(count));
 }
 
 bool FindCommands::RunSearch(const find::SearchQuery& query) {

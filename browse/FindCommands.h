@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "archive/Archive.h"
 // FindCommands: the open packet's commands that belong to no one window.
 //   Find... (the Find dialog, the search with its progress, the results
 //   window or a box saying nothing was found), Mark Area Read, Show Threads,
@@ -67,6 +70,10 @@ public:
     // fields asked for, without regard to case).
     bool RunArchiveSearch(const find::SearchQuery& query);
     void CmMarkAreaRead();
+    // The read window's message starred in the archive, or its star taken away.
+    void CmStarMessage();
+    // The starred messages of every archived packet, in a results window.
+    void CmStarredMessages();
     void CmShowThreads();
 
     // The area of the active window: a message list's or read window's, the
@@ -79,6 +86,8 @@ public:
 
 private:
     void RefillLists();
+    // A results window of messages from the archive.
+    void ShowArchived(std::vector<archive::Found> found, const QString& caption);
 
     QPointer<QMdiArea> mdiClient_;
     packet::MessageData* packet_;

@@ -183,6 +183,9 @@ int MessageListView::AreaAt(int row) const {
 }
 
 int MessageListView::RowOf(const MessageKey& key) const {
+    // A message of one conference has one line; a number alone may name
+    // messages of several (in "Personal"): the first line shown.
+    if (key.conference) return RowOfLine(messages_->LineOfKey(key));
     int first = -1;
     for (int line = 0; line < messages_->LineCount(); ++line) {
         if (!messages_->LineAt(line).key.Matches(key)) continue;
@@ -209,14 +212,21 @@ void MessageListView::SelectRow(int row) {
 }
 
 bool MessageListView::MarkSeen(const MessageKey& key) {
-    const int row = RowOf(key);
-    for (int at = row; at >= 0 && at < Count(); ++at) {
-        const int line = LineAtRow(at);
-        if (!messages_->LineAt(line).key.Matches(key) || messages_->LineAt(line).seen) continue;
-        messages_->SetSeen(line);
-        selectionModel()->select(shown_->mapFromSource(messages_->IndexOf(line)),
-                                 QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-        return true;
+    // The first line of the message without the mark; a message of one
+    // conference has one line.
+    int unmarked = -1;
+    if (key.conference) {
+        const int line = messages_->LineOfKey(key);
+        if (line >= 0 && !messages_->LineAt(line).seen) unmarked = line;
+    } else {
+        for (int row = std::max(RowOf(key), 0); unmarked < 0 && row < Count(); ++row) {
+            const MessageListModel::Line& line = messages_->LineAt(LineAtRow(row));
+            if (line.key.Matches(key) && !line.seen) unmarked = LineAtRow(row);
+        }
     }
-    return false;
+    if (unmarked < 0) return false;
+    messages_->SetSeen(unmarked);
+    selectionModel()->select(shown_->mapFromSource(messages_->IndexOf(unmarked)),
+                             QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    return true;
 }

@@ -54,6 +54,8 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
       {"F&ind...", 1800, "Find messages by their text, sender, addressee or subject", "Ctrl+F"},
       {"Find Ne&xt", 1801, "Show the next place the text was found", "F3"},
       {"&Mark Area Read", 1806, "Mark every message of this area as read"},
+      {"St&ar Message", 1808, "Star the message shown, or take its star away; stars stay across packets"},
+      {"Starre&d Messages...", 1809, "List the starred messages of every archived packet"},
       {"Show &Threads", 1805, "Show each thread together, replies under their original"},
       {"-", 0, ""},
       {"&Sort By", 0, ""}}},

@@ -416,3 +416,37 @@ TEST_F(FindingTest, EveryArchivedPacketFindsMessagesOfEarlierPackets) {
     dialog.ArchivedButton()->setChecked(true);
     EXPECT_TRUE(dialog.Archived());
 }
+
+// Stars are kept in the archive: the read window's message starred, listed
+// among the starred messages, and its star taken away again.
+TEST_F(FindingTest, StarsAreKeptInTheArchive) {
+    TReadWindow* read = ReadMessage(Area("Main"), 3);
+    ASSERT_NE(read, nullptr);
+    // Not archived yet: said so, nothing starred.
+    EXPECT_TRUE(app_->IsCommandEnabled(cm::StarMessage));
+    app_->Handle(cm::StarMessage);
+    ASSERT_FALSE(dialogs_.Of(ui::Request::Kind::MessageBox).empty());
+    EXPECT_TRUE(dialogs_.Of(ui::Request::Kind::MessageBox).back().text.startsWith("The archive does not hold"));
+
+    archive::Archive archive;
+    ASSERT_TRUE(archive.Open(archive::DefaultPath()).ok());
+    ASSERT_TRUE(archive::ImportPacket(archive, *model_).ok());
+    client_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(read->parentWidget()));
+    app_->Handle(cm::StarMessage);
+    ASSERT_EQ(archive.Starred()->size(), 1u);
+    EXPECT_EQ(archive.Starred()->front().number, 3);
+
+    app_->Handle(cm::StarredMessages);
+    auto* results = qobject_cast<ArchiveResultsWindow*>(commands_->ResultFrames().back()->widget());
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(commands_->ResultFrames().back()->windowTitle(), "Starred Messages: 1");
+    EXPECT_TRUE(results->Found().front().starred);
+
+    client_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(read->parentWidget()));
+    app_->Handle(cm::StarMessage);
+    EXPECT_TRUE(archive.Starred()->empty());
+    const std::size_t boxes = dialogs_.Of(ui::Request::Kind::MessageBox).size();
+    app_->Handle(cm::StarredMessages);
+    ASSERT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), boxes + 1);
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).back().text, "No message is starred");
+}
