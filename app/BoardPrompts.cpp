@@ -8,6 +8,7 @@
 
 #include "transfer/Passwords.h"
 #include "ui/ControlId.h"
+#include "ui/Text.h"
 
 ChooseBoardDlg::ChooseBoardDlg(QWidget* parent, const QString& caption, const std::vector<transfer::Board>& boards,
                                const std::string& selected)
@@ -15,7 +16,7 @@ ChooseBoardDlg::ChooseBoardDlg(QWidget* parent, const QString& caption, const st
     setWindowTitle(caption);
     list_ = new QListWidget;
     ui::SetControlId(list_, kListId);
-    list_->setAccessibleName(QStringLiteral("Boards"));
+    list_->setAccessibleName(ui::Text("Boards"));
     for (const transfer::Board& board : boards) list_->addItem(QString::fromStdString(board.name));
     list_->setCurrentRow(0);
     for (std::size_t i = 0; i < boards.size(); ++i)
@@ -23,7 +24,7 @@ ChooseBoardDlg::ChooseBoardDlg(QWidget* parent, const QString& caption, const st
             list_->setCurrentRow(static_cast<int>(i));
     connect(list_, &QListWidget::itemDoubleClicked, this, &TCDialog::accept);
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("&Board:"));
+    auto* label = new QLabel(ui::Text("&Board:"));
     label->setBuddy(list_);
     layout->addWidget(label);
     layout->addWidget(list_);
@@ -35,16 +36,16 @@ int ChooseBoardDlg::Chosen() const { return list_->currentRow(); }
 PasswordDlg::PasswordDlg(QWidget* parent, const transfer::Board& board, const std::string& url,
                          const std::string& keyFile)
     : TCDialog(parent) {
-    setWindowTitle(keyFile.empty() ? QStringLiteral("Password") : QStringLiteral("Passphrase"));
+    setWindowTitle(keyFile.empty() ? ui::Text("Password") : ui::Text("Passphrase"));
     auto* layout = new QVBoxLayout(this);
     // The names are the user's: an ampersand in them is shown, not taken for a mnemonic.
     const auto shown = [](const std::string& text) {
         return QString::fromStdString(text).replace(u'&', QStringLiteral("&&"));
     };
     auto* label = new QLabel(keyFile.empty()
-                                 ? QStringLiteral("The &password of %1 at %2 (%3):")
+                                 ? ui::Text("The &password of %1 at %2 (%3):")
                                        .arg(shown(board.user), shown(transfer::UrlHost(url)), shown(board.name))
-                                 : QStringLiteral("The &passphrase of the key %1 (%2):").arg(shown(keyFile), shown(board.name)));
+                                 : ui::Text("The &passphrase of the key %1 (%2):").arg(shown(keyFile), shown(board.name)));
     layout->addWidget(label);
     password_ = new QLineEdit;
     label->setBuddy(password_);
@@ -53,15 +54,15 @@ PasswordDlg::PasswordDlg(QWidget* parent, const transfer::Board& board, const st
     layout->addWidget(password_);
     if (keyFile.empty() && transfer::SendsPasswordInClear(url) &&
         (board.encryption == transfer::Encryption::None || board.clearPasswordAgreed))
-        layout->addWidget(new QLabel(QStringLiteral("This board may get the password unencrypted.")));
+        layout->addWidget(new QLabel(ui::Text("This board may get the password unencrypted.")));
     if (const std::string netrc = transfer::NetrcRefusal(); keyFile.empty() && !netrc.empty()) {
         auto* note = new QLabel(shown(netrc) + QStringLiteral("."));
         note->setWordWrap(true);
         layout->addWidget(note);
     }
     layout->addWidget(new QLabel(board.rememberPassword
-                                     ? QStringLiteral("It is kept in the desktop's secret store once the board accepts it.")
-                                     : QStringLiteral("It is kept in memory until the program ends.")));
+                                     ? ui::Text("It is kept in the desktop's secret store once the board accepts it.")
+                                     : ui::Text("It is kept in memory until the program ends.")));
     layout->addWidget(MakeButtons(kHelpContext, Qt::Horizontal));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "ui/ControlId.h"
 #include "ui/Dialogs.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -34,14 +35,14 @@ QLineEdit* AddField(QFormLayout* form, const QString& label, int id, const QStri
 
 BoardsDlg::BoardsDlg(QWidget* parent, std::vector<transfer::Board> boards)
     : TCDialog(parent), boards_(std::move(boards)) {
-    setWindowTitle(QStringLiteral("Boards"));
+    setWindowTitle(ui::Text("Boards"));
     list_ = new QListWidget;
     ui::SetControlId(list_, kListId);
     list_->setMinimumWidth(std::min(140, Room().width() / 6));
-    list_->setAccessibleName(QStringLiteral("Boards"));
-    auto* add = new QPushButton(QStringLiteral("&Add"));
+    list_->setAccessibleName(ui::Text("Boards"));
+    auto* add = new QPushButton(ui::Text("&Add"));
     ui::SetControlId(add, kAddId);
-    remove_ = new QPushButton(QStringLiteral("&Remove"));
+    remove_ = new QPushButton(ui::Text("&Remove"));
     ui::SetControlId(remove_, kRemoveId);
     auto* listButtons = new QHBoxLayout;
     listButtons->addWidget(add);
@@ -51,26 +52,26 @@ BoardsDlg::BoardsDlg(QWidget* parent, std::vector<transfer::Board> boards)
     left->addLayout(listButtons);
 
     auto* form = new QFormLayout;
-    name_ = AddField(form, QStringLiteral("&Name:"), kNameId);
-    bbsId_ = AddField(form, QStringLiteral("&BBS ID:"), kBbsIdId, QStringLiteral("VERT"));
-    packetUrl_ = AddField(form, QStringLiteral("&Packet URL:"), kPacketUrlId, QStringLiteral("ftp://bbs.example.org/VERT.QWK"));
-    replyUrl_ = AddField(form, QStringLiteral("Reply &URL:"), kReplyUrlId, QStringLiteral("ftp://bbs.example.org/VERT.REP"));
-    user_ = AddField(form, QStringLiteral("U&ser:"), kUserId);
-    keyFile_ = AddField(form, QStringLiteral("&Key File:"), kKeyFileId, QStringLiteral("sftp: ~/.ssh/id_ed25519 and the like"));
+    name_ = AddField(form, ui::Text("&Name:"), kNameId);
+    bbsId_ = AddField(form, ui::Text("&BBS ID:"), kBbsIdId, QStringLiteral("VERT"));
+    packetUrl_ = AddField(form, ui::Text("&Packet URL:"), kPacketUrlId, QStringLiteral("ftp://bbs.example.org/VERT.QWK"));
+    replyUrl_ = AddField(form, ui::Text("Reply &URL:"), kReplyUrlId, QStringLiteral("ftp://bbs.example.org/VERT.REP"));
+    user_ = AddField(form, ui::Text("U&ser:"), kUserId);
+    keyFile_ = AddField(form, ui::Text("&Key File:"), kKeyFileId, ui::Text("sftp: ~/.ssh/id_ed25519 and the like"));
     encryption_ = new QComboBox;
     ui::SetControlId(encryption_, kEncryptionId);
     // In the order of transfer::Encryption.
-    encryption_->addItems({QStringLiteral("TLS required"), QStringLiteral("TLS if offered"), QStringLiteral("None")});
-    form->addRow(QStringLiteral("&Encryption:"), encryption_);
-    clearAgreed_ = new QCheckBox(QStringLiteral("Send the password in clear if no &TLS"));
+    encryption_->addItems({ui::Text("TLS required"), ui::Text("TLS if offered"), ui::Text("None")});
+    form->addRow(ui::Text("&Encryption:"), encryption_);
+    clearAgreed_ = new QCheckBox(ui::Text("Send the password in clear if no &TLS"));
     ui::SetControlId(clearAgreed_, kClearAgreedId);
     form->addRow(QString(), clearAgreed_);
-    caFile_ = AddField(form, QStringLiteral("CA F&ile:"), kCaFileId, QStringLiteral("the system's certificate authorities"));
-    pinnedKey_ = AddField(form, QStringLiteral("Pinned Public Ke&y:"), kPinnedKeyId, QStringLiteral("sha256//..."));
-    remember_ = new QCheckBox(QStringLiteral("Re&member the password in the desktop's secret store"));
+    caFile_ = AddField(form, ui::Text("CA F&ile:"), kCaFileId, ui::Text("the system's certificate authorities"));
+    pinnedKey_ = AddField(form, ui::Text("Pinned Public Ke&y:"), kPinnedKeyId, QStringLiteral("sha256//..."));
+    remember_ = new QCheckBox(ui::Text("Re&member the password in the desktop's secret store"));
     ui::SetControlId(remember_, kRememberId);
     form->addRow(QString(), remember_);
-    clearText_ = new QLabel(QStringLiteral("ftp:// sends the user name and password unencrypted."));
+    clearText_ = new QLabel(ui::Text("ftp:// sends the user name and password unencrypted."));
     ui::SetControlId(clearText_, kClearTextId);
     clearText_->setStyleSheet(QStringLiteral("color: #a33;"));
     clearText_->setWordWrap(true);
@@ -160,11 +161,11 @@ void BoardsDlg::ShowClearTextNote() {
         if (!transfer::SendsPasswordInClear(url)) continue;
         const bool web = platform::EqualNoCase(url.substr(0, 5), "http:");
         if (web && encryption == transfer::Encryption::Required)
-            note = QStringLiteral("http:// cannot be encrypted: with TLS required, this board is refused. Use https://.");
+            note = ui::Text("http:// cannot be encrypted: with TLS required, this board is refused. Use https://.");
         else if (web && !inClear)
-            note = QStringLiteral("http:// cannot be encrypted: Get Mail asks before it sends the password unencrypted.");
+            note = ui::Text("http:// cannot be encrypted: Get Mail asks before it sends the password unencrypted.");
         else if (inClear)
-            note = QStringLiteral("This board's user name and password may travel unencrypted.");
+            note = ui::Text("This board's user name and password may travel unencrypted.");
     }
     clearText_->setText(note);
     clearText_->setVisible(!note.isEmpty() && shown_ >= 0);
@@ -199,7 +200,7 @@ bool BoardsDlg::CanClose() {
                 status = platform::Status::Error("Two boards are named " + boards_[i].name);
         if (!status) {
             list_->setCurrentRow(static_cast<int>(i));
-            ui::MessageBox(this, Q(status.message()), QStringLiteral("Invalid Board"), ui::Icon::Exclamation,
+            ui::MessageBox(this, Q(status.message()), ui::Text("Invalid Board"), ui::Icon::Exclamation,
                            ui::Buttons::Ok);
             return false;
         }

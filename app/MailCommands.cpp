@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "transfer/SshKeys.h"
 #include "ui/Dialogs.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ MailCommands::MailCommands(TQWKApp& app)
 MailCommands::~MailCommands() = default;
 
 void MailCommands::Fail(const char* caption, const std::string& message) {
-    ui::MessageBox(app_.MainWindow(), Q(message), QString::fromLatin1(caption), ui::Icon::Exclamation, ui::Buttons::Ok);
+    ui::MessageBox(app_.MainWindow(), Q(message), ui::Text(caption), ui::Icon::Exclamation, ui::Buttons::Ok);
 }
 
 void MailCommands::ShowStatus(const QString& text) {
@@ -63,8 +64,8 @@ std::optional<transfer::Board> MailCommands::ChooseBoard(const QString& caption,
     if (forSending) std::erase_if(boards, [](const transfer::Board& b) { return b.replyUrl.empty(); });
     if (boards.empty()) {
         ui::MessageBox(app_.MainWindow(),
-                       forSending ? QStringLiteral("No board has a reply URL yet. Set one up in Options, Boards.")
-                                  : QStringLiteral("No board is set up yet. Set one up in Options, Boards."),
+                       forSending ? ui::Text("No board has a reply URL yet. Set one up in Options, Boards.")
+                                  : ui::Text("No board is set up yet. Set one up in Options, Boards."),
                        caption, ui::Icon::Information, ui::Buttons::Ok);
         CmBoards();
         return std::nullopt;
@@ -85,10 +86,10 @@ std::optional<transfer::Board> MailCommands::BoardOfOpenPacket() const {
 
 bool MailCommands::AgreeToClearPassword(transfer::Board& board, const std::string& why) {
     const QString text =
-        Q(why) + QStringLiteral("\n\nSend the user name and password to %1 unencrypted, now and from now on? "
+        Q(why) + ui::Text("\n\nSend the user name and password to %1 unencrypted, now and from now on? "
                                 "Anyone on the way can read them. (Options, Boards takes the agreement back.)")
                      .arg(Q(board.name));
-    if (ui::MessageBox(app_.MainWindow(), text, QStringLiteral("Unencrypted Board"), ui::Icon::Exclamation,
+    if (ui::MessageBox(app_.MainWindow(), text, ui::Text("Unencrypted Board"), ui::Icon::Exclamation,
                        ui::Buttons::YesNo) != ui::Answer::Yes)
         return false;
     board.clearPasswordAgreed = true;
@@ -98,8 +99,8 @@ bool MailCommands::AgreeToClearPassword(transfer::Board& board, const std::strin
 
 bool MailCommands::TrustCertificate(transfer::Board& board, const transfer::TransferResult& result) {
     if (!result.certificate) return false;
-    const QString caption = QStringLiteral("Server Certificate");
-    if (ui::MessageBox(app_.MainWindow(), Q(result.message) + QStringLiteral("\n\nShow the certificate?"), caption,
+    const QString caption = ui::Text("Server Certificate");
+    if (ui::MessageBox(app_.MainWindow(), Q(result.message) + ui::Text("\n\nShow the certificate?"), caption,
                        ui::Icon::Exclamation, ui::Buttons::YesNo) != ui::Answer::Yes)
         return false;
     const transfer::Certificate& certificate = *result.certificate;
@@ -108,13 +109,13 @@ bool MailCommands::TrustCertificate(transfer::Board& board, const transfer::Tran
         // One signed by an authority this computer does not know is trusted
         // by naming that authority, not by this one certificate.
         ui::MessageBox(app_.MainWindow(),
-                       shown + QStringLiteral("\n\nTo trust the authority that signed it, name its certificate as "
+                       shown + ui::Text("\n\nTo trust the authority that signed it, name its certificate as "
                                               "the board's CA File in Options, Boards."),
                        caption, ui::Icon::Information, ui::Buttons::Ok);
         return false;
     }
     if (ui::MessageBox(app_.MainWindow(),
-                       shown + QStringLiteral("\n\nTrust this certificate for %1? Compare its fingerprint with the "
+                       shown + ui::Text("\n\nTrust this certificate for %1? Compare its fingerprint with the "
                                               "one the board's sysop gives. From now on only a server with this "
                                               "public key is accepted for %1.")
                                    .arg(Q(board.name)),
@@ -163,8 +164,8 @@ std::optional<transfer::TransferResult> MailCommands::Transfer(const transfer::B
         });
         if (passphrase) options.keyPassphrases[key.string()] = *passphrase;
     }
-    const QString what = sending ? QStringLiteral("Sending %1 to %2").arg(Q(replyPacket.filename()), Q(board.name))
-                                 : QStringLiteral("Getting mail from %1").arg(Q(board.name));
+    const QString what = sending ? ui::Text("Sending %1 to %2").arg(Q(replyPacket.filename()), Q(board.name))
+                                 : ui::Text("Getting mail from %1").arg(Q(board.name));
     transfer::TransferResult result;
     for (;;) {
         TransferDlg dialog(app_.MainWindow(), QString::fromLatin1(caption),
@@ -217,7 +218,7 @@ void MailCommands::CmGetMail() {
     if (!board) return;
     std::optional<transfer::TransferResult> got = Transfer(*board, false, {});
     if (!got) return;
-    ShowStatus(QStringLiteral("Got %1 from %2").arg(Q(got->path.filename()), Q(board->name)));
+    ShowStatus(ui::Text("Got %1 from %2").arg(Q(got->path.filename()), Q(board->name)));
     app_.OpenPacket(got->path.string());
 }
 
@@ -233,7 +234,7 @@ void MailCommands::CmSendReplies() {
     }
     if (!std::filesystem::exists(replyPacket)) {
         ui::MessageBox(app_.MainWindow(),
-                       QStringLiteral("There is no reply packet %1 to send to %2: there are no replies.")
+                       ui::Text("There is no reply packet %1 to send to %2: there are no replies.")
                            .arg(Q(replyPacket), Q(board->name)),
                        QString::fromLatin1(kSendRepliesCaption), ui::Icon::Information, ui::Buttons::Ok);
         return;
@@ -241,13 +242,13 @@ void MailCommands::CmSendReplies() {
     std::optional<transfer::TransferResult> sent = Transfer(*board, true, replyPacket);
     if (!sent) return;
     if (ofOpenPacket && app_.Session() != nullptr) app_.Session()->RepliesSent();
-    ShowStatus(QStringLiteral("The replies were sent to %1 and kept as %2").arg(Q(board->name), Q(sent->path)));
+    ShowStatus(ui::Text("The replies were sent to %1 and kept as %2").arg(Q(board->name), Q(sent->path)));
 }
 
 void MailCommands::NoteWaitingReplies(const std::string& bbsId) {
     for (const transfer::Board& board : transfer::LoadBoards()) {
         if (board.replyUrl.empty() || !SameBbs(board, bbsId)) continue;
-        ShowStatus(QStringLiteral("%1.REP waits to be sent to %2 (File, Send Replies)")
+        ShowStatus(ui::Text("%1.REP waits to be sent to %2 (File, Send Replies)")
                        .arg(Q(packet::ReplyFileStem(bbsId)), Q(board.name)));
         return;
     }

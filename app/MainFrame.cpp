@@ -94,6 +94,14 @@ MainFrame::~MainFrame() { router_->Detach(); }
 
 QAction* MainFrame::CommandAction(int command) const { return router_->ActionFor(command); }
 
+QPrinter* MainFrame::SharedPrinter() const { return app_.Printer.get(); }
+
+void MainFrame::ChooseListOrder(const packet::ListOrder& order) { app_.SetListOrder(order); }
+
+void MainFrame::SetCommandChecked(int command, bool checked) {
+    if (QAction* action = CommandAction(command)) action->setChecked(checked);
+}
+
 QAction* MainFrame::AddCommand(QMenu* menu, const char* text, int command) {
     auto* action = new QAction(ui::Text(text), this);
     action->setStatusTip(resources::LoadString(command));
@@ -137,6 +145,8 @@ void MainFrame::BuildMenu() {
     AddCommand(messages, "F&ind...", cm::Find);
     AddCommand(messages, "Find Ne&xt", cm::FindNext)->setShortcut(QKeySequence(Qt::Key_F3));
     AddCommand(messages, "&Mark Area Read", cm::MarkAreaRead);
+    AddCommand(messages, "St&ar Message", cm::StarMessage);
+    AddCommand(messages, "Starre&d Messages...", cm::StarredMessages);
     QAction* threads = AddCommand(messages, "Show &Threads", cm::ShowThreads);
     threads->setCheckable(true);
     threads->setChecked(settings::Read(settings::ShowThreads) == 1);
@@ -196,6 +206,7 @@ void MainFrame::SetShortcuts() {
         {cm::EnterMessage, {QKeySequence::New}},
         {cm::NextMessage, {QKeySequence(Qt::CTRL | Qt::Key_Right), QKeySequence(Qt::Key_N)}},
         {cm::PreviousMessage, {QKeySequence(Qt::CTRL | Qt::Key_Left), QKeySequence(Qt::Key_P)}},
+        {cm::Find, {QKeySequence::Find}},
         {cm::HelpContents, {QKeySequence::HelpContents}},
     };
     for (const auto& [command, sequences] : keys) {

@@ -8,6 +8,7 @@
 
 #include "ui/ControlId.h"
 #include "ui/Dialogs.h"
+#include "ui/Text.h"
 
 TransferDlg::TransferDlg(QWidget* parent, const QString& caption, const QString& what,
                          transfer::TransferOptions options, Work work)
@@ -16,13 +17,13 @@ TransferDlg::TransferDlg(QWidget* parent, const QString& caption, const QString&
     OpenHelpOnF1(kHelpContext);
     auto* whatLabel = new QLabel(what);
     ui::SetControlId(whatLabel, kWhatId);
-    progressText_ = new QLabel(QStringLiteral("Connecting..."));
+    progressText_ = new QLabel(ui::Text("Connecting..."));
     ui::SetControlId(progressText_, kProgressTextId);
     progressText_->setMinimumWidth(320);
     bar_ = new QProgressBar;
     ui::SetControlId(bar_, kBarId);
     bar_->setRange(0, 0);
-    cancelButton_ = new QPushButton(QStringLiteral("&Cancel"));
+    cancelButton_ = new QPushButton(ui::Text("&Cancel"));
     ui::SetControlId(cancelButton_, kCancel);
     connect(cancelButton_, &QPushButton::clicked, this, &TransferDlg::reject);
     auto* layout = new QVBoxLayout(this);
@@ -94,16 +95,16 @@ void TransferDlg::reject() {
     }
     cancel_ = true;
     cancelButton_->setEnabled(false);
-    progressText_->setText(QStringLiteral("Cancelling..."));
+    progressText_->setText(ui::Text("Cancelling..."));
 }
 
 transfer::HostKeyAnswer TransferDlg::AskHostKey(const std::string& host, const std::string& key) {
-    const QString text = QStringLiteral(
+    const QString text = ui::Text(
                              "The host %1 is not in your known hosts yet. Its key's fingerprint is\n%2\n\n"
                              "Trust it and remember it in ~/.ssh/known_hosts?\n"
                              "No trusts it for this transfer only; Cancel stops.")
                              .arg(QString::fromStdString(host), QString::fromStdString(key));
-    switch (ui::MessageBox(this, text, QStringLiteral("Unknown Host Key"), ui::Icon::Question, ui::Buttons::YesNoCancel)) {
+    switch (ui::MessageBox(this, text, ui::Text("Unknown Host Key"), ui::Icon::Question, ui::Buttons::YesNoCancel)) {
         case ui::Answer::Yes: return transfer::HostKeyAnswer::AcceptAndRemember;
         case ui::Answer::No: return transfer::HostKeyAnswer::AcceptOnce;
         default: return transfer::HostKeyAnswer::Reject;

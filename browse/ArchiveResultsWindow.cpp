@@ -21,7 +21,7 @@
 
 namespace {
 
-enum Column { kBoard, kPacket, kArea, kNumber, kDate, kFrom, kTo, kSubject, kColumns };
+enum Column { kStar, kBoard, kPacket, kArea, kNumber, kDate, kFrom, kTo, kSubject, kColumns };
 constexpr int kIdRole = Qt::UserRole + 1;
 constexpr int kSortRole = Qt::UserRole + 2;
 
@@ -52,11 +52,12 @@ protected:
 ArchiveResultsWindow::ArchiveResultsWindow(QWidget* parent, std::vector<archive::Found> found, const QFont& listFont)
     : QWidget(parent), found_(std::move(found)) {
     model_ = new QStandardItemModel(0, kColumns, this);
-    model_->setHorizontalHeaderLabels({ui::Text("Board"), ui::Text("Packet"), ui::Text("Area"), ui::Text("Number"),
+    model_->setHorizontalHeaderLabels({QStringLiteral("\u2605"), ui::Text("Board"), ui::Text("Packet"), ui::Text("Area"), ui::Text("Number"),
                                        ui::Text("Date"), ui::Text("From"), ui::Text("To"), ui::Text("Subject")});
     for (std::size_t i = 0; i < found_.size(); ++i) {
         const archive::Found& m = found_[i];
         QList<QStandardItem*> row = {
+            Cell(m.starred ? QStringLiteral("\u2605") : QString()),
             Cell(QString::fromStdString(m.board)),
             Cell(QString::fromStdString(m.packetDate)),
             Cell(QString::fromStdString(m.area)),
@@ -110,7 +111,10 @@ QWidget* ArchiveResultsWindow::OpenRow(int row) {
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return nullptr;
     }
-    auto* client = qobject_cast<QMdiArea*>(parentWidget() != nullptr ? parentWidget()->parentWidget() : nullptr);
+    QMdiArea* client = nullptr;
+    for (QWidget* up = parentWidget(); up != nullptr && client == nullptr; up = up->parentWidget()) {
+        client = qobject_cast<QMdiArea*>(up);
+    }
     auto* window = new ArchivedMessageWindow(client, message.value());
     if (client == nullptr) {
         window->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,5 +1,6 @@
 #pragma once
-// The messages that a search of every archived packet found: board, packet,
+// Messages of the archive (a search of every archived packet, or the starred
+// ones): a star where there is one, board, packet,
 // area, number, date, sender, addressee and subject, newest first, sorted by
 // a click on a heading. Enter or a double-click shows the message as the
 // archive keeps it, in a window of its own.

@@ -13,21 +13,7 @@ AreaListView::AreaListView(QWidget* parent)
     : QTreeView(parent), areas_(new AreaListModel(this)), shown_(new AreaListProxy(this)) {
     shown_->setSourceModel(areas_);
     setModel(shown_);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    header()->setSectionsMovable(false);
-    header()->setSectionResizeMode(QHeaderView::Interactive);
-    header()->setStretchLastSection(true);
-    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header()->setHighlightSections(false);
-    KeepHeadingFont();
+    browse::ShowAsList(*this);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &AreaListView::SelectionChanged);
     connect(areas_, &QAbstractItemModel::modelReset, this, &AreaListView::FitColumns);
     connect(areas_, &QAbstractItemModel::dataChanged, this, &AreaListView::FitColumns);
@@ -42,14 +28,6 @@ void AreaListView::CountsChanged() { areas_->CountsChanged(); }
 void AreaListView::SetActiveOnly(bool activeOnly) {
     shown_->SetActiveOnly(activeOnly);
     selectionModel()->clear();
-}
-
-void AreaListView::KeepHeadingFont() {
-    // The headings in the desktop's font, whatever the list's: a font set with
-    // every property its own, which the list's font does not replace.
-    QFont font = QApplication::font();
-    font.setResolveMask(QFont::AllPropertiesResolved);
-    header()->setFont(font);
 }
 
 void AreaListView::FitColumns() {
@@ -68,7 +46,7 @@ void AreaListView::FitColumns() {
 
 void AreaListView::changeEvent(QEvent* event) {
     QTreeView::changeEvent(event);
-    if (event->type() == QEvent::ApplicationFontChange) KeepHeadingFont();
+    if (event->type() == QEvent::ApplicationFontChange) browse::KeepHeadingFont(*this);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) FitColumns();
 }
 

@@ -52,7 +52,6 @@ protected:
 
 private:
     void FitColumns();
-    void KeepHeadingFont();
 
     AreaListModel* areas_;
     AreaListProxy* shown_;

@@ -9,8 +9,7 @@
 #include <unordered_set>
 
 #include "ui/Commands.h"
-#include "app/MainFrame.h"
-#include "app/TQWKApp.h"
+#include "ui/FrameServices.h"
 #include "archive/Archive.h"
 #include "browse/ArchiveResultsWindow.h"
 #include "browse/ChildPlacement.h"
@@ -19,9 +18,8 @@
 #include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/TReadWindow.h"
-#include "browse/AreaListView.h"
 #include "browse/MessageListView.h"
-#include "browse/WindowRefs.h"
+#include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "ui/Cp437Text.h"
@@ -35,6 +33,8 @@ namespace {
 constexpr int kNothingFoundString = 1810;
 constexpr int kNothingFoundCaption = 1811;
 constexpr int kSearchingString = 1814;
+constexpr int kNotArchivedString = 1818;
+constexpr int kNoStarString = 1819;
 constexpr int kResultsIcon = 3;
 // How often the windows get their events while a search runs.
 constexpr qint64 kEventsEveryMs = 40;
@@ -113,8 +113,8 @@ bool SearchProgressRun::Step(std::size_t done, std::size_t total, qint64 elapsed
     return !window_->wasCanceled();
 }
 
-FindCommands::FindCommands(QMdiArea* mdiClient, packet::MessageData* packet, const QFont& listFont)
-    : mdiClient_(mdiClient), packet_(packet), listFont_(listFont) {}
+FindCommands::FindCommands(QMdiArea* mdiClient, model::PacketModel& model, const QFont& listFont)
+    : mdiClient_(mdiClient), model_(model), packet_(model.Packet()), listFont_(listFont) {}
 
 FindCommands::~FindCommands() {
     for (QPointer<QMdiSubWindow>& frame : results_) {
@@ -126,11 +126,17 @@ FindCommands::~FindCommands() {
 }
 
 bool FindCommands::HasCommand(int command) const {
-    return command == cm::Find || command == cm::MarkAreaRead || command == cm::ShowThreads;
+    return command == cm::Find || command == cm::MarkAreaRead || command == cm::ShowThreads ||
+           command == cm::StarMessage || command == cm::StarredMessages;
 }
 
 bool FindCommands::IsCommandEnabled(int command) const {
     if (command == cm::MarkAreaRead) return ActiveArea() >= 0;
+    if (command == cm::StarMessage) {
+        const QMdiSubWindow* active = mdiClient_ != nullptr ? mdiClient_->activeSubWindow() : nullptr;
+        const auto* read = active != nullptr ? qobject_cast<TReadWindow*>(active->widget()) : nullptr;
+        return read != nullptr && read->Header() != nullptr;
+    }
     return HasCommand(command);
 }
 
@@ -139,6 +145,8 @@ void FindCommands::Handle(int command) {
         case cm::Find: CmFind(); break;
         case cm::MarkAreaRead: CmMarkAreaRead(); break;
         case cm::ShowThreads: CmShowThreads(); break;
+        case cm::StarMessage: CmStarMessage(); break;
+        case cm::StarredMessages: CmStarredMessages(); break;
         default: break;
     }
 }
@@ -202,17 +210,62 @@ bool FindCommands::RunArchiveSearch(const find::SearchQuery& query) {
                        ui::Icon::Information, ui::Buttons::Ok);
         return false;
     }
-    if (mdiClient_ == nullptr) return false;
-    const std::size_t count = found->size();
-    auto* window = new ArchiveResultsWindow(mdiClient_, std::move(found.value()), listFont_);
+    ShowArchived(std::move(found.value()), QString());
+    return true;
+}
+
+void FindCommands::ShowArchived(std::vector<archive::Found> found, const QString& caption) {
+    if (mdiClient_ == nullptr) return;
+    const std::size_t count = found.size();
+    auto* window = new ArchiveResultsWindow(mdiClient_, std::move(found), listFont_);
     QMdiSubWindow* frame = mdiClient_->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->resize(DefaultChildSize(*mdiClient_));
-    frame->setWindowTitle(ArchiveResultsWindow::Caption(count));
+    frame->setWindowTitle(caption.isEmpty() ? ArchiveResultsWindow::Caption(count) : caption);
     frame->setWindowIcon(resources::Icon(kResultsIcon));
     ShowInsideClient(*mdiClient_, *frame);
+    window->setFocus();
     results_.push_back(frame);
-    return true;
+}
+
+void FindCommands::CmStarMessage() {
+    const QMdiSubWindow* active = mdiClient_ != nullptr ? mdiClient_->activeSubWindow() : nullptr;
+    const auto* read = active != nullptr ? qobject_cast<TReadWindow*>(active->widget()) : nullptr;
+    if (read == nullptr || read->Header() == nullptr || packet_ == nullptr) return;
+    QWidget* owner = mdiClient_->window();
+    archive::Archive archive;
+    platform::Status status = archive.Open(archive::DefaultPath());
+    const std::string board(packet_->GetBbsId());
+    platform::Result<archive::Found> found =
+        status ? archive.Find(board, read->Header()->Conference, read->Header()->Number)
+               : platform::Result<archive::Found>(status);
+    if (found && found->id == 0) {
+        ui::MessageBox(owner, resources::LoadString(kNotArchivedString), ui::Text("Star Message"),
+                       ui::Icon::Information, ui::Buttons::Ok);
+        return;
+    }
+    if (found) status = archive.SetStarred(found->id, !found->starred);
+    if (!found || !status) {
+        ui::MessageBox(owner, QString::fromStdString(found ? status.message() : found.status().message()),
+                       ui::Text("Star Message"), ui::Icon::Exclamation, ui::Buttons::Ok);
+    }
+}
+
+void FindCommands::CmStarredMessages() {
+    QWidget* owner = mdiClient_ != nullptr ? mdiClient_->window() : nullptr;
+    archive::Archive archive;
+    platform::Status status = archive.Open(archive::DefaultPath());
+    platform::Result<std::vector<archive::Found>> starred =
+        status ? archive.Starred() : platform::Result<std::vector<archive::Found>>(status);
+    if (!starred || starred->empty()) {
+        ui::MessageBox(owner,
+                       starred ? resources::LoadString(kNoStarString)
+                               : QString::fromStdString(starred.status().message()),
+                       ui::Text("Starred Messages"), ui::Icon::Information, ui::Buttons::Ok);
+        return;
+    }
+    const std::size_t count = starred->size();
+    ShowArchived(std::move(starred.value()), ui::Text("Starred Messages: %1").arg(count));
 }
 
 bool FindCommands::RunSearch(const find::SearchQuery& query) {
@@ -234,7 +287,7 @@ bool FindCommands::RunSearch(const find::SearchQuery& query) {
         return false;
     }
     if (mdiClient_ == nullptr) return false;
-    auto* window = new SearchResultsWindow(listFont_, mdiClient_, packet_, query, result);
+    auto* window = new SearchResultsWindow(listFont_, mdiClient_, model_, query, result);
     QMdiSubWindow* frame = mdiClient_->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->resize(DefaultChildSize(*mdiClient_));
@@ -256,42 +309,30 @@ void FindCommands::MarkAreaRead(int area) {
     auto key = [](const packet::MessageHeader& r) {
         return (static_cast<std::uint64_t>(r.Conference) << 32) | static_cast<std::uint32_t>(r.Number);
     };
-    std::unordered_set<std::uint64_t> marked;
-    for (packet::MessageHeader* r = entry->First; r != nullptr; r = r->Next) {
-        r->Read = 1;
-        marked.insert(key(*r));
-    }
-    // The same messages elsewhere ("Personal" and their conferences), not the replies.
-    const int replies = packet_->Areas().RepliesArea();
-    for (int other = 0; other < replies; ++other) {
-        if (other == area) continue;
-        for (packet::MessageHeader* r = packet_->Areas().GetArea(other)->First; r != nullptr; r = r->Next) {
-            if (marked.count(key(*r)) != 0) r->Read = 1;
+    model_.ChangeReadMarks([&](packet::MessageData& packet) {
+        std::unordered_set<std::uint64_t> marked;
+        for (packet::MessageHeader* r = entry->First; r != nullptr; r = r->Next) {
+            r->Read = 1;
+            marked.insert(key(*r));
         }
-    }
-    RefillLists();
+        // The same messages elsewhere ("Personal" and their conferences), not the replies.
+        const int replies = packet.Areas().RepliesArea();
+        for (int other = 0; other < replies; ++other) {
+            if (other == area) continue;
+            for (packet::MessageHeader* r = packet.Areas().GetArea(other)->First; r != nullptr; r = r->Next) {
+                if (marked.count(key(*r)) != 0) r->Read = 1;
+            }
+        }
+    });
 }
 
 void FindCommands::CmShowThreads() {
     const bool on = settings::Read(settings::ShowThreads) != 1;
     settings::Write(settings::ShowThreads, on ? 1 : 0);
-    if (TQWKApp* app = TQWKApp::Instance(); app != nullptr && app->MainWindow() != nullptr) {
-        if (QAction* action = app->MainWindow()->CommandAction(cm::ShowThreads)) action->setChecked(on);
+    if (ui::FrameServices* frame = mdiClient_ != nullptr ? ui::FrameServices::Of(*mdiClient_) : nullptr) {
+        frame->SetCommandChecked(cm::ShowThreads, on);
     }
-    RefillLists();
+    model_.AnnounceListShape();
 }
 
-void FindCommands::ApplyListOrder() {
-    if (packet_ == nullptr) return;
-    packet_->Areas().SetListOrder(packet::ListOrder::FromSettings());
-    RefillLists();
-}
-
-void FindCommands::RefillLists() {
-    for (const QPointer<QMdiSubWindow>& frame : MessageListFrames) {
-        if (frame == nullptr) continue;
-        if (auto* list = qobject_cast<TMessagesWindow*>(frame->widget())) list->Refill();
-    }
-    if (CurrentReadWindow != nullptr) CurrentReadWindow->update();
-    if (AreaListBox != nullptr) AreaListBox->CountsChanged();
-}
+void FindCommands::ApplyListOrder() { model_.SetListOrder(packet::ListOrder::FromSettings()); }

@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "archive/Archive.h"
 // FindCommands: the open packet's commands that belong to no one window.
 //   Find... (the Find dialog, the search with its progress, the results
 //   window or a box saying nothing was found), Mark Area Read, Show Threads,
@@ -19,6 +22,9 @@ class QMdiArea;
 class QMdiSubWindow;
 class QProgressDialog;
 
+namespace model {
+class PacketModel;
+}
 namespace packet {
 class MessageData;
 }
@@ -51,7 +57,8 @@ private:
 
 class FindCommands : public PacketCommands {
 public:
-    FindCommands(QMdiArea* mdiClient, packet::MessageData* packet, const QFont& listFont);
+    // The commands of the packet `model` holds; what they change the model tells the windows.
+    FindCommands(QMdiArea* mdiClient, model::PacketModel& model, const QFont& listFont);
     ~FindCommands() override;
 
     bool HasCommand(int command) const override;
@@ -67,6 +74,10 @@ public:
     // fields asked for, without regard to case).
     bool RunArchiveSearch(const find::SearchQuery& query);
     void CmMarkAreaRead();
+    // The read window's message starred in the archive, or its star taken away.
+    void CmStarMessage();
+    // The starred messages of every archived packet, in a results window.
+    void CmStarredMessages();
     void CmShowThreads();
 
     // The area of the active window: a message list's or read window's, the
@@ -78,9 +89,11 @@ public:
     const std::vector<QPointer<QMdiSubWindow>>& ResultFrames() const { return results_; }
 
 private:
-    void RefillLists();
+    // A results window of messages from the archive.
+    void ShowArchived(std::vector<archive::Found> found, const QString& caption);
 
     QPointer<QMdiArea> mdiClient_;
+    model::PacketModel& model_;
     packet::MessageData* packet_;
     QFont listFont_;
     find::SearchQuery last_;

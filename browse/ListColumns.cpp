@@ -13,6 +13,32 @@
 
 namespace browse {
 
+void ShowAsList(QTreeView& view) {
+    view.setRootIsDecorated(false);
+    view.setItemsExpandable(false);
+    view.setUniformRowHeights(true);
+    view.setAllColumnsShowFocus(true);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QHeaderView& header = *view.header();
+    header.setSectionsMovable(false);
+    header.setSectionResizeMode(QHeaderView::Interactive);
+    header.setStretchLastSection(true);
+    header.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header.setHighlightSections(false);
+    KeepHeadingFont(view);
+}
+
+void KeepHeadingFont(QTreeView& view) {
+    // A font with every property its own, which the list's font does not replace.
+    QFont font = QApplication::font();
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    view.header()->setFont(font);
+}
+
 int CellMargins(const QWidget& view) {
     // A cell's text stands this far inside each of its edges.
     return 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);

@@ -13,6 +13,14 @@ class QWidget;
 
 namespace browse {
 
+// Makes `view` a list of rows in columns: one row selected at a time, no
+// editing, a vertical scroll bar always there, the headings left aligned in
+// the desktop's font (KeepHeadingFont) and the last column taking the rest.
+void ShowAsList(QTreeView& view);
+// Gives the headings the desktop's font again, whatever the list's font:
+// on the desktop's font changing.
+void KeepHeadingFont(QTreeView& view);
+
 // The room a cell of `view` takes beside its text (the style's margins).
 int CellMargins(const QWidget& view);
 

@@ -16,6 +16,10 @@ QString Shown(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+std::uint64_t Packed(std::uint16_t conference, std::int32_t number) {
+    return (std::uint64_t{conference} << 32) | static_cast<std::uint32_t>(number);
+}
+
 QString Name(const std::string& name) {
     return Shown(platform::CutCharacters(name, MessageListModel::kNameCharacters));
 }
@@ -47,6 +51,8 @@ void MessageListModel::SetLines(std::vector<Line> lines, bool threaded) {
     children_.assign(lines_.size(), {});
     place_.assign(lines_.size(), 0);
     threaded_ = threaded;
+    byKey_.clear();
+    byNumber_.clear();
     for (int line = 0; line < LineCount(); ++line) {
         const int parent = lines_[static_cast<std::size_t>(line)].parent;
         std::vector<int>& siblings =
@@ -63,10 +69,25 @@ QModelIndex MessageListModel::IndexOf(int line, int column) const {
 }
 
 int MessageListModel::LineOfKey(const MessageKey& key) const {
-    for (int line = 0; line < LineCount(); ++line) {
-        if (lines_[static_cast<std::size_t>(line)].key.Matches(key)) return line;
+    if (byNumber_.empty() && !lines_.empty()) {
+        // Made when first asked for, so that a list opens without waiting for it.
+        byKey_.reserve(lines_.size());
+        byNumber_.reserve(lines_.size());
+        for (int line = 0; line < LineCount(); ++line) {
+            const MessageKey& own = lines_[static_cast<std::size_t>(line)].key;
+            if (own.conference) byKey_.try_emplace(Packed(*own.conference, own.number), line);
+            byNumber_.try_emplace(own.number, line);
+        }
     }
-    return -1;
+    if (key.conference) {
+        const auto found = byKey_.find(Packed(*key.conference, key.number));
+        if (found != byKey_.end()) return found->second;
+    }
+    // A line of that number whose conference is not known, or any, for a key without one.
+    const auto found = byNumber_.find(key.number);
+    if (found == byNumber_.end()) return -1;
+    const MessageKey& own = lines_[static_cast<std::size_t>(found->second)].key;
+    return !key.conference || !own.conference ? found->second : -1;
 }
 
 void MessageListModel::SetSeen(int line) {

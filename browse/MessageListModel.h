@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "browse/MessageKey.h"
@@ -89,6 +90,10 @@ private:
     std::vector<int> top_;                    // the lines without a parent, in order
     std::vector<std::vector<int>> children_;  // of each line, in order
     std::vector<int> place_;                  // each line's row under its parent
+    // The first line of each message, by conference and number, and by
+    // number alone; made by the first LineOfKey.
+    mutable std::unordered_map<std::uint64_t, int> byKey_;
+    mutable std::unordered_map<std::int32_t, int> byNumber_;
     bool threaded_ = false;
 };
 

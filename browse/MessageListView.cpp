@@ -51,36 +51,16 @@ MessageListView::MessageListView(bool withArea, MessageListProxy::Compare compar
     shown_->setSourceModel(messages_);
     setModel(shown_);
     setItemDelegateForColumn(MessageListModel::kMark, new MarkDelegate(this));
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
+    browse::ShowAsList(*this);
     setExpandsOnDoubleClick(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
     setTreePosition(MessageListModel::kSubject);  // a reply's subject stands indented under its original's
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    header()->setSectionsMovable(false);
-    header()->setSectionResizeMode(QHeaderView::Interactive);
-    header()->setStretchLastSection(true);
-    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header()->setHighlightSections(false);
     header()->setMinimumSectionSize(1);  // the read mark's column is narrow
     if (!withArea_) header()->hideSection(MessageListModel::kArea);
-    KeepHeadingFont();
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &MessageListView::SelectionChanged);
     FitColumns();
 }
 
 MessageListView::~MessageListView() = default;
-
-void MessageListView::KeepHeadingFont() {
-    QFont font = QApplication::font();
-    font.setResolveMask(QFont::AllPropertiesResolved);
-    header()->setFont(font);
-}
 
 void MessageListView::SetLines(std::vector<MessageListModel::Line> lines, bool threaded) {
     messages_->SetLines(std::move(lines), threaded);
@@ -131,7 +111,7 @@ void MessageListView::FitColumns() {
 
 void MessageListView::changeEvent(QEvent* event) {
     QTreeView::changeEvent(event);
-    if (event->type() == QEvent::ApplicationFontChange) KeepHeadingFont();
+    if (event->type() == QEvent::ApplicationFontChange) browse::KeepHeadingFont(*this);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
         setIndentation(2 * QFontMetrics(font()).horizontalAdvance(u' '));
         FitColumns();
@@ -203,6 +183,9 @@ int MessageListView::AreaAt(int row) const {
 }
 
 int MessageListView::RowOf(const MessageKey& key) const {
+    // A message of one conference has one line; a number alone may name
+    // messages of several (in "Personal"): the first line shown.
+    if (key.conference) return RowOfLine(messages_->LineOfKey(key));
     int first = -1;
     for (int line = 0; line < messages_->LineCount(); ++line) {
         if (!messages_->LineAt(line).key.Matches(key)) continue;
@@ -229,14 +212,21 @@ void MessageListView::SelectRow(int row) {
 }
 
 bool MessageListView::MarkSeen(const MessageKey& key) {
-    const int row = RowOf(key);
-    for (int at = row; at >= 0 && at < Count(); ++at) {
-        const int line = LineAtRow(at);
-        if (!messages_->LineAt(line).key.Matches(key) || messages_->LineAt(line).seen) continue;
-        messages_->SetSeen(line);
-        selectionModel()->select(shown_->mapFromSource(messages_->IndexOf(line)),
-                                 QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-        return true;
+    // The first line of the message without the mark; a message of one
+    // conference has one line.
+    int unmarked = -1;
+    if (key.conference) {
+        const int line = messages_->LineOfKey(key);
+        if (line >= 0 && !messages_->LineAt(line).seen) unmarked = line;
+    } else {
+        for (int row = std::max(RowOf(key), 0); unmarked < 0 && row < Count(); ++row) {
+            const MessageListModel::Line& line = messages_->LineAt(LineAtRow(row));
+            if (line.key.Matches(key) && !line.seen) unmarked = LineAtRow(row);
+        }
     }
-    return false;
+    if (unmarked < 0) return false;
+    messages_->SetSeen(unmarked);
+    selectionModel()->select(shown_->mapFromSource(messages_->IndexOf(unmarked)),
+                             QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    return true;
 }

@@ -74,7 +74,6 @@ protected:
 
 private:
     void FitColumns();
-    void KeepHeadingFont();
 
     MessageListModel* messages_;
     MessageListProxy* shown_;

@@ -10,6 +10,7 @@ void AreaTable::Clear() {
     held_ = decltype(held_)();  // clear() would keep the buckets of every text once held
     store_.Clear();
     pool_.Clear();
+    voting_ = Voting();
 }
 
 void AreaTable::AddArea(std::string name, std::int16_t number, AreaKind kind) {

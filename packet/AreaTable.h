@@ -23,6 +23,7 @@
 #include "packet/MessageHeader.h"
 #include "packet/RecordStore.h"
 #include "packet/TextPool.h"
+#include "packet/Voting.h"
 
 namespace packet {
 
@@ -107,6 +108,12 @@ public:
     // Lets go of what the records of the area hold.
     void ForgetHeld(int area);
 
+    // --- Polls and votes ---
+    // The packet's VOTING.DAT: its polls (whose records no list holds) with
+    // their tallies, and the up- and down-votes on its messages.
+    const Voting& Votes() const { return voting_; }
+    void SetVotes(Voting voting) { voting_ = std::move(voting); }
+
 private:
     struct Held {
         std::optional<std::string> text;
@@ -120,6 +127,7 @@ private:
     std::array<AreaRecord, kAreaTableSize> Areas{};
     std::int16_t AreaCount = 0;
     ListOrder order_;
+    Voting voting_;
 };
 
 }  // namespace packet

@@ -43,6 +43,9 @@ void QwkReader::ReadExtensionFiles() {
     if (const auto path = platform::FindNoCase(directory_, "HEADERS.DAT")) {
         if (headers_.Open(*path)) info_.longFieldsInText = true;
     }
+    Voting voting;
+    if (const auto path = platform::FindNoCase(directory_, "VOTING.DAT"); path && !voting.Read(*path)) voting = Voting();
+    areas_.SetVotes(std::move(voting));
 }
 
 void QwkReader::ApplyAreaFlags() {
@@ -52,6 +55,7 @@ void QwkReader::ApplyAreaFlags() {
             if (flags.conference == area.Number) {
                 area.Flags = flags.flags;
                 area.FlagLetters = flags.letters;
+                area.Subscribed = flags.subscribed;
                 break;
             }
         }
@@ -106,6 +110,9 @@ MessageExtras QwkReader::ReadExtras(const MessageHeader& record) const {
         pick(s ? &s->subject : nullptr, block.subject),
         pick(s ? &s->messageId : nullptr, block.messageId),
         pick(s ? &s->inReplyTo : nullptr, block.replyId),
+        s ? std::string_view(s->netAddress) : std::string_view(),
+        s ? std::string_view(s->organization) : std::string_view(),
+        s ? std::string_view(s->written) : std::string_view(),
     };
     // A long form that says no more than the header field is not kept.
     auto same = [](std::string_view value, const std::string& header) { return value == platform::TrimEnd(header); };

@@ -113,8 +113,8 @@ public:
     std::string_view GetPacketTime() const { return info_.time.view(); }
     const std::string& GetPacketPath() const { return info_.path; }
     // The record's text, lines separated by 0xE3. Read from MESSAGES.DAT on
-    // first use, exactly as the message reader defines it (whole, as its
-    // block count and the file's end allow); empty for null.
+    // first use: the blocks after its header, as many as its block count and
+    // the file's end allow; empty for null.
     const std::string& MessageText(const MessageHeader* record) const;
     // The same text without keeping it, for a pass over many messages (a
     // search): a copy of the kept text when there is one, else read now.

@@ -1,8 +1,9 @@
 #pragma once
 // What today's packets tell about a message beyond its 128-byte header: the
 // long To, From and Subject (from HEADERS.DAT, else from the kludge block at
-// the top of the text), the message identifiers for threading, the
-// character set, and how many bytes of the text the kludge block takes.
+// the top of the text), the message identifiers for threading, where the
+// sender wrote from and when (HEADERS.DAT), the character set, and how many
+// bytes of the text the kludge block takes.
 // One pointer in a record; what there is, when there is anything, in one
 // allocation of its own.
 #include <algorithm>
@@ -17,7 +18,18 @@ namespace packet {
 
 class MessageExtras {
 public:
-    enum Field : std::uint8_t { kTo, kFrom, kSubject, kMessageId, kInReplyTo, kFieldCount };
+    // kWritten holds the time as IsoTime gives it.
+    enum Field : std::uint8_t {
+        kTo,
+        kFrom,
+        kSubject,
+        kMessageId,
+        kInReplyTo,
+        kNetAddress,
+        kOrganization,
+        kWritten,
+        kFieldCount
+    };
     // Longest text kept of one field; a longer one is not taken.
     static constexpr std::size_t kMostField = 1024;
 
@@ -42,7 +54,7 @@ public:
         SetFields(values);
         return true;
     }
-    // All five fields at once; a value longer than kMostField is not taken.
+    // All the fields at once; a value longer than kMostField is not taken.
     void SetFields(const std::string_view (&values)[kFieldCount]) { SetAll(values, Utf8(), KludgeLength()); }
     // The fields, the character set and the kludge block's length together.
     void SetAll(const std::string_view (&values)[kFieldCount], bool utf8, std::uint32_t kludgeLength) {
@@ -76,9 +88,9 @@ public:
     bool empty() const { return !data_; }
 
 private:
-    // The allocation: the ends of the five fields, the kludge block's length
+    // The allocation: the ends of the fields, the kludge block's length
     // when there is one, then the fields' bytes; none at all while everything
-    // is empty. The ends stay below 2^13, which leaves their top bits for
+    // is empty. The ends stay within 2^13, which leaves their top bits for
     // the flags: UTF-8 in the first, a kludge length in the second.
     static constexpr std::uint16_t kFlag = 0x8000;
     static constexpr std::size_t kEndsSize = kFieldCount * sizeof(std::uint16_t);

@@ -104,6 +104,9 @@ struct AreaRecord {
     // TOREADER.EXT: the AreaFlag bits and the flags as written.
     std::uint8_t Flags = 0;
     std::string FlagLetters;
+    // Whether the board sends the area (TOREADER.EXT's subscription letters;
+    // true where the file does not name it).
+    bool Subscribed = true;
     // A conference that CONTROL.DAT does not name, made for its messages.
     bool Unlisted = false;
 };

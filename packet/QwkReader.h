@@ -74,9 +74,9 @@ private:
     std::optional<std::filesystem::path> AttachedFile(const MessageHeader& record) const;
     using Batch = AreaTable::Batch;
     using Batches = std::vector<Batch>;
-    // ReadMessageList, or (keep false) ListMessages. The message reader
-    // finds each area's messages in two ways: from the index files, or by
-    // walking MESSAGES.DAT.
+    // ReadMessageList, or (keep false) ListMessages. Each area's messages
+    // are found in one of two ways: from the index files, or by walking
+    // MESSAGES.DAT.
     platform::Status ReadMessages(bool keep);
     // Where a message found by the scan goes: its area among the
     // conferences of the table (-1 for a conference the table lacks), and
@@ -87,8 +87,8 @@ private:
     };
     using ScanFound =
         std::function<void(std::span<const char, qwk::kBlockSize> header, MessageHeader* record, ScanPlace place)>;
-    // Walks MESSAGES.DAT header by header, as the message reader does
-    // without index files, and hands `found` each message with its fields:
+    // Walks MESSAGES.DAT header by header, as a packet without index files
+    // is read, and hands `found` each message with its fields:
     // a record of the store that `found` keeps when `keep`, else one that
     // lasts until the next message.
     void ScanMessageFile(BlockWindow& messages, bool keep, const ScanFound& found);

@@ -28,6 +28,8 @@ void ForEachLine(std::string_view text, F&& f) {
     }
 }
 
+}  // namespace
+
 std::optional<std::uint64_t> HexValue(std::string_view text) {
     text = Trimmed(text);
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
@@ -44,6 +46,8 @@ std::optional<std::uint64_t> HexValue(std::string_view text) {
     return value;
 }
 
+namespace {
+
 void Take(std::string& field, std::string_view value) {
     if (field.empty() && value.size() <= kMostHeaderValue) field = value;
 }
@@ -55,9 +59,8 @@ bool HeaderFlag(std::string_view value) {
     return platform::EqualNoCase(value, "true") || platform::EqualNoCase(value, "yes") || value == "1";
 }
 
-HeaderSection ParseHeaderSection(std::string_view lines) {
-    // Keys and values first, with continuation lines joined on.
-    std::vector<std::pair<std::string_view, std::string>> values;
+SectionValues ParseSectionValues(std::string_view lines) {
+    SectionValues values;
     ForEachLine(lines, [&](std::string_view line, std::size_t) {
         if (line.empty()) return true;
         if (line[0] == ' ' || line[0] == '\t') {
@@ -72,6 +75,11 @@ HeaderSection ParseHeaderSection(std::string_view lines) {
         values.emplace_back(Trimmed(line.substr(0, mark)), std::string(Trimmed(line.substr(mark + 1))));
         return true;
     });
+    return values;
+}
+
+HeaderSection ParseHeaderSection(std::string_view lines) {
+    const SectionValues values = ParseSectionValues(lines);
     HeaderSection section;
     std::string from;
     for (const auto& [key, value] : values) {
@@ -81,6 +89,9 @@ HeaderSection ParseHeaderSection(std::string_view lines) {
         else if (platform::EqualNoCase(key, "Subject")) Take(section.subject, value);
         else if (platform::EqualNoCase(key, "Message-ID")) Take(section.messageId, value);
         else if (platform::EqualNoCase(key, "In-Reply-To")) Take(section.inReplyTo, value);
+        else if (platform::EqualNoCase(key, "SenderNetAddr")) Take(section.netAddress, value);
+        else if (platform::EqualNoCase(key, "Organization")) Take(section.organization, value);
+        else if (platform::EqualNoCase(key, "WhenWritten") && section.written.empty()) section.written = IsoTime(value);
         else if (platform::EqualNoCase(key, "Utf8")) section.utf8 = HeaderFlag(value);
     }
     if (section.from.empty()) section.from = std::move(from);
@@ -166,6 +177,56 @@ std::optional<HeaderSection> HeadersIndex::Find(std::uint64_t offset) const {
     return ParseHeaderSection(lines);
 }
 
+std::string IsoTime(std::string_view text) {
+    text = Trimmed(text);
+    // The digits of the date and time, the ISO separators skipped where they are.
+    std::string digits;
+    std::size_t at = 0;
+    constexpr std::string_view kSeparators = "--T::";
+    for (std::size_t group = 0; group < 6 && at <= text.size(); ++group) {
+        if (group > 0 && at < text.size() && text[at] == kSeparators[group - 1]) ++at;
+        const std::size_t width = group == 0 ? 4 : 2;
+        if (at + width > text.size()) return {};
+        for (std::size_t i = 0; i < width; ++i) {
+            const char c = text[at + i];
+            if (c < '0' || c > '9') return {};
+            digits += c;
+        }
+        at += width;
+    }
+    auto number = [&](std::size_t from, std::size_t width) {
+        return qwk::DecimalValue(std::string_view(digits).substr(from, width));
+    };
+    const int month = number(4, 2), day = number(6, 2), hour = number(8, 2), minute = number(10, 2),
+              second = number(12, 2);
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return {};
+    std::string zone;
+    const std::string_view rest = text.substr(at);
+    if (!rest.empty() && rest[0] == 'Z' && (rest.size() == 1 || rest[1] == ' ' || rest[1] == '\t')) {
+        zone = "Z";
+    } else if (rest.size() >= 5 && (rest[0] == '+' || rest[0] == '-')) {
+        std::string_view offset = rest.substr(1);
+        std::string hhmm;
+        for (std::size_t i = 0; i < offset.size() && hhmm.size() < 4; ++i) {
+            if (i == 2 && offset[i] == ':' && hhmm.size() == 2) continue;
+            if (offset[i] < '0' || offset[i] > '9') break;
+            hhmm += offset[i];
+        }
+        const std::size_t used = hhmm.size() + (offset.size() > 2 && offset[2] == ':' ? 1 : 0);
+        if (hhmm.size() != 4 || (used < offset.size() && offset[used] != ' ' && offset[used] != '\t')) return {};
+        if (qwk::DecimalValue(hhmm.substr(0, 2)) > 23 || qwk::DecimalValue(hhmm.substr(2)) > 59) return {};
+        zone = std::string(1, rest[0]) + hhmm.substr(0, 2) + ":" + hhmm.substr(2);
+    } else {
+        return {};
+    }
+    return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2) + "T" + digits.substr(8, 2) +
+           ":" + digits.substr(10, 2) + ":" + digits.substr(12, 2) + zone;
+}
+
+bool SubscribedByLetters(std::string_view letters) {
+    return letters.empty() || letters.find_first_of("agpF") != std::string_view::npos;
+}
+
 ToReaderFile ParseToReader(std::string_view text) {
     ToReaderFile file;
     ForEachLine(text, [&](std::string_view line, std::size_t) {
@@ -190,6 +251,7 @@ ToReaderFile ParseToReader(std::string_view text) {
         } else if (platform::EqualNoCase(word, "AREA") && !words.empty() && isNumber(words[0])) {
             ToReaderFile::Area area{qwk::DecimalValue(words[0]), 0,
                                     words.size() > 1 ? std::string(words[1].substr(0, 32)) : ""};
+            area.subscribed = SubscribedByLetters(area.letters);
             for (char c : area.letters) {
                 switch (c) {
                     case 'P': area.flags |= kAreaPrivateOnly; break;

@@ -31,6 +31,9 @@ struct HeaderSection {
     std::string subject;
     std::string messageId;
     std::string inReplyTo;
+    std::string netAddress;    // "SenderNetAddr": where the sender wrote from ("VERT/TL-QWK")
+    std::string organization;  // "Organization"
+    std::string written;       // "WhenWritten" as IsoTime gives it; empty when not given or not a time
     bool utf8 = false;
 };
 
@@ -38,11 +41,27 @@ struct HeaderSection {
 // field keeps its shorter form.
 inline constexpr std::size_t kMostHeaderValue = MessageExtras::kMostField;
 
+// A section name's hexadecimal number ("1a80", "0x1A80"), blanks around
+// it allowed; none for anything else or more than 16 digits.
+std::optional<std::uint64_t> HexValue(std::string_view text);
+
 // "true", "yes", "1" in any case; everything else is false.
 bool HeaderFlag(std::string_view value);
 
-// The fields of a section's lines (the text after its "[...]" line).
+// The keys and values of a section's lines (the text after its "[...]"
+// line), in their order: "Key: value" or "Key = value", blanks trimmed, a
+// line that begins with a blank joined on to the value before it.
+using SectionValues = std::vector<std::pair<std::string_view, std::string>>;
+SectionValues ParseSectionValues(std::string_view lines);
+
+// The fields of a section's lines.
 HeaderSection ParseHeaderSection(std::string_view lines);
+
+// A time as Synchronet writes it, "20251231165716-0500" (what follows it on
+// the line is left alone; "Z" for UTC; the ISO separators may be there), as
+// ISO 8601 with its offset: "2025-12-31T16:57:16-05:00", "...T16:57:16Z".
+// Empty for anything else.
+std::string IsoTime(std::string_view text);
 
 class HeadersIndex {
 public:
@@ -86,11 +105,17 @@ enum AreaFlag : std::uint8_t {
     kAreaAnyName = 32,     // A: any name may be the sender, the alias among them
 };
 
+// Whether an AREA line's letters say the board sends the area: a
+// subscription (a: all messages, g: to the user and to all, p: to the user
+// only), a forced area (F), or no letters at all.
+bool SubscribedByLetters(std::string_view letters);
+
 struct ToReaderFile {
     struct Area {
         std::int32_t conference;
         std::uint8_t flags;
-        std::string letters;  // the flags as written
+        std::string letters;     // the flags as written
+        bool subscribed = true;  // SubscribedByLetters
     };
     struct Attach {
         std::string file;

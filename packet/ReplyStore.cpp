@@ -77,6 +77,41 @@ bool ReplyStore::ReplaceReply(std::int32_t number, int area, bool isPrivate, std
     return true;
 }
 
+platform::Status ReplyStore::KeepQueued() {
+    if (readOnly_) return platform::Status::Ok();
+    const WriteReplyResult written = WriteReplyFile();
+    if (!written.NothingToWrite()) return written.status;
+    // No reply is left: none may come back at the next start.
+    const std::filesystem::path file = ReplyMessagePath();
+    std::error_code error;
+    if (!std::filesystem::remove(file, error) && error)
+        return platform::Status::Error("cannot remove " + file.string() + ": " + error.message());
+    replyFile_.clear();
+    return platform::Status::Ok();
+}
+
+platform::Status ReplyStore::KeepDraft(int area, bool isPrivate, std::int32_t reference, std::string_view to,
+                                       std::string_view subject, std::string_view text) const {
+    if (readOnly_ || !areas_.ValidArea(area)) return platform::Status::Ok();
+    const KeptDraft draft{.conference = static_cast<std::int16_t>(areas_.GetArea(area)->Number),
+                          .isPrivate = isPrivate,
+                          .reference = reference,
+                          .to = std::string(to),
+                          .subject = std::string(subject),
+                          .text = std::string(text)};
+    return WriteKeptDraft(KeptDraftPath(ReplyFileStem(packet_.bbsId.view())), draft);
+}
+
+std::optional<KeptDraft> ReplyStore::FindKeptDraft() const {
+    if (readOnly_) return std::nullopt;
+    return ReadKeptDraft(KeptDraftPath(ReplyFileStem(packet_.bbsId.view())));
+}
+
+void ReplyStore::DiscardKeptDraft() const {
+    std::error_code ignored;
+    std::filesystem::remove(KeptDraftPath(ReplyFileStem(packet_.bbsId.view())), ignored);
+}
+
 std::filesystem::path ReplyStore::ReplyDirectory() const {
     return ReplyDirectoryFor(settings::Read(settings::ReplyPackets), packet_.path);
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "packet/AreaTable.h"
+#include "packet/KeptDraft.h"
 #include "packet/PackJob.h"
 #include "packet/PacketInfo.h"
 #include "packet/ReplyPacket.h"
@@ -63,6 +64,12 @@ public:
     // a temporary file that is renamed into place only when complete. With
     // no reply nothing is written or changed (written 0, status ok).
     WriteReplyResult WriteReplyFile();
+    // Keeps "Replies" on disk after every change (a reply saved, edited or
+    // deleted): written to the reply message file at once, atomically, where
+    // the next opening of this board's packet finds it and offers it back as
+    // it offers an old reply packet; the file goes once no reply is left.
+    // Nothing is written for a packet open read-only.
+    platform::Status KeepQueued();
     // The reply message file last written; empty until one is.
     const std::filesystem::path& GetReplyFile() const { return replyFile_; }
     // Starts the packing of the reply message file last written into the
@@ -70,6 +77,14 @@ public:
     platform::Status PackReplies();
     PackJob& Packing() { return pack_; }
     const PackJob& Packing() const { return pack_; }
+
+    // --- The message being written when the program was told to end ---
+    // Kept for this board (KeptDraftPath), `area` an index of the table;
+    // nothing for a packet open read-only or a bad area.
+    platform::Status KeepDraft(int area, bool isPrivate, std::int32_t reference, std::string_view to,
+                               std::string_view subject, std::string_view text) const;
+    std::optional<KeptDraft> FindKeptDraft() const;
+    void DiscardKeptDraft() const;
 
     // --- Old replies ---
     // Starts "Packers"/"PKUNZIP" with its arguments and `replyPacket` in a

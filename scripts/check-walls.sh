@@ -4,8 +4,9 @@
 # UI-free folders include no Qt header (scripts/check-layers.py), and they
 # build (with their tests) with the desktop program switched off
 # (ZYVQWK_GUI=OFF, in build-nogui). Also the rules of CONTRIBUTING.md that a
-# tool can check: no class over 60 members (scripts/check-class-size.py), and
-# the names (scripts/check-names.py, on the built tree in build).
+# tool can check: no class over 60 members (scripts/check-class-size.py), the
+# windows' texts through ui::Text (scripts/check-texts.py), and the names
+# (scripts/check-names.py, on the built tree in build).
 #   JOBS        build parallelism (default: the number of processors)
 #   SKIP_NOGUI  set: no build without the GUI, and the names only of what changed since main
 set -euo pipefail
@@ -14,6 +15,7 @@ jobs=${JOBS:-$(nproc)}
 
 python3 scripts/check-layers.py
 python3 scripts/check-class-size.py
+python3 scripts/check-texts.py
 if [ -n "${SKIP_NOGUI:-}" ]; then
     # Before a landing: the names of what the branch changes.
     if git rev-parse --verify -q main >/dev/null; then python3 scripts/check-names.py --changed main; fi

@@ -138,7 +138,7 @@ private:
 };
 
 // A user with a password for sshd's password login, made for the test and
-// removed after it; only root can make one.
+// removed after it; only root can make one. Give each run a name of its own.
 class TestUser {
 public:
     TestUser(std::string name, const std::string& password) : name_(std::move(name)) {

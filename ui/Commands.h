@@ -57,6 +57,8 @@ inline constexpr int PreviousInThread = 1804;
 inline constexpr int ShowThreads = 1805;
 inline constexpr int MarkAreaRead = 1806;
 inline constexpr int SortByDate = 1807;
+inline constexpr int StarMessage = 1808;     // Messages > Star Message (kept in the archive)
+inline constexpr int StarredMessages = 1809;  // Messages > Starred Messages...
 
 // The MDI client's arrangement commands.
 inline constexpr int CascadeChildren = 24361;

@@ -24,4 +24,8 @@ public:
     virtual void RepliesSent() = 0;
     // File > Bulletins: the open packet's bulletins and news files.
     virtual void ShowBulletins() {}
+    // The program was told to end: what the user has written goes to disk at
+    // once, without a question (an open compose dialog's text as the board's
+    // draft, the queued replies), before any closing step runs.
+    virtual void KeepWorkBeforeEnd() {}
 };

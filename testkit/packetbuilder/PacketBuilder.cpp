@@ -223,20 +223,27 @@ std::string PacketBuilder::MessagesDat() const {
     return bytes;
 }
 
-std::string PacketBuilder::HeadersDat() const {
+std::string PacketBuilder::Sections(std::vector<std::string> MessageLayout::*lines, std::string_view lineEnd) const {
     std::string text;
     for (std::size_t i = 0; i < messages_.size(); ++i) {
-        const std::vector<std::string>& lines = messages_[i].layout.headers;
-        if (lines.empty()) continue;
+        const std::vector<std::string>& section = messages_[i].layout.*lines;
+        if (section.empty()) continue;
         char head[32];
-        std::snprintf(head, sizeof head, "[%x]\r\n",
-                      static_cast<unsigned>((HeaderBlock(i) - 1) * qwk::kBlockSize));
+        std::snprintf(head, sizeof head, "[%x]", static_cast<unsigned>((HeaderBlock(i) - 1) * qwk::kBlockSize));
         text += head;
-        for (const std::string& line : lines) text += line + "\r\n";
-        text += "\r\n";
+        text += lineEnd;
+        for (const std::string& line : section) {
+            text += line;
+            text += lineEnd;
+        }
+        text += lineEnd;
     }
     return text;
 }
+
+std::string PacketBuilder::HeadersDat() const { return Sections(&MessageLayout::headers, "\r\n"); }
+
+std::string PacketBuilder::VotingDat() const { return Sections(&MessageLayout::voting, "\n"); }
 
 std::map<std::string, std::string> PacketBuilder::Files() const {
     std::map<std::string, std::string> files;  // by upper-case name
@@ -248,6 +255,7 @@ std::map<std::string, std::string> PacketBuilder::Files() const {
         return text;
     };
     if (std::string headers = HeadersDat(); !headers.empty()) files["HEADERS.DAT"] = std::move(headers);
+    if (std::string voting = VotingDat(); !voting.empty()) files["VOTING.DAT"] = std::move(voting);
     if (toReader_) files["TOREADER.EXT"] = joined(*toReader_);
     if (doorId_) files["DOOR.ID"] = joined(*doorId_);
     if (indexFiles_) {

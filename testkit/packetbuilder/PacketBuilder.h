@@ -52,6 +52,10 @@ struct MessageLayout {
     // Lines of the message's HEADERS.DAT section ("Utf8 = true", "Subject: ..."),
     // written under "[offset]" of its header block; none: no section.
     std::vector<std::string> headers;
+    // Lines of the record's VOTING.DAT entry, its section head first
+    // ("[poll:<1@x>]", "PollAnswer0 = Yes"), written under "[offset]" of its
+    // header block as Synchronet writes them (LF line ends); none: no entry.
+    std::vector<std::string> voting;
 };
 
 // A QWKE kludge block: "To: ...", "From: ...", "Subject: ..." lines (for the
@@ -99,6 +103,8 @@ public:
     std::string MessagesDat() const;
     // The sections of the messages that have HEADERS.DAT lines; empty when none has.
     std::string HeadersDat() const;
+    // The entries of the records that have VOTING.DAT lines; empty when none has.
+    std::string VotingDat() const;
     // Every file of the packet by name, as it will be zipped.
     std::map<std::string, std::string> Files() const;
 
@@ -116,6 +122,8 @@ private:
         std::int16_t conference;
     };
     std::string Name(std::string_view upper) const;
+    // "[offset]" and the lines of each message that has them, then an empty line.
+    std::string Sections(std::vector<std::string> MessageLayout::*lines, std::string_view lineEnd) const;
     static platform::Status WriteAll(const std::map<std::string, std::string>& files,
                                      const std::filesystem::path& directory);
 

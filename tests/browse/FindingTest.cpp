@@ -55,7 +55,7 @@ protected:
                  .Message({.number = 6, .subject = "Other", .date = "01-05-24", .text = "nothing"})
                  .Conference(2, "Chat")
                  .Message({.number = 7, .subject = "Chat", .text = "a FOX here"}));
-        commands_ = std::make_unique<FindCommands>(client_, model_.get(), listFont_);
+        commands_ = std::make_unique<FindCommands>(client_, packets_, listFont_);
         app_->SetPacketCommands(commands_.get());
     }
     void TearDown() override {
@@ -107,7 +107,7 @@ TEST_F(FindingTest, FindOpensTheResultsAndTheReadWindowStepsThroughThem) {
 
     results->Results()->SelectRow(0);
     results->ReadButton()->click();
-    TReadWindow* read = CurrentReadWindow;
+    TReadWindow* read = ReadWindow();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->MessageNumber(), 1);
     EXPECT_EQ(read->TextBox()->textCursor().selectedText(), QStringLiteral("fox"));
@@ -177,7 +177,7 @@ TEST_F(FindingTest, AClickOnAResultsHeadingSortsTheHitsAndASecondReverses) {
     // The read window steps through the hits in the order they are listed.
     list->SelectRow(0);
     results->ReadButton()->click();
-    TReadWindow* read = CurrentReadWindow;
+    TReadWindow* read = ReadWindow();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->MessageNumber(), 7);
     read->CmNextMessage();
@@ -192,14 +192,14 @@ TEST_F(FindingTest, EnterOnAHitReadsItAndTheReadWindowTakesTheKeys) {
     ASSERT_NE(results, nullptr);
     results->Results()->setFocus();
     QTest::keyClick(results->Results(), Qt::Key_Return);
-    ASSERT_NE(CurrentReadWindow, nullptr);
+    ASSERT_NE(ReadWindow(), nullptr);
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_TRUE(CurrentReadWindow->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(ReadWindow()->isAncestorOf(QApplication::focusWidget()));
     EXPECT_TRUE(app_->MainWindow()->Router().IsEnabled(cm::FindNext));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
-    EXPECT_EQ(CurrentReadWindow->MessageNumber(), 3);
+    EXPECT_EQ(ReadWindow()->MessageNumber(), 3);
 }
 
 TEST_F(FindingTest, NoHitSaysSoAndOpensNothing) {
@@ -340,14 +340,14 @@ TEST_F(FindingTest, ShowThreadsSortingAndReadMarksInTheOpenLists) {
     EXPECT_TRUE(dialogs_.Of(ui::Request::Kind::MessageBox).empty());
 
     // Mark Area Read marks the list's lines.
-    client_->setActiveSubWindow(MessageListFrames[static_cast<std::size_t>(Area("Main"))]);
+    client_->setActiveSubWindow(ListFrame(Area("Main")));
     ASSERT_EQ(commands_->ActiveArea(), Area("Main"));
     ASSERT_TRUE(app_->MainWindow()->Router().Send(cm::MarkAreaRead));
     for (int row = 0; row < list->MessageList()->Count(); ++row) EXPECT_TRUE(list->MessageList()->IsSeen(row));
 }
 
 TEST_F(FindingTest, AreaListCountsTheUnreadMessages) {
-    TMsgAreaWindow window(nullptr, QString(), listFont_, client_, model_.get());
+    TMsgAreaWindow window(nullptr, QString(), listFont_, client_, packets_);
     auto shown = [&] {
         QStringList lines;
         for (int row = 0; row < window.AreaList->RowCount(); ++row) lines << window.AreaList->LineText(row, true);
@@ -389,8 +389,11 @@ TEST_F(FindingTest, EveryArchivedPacketFindsMessagesOfEarlierPackets) {
     EXPECT_EQ(results->Found()[0].number, 40);
     EXPECT_EQ(results->Found()[0].board, "MYBBS");
 
-    auto* shown = qobject_cast<ArchivedMessageWindow*>(results->OpenRow(0));
+    // Enter on the result shows it in a window of the MDI client.
+    QTest::keyClick(results->View(), Qt::Key_Return);
+    auto* shown = qobject_cast<ArchivedMessageWindow*>(client_->activeSubWindow()->widget());
     ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(client_->activeSubWindow()->windowTitle(), "Archived: Fox den, a long subject");
     // As the read window shows it: the kludge lines left out, CP437 as it reads.
     const packet::MessageHeader* original = earlier->Areas().GetArea(0)->First;
     EXPECT_EQ(shown->Text()->StrippedText(), earlier->ShownText(original));
@@ -412,4 +415,38 @@ TEST_F(FindingTest, EveryArchivedPacketFindsMessagesOfEarlierPackets) {
     EXPECT_FALSE(dialog.Archived());
     dialog.ArchivedButton()->setChecked(true);
     EXPECT_TRUE(dialog.Archived());
+}
+
+// Stars are kept in the archive: the read window's message starred, listed
+// among the starred messages, and its star taken away again.
+TEST_F(FindingTest, StarsAreKeptInTheArchive) {
+    TReadWindow* read = ReadMessage(Area("Main"), 3);
+    ASSERT_NE(read, nullptr);
+    // Not archived yet: said so, nothing starred.
+    EXPECT_TRUE(app_->IsCommandEnabled(cm::StarMessage));
+    app_->Handle(cm::StarMessage);
+    ASSERT_FALSE(dialogs_.Of(ui::Request::Kind::MessageBox).empty());
+    EXPECT_TRUE(dialogs_.Of(ui::Request::Kind::MessageBox).back().text.startsWith("The archive does not hold"));
+
+    archive::Archive archive;
+    ASSERT_TRUE(archive.Open(archive::DefaultPath()).ok());
+    ASSERT_TRUE(archive::ImportPacket(archive, *model_).ok());
+    client_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(read->parentWidget()));
+    app_->Handle(cm::StarMessage);
+    ASSERT_EQ(archive.Starred()->size(), 1u);
+    EXPECT_EQ(archive.Starred()->front().number, 3);
+
+    app_->Handle(cm::StarredMessages);
+    auto* results = qobject_cast<ArchiveResultsWindow*>(commands_->ResultFrames().back()->widget());
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(commands_->ResultFrames().back()->windowTitle(), "Starred Messages: 1");
+    EXPECT_TRUE(results->Found().front().starred);
+
+    client_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(read->parentWidget()));
+    app_->Handle(cm::StarMessage);
+    EXPECT_TRUE(archive.Starred()->empty());
+    const std::size_t boxes = dialogs_.Of(ui::Request::Kind::MessageBox).size();
+    app_->Handle(cm::StarredMessages);
+    ASSERT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), boxes + 1);
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).back().text, "No message is starred");
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "PacketTestSupport.h"
+#include "platform/Trim.h"
 
 namespace packet_testing {
 namespace {
@@ -135,6 +136,47 @@ TEST_F(ReplyPacketTest, NoReplyWritesNothing) {
     EXPECT_TRUE(model->Replies().GetReplyFile().empty());
     EXPECT_FALSE(model->Replies().PackReplies().ok()) << "nothing to pack";
     EXPECT_EQ(ReadFile(earlier), "earlier replies");
+}
+
+// Each change of the queue is on disk at once: what a second model reads back
+// from the reply message file is the queue as it stands after the change.
+TEST_F(ReplyPacketTest, EverySaveEditAndDeletionIsKeptInTheReplyMessageFileAtOnce) {
+    auto model = Board();
+    const fs::path file = packets() / "MYBBS.MSG";
+    auto onDisk = [&] {
+        std::vector<std::string> found;
+        auto reader = Board();
+        if (!reader->Replies().ReadOldReplies(file).ok()) return found;
+        const packet::AreaRecord* replies = reader->Areas().GetArea(Replies(*reader));
+        for (const packet::MessageHeader* r = replies->First; r != nullptr; r = r->Next)
+            found.push_back(std::string(platform::TrimEnd(r->Subject.str())) + "/" + reader->MessageText(r));
+        return found;
+    };
+    using Queue = std::vector<std::string>;
+    ASSERT_TRUE(model->Replies().AddReply(0, false, 0, "Jane", "John", "One", "first"));
+    ASSERT_TRUE(model->Replies().AddReply(0, false, 0, "Jane", "John", "Two", "second"));
+    ASSERT_TRUE(model->Replies().KeepQueued().ok());
+    EXPECT_EQ(onDisk(), (Queue{"One/" + BlockPadded("first"), "Two/" + BlockPadded("second")}));
+
+    const std::int32_t first = model->Areas().GetArea(Replies(*model))->First->Number;
+    ASSERT_TRUE(model->Replies().ReplaceReply(first, 0, false, "Jane", "John", "One again", "edited"));
+    ASSERT_TRUE(model->Replies().KeepQueued().ok());
+    EXPECT_EQ(onDisk(), (Queue{"One again/" + BlockPadded("edited"), "Two/" + BlockPadded("second")}));
+
+    model->DeleteMessage(Replies(*model), first);
+    ASSERT_TRUE(model->Replies().KeepQueued().ok());
+    EXPECT_EQ(onDisk(), Queue{"Two/" + BlockPadded("second")});
+
+    model->DeleteMessage(Replies(*model), model->Areas().GetArea(Replies(*model))->First->Number);
+    ASSERT_TRUE(model->Replies().KeepQueued().ok());
+    EXPECT_FALSE(fs::exists(file)) << "no reply left: none comes back at the next start";
+
+    // A packet open read-only writes nothing, and leaves what is there.
+    std::ofstream(file) << "another program's";
+    auto readOnly = Board();
+    readOnly->Replies().SetReadOnly();
+    EXPECT_TRUE(readOnly->Replies().KeepQueued().ok());
+    EXPECT_EQ(ReadFile(file), "another program's");
 }
 
 TEST_F(ReplyPacketTest, HeaderAndTextBlocksByteByByte) {

@@ -1,5 +1,10 @@
 // zyvqwk-dump run as a program on packets built byte by byte and zipped with
 // the real zip, unpacked by the real unzip; whole documents are compared.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -286,6 +291,55 @@ TEST_F(DumpTest, ExtendedAddsWhatTodaysPacketsCarry) {
     EXPECT_EQ(m["lines"], message["lines"]) << "the other keys stay as they were";
 }
 
+// --extended with VOTING.DAT, HEADERS.DAT's sender fields and TOREADER.EXT's
+// subscriptions: polls apart from the messages, votes on each message.
+TEST_F(DumpTest, ExtendedGivesPollsVotesSendersAndSubscriptions) {
+    PacketBuilder builder("TESTBBS");
+    builder.Conference(1, "DOVE-Net General")
+        .Message({.number = 1,
+                  .headers = {"Message-ID: <m@vert>", "SenderNetAddr: VERT/TL-QWK", "Organization: Vertrauen",
+                              "WhenWritten:  20251231165716-0500 812c"}})
+        .Message({.number = 2,
+                  .status = 'V',
+                  .voting = {"[poll:<p@vert>]", "Utf8 = true", "MaxVotes = 2", "Subject: Lieblingsfarbe?",
+                             "PollAnswer0 = Gr\xC3\xBCn", "PollAnswer1 = Rot", "PollAnswer2 = Blau", "Conference: 1"}})
+        .Message({.number = 3, .status = 'V', .voting = {"[vote:<b1@vert>]", "Votes = 0x5", "In-Reply-To: <p@vert>"}})
+        .Message({.number = 4, .status = 'V', .voting = {"[vote:<b2@vert>]", "Votes = 0x4", "In-Reply-To: <p@vert>"}})
+        .Message({.number = 5, .status = 'V', .voting = {"[vote:<u@vert>]", "UpVote = true", "In-Reply-To: <m@vert>"}})
+        .Message(
+            {.number = 6, .status = 'V', .voting = {"[vote:<d@vert>]", "DownVote = true", "In-Reply-To: <m@vert>"}})
+        .Message({.number = 7})
+        .Conference(2, "Not sent");
+    builder.ToReader({"AREA 1 aO", "AREA 2 O"});
+    const ToolRun run = Dump({"--extended", Write(builder).string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json d = Json::parse(run.out);
+    EXPECT_EQ(d["polls"], Json::parse(R"([{"conference": 1, "message_id": "<p@vert>", "subject": "Lieblingsfarbe?",
+        "answers": ["Grün", "Rot", "Blau"], "max_votes": 2, "tally": [1, 0, 2]}])"));
+    const Json& messages = d["areas"][0]["messages"];
+    ASSERT_EQ(messages.size(), 2u) << "poll and vote records are in no area";
+    EXPECT_EQ(messages[0]["up_votes"], 1);
+    EXPECT_EQ(messages[0]["down_votes"], 1);
+    EXPECT_EQ(messages[0]["net_address"], "VERT/TL-QWK");
+    EXPECT_EQ(messages[0]["organization"], "Vertrauen");
+    EXPECT_EQ(messages[0]["written"], "2025-12-31T16:57:16-05:00");
+    EXPECT_EQ(messages[0]["message_id"], "<m@vert>");
+    for (const char* key : {"net_address", "organization", "written", "message_id"}) EXPECT_EQ(messages[1][key], "");
+    EXPECT_EQ(messages[1]["up_votes"], 0);
+    EXPECT_EQ(d["areas"][0]["subscribed"], true);
+    EXPECT_EQ(d["areas"][1]["subscribed"], false);
+    EXPECT_EQ(d["areas"][2]["subscribed"], true) << "Personal, which the file does not name";
+
+    // Without any of the three files, the extended document is what it was.
+    const ToolRun plain = Dump({"--extended", Write(PacketBuilder().Conference(1, "Main").Message({})).string()});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const Json p = Json::parse(plain.out);
+    EXPECT_FALSE(p.contains("polls"));
+    EXPECT_FALSE(p["areas"][0].contains("subscribed"));
+    for (const char* key : {"up_votes", "down_votes", "net_address", "organization", "written", "message_id"})
+        EXPECT_FALSE(p["areas"][0]["messages"][0].contains(key)) << key;
+}
+
 // --- Failures: exit 1 at once, one line, no document ---
 
 TEST_F(DumpTest, RefusesWithoutConfiguredArchivers) {
@@ -526,3 +580,40 @@ TEST_F(DumpTest, AFullTemporaryDirectoryFailsWithItsReasonAndShowsNothing) {
 }
 
 }  // namespace
+
+// `zyvqwk-dump PACKET | head -c 200`: the reader goes away mid-document; the
+// dump fails as any failed write does and leaves no unpacked packet behind.
+TEST_F(DumpTest, AReaderThatStopsEarlyLeavesNothingBehind) {
+    PacketBuilder builder("TESTBBS");
+    builder.Conference(1, "Main");
+    for (int i = 0; i < 400; ++i) builder.Message({.subject = "Message " + std::to_string(i), .text = std::string(3000, 'x')});
+    const fs::path packet = Write(builder);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string program = ZYVQWK_DUMP;
+    std::string path = packet.string();
+    char* argv[] = {program.data(), path.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    char head[200];
+    std::size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(pipeEnds[0], head + got, sizeof head - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_EQ(got, sizeof head);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(fs::is_empty(tmp())) << "the unpacked packet stays in " << tmp();
+}

@@ -117,7 +117,9 @@ TEST_F(SftpTest, KeysLogInAndTransferBothWays) {
 }
 
 TEST_F(SftpTest, APasswordLogsInWhereTheKeysAreRefused) {
-    testing_support::TestUser user("zyvqwk-sftp", "Secret-7");
+    // A name of this run's own: test runs on one machine at once never share it.
+    const std::string name = "zyvqwk-sftp-" + std::to_string(::getpid());
+    testing_support::TestUser user(name, "Secret-7");
     ASSERT_TRUE(user.Made()) << "useradd and chpasswd made no user";
     // The user the board logs in as reaches the board's files.
     ::chmod(home_.path().c_str(), 0711);
@@ -127,18 +129,18 @@ TEST_F(SftpTest, APasswordLogsInWhereTheKeysAreRefused) {
     home_.Write("sshd/authorized_keys", "");  // the user's key is offered, and refused
     KnowTheHost();
 
-    transfer::TransferResult refused = transfer::GetPacket(SftpBoard("zyvqwk-sftp"), WithPassword("wrong"));
+    transfer::TransferResult refused = transfer::GetPacket(SftpBoard(name), WithPassword("wrong"));
     EXPECT_EQ(refused.outcome, Outcome::LoginDenied) << refused.message;
     EXPECT_NE(refused.message.find("keys tried: " + (home_ / "home/.ssh/id_ed25519").string() + "; then the password"),
               std::string::npos)
         << refused.message;
     EXPECT_FALSE(fs::exists(packets() / "VERT.QWK"));
 
-    transfer::TransferResult got = transfer::GetPacket(SftpBoard("zyvqwk-sftp"), WithPassword("Secret-7"));
+    transfer::TransferResult got = transfer::GetPacket(SftpBoard(name), WithPassword("Secret-7"));
     ASSERT_TRUE(got.ok()) << got.message;
     EXPECT_EQ(got.keyFile, "");
     EXPECT_EQ(ReadFile(packets() / "VERT.QWK"), packet);
-    EXPECT_NE(server_->Log().find("Accepted password for zyvqwk-sftp"), std::string::npos) << server_->Log();
+    EXPECT_NE(server_->Log().find("Accepted password for " + name), std::string::npos) << server_->Log();
 }
 
 TEST_F(SftpTest, AnUnknownHostKeyIsShownByItsFingerprintAndRememberedOnlyWhenAccepted) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Settings.h"
 #include "platform/TestDirectory.h"
 #include "testkit/BoardServer.h"
 #include "testkit/packetbuilder/PacketBuilder.h"
@@ -51,6 +52,10 @@ protected:
     TransferTest() {
         fs::create_directories(root());
         fs::create_directories(home_ / "home");
+        // The unpack directories (and what a start removes of them) stay in
+        // the test's own directory, never the system's temporary one.
+        fs::create_directories(home_ / "tmp");
+        settings::Write(settings::Tmp, (home_ / "tmp").string());
     }
 
     fs::path root() const { return home_ / "board"; }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <csignal>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
@@ -274,24 +275,53 @@ TEST(HelpViewerTest, EveryTopicOfTheDocumentExists) {
 
 }  // namespace
 
-TEST(TerminationSignalsTest, ATerminationSignalClosesTheWindowOnceNoDialogRuns) {
-    QWidget window;
-    window.show();
-    ui::CloseOnTerminationSignals(&window);
-    QDialog dialog(&window);
+namespace {
+
+// A window whose closing asks a question first, as the main frame's does.
+class AskingWindow : public QWidget {
+public:
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        answer = QMessageBox::question(this, "Save?", "Save the replies?");
+        QWidget::closeEvent(event);
+    }
+};
+
+}  // namespace
+
+// No box holds the end up: the work is kept while the box is still open,
+// then the box, the closing's own question and the window go.
+TEST(TerminationSignalsTest, ATerminationSignalKeepsTheWorkThenEndsEveryModalDialogAndClosesTheWindow) {
+    auto window = std::make_unique<AskingWindow>();
+    window->show();
+    QDialog dialog;
+    bool dialogOpenWhenKept = false;
+    int kept = 0;
+    ui::CloseOnTerminationSignals(window.get(), [&] {
+        ++kept;
+        dialogOpenWhenKept = dialog.isVisible();
+    });
     dialog.setModal(true);
-    dialog.show();
-    ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == &dialog; }));
-
-    std::raise(SIGTERM);
-    QTest::qWait(500);
-    EXPECT_TRUE(window.isVisible());  // the dialog's work is not cut off
-
-    dialog.close();
-    EXPECT_TRUE(WaitFor([&] { return !window.isVisible(); }));
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(kept, 1);
+    EXPECT_TRUE(dialogOpenWhenKept);
+    EXPECT_TRUE(WaitFor([&] { return !window->isVisible(); }, 3000)) << "the question was ended too";
+    EXPECT_EQ(window->answer, QMessageBox::NoButton);
+    EXPECT_LT(clock.elapsed(), ui::kTerminationGraceMs);
+    window.reset();  // the program would have ended here: no exit is due now
 
     // The handler is spent: a second signal would end the program at once.
     struct sigaction current {};
     sigaction(SIGTERM, nullptr, &current);
     EXPECT_EQ(current.sa_handler, SIG_DFL);
+    QTest::qWait(100);
+    EXPECT_EQ(kept, 1);
 }

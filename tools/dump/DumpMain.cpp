@@ -1,6 +1,7 @@
 // zyvqwk-dump: the messages of a QWK packet as one JSON document on standard
 // output, for archiving, searching and scripts. The packet is opened exactly
 // as the program opens it, with the same settings file.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -42,7 +43,15 @@ constexpr char kHelp[] =
     "              from HEADERS.DAT or the kludge lines), \"utf8\" (0 or 1) and \"body\"\n"
     "              (the shown lines: kludge block removed, split at 0xE3 and at LF,\n"
     "              colour codes stripped as the reader shows them without colours);\n"
-    "              per area \"flags\" (TOREADER.EXT); per packet \"qwke\" and \"alias\"\n"
+    "              per area \"flags\" (TOREADER.EXT); per packet \"qwke\" and \"alias\";\n"
+    "              where the packet has HEADERS.DAT or VOTING.DAT, per message\n"
+    "              \"up_votes\", \"down_votes\", \"net_address\", \"organization\",\n"
+    "              \"written\" (ISO 8601 with its offset) and \"message_id\" (\"\" where\n"
+    "              none); with VOTING.DAT, per packet \"polls\" (each with\n"
+    "              \"conference\", -1 where not given, \"message_id\", \"subject\",\n"
+    "              \"answers\", \"max_votes\" and \"tally\": the packet's ballots for\n"
+    "              each answer); poll and vote records are in no area; with\n"
+    "              TOREADER.EXT, per area \"subscribed\" (true or false)\n"
     "  --help      show this text\n"
     "  --version   show the version\n"
     "\n"
@@ -106,6 +115,9 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that stops early (`| head`) makes a write fail, not end the
+    // program: the unpacked packet is still cleaned up on the way out.
+    std::signal(SIGPIPE, SIG_IGN);
     Options options;
     bool packetGiven = false;
     bool optionsEnded = false;

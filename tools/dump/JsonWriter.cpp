@@ -64,6 +64,12 @@ JsonWriter& JsonWriter::Number(std::int64_t value) {
     return *this;
 }
 
+JsonWriter& JsonWriter::Boolean(bool value) {
+    BeforeValue();
+    buffer_ += value ? "true" : "false";
+    return *this;
+}
+
 JsonWriter& JsonWriter::LineEnd() {
     buffer_ += '\n';
     return *this;

@@ -26,6 +26,7 @@ public:
     JsonWriter& Key(std::string_view key);
     JsonWriter& String(std::string_view utf8);
     JsonWriter& Number(std::int64_t value);
+    JsonWriter& Boolean(bool value);
     // A line end after the whole document.
     JsonWriter& LineEnd();
 
