@@ -94,6 +94,14 @@ MainFrame::~MainFrame() { router_->Detach(); }
 
 QAction* MainFrame::CommandAction(int command) const { return router_->ActionFor(command); }
 
+QPrinter* MainFrame::SharedPrinter() const { return app_.Printer.get(); }
+
+void MainFrame::ChooseListOrder(const packet::ListOrder& order) { app_.SetListOrder(order); }
+
+void MainFrame::SetCommandChecked(int command, bool checked) {
+    if (QAction* action = CommandAction(command)) action->setChecked(checked);
+}
+
 QAction* MainFrame::AddCommand(QMenu* menu, const char* text, int command) {
     auto* action = new QAction(ui::Text(text), this);
     action->setStatusTip(resources::LoadString(command));

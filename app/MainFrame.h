@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include "ui/CommandRouter.h"
+#include "ui/FrameServices.h"
 
 class MdiClientWindow;
 class QMenu;
@@ -13,7 +14,7 @@ class QToolBar;
 class StatusBar;
 class TQWKApp;
 
-class MainFrame : public QMainWindow {
+class MainFrame : public QMainWindow, public ui::FrameServices {
     Q_OBJECT
 public:
     static const QString kCaption;
@@ -28,6 +29,10 @@ public:
     QMenu* WindowMenu() const { return windowMenu_; }
     // The action of a command of menu 1 (the same action drives its button).
     QAction* CommandAction(int command) const;
+
+    QPrinter* SharedPrinter() const override;
+    void ChooseListOrder(const packet::ListOrder& order) override;
+    void SetCommandChecked(int command, bool checked) override;
 
     // The frame's place as the settings keep it, in screen pixels: the
     // top-left corner of its outer rectangle (the window system's border

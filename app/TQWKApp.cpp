@@ -46,8 +46,6 @@ namespace {
 // How long the archive's last word stays in the status bar.
 constexpr int kArchiveNoticeMs = 10000;
 
-TQWKApp* theApp = nullptr;
-
 constexpr int kSortChangedString = 305;
 constexpr int kOpenFilterString = 200;
 constexpr int kOpenTitleString = 201;
@@ -59,7 +57,6 @@ constexpr int kOpenPathLength = 254;
 }  // namespace
 
 TQWKApp::TQWKApp() : mail_(std::make_unique<MailCommands>(*this)) {
-    theApp = this;
     ui::InstallFontSubstitutions();
 }
 
@@ -67,10 +64,7 @@ TQWKApp::~TQWKApp() {
     // The frame goes first: its windows may still refer to the packet.
     frame_.reset();
     model_.Close();
-    if (theApp == this) theApp = nullptr;
 }
-
-TQWKApp* TQWKApp::Instance() { return theApp; }
 
 const ui::ResponseTable<TQWKApp>& TQWKApp::Responses() {
     static const ui::ResponseTable<TQWKApp> table{

@@ -30,8 +30,6 @@ public:
     TQWKApp();
     ~TQWKApp() override;
 
-    // The one application object while it exists.
-    static TQWKApp* Instance();
     static const ui::ResponseTable<TQWKApp>& Responses();
 
     // Start-up, then the event loop until the main window has closed.

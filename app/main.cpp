@@ -8,6 +8,7 @@
 #include "platform/Leftovers.h"
 #include "transfer/Boards.h"
 #include "app/CommandLine.h"
+#include "app/AppSessionHost.h"
 #include "session/QwkSession.h"
 #include "session/SingleInstance.h"
 #include "app/MainFrame.h"
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
     // packet or file half written) goes; what a running program holds stays.
     platform::RemoveLeftovers(transfer::WorkingDirectories());
     TQWKApp app;
-    app.SetSession(std::make_unique<QwkSession>(app));
+    app.SetSession(MakeQwkSession(app));
     app.CommandLinePacket = line.packet;
     SingleInstance instance([&app](const QString& packet) {
         if (MainFrame* frame = app.MainWindow()) {

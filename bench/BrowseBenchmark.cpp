@@ -29,7 +29,8 @@
 #include "browse/MessageTextBox.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
-#include "browse/WindowRefs.h"
+#include "browse/ChildFrame.h"
+#include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "text/ColourText.h"
@@ -91,10 +92,16 @@ void Paint(QWidget* widget) {
 
 // Opens the area's list and reads its first message, which has 5,000 lines:
 // the read window made for it, and moved back to it from the next message.
-std::pair<Figures, Figures> TimeLongMessage(QMdiArea& mdi, const QFont& listFont, packet::MessageData& model,
+// The read window's frame; null while none is open.
+QMdiSubWindow* ReadFrame(const QMdiArea& mdi) {
+    TReadWindow* window = TReadWindow::In(&mdi);
+    return window != nullptr ? ChildFrame(*window) : nullptr;
+}
+
+std::pair<Figures, Figures> TimeLongMessage(QMdiArea& mdi, const QFont& listFont, model::PacketModel& packets,
                                             int area) {
     Figures made, moved;
-    auto* list = new TMessagesWindow(nullptr, listFont, &mdi, &model, area);
+    auto* list = new TMessagesWindow(nullptr, listFont, &mdi, packets, area);
     QMdiSubWindow* frame = mdi.addSubWindow(list);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->show();
@@ -103,21 +110,21 @@ std::pair<Figures, Figures> TimeLongMessage(QMdiArea& mdi, const QFont& listFont
         list->MessageList()->SelectRow(0);
         auto start = Clock::now();
         list->ReadSelectedMessage();
-        if (CurrentReadFrame == nullptr) std::abort();
-        Paint(CurrentReadFrame);
+        if (ReadFrame(mdi) == nullptr) std::abort();
+        Paint(ReadFrame(mdi));
         made.runs.push_back(Milliseconds(Clock::now() - start));
-        const int lines = CurrentReadWindow->TextBox()->document()->blockCount();
+        const int lines = TReadWindow::In(&mdi)->TextBox()->document()->blockCount();
         if (lines != kLongLines) {
             std::fprintf(stderr, "the text box holds %d lines\n", lines);
             std::exit(1);
         }
-        CurrentReadWindow->CmNextMessage();
-        Paint(CurrentReadFrame);
+        TReadWindow::In(&mdi)->CmNextMessage();
+        Paint(ReadFrame(mdi));
         start = Clock::now();
-        CurrentReadWindow->CmPreviousMessage();
-        Paint(CurrentReadFrame);
+        TReadWindow::In(&mdi)->CmPreviousMessage();
+        Paint(ReadFrame(mdi));
         moved.runs.push_back(Milliseconds(Clock::now() - start));
-        CurrentReadWindow->CloseWindow();
+        TReadWindow::In(&mdi)->CloseWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     frame->close();
@@ -236,10 +243,11 @@ void TimeColourCodes() {
 void TimeNextFromTheMiddle(TMessagesWindow& window, Figures& figures) {
     window.MessageList()->SelectRow(kListMessages / 2);
     window.ReadSelectedMessage();
-    Paint(CurrentReadFrame);
+    const QMdiArea& mdi = *ChildFrame(window)->mdiArea();
+    Paint(ReadFrame(mdi));
     const auto next = Clock::now();
-    CurrentReadWindow->CmNextMessage();
-    Paint(CurrentReadFrame);
+    TReadWindow::In(&mdi)->CmNextMessage();
+    Paint(ReadFrame(mdi));
     figures.runs.push_back(Milliseconds(Clock::now() - next));
 }
 
@@ -249,7 +257,8 @@ int Run(const fs::path& work) {
         std::fprintf(stderr, "cannot write the packet: %s\n", written.message().c_str());
         return 1;
     }
-    packet::MessageData model(qwk.string());
+    model::PacketModel packets;
+    packet::MessageData& model = packets.Hold(std::make_unique<packet::MessageData>(qwk.string()));
     if (!bench::LoadPacket(model)) return 1;
     const int big = model.Areas().FindAreaByName("Big Area");
     const int longArea = model.Areas().FindAreaByName("Long Area");
@@ -267,11 +276,10 @@ int Run(const fs::path& work) {
     // The big area's list made, shown and painted, timed into `figures`.
     auto openBig = [&](Figures& figures) {
         const auto start = Clock::now();
-        auto* window = new TMessagesWindow(nullptr, listFont, &mdi, &model, big);
+        auto* window = new TMessagesWindow(nullptr, listFont, &mdi, packets, big);
         QMdiSubWindow* frame = mdi.addSubWindow(window);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->resize(700, 600);
-        MessageListFrames[static_cast<std::size_t>(big)] = frame;
         model.Cursors().SetListOpen(big);
         frame->show();
         Paint(frame);
@@ -289,11 +297,11 @@ int Run(const fs::path& work) {
         window->MessageList()->SelectRow(kListMessages - 1);
         const auto read = Clock::now();
         window->ReadSelectedMessage();
-        Paint(CurrentReadFrame);
+        Paint(ReadFrame(mdi));
         readLast.runs.push_back(Milliseconds(Clock::now() - read));
         // Next Message from the list's middle, for the threaded walk to be set beside.
         TimeNextFromTheMiddle(*window, nextPlain);
-        CurrentReadWindow->CloseWindow();
+        TReadWindow::In(&mdi)->CloseWindow();
         window->CloseWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -306,18 +314,18 @@ int Run(const fs::path& work) {
         TMessagesWindow* window = openBig(openThreads);
         // Next Message in the threaded list, from its middle: the walk follows the list's threads.
         TimeNextFromTheMiddle(*window, nextThreaded);
-        CurrentReadWindow->CloseWindow();
+        TReadWindow::In(&mdi)->CloseWindow();
         window->CloseWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     settings::Write(settings::ShowThreads, 0);
 
-    auto [readLong, switchLong] = TimeLongMessage(mdi, listFont, model, longArea);
+    auto [readLong, switchLong] = TimeLongMessage(mdi, listFont, packets, longArea);
     const int replies = model.Areas().RepliesArea();
     model.Replies().AddReply(longArea, false, 0, "JOHN DOE", "SYSOP", "A long reply",
                    LongText("A line of a reply as long as lines of text usually are, numbered "));
     model.Replies().AddReply(longArea, false, 0, "JOHN DOE", "SYSOP", "A short reply", "Short.");
-    auto [readReply, switchReply] = TimeLongMessage(mdi, listFont, model, replies);
+    auto [readReply, switchReply] = TimeLongMessage(mdi, listFont, packets, replies);
 
     std::printf("%d runs each\n", kRuns);
     openList.Print("message list of 50,000 messages opens");

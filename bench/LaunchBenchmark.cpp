@@ -23,7 +23,11 @@
 #include "app/TQWKApp.h"
 #include "bench/BenchPackets.h"
 #include "bench/BenchSupport.h"
-#include "browse/WindowRefs.h"
+#include "app/MainFrame.h"
+#include "app/MdiClientWindow.h"
+#include "browse/MdiWindows.h"
+#include "browse/TMsgAreaWindow.h"
+#include "app/AppSessionHost.h"
 #include "session/QwkSession.h"
 
 namespace {
@@ -73,11 +77,12 @@ int LaunchChild(int argc, char** argv) {
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     TQWKApp app;
-    app.SetSession(std::make_unique<QwkSession>(app));
+    app.SetSession(MakeQwkSession(app));
     app.CommandLinePacket = packetPath;
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [startNs] {
-        if (CurrentAreaFrame == nullptr || !CurrentAreaFrame->isVisible()) return;
+    QObject::connect(&watch, &QTimer::timeout, [startNs, &app] {
+        const TMsgAreaWindow* areas = app.MainWindow() != nullptr ? FindWindow<TMsgAreaWindow>(app.MainWindow()->Client()) : nullptr;
+        if (areas == nullptr || !areas->isVisible()) return;
         QApplication::processEvents();  // the area list painted
         std::printf("%.6f %.3f\n", static_cast<double>(MonotonicNanoseconds() - startNs) / 1e9,
                     HighWaterMegabytes());

@@ -9,8 +9,7 @@
 #include <unordered_set>
 
 #include "ui/Commands.h"
-#include "app/MainFrame.h"
-#include "app/TQWKApp.h"
+#include "ui/FrameServices.h"
 #include "archive/Archive.h"
 #include "browse/ArchiveResultsWindow.h"
 #include "browse/ChildPlacement.h"
@@ -19,9 +18,8 @@
 #include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/TReadWindow.h"
-#include "browse/AreaListView.h"
 #include "browse/MessageListView.h"
-#include "browse/WindowRefs.h"
+#include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "ui/Cp437Text.h"
@@ -115,8 +113,8 @@ bool SearchProgressRun::Step(std::size_t done, std::size_t total, qint64 elapsed
     return !window_->wasCanceled();
 }
 
-FindCommands::FindCommands(QMdiArea* mdiClient, packet::MessageData* packet, const QFont& listFont)
-    : mdiClient_(mdiClient), packet_(packet), listFont_(listFont) {}
+FindCommands::FindCommands(QMdiArea* mdiClient, model::PacketModel& model, const QFont& listFont)
+    : mdiClient_(mdiClient), model_(model), packet_(model.Packet()), listFont_(listFont) {}
 
 FindCommands::~FindCommands() {
     for (QPointer<QMdiSubWindow>& frame : results_) {
@@ -289,7 +287,7 @@ bool FindCommands::RunSearch(const find::SearchQuery& query) {
         return false;
     }
     if (mdiClient_ == nullptr) return false;
-    auto* window = new SearchResultsWindow(listFont_, mdiClient_, packet_, query, result);
+    auto* window = new SearchResultsWindow(listFont_, mdiClient_, model_, query, result);
     QMdiSubWindow* frame = mdiClient_->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->resize(DefaultChildSize(*mdiClient_));
@@ -311,42 +309,30 @@ void FindCommands::MarkAreaRead(int area) {
     auto key = [](const packet::MessageHeader& r) {
         return (static_cast<std::uint64_t>(r.Conference) << 32) | static_cast<std::uint32_t>(r.Number);
     };
-    std::unordered_set<std::uint64_t> marked;
-    for (packet::MessageHeader* r = entry->First; r != nullptr; r = r->Next) {
-        r->Read = 1;
-        marked.insert(key(*r));
-    }
-    // The same messages elsewhere ("Personal" and their conferences), not the replies.
-    const int replies = packet_->Areas().RepliesArea();
-    for (int other = 0; other < replies; ++other) {
-        if (other == area) continue;
-        for (packet::MessageHeader* r = packet_->Areas().GetArea(other)->First; r != nullptr; r = r->Next) {
-            if (marked.count(key(*r)) != 0) r->Read = 1;
+    model_.ChangeReadMarks([&](packet::MessageData& packet) {
+        std::unordered_set<std::uint64_t> marked;
+        for (packet::MessageHeader* r = entry->First; r != nullptr; r = r->Next) {
+            r->Read = 1;
+            marked.insert(key(*r));
         }
-    }
-    RefillLists();
+        // The same messages elsewhere ("Personal" and their conferences), not the replies.
+        const int replies = packet.Areas().RepliesArea();
+        for (int other = 0; other < replies; ++other) {
+            if (other == area) continue;
+            for (packet::MessageHeader* r = packet.Areas().GetArea(other)->First; r != nullptr; r = r->Next) {
+                if (marked.count(key(*r)) != 0) r->Read = 1;
+            }
+        }
+    });
 }
 
 void FindCommands::CmShowThreads() {
     const bool on = settings::Read(settings::ShowThreads) != 1;
     settings::Write(settings::ShowThreads, on ? 1 : 0);
-    if (TQWKApp* app = TQWKApp::Instance(); app != nullptr && app->MainWindow() != nullptr) {
-        if (QAction* action = app->MainWindow()->CommandAction(cm::ShowThreads)) action->setChecked(on);
+    if (ui::FrameServices* frame = mdiClient_ != nullptr ? ui::FrameServices::Of(*mdiClient_) : nullptr) {
+        frame->SetCommandChecked(cm::ShowThreads, on);
     }
-    RefillLists();
+    model_.AnnounceListShape();
 }
 
-void FindCommands::ApplyListOrder() {
-    if (packet_ == nullptr) return;
-    packet_->Areas().SetListOrder(packet::ListOrder::FromSettings());
-    RefillLists();
-}
-
-void FindCommands::RefillLists() {
-    for (const QPointer<QMdiSubWindow>& frame : MessageListFrames) {
-        if (frame == nullptr) continue;
-        if (auto* list = qobject_cast<TMessagesWindow*>(frame->widget())) list->Refill();
-    }
-    if (CurrentReadWindow != nullptr) CurrentReadWindow->update();
-    if (AreaListBox != nullptr) AreaListBox->CountsChanged();
-}
+void FindCommands::ApplyListOrder() { model_.SetListOrder(packet::ListOrder::FromSettings()); }

@@ -22,6 +22,9 @@ class QMdiArea;
 class QMdiSubWindow;
 class QProgressDialog;
 
+namespace model {
+class PacketModel;
+}
 namespace packet {
 class MessageData;
 }
@@ -54,7 +57,8 @@ private:
 
 class FindCommands : public PacketCommands {
 public:
-    FindCommands(QMdiArea* mdiClient, packet::MessageData* packet, const QFont& listFont);
+    // The commands of the packet `model` holds; what they change the model tells the windows.
+    FindCommands(QMdiArea* mdiClient, model::PacketModel& model, const QFont& listFont);
     ~FindCommands() override;
 
     bool HasCommand(int command) const override;
@@ -85,11 +89,11 @@ public:
     const std::vector<QPointer<QMdiSubWindow>>& ResultFrames() const { return results_; }
 
 private:
-    void RefillLists();
     // A results window of messages from the archive.
     void ShowArchived(std::vector<archive::Found> found, const QString& caption);
 
     QPointer<QMdiArea> mdiClient_;
+    model::PacketModel& model_;
     packet::MessageData* packet_;
     QFont listFont_;
     find::SearchQuery last_;

@@ -13,7 +13,7 @@
 #include "browse/MessageListView.h"
 #include "browse/SearchHits.h"
 #include "browse/TReadWindow.h"
-#include "browse/WindowRefs.h"
+#include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "ui/Cp437Text.h"
 #include "ui/HelpKey.h"
@@ -27,13 +27,14 @@ constexpr int kButtonWidth = 87;
 
 }  // namespace
 
-SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, packet::MessageData* packet,
+SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, model::PacketModel& model,
                                          const find::SearchQuery& query, const find::SearchResult& result)
     : results_(new MessageListView(true, MessageListProxy::Compare::ShownText, this)),
       ReadButton_(new QPushButton(ui::Text("&Read"), this)),
       CloseButton_(new QPushButton(ui::Text("&Close"), this)),
       MdiClient_(mdiClient),
-      Packet_(packet),
+      model_(model),
+      Packet_(model.Packet()),
       band_(new ButtonBand(kButtonWidth, this)) {
     QHeaderView* heading = results_->header();
     heading->setSectionsClickable(true);
@@ -111,7 +112,7 @@ void SearchResultsWindow::ReadSelectedHit() {
     const int row = results_->SelectedRow();
     if (row < 0 || row >= static_cast<int>(hits_->hits.size())) return;
     const SearchHits::Hit& hit = hits_->hits[static_cast<std::size_t>(row)];
-    if (TReadWindow* window = TReadWindow::Open(this, MdiClient_, Packet_, hit.area, hit.Key(), results_)) {
+    if (TReadWindow* window = TReadWindow::Open(this, MdiClient_, model_, hit.area, hit.Key(), results_)) {
         window->FollowHits(hits_, row);
         // The read window takes the keys: Next, Previous and F3 step through
         // the hits. Once the frame's activation has run.
@@ -123,8 +124,8 @@ void SearchResultsWindow::ReadSelectedHit() {
 }
 
 void SearchResultsWindow::ForgetWindow() {
-    if (CurrentReadWindow != nullptr && CurrentReadWindow->SourceList() == results_) {
-        CurrentReadWindow->ForgetSourceList();
+    if (TReadWindow* read = TReadWindow::In(MdiClient_); read != nullptr && read->SourceList() == results_) {
+        read->ForgetSourceList();
     }
 }
 

@@ -22,6 +22,9 @@ class QHeaderView;
 class QMdiArea;
 class QPushButton;
 
+namespace model {
+class PacketModel;
+}
 namespace packet {
 class MessageData;
 }
@@ -42,8 +45,8 @@ public:
         kSubject = MessageListModel::kSubject,
     };
 
-    // The hits of `result`, the search for `query` just made.
-    SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, packet::MessageData* packet,
+    // The hits of `result`, the search for `query` just made in the packet `model` holds.
+    SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, model::PacketModel& model,
                         const find::SearchQuery& query, const find::SearchResult& result);
     ~SearchResultsWindow() override;
 
@@ -73,6 +76,7 @@ private:
     QPushButton* ReadButton_;
     QPushButton* CloseButton_;
     QPointer<QMdiArea> MdiClient_;
+    model::PacketModel& model_;
     packet::MessageData* Packet_;
     std::shared_ptr<const SearchHits> hits_;
     int sortSection_ = -1;

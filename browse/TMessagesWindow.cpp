@@ -15,8 +15,9 @@
 #include "browse/ChildPlacement.h"
 #include "browse/MessageListView.h"
 #include "browse/TReadWindow.h"
-#include "browse/WindowRefs.h"
-#include "app/TQWKApp.h"
+#include "browse/MdiWindows.h"
+#include "ui/FrameServices.h"
+#include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "ui/Cp437Text.h"
 #include "ui/EnterKey.h"
@@ -46,12 +47,13 @@ std::optional<TMessagesWindow::Column> ColumnOf(int section) {
 }  // namespace
 
 TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiArea* mdiClient,
-                                 packet::MessageData* packet, int area)
+                                 model::PacketModel& model, int area)
     : MessageList_(new MessageListView(false, MessageListProxy::Compare::PacketFields, this)),
       ReadButton_(new QPushButton(ui::Text("&Read"), this)),
       CloseButton_(new QPushButton(ui::Text("&Close"), this)),
       MdiClient_(mdiClient),
-      Packet_(packet),
+      model_(model),
+      Packet_(model.Packet()),
       AreaIndex_(area),
       band_(new ButtonBand(kButtonWidth, this)) {
     QHeaderView* heading = MessageList_->header();
@@ -73,13 +75,16 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     connect(MessageList_, &MessageListView::SelectionChanged, this, [this] { ReadButton_->setEnabled(true); });
     connect(CloseButton_, &QPushButton::clicked, this, &TMessagesWindow::CloseWindow);
     connect(ReadButton_, &QPushButton::clicked, this, &TMessagesWindow::ReadSelectedMessage);
+    connect(&model_, &model::PacketModel::ReadMarksChanged, this, &TMessagesWindow::Refill);
+    connect(&model_, &model::PacketModel::ListOrderChanged, this, &TMessagesWindow::Refill);
+    connect(&model_, &model::PacketModel::RepliesChanged, this, [this] {
+        if (Packet_ != nullptr && AreaIndex_ == Packet_->Areas().RepliesArea()) CloseWindow();
+    });
 
     MessageList_->setFont(listFont);
     FillMessageList();
 }
 
-// The area's entry in MessageListFrames refers to this window's frame
-// through a QPointer, which clears itself when the frame goes.
 TMessagesWindow::~TMessagesWindow() = default;
 
 QHeaderView* TMessagesWindow::Heading() const { return MessageList_->header(); }
@@ -121,10 +126,10 @@ void TMessagesWindow::ShowOrder() {
 }
 
 void TMessagesWindow::HeadingClicked(int section) {
-    TQWKApp* app = TQWKApp::Instance();
+    ui::FrameServices* frame = ui::FrameServices::Of(*this);
     const std::optional<Column> column = ColumnOf(section);
-    if (Packet_ == nullptr || app == nullptr || !column) return;
-    app->SetListOrder(OrderAfterClick(Packet_->Areas().GetListOrder(), *column));
+    if (Packet_ == nullptr || frame == nullptr || !column) return;
+    frame->ChooseListOrder(OrderAfterClick(Packet_->Areas().GetListOrder(), *column));
     // The lists show the new order; with none open to do it (no packet session), the arrow follows here.
     ShowOrder();
 }
@@ -149,16 +154,17 @@ void TMessagesWindow::ReadSelectedMessage() {
     if (row < 0) return;
     const std::optional<MessageKey> key = MessageList_->KeyAt(row);
     if (!key) return;
-    TReadWindow::Open(this, MdiClient_, Packet_, AreaIndex_, *key, MessageList_);
+    TReadWindow::Open(this, MdiClient_, model_, AreaIndex_, *key, MessageList_);
+}
+
+TMessagesWindow* TMessagesWindow::Of(const QMdiArea* mdiClient, int area) {
+    return FindWindow<TMessagesWindow>(mdiClient, [area](const TMessagesWindow& list) { return list.AreaIndex() == area; });
 }
 
 void TMessagesWindow::ForgetWindow() {
-    if (AreaIndex_ >= 0 && AreaIndex_ < kMessageListSlots) {
-        MessageListFrames[static_cast<std::size_t>(AreaIndex_)] = nullptr;
-    }
     if (Packet_ != nullptr) Packet_->Cursors().ClearListOpen(AreaIndex_);
-    if (CurrentReadWindow != nullptr && CurrentReadWindow->SourceList() == MessageList_) {
-        CurrentReadWindow->ForgetSourceList();
+    if (TReadWindow* read = TReadWindow::In(MdiClient_); read != nullptr && read->SourceList() == MessageList_) {
+        read->ForgetSourceList();
     }
 }
 

@@ -2,7 +2,7 @@
 // TMessagesWindow: the message list of one area, one line per message (see
 // MessageListView), with the buttons "Close" and "Read". It is the client of
 // an MDI child frame captioned with the area's name, made by the area list
-// window, which records the frame in MessageListFrames. "Read" (or a
+// window, at most one per area (Of). "Read" (or a
 // double-click) shows the selected message in the one read window, making
 // that window the first time. A click on the heading above a column sorts
 // every list by that column; a second click reverses the order, and the
@@ -18,6 +18,9 @@
 
 #include "packet/MessageData.h"
 
+namespace model {
+class PacketModel;
+}
 class ButtonBand;
 class MessageListView;
 class QHeaderView;
@@ -31,12 +34,16 @@ public:
     static constexpr int kHelpContext = 20;
 
     // `parent` is the area list window; the MDI child frame that the area list
-    // window makes for this window becomes its Qt parent. Fills the list.
-    TMessagesWindow(TMsgAreaWindow* parent, const QFont& listFont, QMdiArea* mdiClient, packet::MessageData* packet,
+    // window makes for this window becomes its Qt parent. Fills the list
+    // from the packet `model` holds; fills it again when the read marks or
+    // the order change, and closes when it lists "Replies" and they change.
+    TMessagesWindow(TMsgAreaWindow* parent, const QFont& listFont, QMdiArea* mdiClient, model::PacketModel& model,
                     int area);
     ~TMessagesWindow() override;
 
     int AreaIndex() const { return AreaIndex_; }
+    // The message list of `area` among the frames of `mdiClient`; null when none is open.
+    static TMessagesWindow* Of(const QMdiArea* mdiClient, int area);
     MessageListView* MessageList() const { return MessageList_; }
     QPushButton* ReadButton() const { return ReadButton_; }
     QPushButton* CloseButton() const { return CloseButton_; }
@@ -78,6 +85,7 @@ private:
     QPushButton* ReadButton_;
     QPushButton* CloseButton_;
     QPointer<QMdiArea> MdiClient_;
+    model::PacketModel& model_;
     packet::MessageData* Packet_;
     int AreaIndex_;
     ButtonBand* band_;

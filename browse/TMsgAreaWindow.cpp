@@ -18,7 +18,8 @@
 #include "browse/TMessagesWindow.h"
 #include "compose/ComposeMsgDlg.h"
 #include "compose/DialogTexts.h"
-#include "browse/WindowRefs.h"
+#include "browse/ChildFrame.h"
+#include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "ui/ControlId.h"
 #include "ui/Cp437Text.h"
@@ -48,14 +49,15 @@ QString AreaNote(const packet::MessageData& packet, int area) {
 }  // namespace
 
 TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFont& listFont, QMdiArea* mdiClient,
-                               packet::MessageData* packet)
+                               model::PacketModel& model)
     : QWidget(parent),
       AreaList(new AreaListView(this)),
       GoToButton(ui::MakeButton(this, ui::Text("&Go To"), kGoToId)),
       ActiveButton(ui::MakeButton(this, ui::Text("&All"), kActiveId)),
       ListFont(listFont),
       MdiClient(mdiClient),
-      Packet(packet),
+      model_(model),
+      Packet(model.Packet()),
       band_(new ButtonBand(kButtonWidth, this)) {
     setWindowTitle(title);
     ui::OpenHelpOnF1(this, kHelpContext);
@@ -68,8 +70,6 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
     layout->setSpacing(0);
     layout->addWidget(AreaList, 1);
     layout->addWidget(band_);
-    AreaListBox = AreaList;
-    MessageListFrames.fill(nullptr);
 
     connect(AreaList, &QAbstractItemView::doubleClicked, this, &TMsgAreaWindow::OpenSelectedArea);
     ui::OnEnterKey(AreaList, [this] {
@@ -80,6 +80,11 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
     connect(AreaList, &AreaListView::SelectionChanged, this, [this] { GoToButton->setEnabled(true); });
     connect(GoToButton, &QPushButton::clicked, this, &TMsgAreaWindow::OpenSelectedArea);
     connect(ActiveButton, &QPushButton::clicked, this, &TMsgAreaWindow::ToggleActiveOnly);
+    connect(&model_, &model::PacketModel::RepliesChanged, this, &TMsgAreaWindow::ShowRepliesCount);
+    // "New" counts what is read.
+    const auto countAgain = [this] { AreaList->CountsChanged(); };
+    connect(&model_, &model::PacketModel::MessageRead, this, countAgain);
+    connect(&model_, &model::PacketModel::ReadMarksChanged, this, countAgain);
     SetupWindow();
 }
 
@@ -112,6 +117,10 @@ void TMsgAreaWindow::ToggleActiveOnly() {
     AreaList->SetActiveOnly(ActiveOnly);  // no line selected afterwards; Go To keeps its state
 }
 
+void TMsgAreaWindow::ShowRepliesCount() {
+    if (Packet != nullptr) AreaList->AreaChanged(Packet->Areas().RepliesArea());
+}
+
 int TMsgAreaWindow::SelectedArea() const { return Packet != nullptr ? AreaList->SelectedArea() : -1; }
 
 void TMsgAreaWindow::OpenSelectedArea() {
@@ -120,7 +129,7 @@ void TMsgAreaWindow::OpenSelectedArea() {
     const int count = Packet->Areas().GetMessageCount(area);
     const int open = Packet->Cursors().IsListOpen(area);
     if (open == 0 && count > 0) {
-        ShowMessageList(area, new TMessagesWindow(this, ListFont, MdiClient, Packet, area));
+        ShowMessageList(area, new TMessagesWindow(this, ListFont, MdiClient, model_, area));
         return;
     }
     if (count == 0) {
@@ -128,15 +137,15 @@ void TMsgAreaWindow::OpenSelectedArea() {
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
-    if (area >= 0 && area < kMessageListSlots && MessageListFrames[area] != nullptr) {
-        QMdiSubWindow* frame = MessageListFrames[area];
+    if (TMessagesWindow* list = TMessagesWindow::Of(MdiClient, area)) {
+        QMdiSubWindow* frame = ChildFrame(*list);
         frame->raise();
-        if (MdiClient != nullptr) MdiClient->setActiveSubWindow(frame);
+        MdiClient->setActiveSubWindow(frame);
     }
 }
 
 QMdiSubWindow* TMsgAreaWindow::ShowMessageList(int area, QWidget* window) {
-    if (Packet == nullptr || MdiClient == nullptr || area < 0 || area >= kMessageListSlots) return nullptr;
+    if (Packet == nullptr || MdiClient == nullptr) return nullptr;
     const std::optional<packet::AreaInfo> info = Packet->Areas().GetAreaInfo(area);
     if (!info) return nullptr;
     QMdiSubWindow* frame = MdiClient->addSubWindow(window);
@@ -144,7 +153,6 @@ QMdiSubWindow* TMsgAreaWindow::ShowMessageList(int area, QWidget* window) {
     frame->resize(DefaultChildSize(*MdiClient));
     frame->setWindowTitle(ui::FromCp437(info->name));
     frame->setWindowIcon(resources::Icon(kMessageListIcon));
-    MessageListFrames[area] = frame;
     ShowInsideClient(*MdiClient, *frame);
     Packet->Cursors().SetListOpen(area);
     return frame;
@@ -157,7 +165,7 @@ int TMsgAreaWindow::EnterMessageArea() const {
 
 void TMsgAreaWindow::CmEnterMessage() {
     if (Packet == nullptr) return;
-    ComposeMsgDlg dialog = ComposeMsgDlg::ForNewMessage(this, EnterMessageArea(), Packet);
+    ComposeMsgDlg dialog = ComposeMsgDlg::ForNewMessage(this, EnterMessageArea(), model_);
     ui::RunDialog(dialog);
 }
 

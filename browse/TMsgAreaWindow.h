@@ -7,8 +7,8 @@
 // The window refuses to close until AllowClose: it goes away only with its
 // packet.
 //
-// It owns the process-wide MessageListFrames (cleared when it is made) and
-// AreaListBox (its list box), see WindowRefs.h.
+// Its lines follow the packet model: "Replies" shows its count as the
+// replies change, "New" counts what is read.
 //
 // Command 110 (Enter Message) opens the compose dialog for the area
 // EnterMessageArea() names.
@@ -24,6 +24,9 @@ class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
 
+namespace model {
+class PacketModel;
+}
 namespace packet {
 class MessageData;
 }
@@ -36,8 +39,9 @@ public:
     static constexpr int kGoToId = 307;
     static constexpr int kActiveId = 308;
 
+    // Lists the areas of the packet `model` holds, and follows its changes.
     TMsgAreaWindow(QWidget* parent, const QString& title, const QFont& listFont, QMdiArea* mdiClient,
-                   packet::MessageData* packet);
+                   model::PacketModel& model);
     ~TMsgAreaWindow() override;
 
     static const ui::ResponseTable<TMsgAreaWindow>& Responses();
@@ -52,12 +56,14 @@ public:
     void FillAreaList();
     // Empties the list, switches between all and active areas, refills it.
     void ToggleActiveOnly();
+    // "Replies" holds other replies: its line shows their count, or goes
+    // as FillAreaList would leave it out.
+    void ShowRepliesCount();
     // Go To and the double-click: opens the selected area's message list,
     // says so when the area is empty, or raises its open list.
     void OpenSelectedArea();
     // Shows `window` (the area's message list window) in a new MDI child
-    // frame named after the area with icon 3, enters the frame in
-    // MessageListFrames and marks the area's list open.
+    // frame named after the area with icon 3 and marks the area's list open.
     QMdiSubWindow* ShowMessageList(int area, QWidget* window);
     // The area a new message is written in: the selected line's area, or 0
     // (the first area of the packet's own order) with no line selected.
@@ -91,6 +97,7 @@ private:
     bool ActiveOnly = true;
     bool CloseAllowed = false;
     QMdiArea* MdiClient;
+    model::PacketModel& model_;
     packet::MessageData* Packet;
     ButtonBand* band_;
 };

@@ -18,9 +18,8 @@
 #include <string_view>
 
 #include "ui/Commands.h"
-#include "app/TQWKApp.h"
+#include "ui/FrameServices.h"
 #include "browse/AreaLines.h"
-#include "browse/AreaListView.h"
 #include "browse/ButtonBand.h"
 #include "browse/AreaSelector.h"
 #include "browse/AttachmentSaving.h"
@@ -30,13 +29,14 @@
 #include "browse/MessageListView.h"
 #include "browse/MessageTextBox.h"
 #include "browse/MsgPrint.h"
-#include "browse/WindowRefs.h"
+#include "browse/MdiWindows.h"
 #include "browse/ChildPlacement.h"
 #include "browse/SearchHits.h"
 #include "find/Threads.h"
 #include "resources/Pictures.h"
 #include "compose/ComposeMsgDlg.h"
 #include "compose/DialogTexts.h"
+#include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "ui/Text.h"
 #include "packet/QwkFormat.h"
@@ -150,7 +150,7 @@ int PlaceOf(const MessageListProxy& list, const packet::MessageHeader* header) {
 
 }  // namespace
 
-TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area, MessageKey message,
+TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, MessageKey message,
                          MessageListView* sourceList)
     : QWidget(parent),
       TextBox_(new MessageTextBox(this)),
@@ -160,7 +160,7 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
       DeleteButton_(new QPushButton(ui::Text("&Delete"), this)),
       EditButton_(new QPushButton(ui::Text("&Edit"), this)),
       AreaSelector_(new AreaSelector(this)),
-      Packet_(packet),
+      model_(model),
       SourceList_(sourceList),
       MessageNumber_(message.number),
       AreaIndex_(area),
@@ -185,18 +185,27 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
     connect(AttachButton_, &QPushButton::clicked, this, &TReadWindow::SaveAttachment);
     connect(DeleteButton_, &QPushButton::clicked, this, &TReadWindow::DeleteReply);
     connect(EditButton_, &QPushButton::clicked, this, &TReadWindow::EditReply);
+    // "Replies" changed: the shown reply is found again, or the window closes.
+    connect(&model_, &model::PacketModel::RepliesChanged, this, [this] {
+        if (!InReplies(model_.Packet(), AreaIndex_) || Header_ == nullptr) return;
+        Header_ = model_.Packet()->Cursors().FindMessage(AreaIndex_, MessageNumber_);
+        if (Header_ == nullptr) CloseWindow();
+    });
+    // The header band's "n of m" follows the lists.
+    connect(&model_, &model::PacketModel::ReadMarksChanged, this, qOverload<>(&QWidget::update));
+    connect(&model_, &model::PacketModel::ListOrderChanged, this, qOverload<>(&QWidget::update));
 
     ApplyMessageFont(ui::ReadMessageFont());
     AttachButton_->setEnabled(false);
-    DeleteButton_->setEnabled(InReplies(Packet_, AreaIndex_));
-    EditButton_->setEnabled(InReplies(Packet_, AreaIndex_));
-    if (Packet_ != nullptr) {
-        const std::optional<packet::AreaInfo> shown = Packet_->Areas().GetAreaInfo(AreaIndex_);
+    DeleteButton_->setEnabled(InReplies(model_.Packet(), AreaIndex_));
+    EditButton_->setEnabled(InReplies(model_.Packet(), AreaIndex_));
+    if (model_.Packet() != nullptr) {
+        const std::optional<packet::AreaInfo> shown = model_.Packet()->Areas().GetAreaInfo(AreaIndex_);
         if (shown) AreaMessageCount_ = shown->messageCount;
-        for (int i = 0; i < Packet_->Areas().GetAreaCount(); ++i) {
-            const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(i);
+        for (int i = 0; i < model_.Packet()->Areas().GetAreaCount(); ++i) {
+            const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(i);
             if (info && info->messageCount > 0) {
-                AreaSelector_->AddArea(info->name, compose::ReadOnlyMark(Packet_->Areas().GetAreaFlags(i)));
+                AreaSelector_->AddArea(info->name, compose::ReadOnlyMark(model_.Packet()->Areas().GetAreaFlags(i)));
             }
         }
         AreaSelector_->SelectArea(shown ? shown->name : std::string());
@@ -204,7 +213,7 @@ TReadWindow::TReadWindow(QWidget* parent, packet::MessageData* packet, int area,
     ShowMessage(message);
 }
 
-TReadWindow::~TReadWindow() { ForgetWindow(); }
+TReadWindow::~TReadWindow() = default;
 
 QString TReadWindow::Caption(const QString& areaName, std::int32_t number) {
     return ui::Text("%1: Message # %2").arg(areaName).arg(number);
@@ -232,25 +241,22 @@ void TReadWindow::ApplyMessageFont(const ui::LogFont& font) { TextBox_->SetMessa
 void TReadWindow::ShowMessage(MessageKey message) {
     const std::int32_t number = message.number;
     MessageNumber_ = number;
-    Header_ = Packet_ != nullptr ? message.Find(*Packet_, AreaIndex_) : nullptr;
+    Header_ = model_.Packet() != nullptr ? message.Find(*model_.Packet(), AreaIndex_) : nullptr;
     if (Header_ != nullptr) {
-        const bool unread = Header_->Read == 0;
-        Header_->Read = 1;
-        // The "New" column counts one less, in the area and where else the message is listed.
-        if (unread && AreaListBox != nullptr) AreaListBox->CountsChanged();
+        model_.MarkRead(*Header_);
         AttachButton_->setEnabled(Header_->HasAttachment != 0);
         if (SourceList_ != nullptr) SourceList_->MarkSeen(*Header_);
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
-        TextBox_->SetShownText(Packet_->ShownText(Header_));
+        TextBox_->SetShownText(model_.Packet()->ShownText(Header_));
         // "n of m" counts the lines as the list shows them.
         ShownPosition_ = PlaceOf(ShownList(), Header_) + 1;
-        const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(AreaIndex_);
+        const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(AreaIndex_);
         if (info) AreaMessageCount_ = info->messageCount;
         if (QMdiSubWindow* frame = ChildFrame(*this)) {
             frame->setWindowTitle(Caption(ui::FromCp437(info ? info->name : std::string()), number));
         }
-        DeleteButton_->setEnabled(InReplies(Packet_, AreaIndex_));
-        EditButton_->setEnabled(InReplies(Packet_, AreaIndex_));
+        DeleteButton_->setEnabled(InReplies(model_.Packet(), AreaIndex_));
+        EditButton_->setEnabled(InReplies(model_.Packet(), AreaIndex_));
     } else {
         TextBox_->ClearText();
     }
@@ -261,8 +267,8 @@ void TReadWindow::SwitchToMessage(int area, MessageKey message, MessageListView*
     Hits_.reset();
     AreaIndex_ = area;
     SourceList_ = sourceList;
-    if (Packet_ != nullptr) {
-        if (const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
+    if (model_.Packet() != nullptr) {
+        if (const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
     }
     ShowMessage(message);
 }
@@ -272,11 +278,11 @@ void TReadWindow::StepArea(int step) {
     if (index >= AreaSelector_->count()) index = 0;
     if (index < 0) index = AreaSelector_->count() - 1;
     AreaSelector_->setCurrentIndex(index);
-    AreaIndex_ = Packet_->Areas().FindAreaByName(AreaSelector_->SelectedName());
+    AreaIndex_ = model_.Packet()->Areas().FindAreaByName(AreaSelector_->SelectedName());
 }
 
 void TReadWindow::CmNextMessage() {
-    if (Packet_ == nullptr) return;
+    if (model_.Packet() == nullptr) return;
     if (Hits_ != nullptr) {
         if (HitIndex_ + 1 < static_cast<int>(Hits_->hits.size())) {
             ShowHit(HitIndex_ + 1);
@@ -289,7 +295,7 @@ void TReadWindow::CmNextMessage() {
 }
 
 void TReadWindow::CmPreviousMessage() {
-    if (Packet_ == nullptr) return;
+    if (model_.Packet() == nullptr) return;
     if (Hits_ != nullptr) {
         if (HitIndex_ > 0) {
             ShowHit(HitIndex_ - 1);
@@ -302,9 +308,9 @@ void TReadWindow::CmPreviousMessage() {
 }
 
 void TReadWindow::SelectArea() {
-    if (Packet_ == nullptr) return;
+    if (model_.Packet() == nullptr) return;
     Hits_.reset();
-    AreaIndex_ = Packet_->Areas().FindAreaByName(AreaSelector_->SelectedName());
+    AreaIndex_ = model_.Packet()->Areas().FindAreaByName(AreaSelector_->SelectedName());
     ShowListEnd(1);
 }
 
@@ -312,7 +318,7 @@ const MessageListProxy& TReadWindow::ShownList() {
     // The open list the message was chosen in, while it lists this area;
     // else one of the window's own, in the same order.
     if (SourceList_ != nullptr && SourceList_->ListsArea(AreaIndex_)) return SourceList_->Shown();
-    return ownList_->Of(*Packet_, AreaIndex_);
+    return ownList_->Of(*model_.Packet(), AreaIndex_);
 }
 
 void TReadWindow::StepInList(int step) {
@@ -340,22 +346,22 @@ void TReadWindow::ShowListEnd(int step) {
     ShowMessage(list.Messages()->LineAt(step > 0 ? shown.front() : shown.back()).key);
 }
 
-TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, packet::MessageData* packet, int area,
+TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area,
                                MessageKey message, MessageListView* sourceList) {
+    packet::MessageData* packet = model.Packet();
     const std::optional<packet::AreaInfo> info = packet != nullptr ? packet->Areas().GetAreaInfo(area) : std::nullopt;
     if (!info) return nullptr;
     const QString caption = Caption(ui::FromCp437(info->name), message.number);
-    if (CurrentReadWindow != nullptr) {
-        if (CurrentReadFrame != nullptr) CurrentReadFrame->setWindowTitle(caption);
-        CurrentReadWindow->SwitchToMessage(area, message, sourceList);
-        if (CurrentReadFrame != nullptr) {
-            if (mdiClient != nullptr) mdiClient->setActiveSubWindow(CurrentReadFrame);
-            CurrentReadFrame->raise();
-        }
-        return CurrentReadWindow;
+    if (TReadWindow* open = In(mdiClient)) {
+        QMdiSubWindow* frame = ChildFrame(*open);
+        frame->setWindowTitle(caption);
+        open->SwitchToMessage(area, message, sourceList);
+        mdiClient->setActiveSubWindow(frame);
+        frame->raise();
+        return open;
     }
     if (mdiClient == nullptr) return nullptr;
-    auto* window = new TReadWindow(parent, packet, area, message, sourceList);
+    auto* window = new TReadWindow(parent, model, area, message, sourceList);
     QMdiSubWindow* frame = mdiClient->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(caption);
@@ -368,8 +374,6 @@ TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, packet::Mes
     // three quarters of the client would leave only a line or two.
     const int height = std::max(DefaultChildSize(*mdiClient).height(), kFirstHeight);
     frame->setGeometry(InsideClient(*mdiClient, QRect(kReadWindowLeft, kReadWindowTop, width, height)));
-    CurrentReadWindow = window;
-    CurrentReadFrame = frame;
     frame->show();
     return window;
 }
@@ -384,8 +388,8 @@ void TReadWindow::ShowHit(int index) {
     HitIndex_ = index;
     const SearchHits::Hit& hit = Hits_->hits[static_cast<std::size_t>(index)];
     AreaIndex_ = hit.area;
-    if (Packet_ != nullptr) {
-        if (const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(hit.area)) {
+    if (model_.Packet() != nullptr) {
+        if (const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(hit.area)) {
             AreaSelector_->SelectArea(info->name);
         }
     }
@@ -421,7 +425,7 @@ void TReadWindow::GoToRecord(int area, const packet::MessageHeader* record) {
     Hits_.reset();
     if (area != AreaIndex_) SourceList_ = nullptr;
     AreaIndex_ = area;
-    if (const std::optional<packet::AreaInfo> info = Packet_->Areas().GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
+    if (const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
     ShowMessage(*record);
 }
 
@@ -440,12 +444,12 @@ int IndexOf(const std::vector<const packet::MessageHeader*>& records, const pack
 }  // namespace
 
 void TReadWindow::CmOriginalMessage() {
-    if (Packet_ == nullptr || Header_ == nullptr) return;
+    if (model_.Packet() == nullptr || Header_ == nullptr) return;
     // The original is looked for where the message is shown, then in its
     // own conference (a message shown in "Personal").
-    for (const int area : {AreaIndex_, Packet_->Areas().FindAreaByNumber(static_cast<std::int16_t>(Header_->Conference))}) {
-        if (area < 0 || area == Packet_->Areas().RepliesArea()) continue;
-        const find::AreaThreads threads = find::ThreadArea(*Packet_, area);
+    for (const int area : {AreaIndex_, model_.Packet()->Areas().FindAreaByNumber(static_cast<std::int16_t>(Header_->Conference))}) {
+        if (area < 0 || area == model_.Packet()->Areas().RepliesArea()) continue;
+        const find::AreaThreads threads = find::ThreadArea(*model_.Packet(), area);
         const int original = threads.threads.Original(IndexOf(threads.records, *Header_));
         if (original >= 0) {
             GoToRecord(area, threads.records[static_cast<std::size_t>(original)]);
@@ -457,8 +461,8 @@ void TReadWindow::CmOriginalMessage() {
 }
 
 bool TReadWindow::StepInThread(int step) {
-    if (Packet_ == nullptr || Header_ == nullptr) return false;
-    const find::AreaThreads threads = find::ThreadArea(*Packet_, AreaIndex_);
+    if (model_.Packet() == nullptr || Header_ == nullptr) return false;
+    const find::AreaThreads threads = find::ThreadArea(*model_.Packet(), AreaIndex_);
     const int here = IndexOf(threads.records, *Header_);
     const int there = step > 0 ? threads.threads.NextInThread(here) : threads.threads.PreviousInThread(here);
     if (there < 0) return false;
@@ -494,7 +498,7 @@ void TReadWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TReadWindow::DeleteReply() {
-    if (Packet_ == nullptr || Header_ == nullptr) return;
+    if (model_.Packet() == nullptr || Header_ == nullptr) return;
     if (ui::MessageBox(this, resources::LoadString(kDeleteReplyString), resources::LoadString(kDeleteReplyCaption),
                        ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes) {
         return;
@@ -509,23 +513,15 @@ void TReadWindow::DeleteReply() {
         const int there = place + 1 < static_cast<int>(shown.size()) ? place + 1 : place - 1;
         if (place >= 0 && there >= 0) nextKey = list.Messages()->LineAt(shown[static_cast<std::size_t>(there)]).key;
     }
-    Packet_->DeleteMessage(AreaIndex_, MessageNumber_);
-    Header_ = nullptr;  // the record is gone
-    if (const platform::Status kept = Packet_->Replies().KeepQueued(); !kept) {
+    Header_ = nullptr;  // the record goes: this window moves on by itself
+    model_.ChangeReplies([this](packet::MessageData& packet) { packet.DeleteMessage(AreaIndex_, MessageNumber_); });
+    if (const platform::Status kept = model_.Packet()->Replies().KeepQueued(); !kept) {
         ui::MessageBox(this,
                        ui::Text("The reply is deleted here, but the reply file could not be written yet:\n%1.")
                            .arg(QString::fromStdString(kept.message())),
                        ui::Text("Reply Not Written"), ui::Icon::Exclamation, ui::Buttons::Ok);
     }
-    const packet::AreaInfo info = Packet_->Areas().GetAreaInfo(AreaIndex_).value_or(packet::AreaInfo{});
-    if (AreaListBox != nullptr) AreaListBox->AreaChanged(AreaIndex_);
-    if (AreaIndex_ >= 0 && AreaIndex_ < kMessageListSlots) {
-        QPointer<QMdiSubWindow>& list = MessageListFrames[static_cast<std::size_t>(AreaIndex_)];
-        if (list != nullptr) {
-            list->close();
-            list = nullptr;
-        }
-    }
+    const packet::AreaInfo info = model_.Packet()->Areas().GetAreaInfo(AreaIndex_).value_or(packet::AreaInfo{});
     if (!nextKey) {
         AreaSelector_->RemoveArea(info.name);
         CloseWindow();
@@ -536,10 +532,10 @@ void TReadWindow::DeleteReply() {
 }
 
 void TReadWindow::EditReply() {
-    if (Packet_ == nullptr || Header_ == nullptr || !InReplies(Packet_, AreaIndex_)) return;
-    const ReplyEdit edit = compose::MakeReplyEdit(*Packet_, *Header_);
+    if (model_.Packet() == nullptr || Header_ == nullptr || !InReplies(model_.Packet(), AreaIndex_)) return;
+    const ReplyEdit edit = compose::MakeReplyEdit(*model_.Packet(), *Header_);
     {
-        ComposeMsgDlg dialog = ComposeMsgDlg::ForEdit(this, edit, Packet_);
+        ComposeMsgDlg dialog = ComposeMsgDlg::ForEdit(this, edit, model_);
         ui::RunDialog(dialog);
     }
     ShowMessage(MessageNumber_);  // the text as saved
@@ -556,14 +552,15 @@ void TReadWindow::CopySelection() {
 }
 
 void TReadWindow::SaveAttachment() {
-    if (Packet_ != nullptr) ::SaveAttachment(this, *Packet_, MessageNumber_, Header_);
+    if (model_.Packet() != nullptr) ::SaveAttachment(this, *model_.Packet(), MessageNumber_, Header_);
 }
 
 void TReadWindow::CmPrint() {
-    TQWKApp* app = TQWKApp::Instance();
-    if (app == nullptr || app->Printer == nullptr || Header_ == nullptr) return;
-    MsgPrint printout(MsgPrint::kTitle, Header_, TextBox_, Packet_);
-    PrintWithDialog(this, *app->Printer, printout);
+    ui::FrameServices* frame = ui::FrameServices::Of(*this);
+    QPrinter* printer = frame != nullptr ? frame->SharedPrinter() : nullptr;
+    if (printer == nullptr || Header_ == nullptr) return;
+    MsgPrint printout(MsgPrint::kTitle, Header_, TextBox_, model_.Packet());
+    PrintWithDialog(this, *printer, printout);
 }
 
 QString TReadWindow::ShownText() const {
@@ -573,8 +570,8 @@ QString TReadWindow::ShownText() const {
 }
 
 void TReadWindow::CmSaveMessageAs() {
-    if (Header_ == nullptr || Packet_ == nullptr) return;
-    const MessageFields fields = FieldsOf(*Header_, Packet_);
+    if (Header_ == nullptr || model_.Packet() == nullptr) return;
+    const MessageFields fields = FieldsOf(*Header_, model_.Packet());
     ui::FileRequest request;
     request.kind = ui::FileRequest::Kind::Save;
     request.title = resources::LoadString(kSaveMessageTitleString);
@@ -603,33 +600,22 @@ void TReadWindow::CmChooseFont() {
 }
 
 std::optional<ReplyDraft> TReadWindow::MakeReplyDraft() const {
-    if (Header_ == nullptr || Packet_ == nullptr) return std::nullopt;
-    return compose::MakeReplyDraft(*Packet_, *Header_);
+    if (Header_ == nullptr || model_.Packet() == nullptr) return std::nullopt;
+    return compose::MakeReplyDraft(*model_.Packet(), *Header_);
 }
 
 void TReadWindow::CmReply() {
     const std::optional<ReplyDraft> draft = MakeReplyDraft();
     if (!draft) return;
-    ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(this, *draft, Packet_);
+    ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(this, *draft, model_);
     ui::RunDialog(dialog);
 }
 
-void TReadWindow::ForgetWindow() {
-    if (CurrentReadWindow == this) {
-        CurrentReadWindow = nullptr;
-        CurrentReadFrame = nullptr;
-    }
-}
+TReadWindow* TReadWindow::In(const QMdiArea* mdiClient) { return FindWindow<TReadWindow>(mdiClient); }
 
-void TReadWindow::CloseWindow() {
-    ForgetWindow();
-    CloseWithFrame(*this);
-}
+void TReadWindow::CloseWindow() { CloseWithFrame(*this); }
 
-void TReadWindow::closeEvent(QCloseEvent* event) {
-    ForgetWindow();
-    event->accept();
-}
+void TReadWindow::closeEvent(QCloseEvent* event) { event->accept(); }
 
 QFont TReadWindow::ValueFont() const {
     const int height = std::max(kValueFontHeight, QFontInfo(font()).pixelSize());
@@ -732,7 +718,7 @@ std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
     add(ui::Text("Area:"), p.rightLabel, p.Row(0), false, p.right);
     add(ui::Text("Date/Time:"), p.rightLabel, p.Row(1), false, p.right);
     add(ui::Text("RE Message#:"), p.rightLabel, p.Row(2), false, p.right);
-    const MessageFields fields = FieldsOf(header, Packet_);
+    const MessageFields fields = FieldsOf(header, model_.Packet());
     const int drop = p.valueDrop;
     add(fields.from, p.leftValue, p.Row(0) + drop, true, p.rightLabel - kGap);
     add(fields.to, p.leftValue, p.Row(1) + drop, true, p.rightLabel - kGap);

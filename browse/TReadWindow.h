@@ -9,7 +9,7 @@
 // the area's list as it is shown (in the lists' order; with "Show Threads",
 // thread by thread) and go on into the next or previous area of the
 // drop-down list (alphabetical), wrapping at both ends; Print; and Font.
-// CurrentReadWindow and CurrentReadFrame refer to it and its frame.
+// The MDI client holds at most one (In).
 #include <QFont>
 #include <QPointer>
 #include <QRect>
@@ -26,6 +26,9 @@
 #include "ui/CommandRouter.h"
 #include "ui/Dialogs.h"
 
+namespace model {
+class PacketModel;
+}
 namespace packet {
 class MessageData;
 struct MessageHeader;
@@ -48,9 +51,10 @@ public:
     static constexpr int kHelpContext = 21;
 
     // `parent` is the message list window; the MDI child frame made for this
-    // window becomes its Qt parent. Shows the message of `area`; the
-    // lines of `sourceList` (may be null) get read marks.
-    TReadWindow(QWidget* parent, packet::MessageData* packet, int area, MessageKey message,
+    // window becomes its Qt parent. Shows the message of `area` of the
+    // packet `model` holds; the lines of `sourceList` (may be null) get read
+    // marks. A shown reply that goes from "Replies" closes the window.
+    TReadWindow(QWidget* parent, model::PacketModel& model, int area, MessageKey message,
                 MessageListView* sourceList);
     ~TReadWindow() override;
 
@@ -66,8 +70,10 @@ public:
     // Shows the message of `area` in the one read window: moves it
     // there (raised), or makes it in a new frame of `mdiClient`. `parent` is
     // the window the message was chosen in.
-    static TReadWindow* Open(QWidget* parent, QMdiArea* mdiClient, packet::MessageData* packet, int area,
+    static TReadWindow* Open(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area,
                              MessageKey message, MessageListView* sourceList);
+    // The read window among the frames of `mdiClient`; null when none is open.
+    static TReadWindow* In(const QMdiArea* mdiClient);
 
     // From now on Next and Previous step through the hits, from hit `index`
     // (shown at once, the found text selected), until the window is moved to
@@ -175,7 +181,6 @@ private:
     // Below this height the layout keeps its places as if it were this high.
     int MinimumHeight() const;
     void ApplyMessageFont(const ui::LogFont& font);
-    void ForgetWindow();
     // Moves the drop-down list's selection to the next (1) or previous (-1)
     // area, wrapping at both ends, and makes that area the current one.
     void StepArea(int step);
@@ -202,7 +207,7 @@ private:
     QPushButton* DeleteButton_;
     QPushButton* EditButton_;
     AreaSelector* AreaSelector_;
-    packet::MessageData* Packet_;
+    model::PacketModel& model_;
     QPointer<MessageListView> SourceList_;
     std::int32_t MessageNumber_;
     int AreaIndex_;

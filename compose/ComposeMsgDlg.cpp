@@ -27,8 +27,6 @@
 
 #include "ui/Commands.h"
 #include "ui/EnterKey.h"
-#include "browse/AreaListView.h"
-#include "browse/WindowRefs.h"
 #include "compose/AddressBookDlg.h"
 #include "compose/AreaRules.h"
 #include "compose/AddressFile.h"
@@ -38,6 +36,7 @@
 #include "compose/SortedEntries.h"
 #include "compose/TDEdit.h"
 #include "compose/TagLineFile.h"
+#include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "packet/QwkeFiles.h"
 #include "ui/Cp437Text.h"
@@ -115,13 +114,15 @@ QStringList ContentOf(const TDEdit& text, const QLineEdit& subject, const QLabel
 
 ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::optional<std::string_view> subject,
                              std::optional<std::string_view> text, std::optional<std::string_view> to,
-                             int isPrivate, int areaIndex, std::int32_t replyToNumber, packet::MessageData* packet)
+                             int isPrivate, int areaIndex, std::int32_t replyToNumber, model::PacketModel& model)
     : TCDialog(parent),
       UserName(userName),
-      InitialSubject(subject ? ui::FromCp437(subject->substr(0, compose::SubjectLength(packet && packet->IsQwke())))
+      InitialSubject(subject ? ui::FromCp437(subject->substr(
+                                   0, compose::SubjectLength(model.Packet() && model.Packet()->IsQwke())))
                              : QString()),
-      InitialTo(to ? ui::FromCp437(to->substr(0, compose::AddresseeLength(packet && packet->IsQwke()))) : QString()),
-      Packet(packet),
+      InitialTo(to ? ui::FromCp437(to->substr(0, compose::AddresseeLength(model.Packet() && model.Packet()->IsQwke())))
+                   : QString()),
+      model_(model),
       InitialPrivate(isPrivate),
       AreaIndex(areaIndex),
       ReplyToNumber(replyToNumber) {
@@ -252,28 +253,28 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
 
 ComposeMsgDlg::~ComposeMsgDlg() { router_->Detach(); }
 
-ComposeMsgDlg ComposeMsgDlg::ForNewMessage(QWidget* parent, int areaIndex, packet::MessageData* packet) {
-    const std::string userName = packet != nullptr ? packet->CopyUserName() : std::string();
-    return ComposeMsgDlg(parent, userName, std::nullopt, std::nullopt, std::nullopt, 0, areaIndex, 0, packet);
+ComposeMsgDlg ComposeMsgDlg::ForNewMessage(QWidget* parent, int areaIndex, model::PacketModel& model) {
+    const std::string userName = model.Packet() != nullptr ? model.Packet()->CopyUserName() : std::string();
+    return ComposeMsgDlg(parent, userName, std::nullopt, std::nullopt, std::nullopt, 0, areaIndex, 0, model);
 }
 
-ComposeMsgDlg ComposeMsgDlg::ForReply(QWidget* parent, const ReplyDraft& draft, packet::MessageData* packet) {
+ComposeMsgDlg ComposeMsgDlg::ForReply(QWidget* parent, const ReplyDraft& draft, model::PacketModel& model) {
     return ComposeMsgDlg(parent, draft.sender, draft.subject, draft.text, draft.addressee, draft.isPrivate ? 1 : 0,
-                         draft.area, draft.reference, packet);
+                         draft.area, draft.reference, model);
 }
 
-ComposeMsgDlg ComposeMsgDlg::ForEdit(QWidget* parent, const ReplyEdit& edit, packet::MessageData* packet) {
-    return ComposeMsgDlg(parent, edit, packet);
+ComposeMsgDlg ComposeMsgDlg::ForEdit(QWidget* parent, const ReplyEdit& edit, model::PacketModel& model) {
+    return ComposeMsgDlg(parent, edit, model);
 }
 
-ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, const ReplyEdit& edit, packet::MessageData* packet)
+ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, const ReplyEdit& edit, model::PacketModel& model)
     : ComposeMsgDlg(parent, edit.draft.sender, edit.draft.subject, edit.draft.text, edit.draft.addressee,
-                    edit.draft.isPrivate ? 1 : 0, edit.draft.area, edit.draft.reference, packet) {
+                    edit.draft.isPrivate ? 1 : 0, edit.draft.area, edit.draft.reference, model) {
     Replacing = edit.number;
     // A reply written under the alias takes the user's own name again in an area without aliases.
-    if (packet != nullptr && !packet->GetAlias().empty() &&
-        QString::fromStdString(UserName).trimmed() == QString::fromStdString(packet->GetAlias()).trimmed()) {
-        UserName = packet->CopyUserName();
+    if (model_.Packet() != nullptr && !model_.Packet()->GetAlias().empty() &&
+        QString::fromStdString(UserName).trimmed() == QString::fromStdString(model_.Packet()->GetAlias()).trimmed()) {
+        UserName = model_.Packet()->CopyUserName();
     }
     EditedSignature = edit.signature;
     EditedTagLine = ui::FromCp437(edit.tagLine);
@@ -393,9 +394,9 @@ void ComposeMsgDlg::LoadAddresses() {
 }
 
 bool ComposeMsgDlg::StartsToAll() const {
-    if (ReplyToNumber != 0 || Replacing || !InitialTo.isEmpty() || Packet == nullptr) return false;
-    const int area = AreaIndex < 0 || AreaIndex >= Packet->Areas().PersonalArea() ? 0 : AreaIndex;
-    return (Packet->Areas().GetAreaFlags(area) & packet::kAreaPrivateOnly) == 0;
+    if (ReplyToNumber != 0 || Replacing || !InitialTo.isEmpty() || model_.Packet() == nullptr) return false;
+    const int area = AreaIndex < 0 || AreaIndex >= model_.Packet()->Areas().PersonalArea() ? 0 : AreaIndex;
+    return (model_.Packet()->Areas().GetAreaFlags(area) & packet::kAreaPrivateOnly) == 0;
 }
 
 void ComposeMsgDlg::EvToTyped(const QString& text) {
@@ -407,15 +408,15 @@ void ComposeMsgDlg::EvToTyped(const QString& text) {
 void ComposeMsgDlg::LoadAreas() {
     // The rules follow the area chosen in the end, not the entries passed on the way.
     const QSignalBlocker quiet(AreaCombo);
-    const int conferences = Packet != nullptr ? Packet->Areas().PersonalArea() : -1;
+    const int conferences = model_.Packet() != nullptr ? model_.Packet()->Areas().PersonalArea() : -1;
     if (AreaIndex < 0 || AreaIndex >= conferences) AreaIndex = 0;
     QString preselected;
     for (int area = 0; area < conferences; ++area) {
-        const std::optional<packet::AreaInfo> info = Packet->Areas().GetAreaInfo(area);
+        const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(area);
         if (!info) continue;
         const std::string& name = info->name;
         // The entry keeps the packet's bytes, so Save finds the area by its exact name.
-        compose::AddSorted(AreaCombo, ui::FromCp437(name) + compose::ReadOnlyMark(Packet->Areas().GetAreaFlags(area)),
+        compose::AddSorted(AreaCombo, ui::FromCp437(name) + compose::ReadOnlyMark(model_.Packet()->Areas().GetAreaFlags(area)),
                            QByteArray::fromStdString(name));
         if (area == AreaIndex) preselected = ui::FromCp437(name);
     }
@@ -435,21 +436,21 @@ QString ComposeMsgDlg::FindAddress(const QString& entry) const {
     return {};
 }
 
-bool ComposeMsgDlg::IsQwke() const { return Packet != nullptr && Packet->IsQwke(); }
+bool ComposeMsgDlg::IsQwke() const { return model_.Packet() != nullptr && model_.Packet()->IsQwke(); }
 
 std::string ComposeMsgDlg::Sender() const {
-    if (Packet == nullptr) return UserName;
-    return compose::SenderIn(Packet->Areas().GetAreaFlags(ChosenArea()), Packet->GetAlias(), UserName);
+    if (model_.Packet() == nullptr) return UserName;
+    return compose::SenderIn(model_.Packet()->Areas().GetAreaFlags(ChosenArea()), model_.Packet()->GetAlias(), UserName);
 }
 
 int ComposeMsgDlg::ChosenArea() const {
-    if (Packet == nullptr || AreaCombo->currentIndex() < 0) return -1;
-    return Packet->Areas().FindAreaByName(AreaCombo->currentData().toByteArray().toStdString());
+    if (model_.Packet() == nullptr || AreaCombo->currentIndex() < 0) return -1;
+    return model_.Packet()->Areas().FindAreaByName(AreaCombo->currentData().toByteArray().toStdString());
 }
 
 void ComposeMsgDlg::ApplyAreaRules() {
     const compose::PostingRules rules =
-        compose::PostingRulesOf(Packet != nullptr ? Packet->Areas().GetAreaFlags(ChosenArea()) : 0);
+        compose::PostingRulesOf(model_.Packet() != nullptr ? model_.Packet()->Areas().GetAreaFlags(ChosenArea()) : 0);
     if (rules.privateFixed) {
         PrivateCheck->setChecked(rules.privateValue);
     } else if (!PrivateCheck->isEnabled()) {
@@ -481,9 +482,9 @@ void ComposeMsgDlg::CmSave() {
     const QString subject = SubjectEdit->text().left(static_cast<int>(compose::SubjectLength(IsQwke())));
     const QString addressee = ToAddressText->text();
     std::string text = BuildMessageText();
-    if (AreaCombo->currentIndex() < 0 || Packet == nullptr) return;
+    if (AreaCombo->currentIndex() < 0 || model_.Packet() == nullptr) return;
     AreaIndex = ChosenArea();
-    if (compose::PostingRulesOf(Packet->Areas().GetAreaFlags(AreaIndex)).readOnly) {
+    if (compose::PostingRulesOf(model_.Packet()->Areas().GetAreaFlags(AreaIndex)).readOnly) {
         // The board would reject the message; the dialog stays open with its text.
         const QString area = ui::FromCp437(AreaCombo->currentData().toByteArray().toStdString());
         ui::MessageBox(this, compose::FormatString(kReadOnlyAreaString, {area}),
@@ -495,7 +496,7 @@ void ComposeMsgDlg::CmSave() {
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
-    if (Packet->Replies().IsReadOnly()) {
+    if (model_.Packet()->Replies().IsReadOnly()) {
         ui::MessageBox(this,
                        ui::Text("This packet is open read-only, since its board is open in another window: "
                                       "the message cannot be saved here."),
@@ -503,35 +504,29 @@ void ComposeMsgDlg::CmSave() {
         return;
     }
     if (!AddresseeFits(addressee) || !ConfirmOwnText()) return;
-    if (Replacing) {
-        Packet->Replies().ReplaceReply(*Replacing, AreaIndex, isPrivate, Sender(), ui::ToCp437(addressee),
-                             ui::ToCp437(subject), text);
-    } else {
-        Packet->Replies().AddReply(AreaIndex, isPrivate, ReplyToNumber, Sender(), ui::ToCp437(addressee),
-                         ui::ToCp437(subject), text);
-    }
+    model_.ChangeReplies([&](packet::MessageData& packet) {
+        if (Replacing) {
+            packet.Replies().ReplaceReply(*Replacing, AreaIndex, isPrivate, Sender(), ui::ToCp437(addressee),
+                                          ui::ToCp437(subject), text);
+        } else {
+            packet.Replies().AddReply(AreaIndex, isPrivate, ReplyToNumber, Sender(), ui::ToCp437(addressee),
+                                      ui::ToCp437(subject), text);
+        }
+    });
     // On disk before the dialog closes, so that a kill or a power cut loses nothing.
-    if (const platform::Status kept = Packet->Replies().KeepQueued(); !kept) {
+    if (const platform::Status kept = model_.Packet()->Replies().KeepQueued(); !kept) {
         ui::MessageBox(this,
                        ui::Text("The message is saved, but it could not be written to disk yet:\n%1.\n\n"
                                 "It is written again with the next change and when the packet closes.")
                            .arg(QString::fromStdString(kept.message())),
                        ui::Text("Reply Not Written"), ui::Icon::Exclamation, ui::Buttons::Ok);
     }
-
-    const int replies = Packet->Areas().RepliesArea();
-    if (AreaListBox != nullptr) AreaListBox->AreaChanged(replies);
-    if (replies >= 0 && replies < kMessageListSlots && MessageListFrames[replies] != nullptr) {
-        MessageListFrames[replies]->close();
-        MessageListFrames[replies] = nullptr;
-        Packet->Cursors().ClearListOpen(replies);
-    }
     Saved = 1;
     accept();
 }
 
 platform::Status ComposeMsgDlg::KeepAsDraft() const {
-    if (Packet == nullptr || Saved == 1 || !IsChanged()) return platform::Status::Ok();
+    if (model_.Packet() == nullptr || Saved == 1 || !IsChanged()) return platform::Status::Ok();
     // The text as the editor shows it: the signature block is attached again when it is saved.
     std::string text;
     for (const QString& line : MessageEdit->DisplayedLines()) {
@@ -539,7 +534,7 @@ platform::Status ComposeMsgDlg::KeepAsDraft() const {
         text += ui::ToCp437(line);
     }
     const int area = AreaCombo->currentIndex() >= 0 ? ChosenArea() : AreaIndex;
-    return Packet->Replies().KeepDraft(area, PrivateCheck->isChecked(), ReplyToNumber,
+    return model_.Packet()->Replies().KeepDraft(area, PrivateCheck->isChecked(), ReplyToNumber,
                                        ui::ToCp437(ToAddressText->text()), ui::ToCp437(SubjectEdit->text()), text);
 }
 

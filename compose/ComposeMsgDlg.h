@@ -2,8 +2,8 @@
 // ComposeMsgDlg: the dialog in which the user writes a new message or a
 // reply. Save turns the editor's displayed lines into a QWK message text
 // (lines joined by 0xE3, with the signature block and the chosen tag line
-// when Attach is on), hands it to the packet as a new reply, brings the area
-// list's "Replies" line up to date and closes that area's open message list.
+// when Attach is on), hands it to the packet model as a new reply, which
+// tells the windows that show the replies.
 // Every way of closing without Save (Cancel, Escape, the close box) asks
 // before changed text is dropped; nothing changed closes at once.
 //
@@ -14,10 +14,10 @@
 // user types is Unicode and is encoded on the way in.
 //
 // A new message (from the area list window):
-//     ComposeMsgDlg dialog = ComposeMsgDlg::ForNewMessage(this, areaIndex, Packet);
+//     ComposeMsgDlg dialog = ComposeMsgDlg::ForNewMessage(this, areaIndex, model);
 //     ui::RunDialog(dialog);
 // A reply (from the read window), its draft from compose::MakeReplyDraft:
-//     ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(this, draft, Packet);
+//     ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(this, draft, model);
 //     ui::RunDialog(dialog);
 #include <QFont>
 #include <QString>
@@ -34,6 +34,9 @@
 #include "compose/ReplyText.h"
 #include "ui/CommandRouter.h"
 
+namespace model {
+class PacketModel;
+}
 namespace packet {
 class MessageData;
 }
@@ -59,18 +62,19 @@ public:
     // isPrivate non-zero starts the message private; areaIndex is the area
     // to preselect (an index of the packet's area table; a pseudo-area or a
     // bad index preselects area 0); replyToNumber is the number of the
-    // message answered, 0 for a new message. The packet must outlive the dialog.
+    // message answered, 0 for a new message. The message goes into the
+    // packet `model` holds, which must outlive the dialog.
     ComposeMsgDlg(QWidget* parent, std::string_view userName, std::optional<std::string_view> subject,
                   std::optional<std::string_view> text, std::optional<std::string_view> to, int isPrivate,
-                  int areaIndex, std::int32_t replyToNumber, packet::MessageData* packet);
+                  int areaIndex, std::int32_t replyToNumber, model::PacketModel& model);
     ~ComposeMsgDlg() override;
 
     // A new message from the packet's user, in area `areaIndex` preselected.
-    static ComposeMsgDlg ForNewMessage(QWidget* parent, int areaIndex, packet::MessageData* packet);
+    static ComposeMsgDlg ForNewMessage(QWidget* parent, int areaIndex, model::PacketModel& model);
     // A reply that starts as `draft` says.
-    static ComposeMsgDlg ForReply(QWidget* parent, const ReplyDraft& draft, packet::MessageData* packet);
+    static ComposeMsgDlg ForReply(QWidget* parent, const ReplyDraft& draft, model::PacketModel& model);
     // A reply of "Replies" opened again; Save replaces it in place.
-    static ComposeMsgDlg ForEdit(QWidget* parent, const ReplyEdit& edit, packet::MessageData* packet);
+    static ComposeMsgDlg ForEdit(QWidget* parent, const ReplyEdit& edit, model::PacketModel& model);
 
     static const ui::ResponseTable<ComposeMsgDlg>& Responses();
 
@@ -116,7 +120,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    ComposeMsgDlg(QWidget* parent, const ReplyEdit& edit, packet::MessageData* packet);
+    ComposeMsgDlg(QWidget* parent, const ReplyEdit& edit, model::PacketModel& model);
     void BuildMenu();
     void RestoreSignature();
     // A new message in an area open to public mail starts addressed to "All".
@@ -158,7 +162,7 @@ private:
     std::string UserName;
     QString InitialSubject;
     QString InitialTo;
-    packet::MessageData* Packet;
+    model::PacketModel& model_;
     int InitialPrivate;
     std::optional<QString> InitialText;
     int AreaIndex;

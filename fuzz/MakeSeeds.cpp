@@ -156,6 +156,31 @@ void QwkeFilesSeeds(const fs::path& root) {
     corpus.Add("headers-only", "[80]\nTo: " + std::string(2000, 't') + "\n");
 }
 
+// VOTING.DAT and MESSAGES.DAT of a packet with a poll, its ballots and votes on a message.
+void VotingSeeds(const fs::path& root) {
+    Corpus corpus(root, "voting");
+    PacketBuilder builder("FUZZ");
+    builder.Conference(1, "Main")
+        .Message({.number = 1, .headers = {"Message-ID: <m@x>"}})
+        .Message({.status = 'V',
+                  .voting = {"[poll:<p@x>]", "Utf8 = false", "MaxVotes = 2", "Results = 1", "PollAnswer0 = Yes",
+                             "PollAnswer1 = No", "PollAnswer2 = Maybe", "Comment0 = Why", "Subject: Well?",
+                             "Sender: Pollster", "Conference: 1"}})
+        .Message({.status = 'V', .voting = {"[vote:<b@x>]", "Votes = 0x5", "In-Reply-To: <p@x>", "Sender: A"}})
+        .Message({.status = 'V', .voting = {"[vote:<u@x>]", "UpVote = true", "In-Reply-To: <m@x>"}})
+        .Message({.status = 'V', .voting = {"[vote:<d@x>]", "DownVote = true", "In-Reply-To: <m@x>"}})
+        .Message({.status = 'V', .voting = {"[close:<c@x>]", "In-Reply-To: <p@x>"}});
+    std::map<std::string, std::string> files = builder.Files();
+    corpus.Add("today", fuzzing::Join({files["VOTING.DAT"], files["MESSAGES.DAT"]}));
+    corpus.Add("fixed-messages",
+               "[100]\n[poll:<p@x>]\nPollAnswer0 = A\nPollAnswer1 = B\n\n[180]\n[vote:<1@x>]\n"
+               "Votes = 0x2\nIn-Reply-To: <p@x>\n\n[200]\n[vote:<2@x>]\nUpVote = true\n"
+               "In-Reply-To: <m@x>\n");
+    corpus.Add("out-of-range",
+               "[poll:<p>]\r\nPollAnswer99 = x\r\nPollAnswer15 = y\r\nMaxVotes = 999\r\n"
+               "[vote:<v>]\r\nVotes = 0xffff\r\nIn-Reply-To: <p>\r\n[vote:<w>]\r\nVotes = 65536\r\n");
+}
+
 // CONTROL.DAT, MESSAGES.DAT and HEADERS.DAT of packets for the archive.
 void ArchiveImportSeeds(const fs::path& root) {
     Corpus corpus(root, "archive_import");
@@ -303,6 +328,7 @@ int main(int argc, char** argv) {
     PacketReaderSeeds(root);
     OldRepliesSeeds(root);
     QwkeFilesSeeds(root);
+    VotingSeeds(root);
     ArchiveImportSeeds(root);
     ProfileSeeds(root);
     DataFileSeeds(root);

@@ -29,7 +29,7 @@ LAYERS = [
 QT_FREE = {"platform", "packet", "text", "find", "transfer", "archive", "tools/dump", "tools/mail", "tools/archive"}
 # Not the product: free to include the product, never included by it.
 NOT_PRODUCT = {"tests", "bench", "fuzz", "testkit", "tools/demo", "tools/screenshots"}
-# Includes that cross a layer today and are being taken out; each must still exist.
+# Includes that cross a layer while they are being taken out (none now); each must still exist.
 PENDING = os.path.join(os.path.dirname(__file__), "layers-pending.txt")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')

@@ -11,7 +11,8 @@ build="$root/${BUILD_DIR:-build}"
 source scripts/demo-settings.sh
 
 bash scripts/install-deps.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug
+# The same configuration as scripts/test.sh, so that the two share one build.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build "$build" --parallel
 
 demo="$build/demo"

@@ -1,24 +1,23 @@
 #include "session/QwkSession.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStatusBar>
 #include <system_error>
 
-#include "app/MailCommands.h"
-#include "app/MainFrame.h"
 #include "browse/ChildPlacement.h"
-#include "browse/AreaListView.h"
 #include "browse/MessageListView.h"
 #include "browse/TReadWindow.h"
-#include "app/MdiClientWindow.h"
 #include "browse/TBulletinsWindow.h"
-#include "app/TQWKApp.h"
 #include "browse/FindCommands.h"
 #include "browse/TMsgAreaWindow.h"
 #include "find/ReadMarks.h"
-#include "browse/WindowRefs.h"
+#include "browse/ChildFrame.h"
+#include "browse/MdiWindows.h"
+#include "browse/TMessagesWindow.h"
 #include "compose/ComposeMsgDlg.h"
 #include "ui/Cp437Text.h"
 #include "packet/BuiltinArchiver.h"
@@ -28,6 +27,8 @@
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
 #include "session/SaveReplyWaitDlg.h"
+#include "session/SessionHost.h"
+#include "model/PacketModel.h"
 #include "session/WaitDlg.h"
 #include "ui/Text.h"
 
@@ -59,22 +60,22 @@ QString FileNamePart(const std::string& path) {
 
 }  // namespace
 
-QwkSession::QwkSession(TQWKApp& app) : app_(app) {}
+QwkSession::QwkSession(std::unique_ptr<SessionHost> host) : host_(std::move(host)) {}
 
 QwkSession::~QwkSession() {
-    if (findCommands_ != nullptr && app_.GetPacketCommands() == findCommands_.get()) app_.SetPacketCommands(nullptr);
+    if (findCommands_ != nullptr && host_->GetPacketCommands() == findCommands_.get()) host_->SetPacketCommands(nullptr);
 }
 
 void QwkSession::KeepReadMarks() {
-    if (app_.Packet() == nullptr) return;
+    if (host_->Model().Packet() == nullptr) return;
     // Marks are a convenience: a failure to keep them costs no mail.
-    if (const platform::Status kept = find::KeepReadMarks(*app_.Packet()); !kept) {
+    if (const platform::Status kept = find::KeepReadMarks(*host_->Model().Packet()); !kept) {
         qWarning("The read marks were not kept: %s", kept.message().c_str());
     }
 }
 
 void QwkSession::OpenPacket(const std::string& path) {
-    MainFrame* frame = app_.MainWindow();
+    QMainWindow* frame = host_->MainWindow();
     if (!settings::IsConfigured()) {
         // A settings file that cannot be read looks like one never filled in: say which it is.
         if (const platform::Status readable = settings::ReadStatus(); !readable) {
@@ -85,49 +86,51 @@ void QwkSession::OpenPacket(const std::string& path) {
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         // Set up now, the packet the user chose opens; a packet already
         // open stays open otherwise.
-        if (!app_.RunFileLocations() || !settings::IsConfigured()) return;
+        if (!host_->RunFileLocations() || !settings::IsConfigured()) return;
     }
     // The replies go into the reply packet before anything is closed, so
     // that a packet whose replies cannot be kept stays exactly as it was.
-    if (app_.Packet() != nullptr && !SaveReplies()) return;
+    if (host_->Model().Packet() != nullptr && !SaveReplies()) return;
     CloseWindows();
     KeepReadMarks();
-    app_.Model().Close();
+    host_->Model().Close();
     lock_.reset();
 
-    packet::MessageData& opened = app_.Model().Hold(std::make_unique<packet::MessageData>(path));
+    packet::MessageData& opened = host_->Model().Hold(std::make_unique<packet::MessageData>(path));
     const std::filesystem::path tempDir = opened.CopyTempDir();
     bool failed = false;
     {
-        WaitDlg loading(frame, tempDir, path, app_.Packet());
+        WaitDlg loading(frame, tempDir, path, host_->Model().Packet());
         ui::RunDialog(loading);  // loading or not, the area list opens
         failed = loading.PacketFailed();
         lock_ = loading.TakeLock();
     }
     find::RestoreReadMarks(opened);
     ShowAreaWindow();
-    app_.Model().AnnounceOpened();
+    host_->Model().AnnounceOpened();
     // Bulletins the board sent are shown once, as the packet opens.
-    if (!failed && settings::Read(settings::ShowNewBulletins) != 0 && app_.Packet()->HasNewBulletins()) ShowBulletins();
+    if (!failed && settings::Read(settings::ShowNewBulletins) != 0 && host_->Model().Packet()->HasNewBulletins()) ShowBulletins();
     // A packet that could not be opened does not name the window.
-    QString caption = failed ? QString(MainFrame::kCaption)
-                             : QStringLiteral("%1 - %2").arg(MainFrame::kCaption, FileNamePart(path));
-    if (!failed && app_.Packet()->Replies().IsReadOnly()) caption += ui::Text(" [read-only]");
+    QString caption = failed ? host_->Caption()
+                             : QStringLiteral("%1 - %2").arg(host_->Caption(), FileNamePart(path));
+    if (!failed && host_->Model().Packet()->Replies().IsReadOnly()) caption += ui::Text(" [read-only]");
     frame->setWindowTitle(caption);
     if (failed) return;
-    app_.PacketOpened(path);
+    host_->PacketOpened(path);
     OfferKeptDraft();
     // What the unpacker would not write (a folder, a link, a name too long) is said, not shown.
     if (const std::string leftOut = packet::LeftOutText(opened.Unpacking().LeftOut()); !leftOut.empty())
         frame->statusBar()->showMessage(QString::fromStdString(leftOut));
 }
 
+TMsgAreaWindow* QwkSession::AreaWindow() const { return FindWindow<TMsgAreaWindow>(host_->MdiClient()); }
+
 void QwkSession::AllowAreaWindowClose() {
-    if (CurrentAreaWindow != nullptr) CurrentAreaWindow->AllowClose();
+    if (TMsgAreaWindow* areas = AreaWindow()) areas->AllowClose();
 }
 
 void QwkSession::KeepWorkBeforeEnd() {
-    packet::MessageData* packet = app_.Packet();
+    packet::MessageData* packet = host_->Model().Packet();
     if (packet == nullptr) return;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (auto* compose = qobject_cast<ComposeMsgDlg*>(window); compose != nullptr && compose->isVisible())
@@ -137,7 +140,7 @@ void QwkSession::KeepWorkBeforeEnd() {
 }
 
 void QwkSession::OfferKeptDraft() {
-    packet::MessageData& packet = *app_.Packet();
+    packet::MessageData& packet = *host_->Model().Packet();
     const std::optional<packet::KeptDraft> kept = packet.Replies().FindKeptDraft();
     if (!kept) return;
     const QString subject = ui::FromCp437(kept->subject).trimmed();
@@ -145,7 +148,7 @@ void QwkSession::OfferKeptDraft() {
                              "The message you were writing when the program was last ended was kept%1.\n\n"
                              "Go on writing it? No discards it.")
                              .arg(subject.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(subject));
-    if (ui::MessageBox(app_.MainWindow(), text, ui::Text("Message Kept"), ui::Icon::Question, ui::Buttons::YesNo) ==
+    if (ui::MessageBox(host_->MainWindow(), text, ui::Text("Message Kept"), ui::Icon::Question, ui::Buttons::YesNo) ==
         ui::Answer::Yes) {
         const ReplyDraft draft{.sender = packet.CopyUserName(),
                                .subject = kept->subject,
@@ -154,29 +157,30 @@ void QwkSession::OfferKeptDraft() {
                                .isPrivate = kept->isPrivate,
                                .area = packet.Areas().FindAreaByNumber(kept->conference),
                                .reference = kept->reference};
-        QWidget* parent = CurrentAreaWindow != nullptr ? static_cast<QWidget*>(CurrentAreaWindow) : app_.MainWindow();
-        ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(parent, draft, &packet);
+        TMsgAreaWindow* areas = AreaWindow();
+        QWidget* parent = areas != nullptr ? static_cast<QWidget*>(areas) : host_->MainWindow();
+        ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(parent, draft, host_->Model());
         ui::RunDialog(dialog);
     }
     packet.Replies().DiscardKeptDraft();
 }
 
 bool QwkSession::SaveRepliesAndClosePacket() {
-    if (app_.Packet() == nullptr) return true;
+    if (host_->Model().Packet() == nullptr) return true;
     if (!SaveReplies()) {
         // The program stays open, and so does the area list.
-        if (CurrentAreaWindow != nullptr) CurrentAreaWindow->KeepOpen();
+        if (TMsgAreaWindow* areas = AreaWindow()) areas->KeepOpen();
         return false;
     }
     CloseWindows();
     KeepReadMarks();
-    app_.Model().Close();
+    host_->Model().Close();
     lock_.reset();
     return true;
 }
 
 bool QwkSession::KeepOldReplyPacket() {
-    packet::MessageData& packet = *app_.Packet();
+    packet::MessageData& packet = *host_->Model().Packet();
     const std::filesystem::path replyPacket = packet.Replies().ReplyPacketPath();
     std::error_code error;
     if (!packet.Replies().OldRepliesMissing() || packet.Areas().GetMessageCount(packet.Areas().RepliesArea()) == 0 ||
@@ -189,13 +193,13 @@ bool QwkSession::KeepOldReplyPacket() {
             "Replace it with the replies of this session alone? (A copy of it is kept in %2.)\n"
             "No leaves it as it is; the replies of this session are then kept in %3.")
             .arg(Native(replyPacket), Native(packet::BackupDirectory()), Native(packet.Replies().ReplyMessagePath()));
-    if (ui::MessageBox(app_.MainWindow(), text, ui::Text("Old Replies Not Loaded"), ui::Icon::Question,
+    if (ui::MessageBox(host_->MainWindow(), text, ui::Text("Old Replies Not Loaded"), ui::Icon::Question,
                        ui::Buttons::YesNo) == ui::Answer::Yes) {
         return false;
     }
     const packet::WriteReplyResult written = packet.Replies().WriteReplyFile();
     if (written.Failed()) {
-        ui::MessageBox(app_.MainWindow(),
+        ui::MessageBox(host_->MainWindow(),
                        ui::Text("The replies could not be written to %1:\n%2.")
                            .arg(Native(packet.Replies().ReplyMessagePath()), QString::fromStdString(written.status.message())),
                        ui::Text("Replies Not Saved"), ui::Icon::Exclamation, ui::Buttons::Ok);
@@ -203,28 +207,25 @@ bool QwkSession::KeepOldReplyPacket() {
     return true;
 }
 
-bool QwkSession::SaveRepliesKeepingPacket() { return app_.Packet() == nullptr || SaveReplies(); }
+bool QwkSession::SaveRepliesKeepingPacket() { return host_->Model().Packet() == nullptr || SaveReplies(); }
 
 void QwkSession::RepliesSent() {
-    if (app_.Packet() == nullptr) return;
-    packet::MessageData& model = *app_.Packet();
-    const int replies = model.Areas().RepliesArea();
-    // The windows that show the replies go before the replies do.
-    if (CurrentReadWindow != nullptr && CurrentReadWindow->AreaIndex() == replies) CloseFrame(CurrentReadFrame);
-    if (replies >= 0 && replies < kMessageListSlots) CloseFrame(MessageListFrames[replies]);
-    model.Cursors().ClearListOpen(replies);
-    if (const packet::AreaRecord* area = model.Areas().GetArea(replies))
-        while (area->First != nullptr) model.DeleteMessage(replies, area->First->Number);
-    // Sent replies are not offered again by the next start. A failure here
-    // leaves the file, which the close removes once its packet was made.
-    static_cast<void>(model.Replies().KeepQueued());
-    if (AreaListBox != nullptr) AreaListBox->AreaChanged(replies);
+    if (host_->Model().Packet() == nullptr) return;
+    // The windows that show the replies follow: their lines, their list and a reply shown go.
+    host_->Model().ChangeReplies([](packet::MessageData& packet) {
+        const int replies = packet.Areas().RepliesArea();
+        if (const packet::AreaRecord* area = packet.Areas().GetArea(replies))
+            while (area->First != nullptr) packet.DeleteMessage(replies, area->First->Number);
+        // Sent replies are not offered again by the next start. A failure here
+        // leaves the file, which the close removes once its packet was made.
+        static_cast<void>(packet.Replies().KeepQueued());
+    });
 }
 
 bool QwkSession::SaveReplies() {
-    MainFrame* frame = app_.MainWindow();
+    QMainWindow* frame = host_->MainWindow();
     if (KeepOldReplyPacket()) return true;
-    SaveReplyWaitDlg saving(frame, app_.Packet());
+    SaveReplyWaitDlg saving(frame, host_->Model().Packet());
     ui::RunDialog(saving);
     if (!saving.Backup().empty()) {
         frame->statusBar()->showMessage(
@@ -234,7 +235,7 @@ bool QwkSession::SaveReplies() {
         case SaveReplyWaitDlg::Outcome::NothingToWrite:
             return true;
         case SaveReplyWaitDlg::Outcome::Packed:
-            app_.Mail().NoteWaitingReplies(std::string(app_.Packet()->GetBbsId()));
+            host_->RepliesWaiting(std::string(host_->Model().Packet()->GetBbsId()));
             return true;
         case SaveReplyWaitDlg::Outcome::WriteFailed: {
             const QString text =
@@ -264,51 +265,53 @@ bool QwkSession::SaveReplies() {
 
 void QwkSession::CloseWindows() {
     // The results windows go with the packet's own commands.
-    if (app_.GetPacketCommands() == findCommands_.get()) app_.SetPacketCommands(nullptr);
+    if (host_->GetPacketCommands() == findCommands_.get()) host_->SetPacketCommands(nullptr);
     findCommands_.reset();
-    if (app_.AreaWindowOpen && CurrentAreaWindow != nullptr) {
-        CurrentAreaWindow->AllowClose();
-        CloseFrame(CurrentAreaFrame);
-        CurrentAreaWindow = nullptr;
-        app_.AreaWindowOpen = false;
+    if (TMsgAreaWindow* areas = AreaWindow(); host_->AreaWindowOpen() && areas != nullptr) {
+        areas->AllowClose();
+        QPointer<QMdiSubWindow> frame = ChildFrame(*areas);
+        CloseFrame(frame);
+        host_->AreaWindowShown(nullptr);
     }
     // Whatever else shows the packet goes with it.
-    CloseFrame(CurrentReadFrame);
     CloseFrame(bulletinsFrame_);
-    for (QPointer<QMdiSubWindow>& list : MessageListFrames) CloseFrame(list);
+    if (host_->MdiClient() == nullptr) return;
+    for (QMdiSubWindow* child : host_->MdiClient()->subWindowList()) {
+        QPointer<QMdiSubWindow> frame = child;
+        if (qobject_cast<TReadWindow*>(child->widget()) != nullptr || qobject_cast<TMessagesWindow*>(child->widget()) != nullptr) {
+            CloseFrame(frame);
+        }
+    }
 }
 
 void QwkSession::ShowBulletins() {
-    if (app_.Packet() == nullptr || app_.MdiClient == nullptr) return;
+    if (host_->Model().Packet() == nullptr || host_->MdiClient() == nullptr) return;
     if (bulletinsFrame_ != nullptr) {
-        app_.MdiClient->setActiveSubWindow(bulletinsFrame_);
+        host_->MdiClient()->setActiveSubWindow(bulletinsFrame_);
         return;
     }
-    if (app_.Packet()->Bulletins().empty()) {
-        ui::MessageBox(app_.MainWindow(), resources::LoadString(kNoBulletins, resources::kStringLength), ui::Text("Bulletins"),
+    if (host_->Model().Packet()->Bulletins().empty()) {
+        ui::MessageBox(host_->MainWindow(), resources::LoadString(kNoBulletins, resources::kStringLength), ui::Text("Bulletins"),
                        ui::Icon::Information, ui::Buttons::Ok);
         return;
     }
-    bulletinsFrame_ = TBulletinsWindow::Open(app_.MdiClient, *app_.Packet());
+    bulletinsFrame_ = TBulletinsWindow::Open(host_->MdiClient(), *host_->Model().Packet());
 }
 
 void QwkSession::ShowAreaWindow() {
-    auto* window = new TMsgAreaWindow(app_.MainWindow(), QString(), app_.ListFont, app_.MdiClient, app_.Packet());
-    CurrentAreaWindow = window;
-    QMdiSubWindow* child = app_.MdiClient->addSubWindow(window);
+    auto* window = new TMsgAreaWindow(host_->MainWindow(), QString(), host_->ListFont(), host_->MdiClient(), host_->Model());
+    QMdiSubWindow* child = host_->MdiClient()->addSubWindow(window);
     child->setWindowTitle(resources::LoadString(kAreaListCaption, resources::kStringLength));
     child->setWindowIcon(resources::Icon(kAreaListIcon));
     // Without stored sizes the list is wide enough for its caption, its
     // column heading and its buttons; whatever is stored is kept inside the client.
-    child->setGeometry(InsideClient(*app_.MdiClient,
+    child->setGeometry(InsideClient(*host_->MdiClient(),
                                     QRect(settings::Read(settings::MessageAreaX), settings::Read(settings::MessageAreaY),
                                           settings::Read(settings::MessageAreaW,
                                                          std::max(kAreaListWidth, child->sizeHint().width())),
                                           settings::Read(settings::MessageAreaH, kAreaListHeight))));
-    app_.AreaChild = child;
-    findCommands_ = std::make_unique<FindCommands>(app_.MdiClient, app_.Packet(), app_.ListFont);
-    app_.SetPacketCommands(findCommands_.get());
-    CurrentAreaFrame = child;
+    findCommands_ = std::make_unique<FindCommands>(host_->MdiClient(), host_->Model(), host_->ListFont());
+    host_->SetPacketCommands(findCommands_.get());
     child->show();
-    app_.AreaWindowOpen = true;
+    host_->AreaWindowShown(child);
 }

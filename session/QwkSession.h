@@ -19,14 +19,16 @@
 #include "session/BoardLock.h"
 
 class FindCommands;
-class TQWKApp;
+class TMsgAreaWindow;
+class SessionHost;
 class QMdiSubWindow;
 
 class QwkSession : public PacketSession {
 public:
     static constexpr int kAreaListIcon = 2;
 
-    explicit QwkSession(TQWKApp& app);
+    // The session of the application `host` stands for.
+    explicit QwkSession(std::unique_ptr<SessionHost> host);
     ~QwkSession() override;
 
     void OpenPacket(const std::string& path) override;
@@ -53,12 +55,14 @@ private:
     bool KeepOldReplyPacket();
     // Closes the area list, message list and read windows of the open packet.
     void CloseWindows();
+    // The open packet's area list window, in the MDI client; null when none.
+    TMsgAreaWindow* AreaWindow() const;
     // The area list window of the open packet in its MDI child frame.
     void ShowAreaWindow();
     // The board's read marks kept from the packet that closes.
     void KeepReadMarks();
 
-    TQWKApp& app_;
+    std::unique_ptr<SessionHost> host_;
     // The open packet's board, locked while it is open.
     std::unique_ptr<BoardLock> lock_;
     std::unique_ptr<FindCommands> findCommands_;

@@ -16,8 +16,9 @@
 #include "browse/ButtonBand.h"
 #include "browse/ChildPlacement.h"
 #include "browse/ListColumns.h"
+#include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
-#include "browse/WindowRefs.h"
+#include "model/PacketModel.h"
 #include "packet/PacketTestSupport.h"
 #include "ui/ControlId.h"
 #include "ui/ScriptedDialogService.h"
@@ -60,7 +61,7 @@ protected:
         builder.Conference(1, "Alpha");
         builder.Conference(2, "beta").Message({});
         builder.Conference(3, "Main Board").Message({}).Message({.personal = true}).Message({});
-        model_ = Open(builder);
+        Hold(Open(builder));
         ASSERT_EQ(model_->Areas().GetAreaCount(), 6);
 
         mdi_ = std::make_unique<QMdiArea>();
@@ -77,7 +78,7 @@ protected:
 
     // The window as the session shows it: the client of an MDI child frame.
     TMsgAreaWindow* MakeWindow() {
-        window_ = new TMsgAreaWindow(nullptr, QString(), listFont_, mdi_.get(), model_.get());
+        window_ = new TMsgAreaWindow(nullptr, QString(), listFont_, mdi_.get(), packets_);
         frame_ = mdi_->addSubWindow(window_);
         frame_->setGeometry(1, 1, 300, 300);
         frame_->show();
@@ -91,10 +92,12 @@ protected:
         list.SelectRow(row);
     }
     int Index(const char* name) const { return model_->Areas().FindAreaByName(name); }
+    void Hold(std::unique_ptr<MessageData> packet) { model_ = &packets_.Hold(std::move(packet)); }
 
     ui::ScriptedDialogService dialogs_;
     ui::ScopedService scoped_{dialogs_};
-    std::unique_ptr<MessageData> model_;
+    model::PacketModel packets_;
+    MessageData* model_ = nullptr;  // the packet packets_ holds
     std::unique_ptr<QMdiArea> mdi_;
     QFont listFont_;
     TMsgAreaWindow* window_ = nullptr;
@@ -110,7 +113,6 @@ TEST_F(AreaWindowTest, ListsTheAreasWithMessagesSortedWithoutRegardToCase) {
     EXPECT_EQ(ui::FindControl<QPushButton>(window_, 307), window_->GoToButton);
     EXPECT_EQ(ui::FindControl<QPushButton>(window_, 308), window_->ActiveButton);
     EXPECT_EQ(window_->AreaList->font(), listFont_);
-    EXPECT_EQ(AreaListBox, window_->AreaList);
 }
 
 // Before writing, the user sees which areas take no messages, and which
@@ -124,7 +126,7 @@ TEST_F(AreaWindowTest, ReadOnlyAndUnlistedAreasAreMarked) {
         text.replace(text.find("\r\n2\r\n9\r\nLost\r\n") + 2, 1, "1");  // two conferences listed
         text.erase(text.find("9\r\nLost\r\n"), 9);
     });
-    model_ = Open(builder);
+    Hold(Open(builder));
     MakeWindow();
     EXPECT_EQ(Lines(*window_->AreaList),
               (QStringList{"Chat\t1", "Conference 9\t1 (not in the list)", "News\t1 (read-only)"}));
@@ -184,19 +186,16 @@ TEST_F(AreaWindowTest, GoToOnAnEmptyAreaSaysSoAndOpensNothing) {
 }
 
 TEST_F(AreaWindowTest, AMessageListShowsInItsOwnFrameAndGoToRaisesItInsteadOfASecond) {
-    MessageListFrames[7] = frame_ = mdi_->addSubWindow(new QWidget);  // a frame of an earlier window
     MakeWindow();
-    EXPECT_EQ(MessageListFrames[7], nullptr);  // a new area window starts with none
-
     const int mainBoard = Index("Main Board");
-    auto* list = new QWidget;
+    auto* list = new TMessagesWindow(window_, listFont_, mdi_.get(), packets_, mainBoard);
     QMdiSubWindow* shown = window_->ShowMessageList(mainBoard, list);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->widget(), list);
     EXPECT_EQ(shown->windowTitle(), "Main Board");
     EXPECT_EQ(shown->windowIcon().pixmap(32).toImage(), resources::Icon(3).pixmap(32).toImage());
     EXPECT_TRUE(shown->isVisible());
-    EXPECT_EQ(MessageListFrames[mainBoard], shown);
+    EXPECT_EQ(TMessagesWindow::Of(mdi_.get(), mainBoard), list) << "found in the MDI client";
     EXPECT_TRUE(model_->Cursors().IsListOpen(mainBoard));
     // A list window asks for no size: its frame gets three quarters of the
     // client, and goes away when it is closed.
@@ -210,6 +209,53 @@ TEST_F(AreaWindowTest, AMessageListShowsInItsOwnFrameAndGoToRaisesItInsteadOfASe
     EXPECT_EQ(mdi_->activeSubWindow(), shown);
     EXPECT_EQ(mdi_->subWindowList().size(), frames);
     EXPECT_TRUE(dialogs_.requests.empty());
+}
+
+// However the replies change (saved, deleted, sent), the "Replies" line
+// shows their count as the list would be filled now, and the list of
+// "Replies" closes: it showed replies that are no longer so.
+TEST_F(AreaWindowTest, TheRepliesLineAndListFollowEveryChangeOfTheReplies) {
+    const struct {
+        const char* what;
+        int replies;     // left after the change
+        bool allShown;   // "All" pressed before
+        const char* line;  // the "Replies" line then; none when null
+    } cases[] = {
+        {"one saved", 1, false, "Replies\t1"},
+        {"two saved", 2, true, "Replies\t2"},
+        {"all gone, active areas", 0, false, nullptr},
+        {"all gone, every area", 0, true, "Replies\t0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int replies = model_->Areas().RepliesArea();
+        model_->Replies().AddReply(0, false, 0, "JOHN DOE", "ALL", "Before", "text");  // the list of "Replies" has a line
+        MakeWindow();
+        if (c.allShown) window_->ToggleActiveOnly();
+        Select(QStringLiteral("Replies\t1"));
+        window_->OpenSelectedArea();
+        QPointer<QMdiSubWindow> list = mdi_->activeSubWindow();
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list.data(), frame_.data());
+        ASSERT_EQ(model_->Cursors().IsListOpen(replies), 1);
+
+        packets_.ChangeReplies([&](MessageData& packet) {
+            packet.DeleteMessage(replies, packet.Areas().GetArea(replies)->First->Number);
+            for (int i = 0; i < c.replies; ++i) packet.Replies().AddReply(0, false, 0, "JOHN DOE", "ALL", "After", "text");
+        });
+        const QStringList lines = Lines(*window_->AreaList);
+        EXPECT_EQ(lines.filter(QStringLiteral("Replies")), c.line != nullptr ? QStringList{c.line} : QStringList{});
+        EXPECT_EQ(lines.size(), (c.allShown ? 5 : 4) + (c.line != nullptr ? 1 : 0)) << "the other lines stay, once each";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(list, nullptr) << "the list of the replies closed";
+        EXPECT_EQ(model_->Cursors().IsListOpen(replies), 0);
+
+        window_->AllowClose();
+        delete frame_.data();
+        packets_.ChangeReplies([&](MessageData& packet) {
+            while (packet.Areas().GetArea(replies)->First != nullptr) packet.DeleteMessage(replies, packet.Areas().GetArea(replies)->First->Number);
+        });
+    }
 }
 
 TEST_F(AreaWindowTest, EnterMessageTakesTheSelectedAreaOrElseTheFirstOfThePacket) {
@@ -314,7 +360,7 @@ TEST_F(AreaWindowTest, TheHeadingsStandOverTheirColumnsInTheListsFont) {
     PacketBuilder builder;
     builder.Conference(1, "beta").Message({});
     builder.Conference(2, "Alpha Centauri Astronomers").Message({}).Message({});
-    model_ = Open(builder);
+    Hold(Open(builder));
     MakeWindow();
     window_->resize(500, 300);
     QHeaderView* heading = window_->Heading();

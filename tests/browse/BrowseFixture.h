@@ -1,8 +1,8 @@
 #pragma once
 // The fixture of the browsing windows' tests: a packet made with the packet
-// builder and loaded the way the program loads it (real zip and unzip), an
-// MDI client on the screen, an area list standing in for the area list
-// window's, and the scripted dialog service.
+// builder and loaded the way the program loads it (real zip and unzip) into
+// the packet model, an MDI client on the screen, the area list window apart
+// from it, and the scripted dialog service.
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,8 +15,10 @@
 #include "browse/AreaListView.h"
 #include "browse/MessageListView.h"
 #include "browse/TMessagesWindow.h"
+#include "browse/TMsgAreaWindow.h"
 #include "browse/TReadWindow.h"
-#include "browse/WindowRefs.h"
+#include "browse/ChildFrame.h"
+#include "model/PacketModel.h"
 #include "packet/PacketTestSupport.h"
 #include "ui/LogFont.h"
 #include "ui/ScriptedDialogService.h"
@@ -39,7 +41,7 @@ protected:
     }
     void TearDown() override {
         mdi_.reset();
-        areaList_.reset();
+        areaWindow_.reset();
         QApplication::processEvents();
     }
 
@@ -61,33 +63,35 @@ protected:
         return builder;
     }
 
-    void Load(const PacketBuilder& builder) { model_ = Open(builder); }
+    void Load(const PacketBuilder& builder) { model_ = &packets_.Hold(Open(builder)); }
+    void ClosePacket() {
+        packets_.Close();
+        model_ = nullptr;
+    }
     int Area(const std::string& name) const { return model_->Areas().FindAreaByName(name); }
     int Personal() const { return model_->Areas().PersonalArea(); }
     int Replies() const { return model_->Areas().RepliesArea(); }
 
-    // The area list window's part: its list, one line per area with messages.
+    // The area list window, outside the MDI client: one line per area with messages.
     AreaListView* MakeAreaList() {
-        areaList_ = std::make_unique<AreaListView>();
-        AreaListBox = areaList_.get();
-        areaList_->SetPacket(model_.get());
-        return areaList_.get();
+        areaWindow_ = std::make_unique<TMsgAreaWindow>(nullptr, QString(), listFont_, mdi_.get(), packets_);
+        return areaWindow_->AreaList;
     }
     QStringList AreaLines() const {
         QStringList lines;
-        for (int row = 0; row < areaList_->RowCount(); ++row) lines << areaList_->LineText(row);
+        const AreaListView& list = *areaWindow_->AreaList;
+        for (int row = 0; row < list.RowCount(); ++row) lines << list.LineText(row);
         return lines;
     }
 
     // Go To in the area list window: the message list in its MDI child frame.
     TMessagesWindow* OpenList(int area) {
         QMdiArea* client = client_ != nullptr ? client_ : mdi_.get();
-        auto* window = new TMessagesWindow(nullptr, listFont_, client, model_.get(), area);
+        auto* window = new TMessagesWindow(nullptr, listFont_, client, packets_, area);
         QMdiSubWindow* frame = client->addSubWindow(window);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->setWindowTitle(QString::fromStdString(model_->Areas().GetArea(area)->Name));
         frame->setWindowIcon(resources::Icon(3));
-        MessageListFrames[static_cast<std::size_t>(area)] = frame;
         frame->show();
         model_->Cursors().SetListOpen(area);
         return window;
@@ -96,7 +100,7 @@ protected:
     TReadWindow* Read(TMessagesWindow* list, int row) {
         list->MessageList()->SelectRow(row);
         list->ReadButton()->click();
-        return CurrentReadWindow;
+        return ReadWindow();
     }
     // A read window on message `number` of `area`, opened from that area's list.
     TReadWindow* ReadMessage(int area, std::int32_t number) {
@@ -107,6 +111,14 @@ protected:
         ADD_FAILURE() << "no line for message " << number;
         return nullptr;
     }
+    // The windows as the MDI client holds them.
+    QMdiArea* Client() const { return client_ != nullptr ? client_ : mdi_.get(); }
+    TReadWindow* ReadWindow() const { return TReadWindow::In(Client()); }
+    QMdiSubWindow* ReadFrame() const { return ReadWindow() != nullptr ? ChildFrame(*ReadWindow()) : nullptr; }
+    QMdiSubWindow* ListFrame(int area) const {
+        TMessagesWindow* list = TMessagesWindow::Of(Client(), area);
+        return list != nullptr ? ChildFrame(*list) : nullptr;
+    }
     // Runs the deferred deletions of closed frames.
     static void Settle() {
         for (int i = 0; i < 3; ++i) {
@@ -115,11 +127,12 @@ protected:
         }
     }
 
-    std::unique_ptr<packet::MessageData> model_;
+    model::PacketModel packets_;
+    packet::MessageData* model_ = nullptr;  // the packet packets_ holds
     ui::ScriptedDialogService dialogs_;
     ui::ScopedService scoped_{dialogs_};
     QFont listFont_{QStringLiteral("Liberation Sans"), 8};
-    std::unique_ptr<AreaListView> areaList_;
+    std::unique_ptr<TMsgAreaWindow> areaWindow_;
     std::unique_ptr<QMdiArea> mdi_;  // the windows go before the packet
     QMdiArea* client_ = nullptr;     // another MDI client for the windows, instead of mdi_
 };

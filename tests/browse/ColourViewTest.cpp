@@ -138,7 +138,7 @@ TEST_F(ColourViewTest, ATextWithoutCodesShowsAsItIs) {
 TEST_F(ColourViewTest, LongLinesScrollSidewaysOrWrapAtTheWindowsWidth) {
     LoadColours();
     TReadWindow* window = ReadMessage(Area("Art"), 3);
-    CurrentReadFrame->resize(600, 400);
+    ReadFrame()->resize(600, 400);
     QApplication::processEvents();
     MessageTextBox* box = window->TextBox();
     EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::NoWrap);

@@ -55,7 +55,7 @@ protected:
                  .Message({.number = 6, .subject = "Other", .date = "01-05-24", .text = "nothing"})
                  .Conference(2, "Chat")
                  .Message({.number = 7, .subject = "Chat", .text = "a FOX here"}));
-        commands_ = std::make_unique<FindCommands>(client_, model_.get(), listFont_);
+        commands_ = std::make_unique<FindCommands>(client_, packets_, listFont_);
         app_->SetPacketCommands(commands_.get());
     }
     void TearDown() override {
@@ -107,7 +107,7 @@ TEST_F(FindingTest, FindOpensTheResultsAndTheReadWindowStepsThroughThem) {
 
     results->Results()->SelectRow(0);
     results->ReadButton()->click();
-    TReadWindow* read = CurrentReadWindow;
+    TReadWindow* read = ReadWindow();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->MessageNumber(), 1);
     EXPECT_EQ(read->TextBox()->textCursor().selectedText(), QStringLiteral("fox"));
@@ -177,7 +177,7 @@ TEST_F(FindingTest, AClickOnAResultsHeadingSortsTheHitsAndASecondReverses) {
     // The read window steps through the hits in the order they are listed.
     list->SelectRow(0);
     results->ReadButton()->click();
-    TReadWindow* read = CurrentReadWindow;
+    TReadWindow* read = ReadWindow();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->MessageNumber(), 7);
     read->CmNextMessage();
@@ -192,14 +192,14 @@ TEST_F(FindingTest, EnterOnAHitReadsItAndTheReadWindowTakesTheKeys) {
     ASSERT_NE(results, nullptr);
     results->Results()->setFocus();
     QTest::keyClick(results->Results(), Qt::Key_Return);
-    ASSERT_NE(CurrentReadWindow, nullptr);
+    ASSERT_NE(ReadWindow(), nullptr);
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_TRUE(CurrentReadWindow->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(ReadWindow()->isAncestorOf(QApplication::focusWidget()));
     EXPECT_TRUE(app_->MainWindow()->Router().IsEnabled(cm::FindNext));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
-    EXPECT_EQ(CurrentReadWindow->MessageNumber(), 3);
+    EXPECT_EQ(ReadWindow()->MessageNumber(), 3);
 }
 
 TEST_F(FindingTest, NoHitSaysSoAndOpensNothing) {
@@ -340,14 +340,14 @@ TEST_F(FindingTest, ShowThreadsSortingAndReadMarksInTheOpenLists) {
     EXPECT_TRUE(dialogs_.Of(ui::Request::Kind::MessageBox).empty());
 
     // Mark Area Read marks the list's lines.
-    client_->setActiveSubWindow(MessageListFrames[static_cast<std::size_t>(Area("Main"))]);
+    client_->setActiveSubWindow(ListFrame(Area("Main")));
     ASSERT_EQ(commands_->ActiveArea(), Area("Main"));
     ASSERT_TRUE(app_->MainWindow()->Router().Send(cm::MarkAreaRead));
     for (int row = 0; row < list->MessageList()->Count(); ++row) EXPECT_TRUE(list->MessageList()->IsSeen(row));
 }
 
 TEST_F(FindingTest, AreaListCountsTheUnreadMessages) {
-    TMsgAreaWindow window(nullptr, QString(), listFont_, client_, model_.get());
+    TMsgAreaWindow window(nullptr, QString(), listFont_, client_, packets_);
     auto shown = [&] {
         QStringList lines;
         for (int row = 0; row < window.AreaList->RowCount(); ++row) lines << window.AreaList->LineText(row, true);

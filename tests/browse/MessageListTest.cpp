@@ -74,7 +74,7 @@ TEST_F(BrowseTest, ColumnsHoldTheirWidestFieldAndTheirHeadings) {
     builder.Message({.to = "WILHELMINA MWANGI", .from = "bo", .subject = "Two"});
     Load(builder);
     TMessagesWindow* window = OpenList(Area("Wide"));
-    MessageListFrames[static_cast<std::size_t>(Area("Wide"))]->resize(900, 300);
+    ListFrame(Area("Wide"))->resize(900, 300);
     QApplication::processEvents();
     MessageListView* list = window->MessageList();
     QHeaderView* heading = window->Heading();
@@ -130,20 +130,20 @@ TEST_F(MessageListTest, ReadMakesTheOneReadWindowAtItsPlace) {
     TMessagesWindow* list = OpenList(Area("Zeta Talk"));
     TReadWindow* window = Read(list, 1);
     ASSERT_NE(window, nullptr);
-    ASSERT_NE(CurrentReadFrame, nullptr);
-    EXPECT_EQ(CurrentReadFrame->widget(), window);
-    EXPECT_EQ(CurrentReadFrame->windowTitle(), QStringLiteral("Zeta Talk: Message # 2"));
+    ASSERT_NE(ReadFrame(), nullptr);
+    EXPECT_EQ(ReadFrame()->widget(), window);
+    EXPECT_EQ(ReadFrame()->windowTitle(), QStringLiteral("Zeta Talk: Message # 2"));
     EXPECT_EQ(window->MessageNumber(), 2);
     EXPECT_EQ(window->SourceList(), list->MessageList());
     QApplication::processEvents();
-    EXPECT_EQ(CurrentReadFrame->geometry().topLeft(), QPoint(9, 20));
+    EXPECT_EQ(ReadFrame()->geometry().topLeft(), QPoint(9, 20));
     // Without a stored "Main Window" "W": the client's width, less 20, not 175 less 20.
-    EXPECT_EQ(CurrentReadFrame->width(), mdi_->viewport()->width() - 20);
+    EXPECT_EQ(ReadFrame()->width(), mdi_->viewport()->width() - 20);
 
     // A second list moves the same window to its area.
     TMessagesWindow* other = OpenList(Area("Main Board"));
     EXPECT_EQ(Read(other, 2), window);
-    EXPECT_EQ(CurrentReadFrame->windowTitle(), QStringLiteral("Main Board: Message # 8"));
+    EXPECT_EQ(ReadFrame()->windowTitle(), QStringLiteral("Main Board: Message # 8"));
     EXPECT_EQ(window->AreaIndex(), Area("Main Board"));
     EXPECT_EQ(window->SourceList(), other->MessageList());
     EXPECT_EQ(mdi_->subWindowList().size(), 3);
@@ -152,8 +152,8 @@ TEST_F(MessageListTest, ReadMakesTheOneReadWindowAtItsPlace) {
 TEST_F(MessageListTest, TheReadWindowIsAsWideAsTheMainWindowLess20) {
     settings::Write(settings::MainWindowW, 620);
     Read(OpenList(Area("alpha chat")), 0);
-    ASSERT_NE(CurrentReadFrame, nullptr);
-    EXPECT_EQ(CurrentReadFrame->width(), 600);
+    ASSERT_NE(ReadFrame(), nullptr);
+    EXPECT_EQ(ReadFrame()->width(), 600);
 }
 
 TEST_F(MessageListTest, ReadingMarksTheLineOnceAndTheLineLosesItsSelection) {
@@ -165,16 +165,16 @@ TEST_F(MessageListTest, ReadingMarksTheLineOnceAndTheLineLosesItsSelection) {
     EXPECT_EQ(model_->Cursors().FindMessage(Area("Zeta Talk"), 2)->Read, 1);
 
     // Read with no line selected does nothing.
-    CurrentReadWindow->SwitchToMessage(Area("Zeta Talk"), 3, nullptr);
+    ReadWindow()->SwitchToMessage(Area("Zeta Talk"), 3, nullptr);
     list->ReadButton()->click();
-    EXPECT_EQ(CurrentReadWindow->MessageNumber(), 3);
-    EXPECT_EQ(CurrentReadWindow->SourceList(), nullptr);
+    EXPECT_EQ(ReadWindow()->MessageNumber(), 3);
+    EXPECT_EQ(ReadWindow()->SourceList(), nullptr);
 
     // A marked line stays as it is; Next within the area marks the next line.
     Read(list, 1);
     EXPECT_EQ(list->MessageList()->SelectedRow(), 1);
     EXPECT_FALSE(list->MessageList()->IsSeen(2));  // message 3 was shown without a source list
-    CurrentReadWindow->CmNextMessage();
+    ReadWindow()->CmNextMessage();
     EXPECT_EQ(Lines(list), QStringList({QStringLiteral(" \t1\t01-15-24\tSYSOP\tALL\tZeta 1"),
                                         QStringLiteral("\u00A7\t2\t01-15-24\tSYSOP\tALL\tZeta 2"),
                                         QStringLiteral("\u00A7\t3\t01-15-24\tSYSOP\tALL\tZeta 3")}));
@@ -187,14 +187,14 @@ TEST_F(MessageListTest, DoubleClickReadsTheLine) {
     const QRect line = view->RowRect(2);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, line.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, line.center());
-    ASSERT_NE(CurrentReadWindow, nullptr);
-    EXPECT_EQ(CurrentReadWindow->MessageNumber(), 8);
+    ASSERT_NE(ReadWindow(), nullptr);
+    EXPECT_EQ(ReadWindow()->MessageNumber(), 8);
 }
 
 TEST_F(MessageListTest, AListOpenedLaterMarksEveryMessageReadSince) {
     const int main = Area("Main Board");
     ReadMessage(Personal(), 7);  // the personal copy of message 7 is the same record's number
-    CurrentReadWindow->SwitchToMessage(main, 6, nullptr);
+    ReadWindow()->SwitchToMessage(main, 6, nullptr);
     TMessagesWindow* list = OpenList(main);
     EXPECT_TRUE(list->MessageList()->IsSeen(0));
     EXPECT_FALSE(list->MessageList()->IsSeen(1));  // the conference's own record of 7 was not shown
@@ -207,7 +207,7 @@ TEST_F(MessageListTest, CloseForgetsTheFrameTheOpenFlagAndTheReadWindowsHold) {
     TReadWindow* window = Read(list, 0);
     ASSERT_TRUE(model_->Cursors().IsListOpen(zeta));
     list->CloseButton()->click();
-    EXPECT_EQ(MessageListFrames[static_cast<std::size_t>(zeta)], nullptr);
+    EXPECT_EQ(ListFrame(zeta), nullptr);
     EXPECT_FALSE(model_->Cursors().IsListOpen(zeta));
     EXPECT_EQ(window->SourceList(), nullptr);
     Settle();
@@ -215,8 +215,8 @@ TEST_F(MessageListTest, CloseForgetsTheFrameTheOpenFlagAndTheReadWindowsHold) {
 
     // The frame's own close does the same.
     list = OpenList(zeta);
-    MessageListFrames[static_cast<std::size_t>(zeta)]->close();
-    EXPECT_EQ(MessageListFrames[static_cast<std::size_t>(zeta)], nullptr);
+    ListFrame(zeta)->close();
+    EXPECT_EQ(ListFrame(zeta), nullptr);
     EXPECT_FALSE(model_->Cursors().IsListOpen(zeta));
 }
 
@@ -253,7 +253,7 @@ TEST_F(BrowseTest, AMessageWithAFileHasAPaperClipAfterItsMark) {
     builder.Attachment("1.ATT", "bytes");
     Load(builder);
     TMessagesWindow* window = OpenList(Area("Files"));
-    MessageListFrames[static_cast<std::size_t>(Area("Files"))]->resize(600, 300);
+    ListFrame(Area("Files"))->resize(600, 300);
     MessageListView* list = window->MessageList();
     list->clearSelection();  // no highlight in the picture
     QApplication::processEvents();

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "BrowseFixture.h"
+#include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
 #include "browse/MsgPrint.h"
 
@@ -133,7 +134,7 @@ TEST_F(MsgPrintTest, TheHeaderBlockHasTheLabelsAndValuesInTwoColumnsAboveTheText
     QPlainTextEdit box(Lines(3));
     QImage page = Page300();
     QPainter painter(&page);
-    MsgPrint printout(MsgPrint::kTitle, header_, &box, model_.get());
+    MsgPrint printout(MsgPrint::kTitle, header_, &box, model_);
     printout.BeginDocument(painter);
     const PrintLayout& l = printout.Layout();
     ASSERT_EQ(l.PixelsPerInchY, 300);
@@ -174,7 +175,7 @@ TEST_F(MsgPrintTest, TheHeaderBlockHasTheLabelsAndValuesInTwoColumnsAboveTheText
     EXPECT_EQ(l.FirstBodyTop, y0 + 8 * h);
 
     header_ = model_->Cursors().FindMessage(Area("Printing Area"), 4712);
-    MsgPrint second(MsgPrint::kTitle, header_, &box, model_.get());
+    MsgPrint second(MsgPrint::kTitle, header_, &box, model_);
     second.BeginDocument(painter);
     EXPECT_EQ(At(second.HeaderBlockTexts(), {x2, y0 + 4 * h})->text, QStringLiteral("4711"));
     EXPECT_EQ(At(second.HeaderBlockTexts(), {x2, y0 + 5 * h}), nullptr);
@@ -185,7 +186,7 @@ TEST_F(MsgPrintTest, LaterPagesStartWithTheNextLineAtTheBodyTopAndEveryPageIsNum
     QImage page = Page300();
     QPainter painter(&page);
     box.setPlainText(Lines(1));
-    MsgPrint probe(MsgPrint::kTitle, header_, &box, model_.get());
+    MsgPrint probe(MsgPrint::kTitle, header_, &box, model_);
     probe.BeginDocument(painter);
     const int first = probe.Layout().FirstPageLines;
     const int other = probe.Layout().OtherPageLines;
@@ -193,7 +194,7 @@ TEST_F(MsgPrintTest, LaterPagesStartWithTheNextLineAtTheBodyTopAndEveryPageIsNum
     ASSERT_GT(other, first);
 
     box.setPlainText(Lines(first + other + 1));
-    MsgPrint printout(MsgPrint::kTitle, header_, &box, model_.get());
+    MsgPrint printout(MsgPrint::kTitle, header_, &box, model_);
     printout.BeginDocument(painter);
     const PrintLayout& l = printout.Layout();
     ASSERT_EQ(l.PageCount, 3);
@@ -252,7 +253,7 @@ TEST_F(MsgPrintTest, ALongLineIsWrappedAtThePageWidthAndNothingIsLost) {
                        QStringLiteral("\nafter"));
     QImage page = Page300();
     QPainter painter(&page);
-    MsgPrint printout(MsgPrint::kTitle, header_, &box, model_.get());
+    MsgPrint printout(MsgPrint::kTitle, header_, &box, model_);
     printout.BeginDocument(painter);
     const PrintLayout& l = printout.Layout();
     QStringList body;
@@ -285,7 +286,7 @@ TEST_F(MsgPrintTest, APrintedPdfHasThePagesTheTitleAndTheTexts) {
     const QString pdf = PdfPath("message.pdf");
     auto printer = PdfPrinter(pdf);
     QPlainTextEdit box(Lines(150));
-    MsgPrint printout(MsgPrint::kTitle, header_, &box, model_.get());
+    MsgPrint printout(MsgPrint::kTitle, header_, &box, model_);
     dialogs_.printAnswers.push_back(true);
     ASSERT_TRUE(PrintWithDialog(nullptr, *printer, printout));
     const PrintLayout& l = printout.Layout();
@@ -321,7 +322,7 @@ TEST_F(MsgPrintTest, AnEarlierPageRangeNeverLimitsThePrint) {
     printer->setPrintRange(QPrinter::PageRange);
     printer->setFromTo(2, 2);
     QPlainTextEdit box(Lines(150));
-    MsgPrint printout(MsgPrint::kTitle, header_, &box, model_.get());
+    MsgPrint printout(MsgPrint::kTitle, header_, &box, model_);
     dialogs_.printAnswers.push_back(true);
     ASSERT_TRUE(PrintWithDialog(nullptr, *printer, printout));
     EXPECT_EQ(printer->printRange(), QPrinter::AllPages);
@@ -331,6 +332,9 @@ TEST_F(MsgPrintTest, AnEarlierPageRangeNeverLimitsThePrint) {
 
 TEST_F(MsgPrintTest, PrintFromTheReadWindowUsesTheApplicationsPrinter) {
     TQWKApp app;
+    app.InitMainWindow();
+    app.Printer.reset();
+    client_ = app.MdiClient;  // the read window in the frame that lends the printer
     const QString pdf = PdfPath("read.pdf");
     TReadWindow* window = ReadMessage(Area("Printing Area"), 4711);
     ASSERT_NE(window, nullptr);
@@ -354,7 +358,7 @@ TEST_F(MsgPrintTest, PrintFromTheReadWindowUsesTheApplicationsPrinter) {
 TEST_F(MsgPrintTest, AJobThatCannotStartIsReportedInThePrintErrorBox) {
     auto printer = PdfPrinter(QString::fromStdString((home_ / "no such directory" / "x.pdf").string()));
     QPlainTextEdit box(Lines(3));
-    MsgPrint printout(MsgPrint::kTitle, header_, &box, model_.get());
+    MsgPrint printout(MsgPrint::kTitle, header_, &box, model_);
     dialogs_.printAnswers.push_back(true);
     EXPECT_FALSE(PrintWithDialog(nullptr, *printer, printout));
     const auto boxes = dialogs_.Of(ui::Request::Kind::MessageBox);

@@ -82,7 +82,7 @@ TEST_P(PaletteTest, ListsAndTheReadWindowTakeThePalettesColours) {
     const bool dark = GetParam().dark;
     const QPalette& palette = GetParam().palette;
 
-    auto* areas = new TMsgAreaWindow(nullptr, QString(), listFont_, mdi_.get(), model_.get());
+    auto* areas = new TMsgAreaWindow(nullptr, QString(), listFont_, mdi_.get(), packets_);
     QMdiSubWindow* frame = mdi_->addSubWindow(areas);
     frame->resize(320, 300);
     frame->show();

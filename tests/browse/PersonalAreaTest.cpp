@@ -89,21 +89,21 @@ TEST_F(PersonalAreaTest, TheSearchResultsReadTheMessageFound) {
     const find::SearchQuery query{.text = "asks", .area = Personal()};
     const find::SearchResult result = find::Search(*model_, query);
     ASSERT_EQ(result.hits.size(), 2u);
-    auto* results = new SearchResultsWindow(listFont_, mdi_.get(), model_.get(), query, result);
+    auto* results = new SearchResultsWindow(listFont_, mdi_.get(), packets_, query, result);
     mdi_->addSubWindow(results)->show();
     for (int row = 0; row < 2; ++row) {
         results->Results()->SelectRow(row);
         results->ReadSelectedHit();
-        ASSERT_NE(CurrentReadWindow, nullptr);
-        EXPECT_EQ(CurrentReadWindow->Header(), result.hits[static_cast<std::size_t>(row)].record) << row;
+        ASSERT_NE(ReadWindow(), nullptr);
+        EXPECT_EQ(ReadWindow()->Header(), result.hits[static_cast<std::size_t>(row)].record) << row;
         EXPECT_TRUE(results->Results()->IsSeen(row)) << row;
     }
     // Stepping through the hits.
-    CurrentReadWindow->CmPreviousMessage();
-    EXPECT_EQ(CurrentReadWindow->Header(), result.hits[0].record);
+    ReadWindow()->CmPreviousMessage();
+    EXPECT_EQ(ReadWindow()->Header(), result.hits[0].record);
     EXPECT_FALSE(results->Results()->IsSeen(1) && !results->Results()->IsSeen(0));
-    CurrentReadWindow->CmNextMessage();
-    EXPECT_EQ(CurrentReadWindow->Header(), result.hits[1].record);
+    ReadWindow()->CmNextMessage();
+    EXPECT_EQ(ReadWindow()->Header(), result.hits[1].record);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
 #include "browse/AreaSelector.h"
+#include "browse/ChildFrame.h"
 #include "browse/MessageFields.h"
 #include "platform/Settings.h"
 #include "resources/StringTable.h"
@@ -91,7 +92,7 @@ TEST_F(ReadWindowTest, NextAndPreviousRunThroughTheAreasInTheSelectorsOrderAndWr
     EXPECT_EQ(Where(window), Stop("Personal", 7));
     window->CmPreviousMessage();
     EXPECT_EQ(Where(window), Stop("Main Board", 8));
-    EXPECT_EQ(CurrentReadFrame->windowTitle(), QStringLiteral("Main Board: Message # 8"));
+    EXPECT_EQ(ReadFrame()->windowTitle(), QStringLiteral("Main Board: Message # 8"));
     // Leaving the list's area ends the read marks.
     EXPECT_EQ(window->SourceList(), nullptr);
 }
@@ -262,12 +263,34 @@ TEST_F(RepliesTest, DeleteAsksThenShowsTheNextReplyAndUpdatesTheAreaLineAndClose
     EXPECT_EQ(model_->Areas().GetMessageCount(Replies()), 2);
     EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t2")));
     EXPECT_FALSE(AreaLines().contains(QStringLiteral("Replies\t3")));
-    EXPECT_EQ(MessageListFrames[static_cast<std::size_t>(Replies())], nullptr);
+    EXPECT_EQ(ListFrame(Replies()), nullptr);
     EXPECT_FALSE(model_->Cursors().IsListOpen(Replies()));
     EXPECT_EQ(window->SourceList(), nullptr);
     Settle();
     EXPECT_EQ(mdi_->subWindowList().size(), 1);
-    EXPECT_EQ(CurrentReadWindow, window);
+    EXPECT_EQ(ReadWindow(), window);
+}
+
+// Replies written or sent from elsewhere: the window stays on its reply
+// while it is there, and closes once the replies are gone.
+TEST_F(RepliesTest, TheShownReplyFollowsChangesMadeElsewhere) {
+    TReadWindow* window = ReadMessage(Replies(), 0);
+    ASSERT_EQ(Subject(window), QStringLiteral("Reply A"));
+    packets_.ChangeReplies([&](packet::MessageData& packet) {
+        packet.Replies().AddReply(Area("Main Board"), false, 0, "JOHN DOE", "SYSOP", "Reply D", "text");
+    });
+    EXPECT_EQ(Subject(window), QStringLiteral("Reply A"));
+    EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t4")));
+
+    QPointer<QMdiSubWindow> frame = ChildFrame(*window);
+    packets_.ChangeReplies([&](packet::MessageData& packet) {  // sent: "Replies" emptied
+        while (const packet::MessageHeader* first = packet.Areas().GetArea(Replies())->First) {
+            packet.DeleteMessage(Replies(), first->Number);
+        }
+    });
+    Settle();
+    EXPECT_EQ(frame, nullptr);
+    EXPECT_TRUE(mdi_->subWindowList().isEmpty()) << "the list of the replies went too";
 }
 
 TEST_F(RepliesTest, DeletingTheLastOfTheListShowsTheOneBeforeIt) {
@@ -290,8 +313,8 @@ TEST_F(RepliesTest, DeletingTheLastReplyRemovesItsLinesAndClosesTheWindow) {
     }
     EXPECT_EQ(model_->Areas().GetMessageCount(Replies()), 0);
     for (const QString& line : AreaLines()) EXPECT_FALSE(line.startsWith(QStringLiteral("Replies"))) << line.toStdString();
-    EXPECT_EQ(CurrentReadWindow, nullptr);
-    EXPECT_EQ(CurrentReadFrame, nullptr);
+    EXPECT_EQ(ReadWindow(), nullptr);
+    EXPECT_EQ(ReadFrame(), nullptr);
 }
 
 TEST_F(ReadWindowTest, DeletingTheLastMessageLeftClosesTheWindow) {
@@ -303,8 +326,8 @@ TEST_F(ReadWindowTest, DeletingTheLastMessageLeftClosesTheWindow) {
     TReadWindow* window = ReadMessage(Replies(), 0);
     ASSERT_EQ(window->Selector()->Names(), QStringList({"Replies"}));
     window->DeleteReply();
-    EXPECT_EQ(CurrentReadWindow, nullptr);
-    EXPECT_EQ(CurrentReadFrame, nullptr);
+    EXPECT_EQ(ReadWindow(), nullptr);
+    EXPECT_EQ(ReadFrame(), nullptr);
     EXPECT_TRUE(AreaLines().isEmpty());
     Settle();
     EXPECT_TRUE(mdi_->subWindowList().isEmpty());
@@ -481,8 +504,8 @@ TEST_F(ReadWindowTest, CloseForgetsTheWindowAndClosesItsFrame) {
     Load(Standard());
     TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
     window->CloseButton()->click();
-    EXPECT_EQ(CurrentReadWindow, nullptr);
-    EXPECT_EQ(CurrentReadFrame, nullptr);
+    EXPECT_EQ(ReadWindow(), nullptr);
+    EXPECT_EQ(ReadFrame(), nullptr);
     Settle();
     EXPECT_EQ(mdi_->subWindowList().size(), 1);  // the message list
 
@@ -534,7 +557,7 @@ TEST_F(ReadWindowTest, TheBottomBandShrinksToANarrowWindowWithEveryControlInView
 
 // The read window `width` by `height`, its frame made to fit it.
 void Resize(TReadWindow* window, int width, int height) {
-    QMdiSubWindow* frame = CurrentReadFrame;
+    QMdiSubWindow* frame = ChildFrame(*window);
     ASSERT_NE(frame, nullptr);
     frame->resize(frame->size() + QSize(width, height) - window->size());
     QApplication::processEvents();

@@ -37,9 +37,8 @@ protected:
         packet_testing::FinishPacking(*model_);
         ASSERT_TRUE(model_->Replies().Packing().Succeeded()) << model_->Replies().Packing().Status().message();
         const std::filesystem::path replyPacket = model_->Replies().ReplyPacketPath();
-        areaList_.reset();
-        AreaListBox = nullptr;
-        model_.reset();
+        areaWindow_.reset();
+        ClosePacket();
         Load(packet);
         ASSERT_TRUE(model_->Replies().UnpackOldReplies(replyPacket).ok());
         model_->Replies().OldRepliesUnpacking().Child()->WaitForEnd();
@@ -52,7 +51,7 @@ protected:
     // Edit on the reply, then Save without a change.
     void SaveUnchanged(const packet::MessageHeader& reply) {
         dialogs_.dialogs.push_back([](QDialog& d) { Find<QPushButton>(d, 308)->click(); });
-        ComposeMsgDlg dialog = ComposeMsgDlg::ForEdit(nullptr, compose::MakeReplyEdit(*model_, reply), model_.get());
+        ComposeMsgDlg dialog = ComposeMsgDlg::ForEdit(nullptr, compose::MakeReplyEdit(*model_, reply), packets_);
         ui::RunDialog(dialog);
     }
     std::string ReplyFileBytes() {

@@ -117,7 +117,7 @@ TEST_F(ThreadWalkTest, NextAndPreviousFollowTheListAsShown) {
         read->CloseWindow();
         list->CloseWindow();
         Settle();
-        model_.reset();
+        ClosePacket();
     }
 }
 
@@ -197,7 +197,7 @@ TEST_F(ThreadWalkTest, DeleteInRepliesShowsTheNeighbourAsTheListShowsIt) {
         EXPECT_EQ(model_->Areas().GetMessageCount(replies), 3);
         read->CloseWindow();
         Settle();
-        model_.reset();
+        ClosePacket();
     }
 }
 

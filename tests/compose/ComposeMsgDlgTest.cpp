@@ -14,8 +14,7 @@
 
 #include "ComposeFixture.h"
 #include "ui/Commands.h"
-#include "browse/AreaListView.h"
-#include "browse/WindowRefs.h"
+#include "model/PacketModel.h"
 #include "compose/ComposeMsgDlg.h"
 #include "compose/TDEdit.h"
 #include "packet/MessageData.h"
@@ -67,27 +66,23 @@ protected:
         settings::Write(settings::UseRandomTags, 0);
     }
     void Load(const PacketBuilder& builder) {
-        packet_.reset();
+        model_.Close();
         const std::string path = TempPath("MYBBS.QWK").toStdString();
         const platform::Status written = builder.WriteQwk(path);
         ASSERT_TRUE(written.ok()) << written.message();
-        packet_ = std::make_unique<MessageData>(path);
+        packet_ = &model_.Hold(std::make_unique<MessageData>(path));
         ASSERT_TRUE(packet_->Unpacking().StartStatus().ok()) << packet_->Unpacking().StartStatus().message();
         packet_->Unpacking().Child()->WaitForEnd();
         ASSERT_TRUE(packet_->ReadControlFile().ok());
         ASSERT_TRUE(packet_->ReadMessageFile().ok());
     }
-    void TearDown() override {
-        AreaListBox = nullptr;
-        MessageListFrames.fill(nullptr);
-        packet_.reset();
-    }
+    void TearDown() override { model_.Close(); }
 
     // Runs the dialog as the caller would; `handler` gets it once it is set up.
     void Run(const Call& call, std::function<void(ComposeMsgDlg&)> handler, QWidget* parent = nullptr) {
         dialogs_.dialogs.push_back([&](QDialog& d) { handler(static_cast<ComposeMsgDlg&>(d)); });
         ComposeMsgDlg dialog(parent, packet_->CopyUserName(), call.subject, call.text, call.to, call.isPrivate,
-                             call.areaIndex, call.replyTo, packet_.get());
+                             call.areaIndex, call.replyTo, model_);
         ui::RunDialog(dialog);
     }
 
@@ -103,7 +98,8 @@ protected:
         return records;
     }
 
-    std::unique_ptr<MessageData> packet_;
+    model::PacketModel model_;
+    MessageData* packet_ = nullptr;  // the packet model_ holds
 };
 
 TEST_F(ComposeMsgDlgTest, SetUpShowsWhatTheCallerGave) {
@@ -411,17 +407,9 @@ TEST_F(ComposeMsgDlgTest, TheAreaListOffersTheConferencesAndPreselectsAValidOne)
     }
 }
 
-TEST_F(ComposeMsgDlgTest, SaveAddsTheReplyRefreshesTheRepliesLineAndClosesItsList) {
-    AreaListView areaList;
-    areaList.SetActiveOnly(false);
-    areaList.SetPacket(packet_.get());
-    AreaListBox = &areaList;
-    QMdiArea mdi;
-    QPointer<QMdiSubWindow> repliesFrame = mdi.addSubWindow(new QWidget);
-    repliesFrame->setAttribute(Qt::WA_DeleteOnClose);
-    repliesFrame->show();
-    MessageListFrames[4] = repliesFrame;
-    packet_->Cursors().SetListOpen(4);
+TEST_F(ComposeMsgDlgTest, SaveAddsTheReplyAndTellsTheWindowsOnceItIsThere) {
+    std::vector<std::size_t> heard;  // the replies there each time the model tells of them
+    QObject::connect(&model_, &model::PacketModel::RepliesChanged, [&] { heard.push_back(Replies().size()); });
 
     WriteFile(AddressFile(), "Lee\tAnn\tannlee\n");
     Run({.areaIndex = 0}, [&](ComposeMsgDlg& d) {
@@ -447,13 +435,7 @@ TEST_F(ComposeMsgDlgTest, SaveAddsTheReplyRefreshesTheRepliesLineAndClosesItsLis
     EXPECT_EQ(packet_->MessageText(&reply), std::string("See you there.") + kSep + kSep + kSep + "---" + kSep +
                                                 "Zyvqwk 1.11");
 
-    QStringList lines;
-    for (int row = 0; row < areaList.RowCount(); ++row) lines << areaList.LineText(row);
-    EXPECT_EQ(lines, QStringList({"alpha\t0", "Main Board\t1", "Personal\t0", "Replies\t1", "Zeta Talk\t0"}));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(repliesFrame, nullptr);  // closed
-    EXPECT_EQ(MessageListFrames[4], nullptr);
-    EXPECT_FALSE(packet_->Cursors().IsListOpen(4));
+    EXPECT_EQ(heard, std::vector<std::size_t>{1});
 }
 
 // TOREADER.EXT's area flags: P fixes Private on, O fixes it off, R refuses
@@ -563,7 +545,7 @@ TEST_F(ComposeMsgDlgTest, TheAliasIsTheSenderWhereTheAreaTakesIt) {
         Click(d, 308);
     });
     {
-        ComposeMsgDlg dialog = ComposeMsgDlg::ForEdit(nullptr, compose::MakeReplyEdit(*packet_, *reply), packet_.get());
+        ComposeMsgDlg dialog = ComposeMsgDlg::ForEdit(nullptr, compose::MakeReplyEdit(*packet_, *reply), model_);
         ui::RunDialog(dialog);
     }
     ASSERT_EQ(replies->MessageCount, 1);

@@ -10,6 +10,7 @@
 
 #include "ComposeFixture.h"
 #include "compose/ComposeMsgDlg.h"
+#include "model/PacketModel.h"
 #include "compose/ExternalEditor.h"
 #include "compose/TDEdit.h"
 
@@ -120,7 +121,8 @@ TEST_F(ExternalEditorTest, CancelStopsAHangingEditorAndKeepsTheText) {
 TEST_F(ExternalEditorTest, TheComposeDialogOffersTheEditorOnlyOnceOneIsNamed) {
     auto run = [&](std::function<void(ComposeMsgDlg&)> handler) {
         dialogs_.dialogs.push_back([&](QDialog& d) { handler(static_cast<ComposeMsgDlg&>(d)); });
-        ComposeMsgDlg dialog(nullptr, "JOHN DOE", std::nullopt, "Draft", "ALL", 0, 0, 0, nullptr);
+        model::PacketModel noPacket;
+        ComposeMsgDlg dialog(nullptr, "JOHN DOE", std::nullopt, "Draft", "ALL", 0, 0, 0, noPacket);
         ui::RunDialog(dialog);
     };
     run([&](ComposeMsgDlg& d) { EXPECT_FALSE(Find<QPushButton>(d, ComposeMsgDlg::kEditorButtonId)->isVisible()); });

@@ -14,8 +14,13 @@
 #include "app/TQWKApp.h"
 #include "browse/AreaListView.h"
 #include "browse/TMsgAreaWindow.h"
-#include "browse/WindowRefs.h"
+#include "browse/ChildFrame.h"
+#include "browse/MdiWindows.h"
+#include "browse/MessageListView.h"
+#include "browse/TMessagesWindow.h"
+#include "browse/TReadWindow.h"
 #include "session/PleaseWaitDlg.h"
+#include "app/AppSessionHost.h"
 #include "session/QwkSession.h"
 
 namespace session_testing {
@@ -27,7 +32,7 @@ protected:
     void SetUpApp() {
         qApp->setQuitOnLastWindowClosed(false);
         app_ = std::make_unique<TQWKApp>();
-        app_->SetSession(std::make_unique<QwkSession>(*app_));
+        app_->SetSession(MakeQwkSession(*app_));
     }
     void TearDown() override {
         // Whatever a test left open is let go without questions.
@@ -42,6 +47,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
     }
     MainFrame* Frame() const { return app_->MainWindow(); }
+    // The windows as the main frame's MDI client holds them.
+    TMsgAreaWindow* AreaWindow() const { return FindWindow<TMsgAreaWindow>(Frame()->Client()); }
+    QMdiSubWindow* AreaFrame() const { return AreaWindow() != nullptr ? ChildFrame(*AreaWindow()) : nullptr; }
+    TReadWindow* ReadWindow() const { return TReadWindow::In(Frame()->Client()); }
+    QMdiSubWindow* ReadFrame() const { return ReadWindow() != nullptr ? ChildFrame(*ReadWindow()) : nullptr; }
+    QMdiSubWindow* ListFrame(int area) const {
+        TMessagesWindow* list = TMessagesWindow::Of(Frame()->Client(), area);
+        return list != nullptr ? ChildFrame(*list) : nullptr;
+    }
 
     // Answers the next "Please Wait" dialog by running its ticks.
     std::function<void(QDialog&)> Drive() {
@@ -64,17 +78,18 @@ protected:
         for (const ui::Request& run : dialogs_.Of(Kind::RunDialog)) titles << run.dialogTitle;
         return titles;
     }
-    static QStringList AreaLines() {
+    QStringList AreaLines() const {
         QStringList lines;
-        if (AreaListBox == nullptr) return lines;
-        for (int row = 0; row < AreaListBox->RowCount(); ++row) lines << AreaListBox->LineText(row);
+        if (AreaWindow() == nullptr) return lines;
+        const AreaListView& list = *AreaWindow()->AreaList;
+        for (int row = 0; row < list.RowCount(); ++row) lines << list.LineText(row);
         return lines;
     }
 
     // Selects the area list's line with exactly this text, as a click does.
-    static void SelectAreaLine(const QString& line) {
-        ASSERT_NE(CurrentAreaWindow, nullptr);
-        AreaListView& list = *CurrentAreaWindow->AreaList;
+    void SelectAreaLine(const QString& line) const {
+        ASSERT_NE(AreaWindow(), nullptr);
+        AreaListView& list = *AreaWindow()->AreaList;
         int row = 0;
         while (row < list.RowCount() && list.LineText(row) != line) ++row;
         ASSERT_LT(row, list.RowCount()) << line.toStdString();

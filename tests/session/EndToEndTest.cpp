@@ -105,13 +105,13 @@ TEST_F(EndToEndTest, ANewMessageAndAReplyWrittenInTheDialogsReachTheReplyPacketB
                   .text = packetbuilder::JoinLines({asked[0], asked[1], asked[2], asked[3]})});
     Start();
     Open(WritePacket(builder, "MYBBS.QWK"));
-    ASSERT_NE(CurrentAreaWindow, nullptr);
+    ASSERT_NE(AreaWindow(), nullptr);
     const fs::path tempDir = app_->Packet()->CopyTempDir();
     const std::time_t started = std::time(nullptr);
 
     // A new message to Ann in "Retro Computing".
     SelectAreaLine("Retro Computing\t1");
-    Focus(CurrentAreaWindow->AreaList);
+    Focus(AreaWindow()->AreaList);
     dialogs_.dialogs.push_back([](QDialog& d) {
         QTest::keyClick(Find<QComboBox>(d, 315), Qt::Key_Down);  // "Lee, Ann"
         Type(Find<QLineEdit>(d, 312), "Meeting on Friday");
@@ -125,14 +125,14 @@ TEST_F(EndToEndTest, ANewMessageAndAReplyWrittenInTheDialogsReachTheReplyPacketB
     Trigger(cm::EnterMessage);
 
     // A reply to Jane's message, read from its area's list.
-    QTest::mouseClick(CurrentAreaWindow->GoToButton, Qt::LeftButton);
+    QTest::mouseClick(AreaWindow()->GoToButton, Qt::LeftButton);
     TMessagesWindow* list = qobject_cast<TMessagesWindow*>(
-        MessageListFrames[static_cast<std::size_t>(app_->Packet()->Areas().FindAreaByName("Retro Computing"))]->widget());
+        ListFrame(app_->Packet()->Areas().FindAreaByName("Retro Computing"))->widget());
     ASSERT_NE(list, nullptr);
     list->MessageList()->SelectRow(0);
     list->ReadButton()->click();
-    ASSERT_NE(CurrentReadWindow, nullptr);
-    Focus(CurrentReadWindow->TextBox());
+    ASSERT_NE(ReadWindow(), nullptr);
+    Focus(ReadWindow()->TextBox());
     dialogs_.dialogs.push_back([](QDialog& d) {
         TDEdit* editor = Find<TDEdit>(d, 311);
         editor->setFocus();

@@ -118,22 +118,22 @@ protected:
         // The loading, then the windows of the packet.
         dialogs_.dialogs.push_back(dialog("Please Wait (loading)", Drive()));
         app_->OpenPacket(packet.string());
-        if (CurrentAreaWindow == nullptr) return seen;
+        if (AreaWindow() == nullptr) return seen;
         Trigger(cm::Bulletins);
         for (QMdiSubWindow* frame : Frame()->Client()->subWindowList()) {
             if (auto* bulletins = qobject_cast<TBulletinsWindow*>(frame->widget())) see("Bulletins", bulletins, false);
         }
-        see("Message Areas", CurrentAreaWindow, false);
+        see("Message Areas", AreaWindow(), false);
         SelectAreaLine("Main Board\t2");
-        OpenByEnter(CurrentAreaWindow->AreaList);
+        OpenByEnter(AreaWindow()->AreaList);
         const int area = app_->Packet()->Areas().FindAreaByName("Main Board");
-        QMdiSubWindow* listFrame = MessageListFrames[static_cast<std::size_t>(area)];
+        QMdiSubWindow* listFrame = ListFrame(area);
         auto* list = listFrame != nullptr ? qobject_cast<TMessagesWindow*>(listFrame->widget()) : nullptr;
         if (list == nullptr) return seen;
         see("Message List", list, false);
         OpenByEnter(list->MessageList());
-        if (CurrentReadWindow == nullptr) return seen;
-        see("Read Window", CurrentReadWindow, false);
+        if (ReadWindow() == nullptr) return seen;
+        see("Read Window", ReadWindow(), false);
         see("Main Window", Frame());
 
         // The settings dialogs of the Options menu, and About.
@@ -172,11 +172,11 @@ protected:
 
         // The compose dialog for a reply and for a new message, and the wait
         // while its external editor runs.
-        Focus(CurrentReadWindow->TextBox());
+        Focus(ReadWindow()->TextBox());
         dialogs_.dialogs.push_back(dialog("Compose (reply)"));
         dialogs_.answers.push_back(ui::Answer::Yes);  // leaving the reply unsaved
         Trigger(cm::Reply);
-        Focus(CurrentAreaWindow->AreaList);
+        Focus(AreaWindow()->AreaList);
         dialogs_.dialogs.push_back(dialog("Compose (new)", [&](QDialog& compose) {
             dialogs_.dialogs.push_back(dialog("External Editor Wait"));
             if (auto* editor = ui::FindControl<QPushButton>(&compose, ComposeMsgDlg::kEditorButtonId)) editor->click();
@@ -229,7 +229,7 @@ protected:
         // Exit with a reply: the saving wait.
         AddReplies(1);
         dialogs_.dialogs.push_back(dialog("Please Wait (saving)", Drive()));
-        Focus(CurrentReadWindow->TextBox());
+        Focus(ReadWindow()->TextBox());
         Trigger(cm::Exit);
         return seen;
     }

@@ -133,8 +133,8 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
         ASSERT_NE(app_->Packet(), nullptr);
         MessageData& model = *app_->Packet();
         ASSERT_TRUE(app_->AreaWindowOpen);
-        ASSERT_NE(CurrentAreaFrame, nullptr);
-        EXPECT_TRUE(CurrentAreaFrame->isVisible());
+        ASSERT_NE(AreaFrame(), nullptr);
+        EXPECT_TRUE(AreaFrame()->isVisible());
         if (c.check) c.check(model);
         for (int area = 0; area < model.Areas().GetAreaCount(); ++area) EXPECT_LE(model.Areas().GetArea(area)->Name.size(), 255u);
         for (const std::string& text : ModelTexts(model)) {

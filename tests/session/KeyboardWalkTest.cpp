@@ -26,7 +26,7 @@ protected:
         ASSERT_NE(focus, nullptr);
         QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
     }
-    static QString ReadCaption() { return CurrentReadFrame ? CurrentReadFrame->windowTitle() : QString(); }
+    QString ReadCaption() const { return ReadFrame() ? ReadFrame()->windowTitle() : QString(); }
 
     // The controls under `widget` that a screen reader would announce
     // without a name: role and class of each.
@@ -73,24 +73,24 @@ TEST_F(KeyboardWalkTest, OpenAreaMessageNextReplySaveAndExitWithoutAMouse) {
     dialogs_.dialogs.push_back(Drive());
     Focus(Frame());
     Press(Qt::Key_O, Qt::ControlModifier);
-    ASSERT_NE(CurrentAreaWindow, nullptr);
+    ASSERT_NE(AreaWindow(), nullptr);
 
     // The focus stands on the first area; Enter opens it.
-    Focus(CurrentAreaWindow->AreaList);
+    Focus(AreaWindow()->AreaList);
     Press(Qt::Key_Return);
     const int area = app_->Packet()->Areas().FindAreaByName("Main Board");
-    ASSERT_NE(MessageListFrames[static_cast<std::size_t>(area)], nullptr);
-    auto* list = qobject_cast<TMessagesWindow*>(MessageListFrames[static_cast<std::size_t>(area)]->widget());
+    ASSERT_NE(ListFrame(area), nullptr);
+    auto* list = qobject_cast<TMessagesWindow*>(ListFrame(area)->widget());
     ASSERT_NE(list, nullptr);
 
     // Enter reads the selected (first) message.
     Focus(list->MessageList());
     Press(Qt::Key_Return);
-    ASSERT_NE(CurrentReadWindow, nullptr);
+    ASSERT_NE(ReadWindow(), nullptr);
     EXPECT_EQ(ReadCaption(), "Main Board: Message # 1");
 
     // Ctrl+Right and N go on, Ctrl+Left and P go back.
-    Focus(CurrentReadWindow->TextBox());
+    Focus(ReadWindow()->TextBox());
     Press(Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(ReadCaption(), "Main Board: Message # 2");
     Press(Qt::Key_P);
@@ -122,7 +122,7 @@ TEST_F(KeyboardWalkTest, OpenAreaMessageNextReplySaveAndExitWithoutAMouse) {
 
     // Ctrl+Q: the replies are packed and the program closes.
     dialogs_.dialogs.push_back(Drive());
-    Focus(CurrentReadWindow->TextBox());
+    Focus(ReadWindow()->TextBox());
     Press(Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(app_->Packet(), nullptr);
     EXPECT_FALSE(Frame()->isVisible());

@@ -78,7 +78,7 @@ protected:
 
     // Saves a new message in the compose dialog, as the user does.
     void SaveMessage(const QString& subject, const QString& text) {
-        Focus(CurrentAreaWindow->AreaList);
+        Focus(AreaWindow()->AreaList);
         bool saved = false;
         dialogs_.dialogs.push_back([&](QDialog& d) {
             ASSERT_NE(dynamic_cast<ComposeMsgDlg*>(&d), nullptr);
@@ -172,7 +172,7 @@ TEST_F(KilledProgramTest, SigtermKeepsTheOpenComposeDialogsTextAsADraftTheNextOp
     if (IsVictim()) {
         Start();
         Open(packet);
-        Focus(CurrentAreaWindow->AreaList);
+        Focus(AreaWindow()->AreaList);
         dialogs_.dialogs.push_back([&](QDialog& d) {
             Find<QLineEdit>(d, 312)->setText("Half done");
             Find<TDEdit>(d, 311)->setPlainText("Dear sysop,\nI was");

@@ -124,10 +124,10 @@ TEST_F(MailSessionTest, APacketIsFetchedOpenedAnsweredAndItsRepliesSentBack) {
 
     AddReplies(2);
     const int replies = app_->Packet()->Areas().RepliesArea();
-    CurrentAreaWindow->FillAreaList();
+    AreaWindow()->FillAreaList();
     SelectAreaLine(QStringLiteral("Replies\t2"));
-    CurrentAreaWindow->OpenSelectedArea();
-    ASSERT_NE(MessageListFrames[replies], nullptr);
+    AreaWindow()->OpenSelectedArea();
+    ASSERT_NE(ListFrame(replies), nullptr);
     // The open packet's board is known: no chooser, the password is the one typed.
     dialogs_.dialogs = {Drive(), Transfer()};
     Trigger(cm::SendReplies);
@@ -139,7 +139,7 @@ TEST_F(MailSessionTest, APacketIsFetchedOpenedAnsweredAndItsRepliesSentBack) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(std::regex_match(sent[0], std::regex(R"(MYBBS-\d{8}-\d{6}\.REP)"))) << sent[0];
     EXPECT_EQ(app_->Packet()->Areas().GetMessageCount(replies), 0);
-    EXPECT_EQ(MessageListFrames[replies], nullptr) << "the list of the replies sent is closed";
+    EXPECT_EQ(ListFrame(replies), nullptr) << "the list of the replies sent is closed";
     // An area without messages leaves the list of active areas.
     EXPECT_FALSE(AreaLines().join("|").contains(QStringLiteral("Replies"))) << AreaLines().join("|").toStdString();
     EXPECT_EQ(RunDialogTitles().count(QStringLiteral("Password")), 1);

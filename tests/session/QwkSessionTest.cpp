@@ -21,7 +21,6 @@
 #include "app/TQWKApp.h"
 #include "browse/AreaListView.h"
 #include "browse/TMsgAreaWindow.h"
-#include "browse/WindowRefs.h"
 #include "resources/Pictures.h"
 #include "session/QwkSession.h"
 #include "session/SaveReplyWaitDlg.h"
@@ -50,16 +49,16 @@ TEST_F(QwkSessionTest, TheCommandLinePacketOpensOnceTheFrameIsShown) {
     EXPECT_EQ(app_->Packet()->Areas().GetAreaCount(), 5);
     EXPECT_TRUE(app_->AreaWindowOpen);
 
-    ASSERT_NE(CurrentAreaFrame, nullptr);
-    EXPECT_EQ(app_->AreaChild, CurrentAreaFrame);
-    EXPECT_EQ(CurrentAreaFrame->widget(), CurrentAreaWindow);
-    EXPECT_EQ(CurrentAreaFrame->windowTitle(), "Message Areas");
-    EXPECT_EQ(CurrentAreaFrame->windowIcon().pixmap(32).toImage(), resources::Icon(2).pixmap(32).toImage());
+    ASSERT_NE(AreaFrame(), nullptr);
+    EXPECT_EQ(app_->AreaChild, AreaFrame());
+    EXPECT_EQ(AreaFrame()->widget(), AreaWindow());
+    EXPECT_EQ(AreaFrame()->windowTitle(), "Message Areas");
+    EXPECT_EQ(AreaFrame()->windowIcon().pixmap(32).toImage(), resources::Icon(2).pixmap(32).toImage());
     // Without stored sizes: wide and tall enough for its caption, heading and buttons.
-    EXPECT_EQ(CurrentAreaFrame->geometry(), QRect(1, 1, 300, 420));
-    EXPECT_TRUE(CurrentAreaFrame->isVisible());
+    EXPECT_EQ(AreaFrame()->geometry(), QRect(1, 1, 300, 420));
+    EXPECT_TRUE(AreaFrame()->isVisible());
     EXPECT_EQ(AreaLines(), (QStringList{"Main Board\t2", "Personal\t1", "Retro Computing\t1"}));
-    EXPECT_EQ(CurrentAreaWindow->AreaList->font(), app_->ListFont);
+    EXPECT_EQ(AreaWindow()->AreaList->font(), app_->ListFont);
 }
 
 TEST_F(QwkSessionTest, WithoutACommandLinePacketNothingOpens) {
@@ -95,8 +94,8 @@ TEST_F(QwkSessionTest, OpenLoadsThePacketOnTheTickThatTheUnpackersEndBringsAtOnc
     EXPECT_EQ(tries, 1);
     EXPECT_EQ(app_->Packet()->Areas().GetAreaCount(), 5);
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - MYBBS.QWK");
-    ASSERT_NE(CurrentAreaFrame, nullptr);
-    EXPECT_EQ(CurrentAreaFrame->geometry(), QRect(40, 30, 320, 260));
+    ASSERT_NE(AreaFrame(), nullptr);
+    EXPECT_EQ(AreaFrame()->geometry(), QRect(40, 30, 320, 260));
 }
 
 // A board may pack the packet as 7Z, TGZ or TBZ: the built-in unpacker opens
@@ -126,7 +125,7 @@ TEST_F(QwkSessionTest, UnconfiguredArchiversSendTheUserToFileLocationsAndTheOpen
     Start();
     Open(WritePacket(Board(), "MYBBS.QWK"));
     MessageData* open = app_->Packet();
-    QMdiSubWindow* areas = CurrentAreaFrame;
+    QMdiSubWindow* areas = AreaFrame();
     dialogs_.requests.clear();
 
     settings::Write(settings::Pkunzip, "");
@@ -141,7 +140,7 @@ TEST_F(QwkSessionTest, UnconfiguredArchiversSendTheUserToFileLocationsAndTheOpen
     EXPECT_EQ(boxes[0].owner, Frame());
     EXPECT_EQ(RunDialogTitles(), QStringList{"File Location and Names"});
     EXPECT_EQ(app_->Packet(), open);
-    EXPECT_EQ(CurrentAreaFrame, areas);
+    EXPECT_EQ(AreaFrame(), areas);
     EXPECT_TRUE(areas->isVisible());
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - MYBBS.QWK");
 }
@@ -188,11 +187,19 @@ TEST_F(QwkSessionTest, ReplacingAPacketPacksItsRepliesFirstThenClosesItsWindowsA
     AddReplies(3);
     const fs::path oldMarker = app_->Packet()->CopyTempDir() / "marker";
     std::ofstream(oldMarker) << "x";
-    QPointer<QMdiSubWindow> areas = CurrentAreaFrame;
-    QPointer<TMsgAreaWindow> areaWindow = CurrentAreaWindow;
-    // Stand-ins for a message list and the read window of the old packet.
-    QPointer<QMdiSubWindow> list = MessageListFrames[0] = Frame()->Client()->addSubWindow(new QWidget);
-    QPointer<QMdiSubWindow> reading = CurrentReadFrame = Frame()->Client()->addSubWindow(new QWidget);
+    QPointer<QMdiSubWindow> areas = AreaFrame();
+    QPointer<TMsgAreaWindow> areaWindow = AreaWindow();
+    // A message list and the read window of the old packet.
+    SelectAreaLine(QStringLiteral("Main Board\t2"));
+    AreaWindow()->OpenSelectedArea();
+    const int mainBoard = app_->Packet()->Areas().FindAreaByName("Main Board");
+    QPointer<QMdiSubWindow> list = ListFrame(mainBoard);
+    ASSERT_NE(list, nullptr);
+    auto* listWindow = qobject_cast<TMessagesWindow*>(list->widget());
+    listWindow->MessageList()->SelectRow(0);
+    listWindow->ReadSelectedMessage();
+    QPointer<QMdiSubWindow> reading = ReadFrame();
+    ASSERT_NE(reading, nullptr);
     bool windowsOpenWhileSaving = false;
     dialogs_.dialogs.push_back([&](QDialog& dialog) {
         windowsOpenWhileSaving = areas != nullptr && list != nullptr && reading != nullptr;
@@ -209,14 +216,13 @@ TEST_F(QwkSessionTest, ReplacingAPacketPacksItsRepliesFirstThenClosesItsWindowsA
     EXPECT_EQ(areaWindow, nullptr);
     EXPECT_EQ(list, nullptr);
     EXPECT_EQ(reading, nullptr);
-    EXPECT_EQ(MessageListFrames[0], nullptr);
-    EXPECT_EQ(CurrentReadFrame, nullptr);
+    EXPECT_EQ(ListFrame(mainBoard), nullptr);
+    EXPECT_EQ(ReadFrame(), nullptr);
 
     EXPECT_EQ(app_->Packet()->GetBbsId(), "OTHER");
     EXPECT_EQ(Frame()->Client()->subWindowList().size(), 1);
-    EXPECT_EQ(app_->AreaChild, CurrentAreaFrame);
+    EXPECT_EQ(app_->AreaChild, AreaFrame());
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - OTHER.QWK");
-    EXPECT_EQ(AreaListBox, CurrentAreaWindow->AreaList);
 
     // Opening the first board again offers its replies back.
     dialogs_.answers.push_back(ui::Answer::Yes);
@@ -234,7 +240,7 @@ TEST_F(QwkSessionTest, RepliesThatCannotBeWrittenKeepTheOldPacketOpenAndTheNewOn
     MessageData* open = app_->Packet();
     const fs::path oldMarker = open->CopyTempDir() / "marker";
     std::ofstream(oldMarker) << "x";
-    QPointer<QMdiSubWindow> areas = CurrentAreaFrame;
+    QPointer<QMdiSubWindow> areas = AreaFrame();
     dialogs_.requests.clear();
 
     dialogs_.answers.push_back(ui::Answer::Yes);
@@ -251,9 +257,9 @@ TEST_F(QwkSessionTest, RepliesThatCannotBeWrittenKeepTheOldPacketOpenAndTheNewOn
     EXPECT_EQ(app_->Packet(), open);
     EXPECT_EQ(open->Areas().GetMessageCount(open->Areas().RepliesArea()), 1);
     EXPECT_TRUE(fs::exists(oldMarker));
-    EXPECT_EQ(CurrentAreaFrame, areas);
+    EXPECT_EQ(AreaFrame(), areas);
     EXPECT_TRUE(areas->isVisible());
-    EXPECT_FALSE(CurrentAreaWindow->CanClose());
+    EXPECT_FALSE(AreaWindow()->CanClose());
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader - MYBBS.QWK");
 
     // No: the replies are given up and the other packet opens.
@@ -274,8 +280,8 @@ TEST_F(QwkSessionTest, RepliesThatCannotBeWrittenRefuseClosingTheProgramUntilThe
     EXPECT_FALSE(Frame()->close());
     EXPECT_TRUE(Frame()->isVisible());
     ASSERT_NE(app_->Packet(), nullptr);
-    ASSERT_NE(CurrentAreaFrame, nullptr);
-    EXPECT_FALSE(CurrentAreaFrame->close());  // the area list refuses to close again
+    ASSERT_NE(AreaFrame(), nullptr);
+    EXPECT_FALSE(AreaFrame()->close());  // the area list refuses to close again
 
     // With a reply directory that exists, the next close saves them.
     settings::Write(settings::ReplyPackets, packets().string());
@@ -338,8 +344,8 @@ TEST_F(QwkSessionTest, ReadMarksLastFromOnePacketOfABoardToTheNext) {
     EXPECT_EQ(app_->Packet()->Cursors().FindMessage(0, 1)->Read, 1);
     EXPECT_EQ(app_->Packet()->Cursors().FindMessage(0, 2)->Read, 0);
     QStringList shown;
-    for (int row = 0; row < CurrentAreaWindow->AreaList->RowCount(); ++row) {
-        shown << CurrentAreaWindow->AreaList->LineText(row, true);
+    for (int row = 0; row < AreaWindow()->AreaList->RowCount(); ++row) {
+        shown << AreaWindow()->AreaList->LineText(row, true);
     }
     EXPECT_EQ(shown, (QStringList{"Main Board\t2\t1", "Personal\t1\t1", "Retro Computing\t1\t1"}));
 }

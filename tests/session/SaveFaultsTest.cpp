@@ -99,7 +99,7 @@ TEST_P(ReplyDirectoryFaultTest, TheUserIsToldAndKeepingThePacketOpenLosesNothing
     ASSERT_NE(app_->Packet(), nullptr);
     EXPECT_EQ(ReplySubjects(), std::vector<std::string>{"Kept"});
     EXPECT_TRUE(Frame()->isVisible());
-    ASSERT_NE(CurrentAreaFrame, nullptr);
+    ASSERT_NE(AreaFrame(), nullptr);
     switch (GetParam()) {
         case Fault::Deleted:
             EXPECT_FALSE(fs::exists(replies_));

@@ -52,19 +52,19 @@ protected:
         builder.Conference(3, "Quiet Corner");
         Start();
         Open(WritePacket(builder, "MYBBS.QWK"));
-        ASSERT_NE(CurrentAreaWindow, nullptr);
+        ASSERT_NE(AreaWindow(), nullptr);
     }
 
     int Area(const std::string& name) const { return app_->Packet()->Areas().FindAreaByName(name); }
     int Replies() const { return app_->Packet()->Areas().RepliesArea(); }
 
     // Go To on the area list's line.
-    static void GoTo(const QString& line) {
+    void GoTo(const QString& line) const {
         SelectAreaLine(line);
-        QTest::mouseClick(CurrentAreaWindow->GoToButton, Qt::LeftButton);
+        QTest::mouseClick(AreaWindow()->GoToButton, Qt::LeftButton);
     }
-    static TMessagesWindow* ListOf(int area) {
-        QMdiSubWindow* frame = MessageListFrames[static_cast<std::size_t>(area)];
+    TMessagesWindow* ListOf(int area) const {
+        QMdiSubWindow* frame = ListFrame(area);
         return frame != nullptr ? qobject_cast<TMessagesWindow*>(frame->widget()) : nullptr;
     }
     // Go To, then Read on the list's first line.
@@ -74,7 +74,7 @@ protected:
         if (list == nullptr) return nullptr;
         list->MessageList()->SelectRow(0);
         list->ReadButton()->click();
-        return CurrentReadWindow;
+        return ReadWindow();
     }
     static void Settle() {
         for (int i = 0; i < 3; ++i) {
@@ -89,7 +89,7 @@ TEST_F(WiringTest, GoToMakesOneMessageListInItsOwnFrameAndASecondGoToRaisesIt) {
     MdiClientWindow* client = Frame()->Client();
     GoTo("Main Board\t2");
 
-    QPointer<QMdiSubWindow> frame = MessageListFrames[main];
+    QPointer<QMdiSubWindow> frame = ListFrame(main);
     ASSERT_NE(frame, nullptr);
     TMessagesWindow* list = ListOf(main);
     ASSERT_NE(list, nullptr);
@@ -101,11 +101,11 @@ TEST_F(WiringTest, GoToMakesOneMessageListInItsOwnFrameAndASecondGoToRaisesIt) {
     EXPECT_TRUE(app_->Packet()->Cursors().IsListOpen(main));
     EXPECT_EQ(client->subWindowList().size(), 2);
 
-    client->setActiveSubWindow(CurrentAreaFrame);
+    client->setActiveSubWindow(AreaFrame());
     GoTo("Main Board\t2");
     EXPECT_EQ(client->subWindowList().size(), 2);
     EXPECT_EQ(client->activeSubWindow(), frame);
-    EXPECT_EQ(MessageListFrames[main], frame);
+    EXPECT_EQ(ListFrame(main), frame);
 
     // Closed with its own button, the window goes with its frame, and the
     // next Go To makes a new one.
@@ -121,7 +121,7 @@ TEST_F(WiringTest, GoToMakesOneMessageListInItsOwnFrameAndASecondGoToRaisesIt) {
 }
 
 TEST_F(WiringTest, EnterMessageIsLiveInTheAreaListOnlyAndComposesANewMessageInItsArea) {
-    Focus(CurrentAreaWindow->AreaList);
+    Focus(AreaWindow()->AreaList);
     EXPECT_TRUE(Enabled(cm::EnterMessage));
     GoTo("Main Board\t2");
     Focus(ListOf(Area("Main Board"))->MessageList());
@@ -134,17 +134,17 @@ TEST_F(WiringTest, EnterMessageIsLiveInTheAreaListOnlyAndComposesANewMessageInIt
     } cases[] = {{"Retro Computing\t1", "Retro Computing"}, {nullptr, "Main Board"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.area.toStdString());
-        Focus(CurrentAreaWindow->AreaList);
+        Focus(AreaWindow()->AreaList);
         if (c.line != nullptr) {
             SelectAreaLine(c.line);
         } else {
-            CurrentAreaWindow->AreaList->clearSelection();
+            AreaWindow()->AreaList->clearSelection();
         }
         bool shown = false;
         dialogs_.dialogs.push_back([&](QDialog& d) {
             shown = true;
             ASSERT_NE(dynamic_cast<ComposeMsgDlg*>(&d), nullptr);
-            EXPECT_EQ(d.parentWidget(), CurrentAreaWindow);
+            EXPECT_EQ(d.parentWidget(), AreaWindow());
             EXPECT_EQ(Find<QLabel>(d, 316)->text(), "JOHN DOE");
             EXPECT_EQ(Find<QLabel>(d, 317)->text(), "All");  // a new message in a public area
             EXPECT_EQ(Find<QComboBox>(d, 315)->currentIndex(), -1);
@@ -196,12 +196,12 @@ TEST_F(WiringTest, ReplyComposesTheDraftAndSaveAddsItToRepliesAndUpdatesTheAreaL
     EXPECT_EQ(reply->Conference, 7);
     EXPECT_EQ(platform::TrimEnd(app_->Packet()->MessageText(reply)), std::string("J> Who has") + kSep + "J> a Z80 manual?");
     EXPECT_TRUE(AreaLines().contains("Replies\t1"));
-    EXPECT_EQ(CurrentReadWindow, reader);  // the read window itself does not change
+    EXPECT_EQ(ReadWindow(), reader);  // the read window itself does not change
     EXPECT_EQ(reader->MessageNumber(), 3);
 
     // With the replies' list open, the next Save closes it and counts the new reply.
     GoTo("Replies\t1");
-    QPointer<QMdiSubWindow> repliesList = MessageListFrames[Replies()];
+    QPointer<QMdiSubWindow> repliesList = ListFrame(Replies());
     ASSERT_NE(repliesList, nullptr);
     Focus(reader->TextBox());
     dialogs_.dialogs.push_back([this](QDialog& d) {
@@ -212,7 +212,7 @@ TEST_F(WiringTest, ReplyComposesTheDraftAndSaveAddsItToRepliesAndUpdatesTheAreaL
     Settle();
     EXPECT_EQ(app_->Packet()->Areas().GetMessageCount(Replies()), 2);
     EXPECT_EQ(repliesList, nullptr);
-    EXPECT_EQ(MessageListFrames[Replies()], nullptr);
+    EXPECT_EQ(ListFrame(Replies()), nullptr);
     EXPECT_FALSE(app_->Packet()->Cursors().IsListOpen(Replies()));
     EXPECT_TRUE(AreaLines().contains("Replies\t2"));
     EXPECT_FALSE(AreaLines().contains("Replies\t1"));

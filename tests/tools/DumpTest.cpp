@@ -1,5 +1,10 @@
 // zyvqwk-dump run as a program on packets built byte by byte and zipped with
 // the real zip, unpacked by the real unzip; whole documents are compared.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -575,3 +580,40 @@ TEST_F(DumpTest, AFullTemporaryDirectoryFailsWithItsReasonAndShowsNothing) {
 }
 
 }  // namespace
+
+// `zyvqwk-dump PACKET | head -c 200`: the reader goes away mid-document; the
+// dump fails as any failed write does and leaves no unpacked packet behind.
+TEST_F(DumpTest, AReaderThatStopsEarlyLeavesNothingBehind) {
+    PacketBuilder builder("TESTBBS");
+    builder.Conference(1, "Main");
+    for (int i = 0; i < 400; ++i) builder.Message({.subject = "Message " + std::to_string(i), .text = std::string(3000, 'x')});
+    const fs::path packet = Write(builder);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string program = ZYVQWK_DUMP;
+    std::string path = packet.string();
+    char* argv[] = {program.data(), path.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    char head[200];
+    std::size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(pipeEnds[0], head + got, sizeof head - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_EQ(got, sizeof head);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(fs::is_empty(tmp())) << "the unpacked packet stays in " << tmp();
+}

@@ -1,6 +1,7 @@
 // zyvqwk-dump: the messages of a QWK packet as one JSON document on standard
 // output, for archiving, searching and scripts. The packet is opened exactly
 // as the program opens it, with the same settings file.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -114,6 +115,9 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that stops early (`| head`) makes a write fail, not end the
+    // program: the unpacked packet is still cleaned up on the way out.
+    std::signal(SIGPIPE, SIG_IGN);
     Options options;
     bool packetGiven = false;
     bool optionsEnded = false;

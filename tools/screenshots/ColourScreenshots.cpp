@@ -22,7 +22,7 @@
 #include "browse/TBulletinsWindow.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
-#include "browse/WindowRefs.h"
+#include "browse/ChildFrame.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "ui/ScriptedDialogService.h"
@@ -65,9 +65,8 @@ int Run(const fs::path& out, const fs::path& work) {
     QMdiSubWindow* lastList = nullptr;
     const auto read = [&](const char* areaName, std::int32_t number) -> TReadWindow* {
         const int area = model.Areas().FindAreaByName(areaName);
-        auto* list = new TMessagesWindow(nullptr, app.ListFont, app.MdiClient, &model, area);
+        auto* list = new TMessagesWindow(nullptr, app.ListFont, app.MdiClient, app.Model(), area);
         QMdiSubWindow* listFrame = app.MdiClient->addSubWindow(list);
-        MessageListFrames[static_cast<std::size_t>(area)] = listFrame;
         listFrame->setGeometry(200, 300, 640, 200);
         listFrame->show();
         lastList = listFrame;
@@ -77,32 +76,32 @@ int Run(const fs::path& out, const fs::path& work) {
                 list->ReadSelectedMessage();
             }
         }
-        if (CurrentReadFrame == nullptr) return nullptr;
-        CurrentReadFrame->setGeometry(10, 10, 760, 560);
-        app.MdiClient->setActiveSubWindow(CurrentReadFrame);
-        return CurrentReadWindow;
+        if (ChildFrame(*TReadWindow::In(app.MdiClient)) == nullptr) return nullptr;
+        ChildFrame(*TReadWindow::In(app.MdiClient))->setGeometry(10, 10, 760, 560);
+        app.MdiClient->setActiveSubWindow(ChildFrame(*TReadWindow::In(app.MdiClient)));
+        return TReadWindow::In(app.MdiClient);
     };
     const auto colours = [&](bool on) {
         settings::Write(settings::ShowColourCodes, on ? 1 : 0);
-        CurrentReadWindow->TextBox()->Refresh();
+        TReadWindow::In(app.MdiClient)->TextBox()->Refresh();
     };
 
     if (read("Main Board", 1044) == nullptr) return 1;
-    save(CurrentReadFrame, "art-drawn.png");
+    save(ChildFrame(*TReadWindow::In(app.MdiClient)), "art-drawn.png");
     colours(false);
-    save(CurrentReadFrame, "art-stripped.png");
+    save(ChildFrame(*TReadWindow::In(app.MdiClient)), "art-stripped.png");
     colours(true);
     if (read("Retro Computing", 2204) == nullptr) return 1;
-    save(CurrentReadFrame, "pipe-drawn.png");
+    save(ChildFrame(*TReadWindow::In(app.MdiClient)), "pipe-drawn.png");
     colours(false);
-    save(CurrentReadFrame, "pipe-stripped.png");
+    save(ChildFrame(*TReadWindow::In(app.MdiClient)), "pipe-stripped.png");
     colours(true);
     save(lastList, "message-list.png");
     if (read("Ham Radio", 3312) == nullptr) return 1;
-    save(CurrentReadFrame, "long-line.png");
+    save(ChildFrame(*TReadWindow::In(app.MdiClient)), "long-line.png");
     settings::Write(settings::WrapLongLines, 1);
-    CurrentReadWindow->TextBox()->Refresh();
-    save(CurrentReadFrame, "long-line-wrapped.png");
+    TReadWindow::In(app.MdiClient)->TextBox()->Refresh();
+    save(ChildFrame(*TReadWindow::In(app.MdiClient)), "long-line-wrapped.png");
     settings::Write(settings::WrapLongLines, 0);
 
     QMdiSubWindow* bulletins = TBulletinsWindow::Open(app.MdiClient, model);

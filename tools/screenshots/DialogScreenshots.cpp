@@ -17,6 +17,7 @@
 #include "compose/AddAddressDlg.h"
 #include "compose/AddressBookDlg.h"
 #include "compose/ComposeMsgDlg.h"
+#include "model/PacketModel.h"
 #include "compose/ReplyText.h"
 #include "compose/TagLinesDlg.h"
 #include "packet/MessageData.h"
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
                      .text = packetbuilder::JoinLines({"B> " + longLine, "", longLine, "S> Enjoy your stay." + std::string(100, ' ')})});
     const std::string packetPath = (home.path() / "MYBBS.QWK").string();
     if (!builder.WriteQwk(packetPath).ok()) return 1;
-    packet::MessageData packet(packetPath);
+    model::PacketModel model;
+    packet::MessageData& packet = model.Hold(std::make_unique<packet::MessageData>(packetPath));
     if (packet.Unpacking().Child() != nullptr) packet.Unpacking().Child()->WaitForEnd();
     if (!packet.ReadControlFile() || !packet.ReadMessageFile()) return 1;
 
@@ -98,15 +100,15 @@ int main(int argc, char** argv) {
             "A> Hi John,\r\nA> are you coming to the meeting on Friday? We start at eight, and\r\n"
             "A> Bob brings the new modem.\r\n\r\nSure, I will be there. Save me a seat near the front, "
             "and tell Bob that the old modem still works fine for me, thank you very much.";
-        ComposeMsgDlg dialog(nullptr, packet.CopyUserName(), "RE: Friday meeting", quoted, from, 0, 1, 42, &packet);
+        ComposeMsgDlg dialog(nullptr, packet.CopyUserName(), "RE: Friday meeting", quoted, from, 0, 1, 42, model);
         ok &= Shoot(dialog, out + "/compose.png");
     }
     if (const packet::MessageHeader* answered = packet.Cursors().FindMessage(2, 7)) {
-        ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(nullptr, compose::MakeReplyDraft(packet, *answered), &packet);
+        ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(nullptr, compose::MakeReplyDraft(packet, *answered), model);
         ok &= Shoot(dialog, out + "/reply-long-line.png");
     }
     {
-        ComposeMsgDlg dialog = ComposeMsgDlg::ForNewMessage(nullptr, 1, &packet);
+        ComposeMsgDlg dialog = ComposeMsgDlg::ForNewMessage(nullptr, 1, model);
         ok &= Shoot(dialog, out + "/new-to-all.png");
     }
     {

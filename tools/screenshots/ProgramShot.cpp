@@ -12,7 +12,9 @@
 #include "browse/MessageListView.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
-#include "browse/WindowRefs.h"
+#include "browse/ChildFrame.h"
+#include "browse/TReadWindow.h"
+#include "app/AppSessionHost.h"
 #include "session/QwkSession.h"
 #include "testkit/packetbuilder/PacketBuilder.h"
 #include "testkit/scratch/ScratchHome.h"
@@ -32,7 +34,7 @@ int Shoot(int argc, char** argv, const packetbuilder::PacketBuilder& packet, con
     QApplication application(argc, argv);
     if (shot.prepare) shot.prepare();
     TQWKApp app;
-    app.SetSession(std::make_unique<QwkSession>(app));
+    app.SetSession(MakeQwkSession(app));
     app.CommandLinePacket = qwk.string();
     bool saved = false;
     QTimer::singleShot(4000, [&] {
@@ -47,8 +49,26 @@ int Shoot(int argc, char** argv, const packetbuilder::PacketBuilder& packet, con
     return saved ? 0 : 1;
 }
 
+namespace {
+
+// The program's window of the class `Window`; null when none is shown.
+template <class Window>
+Window* ShownWindow() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget); window != nullptr && window->isVisible()) return window;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QMdiSubWindow* ReadFrame() {
+    TReadWindow* window = ShownWindow<TReadWindow>();
+    return window != nullptr ? ChildFrame(*window) : nullptr;
+}
+
 QMdiSubWindow* ReadMessageOfArea(const char* areaName, int row) {
-    TMsgAreaWindow* areas = CurrentAreaWindow;
+    TMsgAreaWindow* areas = ShownWindow<TMsgAreaWindow>();
     if (areas == nullptr) return nullptr;
     int line = 0;
     while (line < areas->AreaList->RowCount() && !areas->AreaList->LineText(line).startsWith(QString::fromLatin1(areaName)))
@@ -57,9 +77,9 @@ QMdiSubWindow* ReadMessageOfArea(const char* areaName, int row) {
     areas->AreaList->SelectRow(line);
     areas->OpenSelectedArea();
     const int area = areas->SelectedArea();
-    QMdiSubWindow* listFrame = area >= 0 ? MessageListFrames[static_cast<std::size_t>(area)].data() : nullptr;
-    auto* list = listFrame != nullptr ? qobject_cast<TMessagesWindow*>(listFrame->widget()) : nullptr;
-    if (list == nullptr) return nullptr;
+    TMessagesWindow* list = ShownWindow<TMessagesWindow>();
+    if (list == nullptr || list->AreaIndex() != area) return nullptr;
+    QMdiSubWindow* listFrame = ChildFrame(*list);
     list->MessageList()->SelectRow(row);
     list->ReadSelectedMessage();
     return listFrame;

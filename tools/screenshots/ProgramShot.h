@@ -32,5 +32,7 @@ int Shoot(int argc, char** argv, const packetbuilder::PacketBuilder& packet, con
 // line `row` of its list, as the user would. The list's frame, or null when
 // the area is not there.
 QMdiSubWindow* ReadMessageOfArea(const char* areaName, int row);
+// The read window's frame; null while none is shown.
+QMdiSubWindow* ReadFrame();
 
 }  // namespace screenshots

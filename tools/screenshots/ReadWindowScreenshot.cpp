@@ -22,7 +22,7 @@
 #include "browse/MessageListView.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TReadWindow.h"
-#include "browse/WindowRefs.h"
+#include "browse/ChildFrame.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "ui/ScriptedDialogService.h"
@@ -94,22 +94,21 @@ int Run(const fs::path& out, const fs::path& work) {
     if (!bench::LoadPacket(model)) return 1;
 
     const int area = model.Areas().FindAreaByName("Main Board");
-    auto* list = new TMessagesWindow(nullptr, app.ListFont, app.MdiClient, &model, area);
+    auto* list = new TMessagesWindow(nullptr, app.ListFont, app.MdiClient, app.Model(), area);
     QMdiSubWindow* listFrame = app.MdiClient->addSubWindow(list);
     listFrame->setAttribute(Qt::WA_DeleteOnClose);
     listFrame->setWindowTitle("Main Board");
     listFrame->setWindowIcon(resources::Icon(3));
     listFrame->setGeometry(420, 300, 540, 260);
-    MessageListFrames[static_cast<std::size_t>(area)] = listFrame;
     model.Cursors().SetListOpen(area);
     listFrame->show();
 
     list->MessageList()->SelectRow(0);
     list->ReadSelectedMessage();
-    if (CurrentReadWindow == nullptr) return 1;
-    CurrentReadFrame->resize(CurrentReadFrame->width(), 520);
-    app.MdiClient->setActiveSubWindow(CurrentReadFrame);
-    CurrentReadWindow->TextBox()->setFocus();
+    if (TReadWindow::In(app.MdiClient) == nullptr) return 1;
+    ChildFrame(*TReadWindow::In(app.MdiClient))->resize(ChildFrame(*TReadWindow::In(app.MdiClient))->width(), 520);
+    app.MdiClient->setActiveSubWindow(ChildFrame(*TReadWindow::In(app.MdiClient)));
+    TReadWindow::In(app.MdiClient)->TextBox()->setFocus();
     for (int i = 0; i < 20; ++i) {
         QApplication::processEvents();
         QTest::qWait(10);
@@ -118,13 +117,13 @@ int Run(const fs::path& out, const fs::path& work) {
     app.Printer->setOutputFormat(QPrinter::PdfFormat);
     app.Printer->setOutputFileName(QString::fromStdString((out / "message.pdf").string()));
     dialogs.printAnswers.push_back(true);
-    CurrentReadWindow->CmPrint();
+    TReadWindow::In(app.MdiClient)->CmPrint();
 
     bool saved = listFrame->grab().save(QString::fromStdString((out / "message-list.png").string()));
-    saved = CurrentReadFrame->grab().save(QString::fromStdString((out / "read-window.png").string())) && saved;
+    saved = ChildFrame(*TReadWindow::In(app.MdiClient))->grab().save(QString::fromStdString((out / "read-window.png").string())) && saved;
     saved = frame->grab().save(QString::fromStdString((out / "frame.png").string())) && saved;
-    std::printf("read window %dx%d at %d,%d; printed %s\n", CurrentReadFrame->width(), CurrentReadFrame->height(),
-                CurrentReadFrame->x(), CurrentReadFrame->y(), (out / "message.pdf").c_str());
+    std::printf("read window %dx%d at %d,%d; printed %s\n", ChildFrame(*TReadWindow::In(app.MdiClient))->width(), ChildFrame(*TReadWindow::In(app.MdiClient))->height(),
+                ChildFrame(*TReadWindow::In(app.MdiClient))->x(), ChildFrame(*TReadWindow::In(app.MdiClient))->y(), (out / "message.pdf").c_str());
     return saved ? 0 : 1;
 }
 

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <string>
 
-#include "browse/WindowRefs.h"
 #include "tools/demo/DemoPacket.h"
 #include "tools/screenshots/ProgramShot.h"
 
@@ -75,6 +74,6 @@ int main(int argc, char** argv) {
                  QMdiSubWindow* listFrame = screenshots::ReadMessageOfArea("Main Board", 1);
                  if (listFrame == nullptr) return;
                  listFrame->setGeometry(330, 0, 800, 230);
-                 if (CurrentReadFrame != nullptr) CurrentReadFrame->setGeometry(330, 235, 800, 420);
+                 if (QMdiSubWindow* readFrame = screenshots::ReadFrame()) readFrame->setGeometry(330, 235, 800, 420);
              }});
 }
