@@ -12,10 +12,11 @@ must go once it is within the limit (or gone), so the list only shrinks.
 Prints each fault and exits 1 when there is one; --list prints every class
 with its count, largest first.
 """
-import importlib.util
 import os
 import re
 import sys
+
+from tree_checks import pending_lines, product_folders, report
 
 MOST_MEMBERS = 60
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -26,13 +27,6 @@ NOT_MEMBERS = re.compile(r"^(friend|using|typedef|static_assert|enum)\b")
 ACCESS = re.compile(r"^(public|protected|private|signals|Q_SIGNALS|public\s+slots|protected\s+slots"
                     r"|private\s+slots|Q_SLOTS)\s*:(?!:)\s*")
 CLASS_HEAD = re.compile(r"\b(class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)\s*(?:final\s*)?(?::[^;{()]*)?\{")
-
-
-def product_folders():
-    found = importlib.util.spec_from_file_location("check_layers", os.path.join(HERE, "check-layers.py"))
-    layers = importlib.util.module_from_spec(found)
-    found.loader.exec_module(layers)
-    return [name for layer in layers.LAYERS for name in layer]
 
 
 def strip(text):
@@ -168,14 +162,7 @@ def main():
         for key, n in sorted(counts.items(), key=lambda kv: -kv[1]):
             print(f"{n:4} {key}")
         return 0
-    pending = {}
-    if os.path.exists(PENDING):
-        with open(PENDING) as f:
-            for line in f:
-                line = line.strip()
-                if line and not line.startswith("#"):
-                    key, _, most = line.rpartition(" ")
-                    pending[key] = int(most)
+    pending = {key: int(most) for key, _, most in (line.rpartition(" ") for line in pending_lines(PENDING))}
     faults = []
     for key, n in sorted(counts.items()):
         if key in pending:
@@ -187,13 +174,8 @@ def main():
             faults.append(f"{key} has {n} members, more than {MOST_MEMBERS}: split it")
     for key in sorted(set(pending) - set(counts)):
         faults.append(f"{PENDING}: '{key}' is gone: take the line out")
-    for fault in faults:
-        print("class size:", fault, file=sys.stderr)
-    if faults:
-        print(f"{len(faults)} fault(s) in the class sizes (scripts/check-class-size.py)", file=sys.stderr)
-        return 1
-    print(f"class size: no class over {MOST_MEMBERS} members ({len(pending)} pending)")
-    return 0
+    return report("class size", faults, "scripts/check-class-size.py",
+                  f"no class over {MOST_MEMBERS} members ({len(pending)} pending)")
 
 
 if __name__ == "__main__":

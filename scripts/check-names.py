@@ -9,21 +9,15 @@ once (default: the number of processors). Prints each fault and exits 1 when
 there is one. With --changed REV, only the sources changed since REV (and
 those of the headers changed), for a quick check before landing.
 """
-import importlib.util
 import os
 import re
 import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
 
+from tree_checks import product_folders, report
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def product_folders():
-    found = importlib.util.spec_from_file_location("check_layers", os.path.join(HERE, "check-layers.py"))
-    layers = importlib.util.module_from_spec(found)
-    found.loader.exec_module(layers)
-    return [name for layer in layers.LAYERS for name in layer]
 
 
 def main():
@@ -59,13 +53,7 @@ def main():
         outputs = list(pool.map(run, batches))
     faults = sorted({line.replace(root + "/", "") for out in outputs for line in out.splitlines()
                      if re.search(r": (error|warning): ", line)})
-    for fault in faults:
-        print("names:", fault, file=sys.stderr)
-    if faults:
-        print(f"{len(faults)} name(s) against the rule of CONTRIBUTING.md (scripts/check-names.py)", file=sys.stderr)
-        return 1
-    print(f"names: {len(files)} files follow the naming rule")
-    return 0
+    return report("names", faults, "scripts/check-names.py", f"{len(files)} files follow the naming rule")
 
 
 if __name__ == "__main__":

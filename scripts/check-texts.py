@@ -13,6 +13,8 @@ import os
 import re
 import sys
 
+from tree_checks import pending_lines, report
+
 FOLDERS = ["ui", "compose", "browse", "session", "app"]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PENDING = os.path.join(HERE, "texts-pending.txt")
@@ -37,10 +39,7 @@ def faults_in(path):
 
 def main():
     os.chdir(os.path.normpath(os.path.join(HERE, "..")))
-    pending = set()
-    if os.path.exists(PENDING):
-        with open(PENDING) as f:
-            pending = {line.strip() for line in f if line.strip() and not line.startswith("#")}
+    pending = set(pending_lines(PENDING))
     faults = []
     for folder in FOLDERS:
         for dirpath, _, files in os.walk(folder):
@@ -57,13 +56,7 @@ def main():
     for path in sorted(pending):
         if not os.path.exists(path):
             faults.append(f"{PENDING}: {path} is gone: take the line out")
-    for fault in faults:
-        print("texts:", fault, file=sys.stderr)
-    if faults:
-        print(f"{len(faults)} fault(s) in the shown texts (scripts/check-texts.py)", file=sys.stderr)
-        return 1
-    print(f"texts: every shown text goes through ui::Text ({len(pending)} pending)")
-    return 0
+    return report("texts", faults, "scripts/check-texts.py", f"every shown text goes through ui::Text ({len(pending)} pending)")
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))  # the checks' shared module
 found = importlib.util.spec_from_file_location("check_texts", os.path.join(HERE, "..", "..", "scripts", "check-texts.py"))
 check = importlib.util.module_from_spec(found)
 found.loader.exec_module(check)
