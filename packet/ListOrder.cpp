@@ -1,7 +1,5 @@
 #include "packet/ListOrder.h"
 
-#include "packet/MessageHeader.h"
-#include "packet/QwkFormat.h"
 #include "platform/Settings.h"
 
 namespace packet {
@@ -16,19 +14,6 @@ constexpr SortKey kColumnKeys[] = {SortKey::Number, SortKey::From, SortKey::To, 
 SortKey SortKeyFromSetting(int value) { return value >= 0 && value <= 3 ? kColumnKeys[value] : SortKey::Arrival; }
 
 int SettingOfSortKey(SortKey key) { return key == SortKey::Arrival ? -1 : static_cast<int>(key); }
-
-bool ListOrder::Before(const MessageHeader& a, const MessageHeader& b) const {
-    if (reversed) return ListOrder{key, byDate, false}.Before(b, a);
-    if (byDate) return qwk::DateKey(a.Date.view(), a.Time.view()) < qwk::DateKey(b.Date.view(), b.Time.view());
-    switch (key) {
-        case SortKey::Number: return a.Number < b.Number;
-        case SortKey::From: return a.From.view() < b.From.view();
-        case SortKey::To: return a.To.view() < b.To.view();
-        case SortKey::Subject: return a.Subject.view() < b.Subject.view();
-        case SortKey::Arrival: return false;
-    }
-    return false;
-}
 
 ListOrder ListOrder::FromSettings() {
     ListOrder order{SortKeyFromSetting(settings::Read(settings::SortBy)), false, false};

@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-namespace packet {
+#include "packet/MessageHeader.h"
+#include "packet/QwkFormat.h"
 
-struct MessageHeader;
+namespace packet {
 
 // The field a list is sorted by; Arrival keeps the records in the order
 // they arrive. The "Sort By" setting holds 0 to 3 for Number to Subject, and
@@ -34,7 +35,19 @@ struct ListOrder {
     // Whether the records keep the order they arrive in.
     bool KeepsArrivalOrder() const { return !byDate && key == SortKey::Arrival; }
     // The order's "less" (false for every pair in the arrival order).
-    bool Before(const MessageHeader& a, const MessageHeader& b) const;
+    // Inline: the sorts of a load call it for every pair they compare.
+    bool Before(const MessageHeader& a, const MessageHeader& b) const {
+        if (reversed) return ListOrder{key, byDate, false}.Before(b, a);
+        if (byDate) return qwk::DateKey(a.Date.view(), a.Time.view()) < qwk::DateKey(b.Date.view(), b.Time.view());
+        switch (key) {
+            case SortKey::Number: return a.Number < b.Number;
+            case SortKey::From: return a.From.view() < b.From.view();
+            case SortKey::To: return a.To.view() < b.To.view();
+            case SortKey::Subject: return a.Subject.view() < b.Subject.view();
+            case SortKey::Arrival: return false;
+        }
+        return false;
+    }
     // Whether a record added to a list goes after the record in hand.
     bool GoesAfter(const MessageHeader& inHand, const MessageHeader& added) const {
         return KeepsArrivalOrder() || Before(inHand, added);

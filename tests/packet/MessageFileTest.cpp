@@ -344,6 +344,12 @@ TEST_F(MessageFileTest, WithoutAnyIndexFileTheMessageFileIsScanned) {
     EXPECT_EQ(model->Areas().GetArea(3)->Name, "Personal");
     EXPECT_EQ(model->Areas().GetArea(3)->Number, 3);
     EXPECT_EQ(Numbers(*model, 3), (std::vector<std::int32_t>{1, 3, 4})) << "Personal";
+    // The pseudo-areas keep their kinds at their new places.
+    EXPECT_EQ(model->Areas().PersonalArea(), 3);
+    EXPECT_EQ(model->Areas().RepliesArea(), 4);
+    EXPECT_EQ(model->Areas().GetArea(2)->Kind, packet::AreaKind::Conference);
+    EXPECT_EQ(model->Areas().GetArea(3)->Kind, packet::AreaKind::Personal);
+    EXPECT_EQ(model->Areas().GetArea(4)->Kind, packet::AreaKind::Replies);
     const MessageHeader* three = List(*model, 0)[1];
     EXPECT_EQ(three->Position, 2);
     EXPECT_EQ(model->MessageText(three), Padded("three"));
