@@ -180,6 +180,23 @@ TEST_F(VotingPacketTest, APacketOfTodaysBoardGivesPollsVotesSendersAndSubscripti
     EXPECT_TRUE(model->Areas().GetArea(2)->Subscribed) << "an area the file does not name";
 }
 
+TEST_F(VotingPacketTest, ALongerVoteRecordIsKeptOutOnlyWhereVotingDatNamesIt) {
+    for (const bool indexFiles : {true, false}) {
+        PacketBuilder builder;
+        builder.IndexFiles(indexFiles)
+            .Conference(1, "Main")
+            .Message({.number = 1,
+                      .status = 'V',
+                      .text = std::string(200, 'q'),
+                      .voting = {"[poll:<p@x>]", "PollAnswer0 = Yes"}})
+            .Message({.number = 2, .status = 'V', .text = "not named, so a message"})
+            .Message({.number = 3});
+        auto model = Open(builder);
+        EXPECT_EQ(Numbers(*model, 0), (std::vector<std::int32_t>{2, 3})) << "index files: " << indexFiles;
+        EXPECT_EQ(model->Areas().Votes().Polls().size(), 1u);
+    }
+}
+
 TEST_F(VotingPacketTest, APacketWithoutTheFilesHasNoPollsAndEveryAreaSubscribed) {
     auto model = Open(PacketBuilder().Conference(1, "Main").Message({.status = 'V'}).Message({.number = 7}));
     EXPECT_TRUE(model->Areas().Votes().empty());
