@@ -10,17 +10,19 @@
 
 namespace {
 
-QString Shown(std::string_view text) {
+std::string Shown(std::string_view text) {
     // Blanks that pad a field to its width show nothing.
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return std::string(text);
 }
+
+QString Q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::uint64_t Packed(std::uint16_t conference, std::int32_t number) {
     return (std::uint64_t{conference} << 32) | static_cast<std::uint32_t>(number);
 }
 
-QString Name(const std::string& name) {
+std::string Name(const std::string& name) {
     return Shown(platform::CutCharacters(name, MessageListModel::kNameCharacters));
 }
 
@@ -131,10 +133,10 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         case kArea: return line.areaName;
         case kMark: return QString(line.seen ? kSeenMark : QChar(u' '));
         case kNumber: return QString::number(line.key.number);
-        case kDate: return line.date;
-        case kFrom: return line.from;
-        case kTo: return line.to;
-        case kSubject: return line.subject;
+        case kDate: return Q(line.date);
+        case kFrom: return Q(line.from);
+        case kTo: return Q(line.to);
+        case kSubject: return Q(line.subject);
         default: return {};
     }
 }
@@ -164,13 +166,14 @@ bool MessageListProxy::lessThan(const QModelIndex& left, const QModelIndex& righ
     const MessageListModel::Line& b = Messages()->LineAt(MessageListModel::LineOf(right));
     const bool shown = compare_ == Compare::ShownText || a.record == nullptr || b.record == nullptr;
     auto text = [](const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) < 0; };
+    auto shownText = [&text](const std::string& x, const std::string& y) { return text(Q(x), Q(y)); };
     switch (left.column()) {
         case MessageListModel::kArea: return text(a.areaName, b.areaName);
         case MessageListModel::kDate: return a.when < b.when;
-        case MessageListModel::kFrom: return shown ? text(a.from, b.from) : a.record->From.view() < b.record->From.view();
-        case MessageListModel::kTo: return shown ? text(a.to, b.to) : a.record->To.view() < b.record->To.view();
+        case MessageListModel::kFrom: return shown ? shownText(a.from, b.from) : a.record->From.view() < b.record->From.view();
+        case MessageListModel::kTo: return shown ? shownText(a.to, b.to) : a.record->To.view() < b.record->To.view();
         case MessageListModel::kSubject:
-            return shown ? text(a.subject, b.subject) : a.record->Subject.view() < b.record->Subject.view();
+            return shown ? shownText(a.subject, b.subject) : a.record->Subject.view() < b.record->Subject.view();
         default: return a.key.number < b.key.number;
     }
 }

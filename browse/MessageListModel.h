@@ -42,7 +42,9 @@ public:
         MessageKey key{0};
         bool seen = false;
         bool attached = false;
-        QString areaName, date, from, to, subject;
+        QString areaName;
+        // UTF-8, as shown: made into QStrings only for the rows a view asks for.
+        std::string date, from, to, subject;
         std::int64_t when = 0;  // packet::qwk::DateKey
         // The header, whose fields as the packet keeps them give the packet's
         // order: valid while its area keeps its records (a message list closes

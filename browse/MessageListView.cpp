@@ -76,22 +76,32 @@ void MessageListView::FitColumns() {
     // by a hash of its characters with the digits folded, and measured once.
     constexpr int kFitted = MessageListModel::kSubject;
     std::vector<std::unordered_map<std::uint64_t, QString>> shapes(kFitted);
-    auto add = [&shapes](int column, const QString& field) {
-        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-        for (const QChar c : field) {
-            hash = (hash ^ (c.isDigit() ? u'0' : c.unicode())) * 1099511628211ull;
+    auto add = [&shapes](int column, std::string_view field, const QString* made = nullptr) {
+        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the UTF-8 bytes
+        for (const char c : field) {
+            hash = (hash ^ static_cast<unsigned char>(c >= '0' && c <= '9' ? '0' : c)) * 1099511628211ull;
         }
-        shapes[static_cast<std::size_t>(column)].try_emplace(hash, field);
+        auto& column_ = shapes[static_cast<std::size_t>(column)];
+        if (column_.find(hash) == column_.end()) {
+            column_.emplace(hash, made != nullptr ? *made
+                                                  : QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size())));
+        }
     };
-    qsizetype digits = 0;
+    std::int64_t widestNumber = 0;
     for (int line = 0; line < messages_->LineCount(); ++line) {
         const MessageListModel::Line& l = messages_->LineAt(line);
-        if (withArea_) add(MessageListModel::kArea, l.areaName);
+        if (withArea_) {
+            const QByteArray area = l.areaName.toUtf8();
+            add(MessageListModel::kArea, std::string_view(area.constData(), static_cast<std::size_t>(area.size())),
+                &l.areaName);
+        }
         add(MessageListModel::kDate, l.date);
         add(MessageListModel::kFrom, l.from);
         add(MessageListModel::kTo, l.to);
-        digits = std::max(digits, QString::number(l.key.number).size());
+        widestNumber = std::max(widestNumber, static_cast<std::int64_t>(l.key.number < 0 ? -10LL * l.key.number
+                                                                                          : l.key.number));
     }
+    const qsizetype digits = QString::number(widestNumber).size();
     const QFontMetricsF metrics(font());
     std::vector<qreal> widest(kFitted, 0);
     for (int column = 0; column < kFitted; ++column) {
