@@ -26,6 +26,7 @@
 #include <limits>
 
 #include "ui/Commands.h"
+#include "ui/EnterKey.h"
 #include "compose/AddressBookDlg.h"
 #include "compose/ComposeEditMenu.h"
 #include "compose/AreaRules.h"
@@ -158,6 +159,8 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     SubjectEdit->setMaxLength(static_cast<int>(compose::SubjectLength(IsQwke())));
     ui::SetControlId(SubjectEdit, kSubjectEditId);
     subjectLabel->setBuddy(SubjectEdit);
+    // Enter in the subject goes on to the text; Save is a deliberate step.
+    ui::OnEnterKey(SubjectEdit, [this] { MessageEdit->setFocus(Qt::TabFocusReason); });
     auto* areaLabel = new QLabel(ui::Text("&Area"), this);
     AreaCombo = MakeList(this, kAreaComboId);
     areaLabel->setBuddy(AreaCombo);
@@ -454,7 +457,7 @@ bool ComposeMsgDlg::ConfirmOwnText() {
     for (const QString& line : MessageEdit->DisplayedLines()) lines.push_back(ui::ToCp437(line));
     if (compose::HasOwnText(lines)) return true;
     return ui::MessageBox(this, resources::LoadString(kEmptyMessageString), resources::LoadString(kEmptyCaptionString),
-                          ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes;
+                          ui::Icon::Question, ui::Buttons::YesNoDefaultNo) == ui::Answer::Yes;
 }
 
 bool ComposeMsgDlg::CanClose() {

@@ -83,9 +83,9 @@ void TagLinePart::Restore(bool signature, const QString& tagLine) {
 }
 
 QString TagLinePart::SelectedTagLine() const {
-    // What is typed into the edit field counts only when it is one of the entries.
-    const int row = tagCombo_->findText(tagCombo_->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    return row < 0 ? QString() : tagCombo_->itemText(row).left(kTagLength);
+    // An entry of the list, or a line the user typed into the box.
+    const QString typed = tagCombo_->currentText().trimmed();
+    return typed.left(kTagLength);
 }
 
 bool TagLinePart::Attached() const { return attachCheck_->isChecked(); }

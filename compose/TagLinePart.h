@@ -31,7 +31,7 @@ public:
     void KeepEdited(bool signature, const QString& tagLine) { edited_.emplace(signature, tagLine); }
     // Set-up, after Load: Attach on, or the edited reply's own state.
     void StartAttach();
-    // The chosen entry (what is typed counts only when it is one); "" when none.
+    // The chosen entry or the line typed into the box, trimmed; "" when none.
     QString SelectedTagLine() const;
     bool Attached() const;
 
