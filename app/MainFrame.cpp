@@ -18,6 +18,7 @@
 
 #include "ui/Commands.h"
 #include "app/MdiClientWindow.h"
+#include "app/ListCommands.h"
 #include "app/RecentPackets.h"
 #include "app/SettingToggles.h"
 #include "app/StatusBar.h"
@@ -96,7 +97,7 @@ QAction* MainFrame::CommandAction(int command) const { return router_->ActionFor
 
 QPrinter* MainFrame::SharedPrinter() const { return app_.Printer.get(); }
 
-void MainFrame::ChooseListOrder(const packet::ListOrder& order) { app_.SetListOrder(order); }
+void MainFrame::ChooseListOrder(const packet::ListOrder& order) { app_.Lists().SetListOrder(order); }
 
 void MainFrame::SetCommandChecked(int command, bool checked) {
     if (QAction* action = CommandAction(command)) action->setChecked(checked);

@@ -14,12 +14,12 @@
 #include <QToolBar>
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 
 #include "app/AboutDlg.h"
 #include "ui/Commands.h"
 #include "app/DirectoriesDlg.h"
 #include "app/FileLocationsDlg.h"
+#include "app/ListCommands.h"
 #include "app/MailCommands.h"
 #include "app/MainFrame.h"
 #include "app/MdiClientWindow.h"
@@ -46,17 +46,15 @@ namespace {
 // How long the archive's last word stays in the status bar.
 constexpr int kArchiveNoticeMs = 10000;
 
-constexpr int kSortChangedString = 305;
 constexpr int kOpenFilterString = 200;
 constexpr int kOpenTitleString = 201;
-constexpr int kRecentPacketGoneString = 1560;
 // Packet paths are often longer than 79 characters; the command line takes
 // up to 254, and so does Open.
 constexpr int kOpenPathLength = 254;
 
 }  // namespace
 
-TQWKApp::TQWKApp() : mail_(std::make_unique<MailCommands>(*this)) {
+TQWKApp::TQWKApp() : mail_(std::make_unique<MailCommands>(*this)), lists_(std::make_unique<ListCommands>(*this)) {
     ui::InstallFontSubstitutions();
 }
 
@@ -72,20 +70,10 @@ const ui::ResponseTable<TQWKApp>& TQWKApp::Responses() {
         {cm::HelpContents, &TQWKApp::CmHelpContents},
         {cm::Exit, &TQWKApp::CmFileExit},
         {cm::Open, &TQWKApp::CmFileOpen},
-        {cm::RecentPacket1, &TQWKApp::CmRecentPacket1},
-        {cm::RecentPacket2, &TQWKApp::CmRecentPacket2},
-        {cm::RecentPacket3, &TQWKApp::CmRecentPacket3},
-        {cm::RecentPacket4, &TQWKApp::CmRecentPacket4},
-        {cm::RecentPacket5, &TQWKApp::CmRecentPacket5},
         {cm::HelpUsing, &TQWKApp::CmHelpUsing},
         {cm::PrinterSetup, &TQWKApp::CmPrinterSetup},
         {cm::Directories, &TQWKApp::CmDirectories},
         {cm::FileLocations, &TQWKApp::CmFileLocations},
-        {cm::SortBySubject, &TQWKApp::CmSortBySubject},
-        {cm::SortByFrom, &TQWKApp::CmSortByFrom},
-        {cm::SortByNumber, &TQWKApp::CmSortByNumber},
-        {cm::SortByTo, &TQWKApp::CmSortByTo},
-        {cm::SortByDate, &TQWKApp::CmSortByDate},
         {cm::Font, &TQWKApp::CmFont},
         {cm::EmailAddresses, &TQWKApp::CmEmailAddresses},
         {cm::TagLines, &TQWKApp::CmTagLines},
@@ -226,21 +214,6 @@ void TQWKApp::PacketOpened(const std::string& path) {
     if (frame_ != nullptr) frame_->ShowRecentPackets();
 }
 
-void TQWKApp::OpenRecentPacket(std::size_t index) {
-    const std::vector<std::string> packets = recent::Packets();
-    if (index >= packets.size()) return;
-    const std::string path = packets[index];
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        recent::Forget(path);
-        if (frame_ != nullptr) frame_->ShowRecentPackets();
-        ui::MessageBox(frame_.get(), resources::LoadString(kRecentPacketGoneString).arg(QString::fromStdString(path)),
-                       ui::Text("Packet Not Found"), ui::Icon::Exclamation, ui::Buttons::Ok);
-        return;
-    }
-    OpenPacket(path);
-}
-
 void TQWKApp::CmAbout() {
     AboutDlg dialog(frame_.get(), ui::Text("Version %1").arg(QLatin1String(app::kVersion)));
     ui::RunDialog(dialog);
@@ -315,7 +288,8 @@ bool TQWKApp::RunFileLocations() {
 }
 
 bool TQWKApp::HasCommand(int command) const {
-    return Responder<TQWKApp>::HasCommand(command) || app::ToggledSetting(command) != nullptr || (packetCommands_ != nullptr && packetCommands_->HasCommand(command));
+    return Responder<TQWKApp>::HasCommand(command) || lists_->HasCommand(command) || app::ToggledSetting(command) != nullptr ||
+           (packetCommands_ != nullptr && packetCommands_->HasCommand(command));
 }
 
 void TQWKApp::ToggleSetting(int command, const settings::IntKey& key) {
@@ -336,6 +310,7 @@ void TQWKApp::CmBulletins() {
 
 bool TQWKApp::IsCommandEnabled(int command) const {
     if (Responder<TQWKApp>::HasCommand(command)) return Responder<TQWKApp>::IsCommandEnabled(command);
+    if (lists_->HasCommand(command)) return lists_->IsCommandEnabled(command);
     if (app::ToggledSetting(command) != nullptr) return true;
     return packetCommands_ != nullptr && packetCommands_->IsCommandEnabled(command);
 }
@@ -343,50 +318,13 @@ bool TQWKApp::IsCommandEnabled(int command) const {
 void TQWKApp::Handle(int command) {
     if (Responder<TQWKApp>::HasCommand(command)) {
         Responder<TQWKApp>::Handle(command);
+    } else if (lists_->HasCommand(command)) {
+        lists_->Handle(command);
     } else if (const settings::IntKey* key = app::ToggledSetting(command)) {
         ToggleSetting(command, *key);
     } else if (packetCommands_ != nullptr) {
         packetCommands_->Handle(command);
     }
-}
-
-void TQWKApp::SortBy(packet::SortKey key) { SetListOrder({key, false, false}); }
-
-void TQWKApp::CmSortByNumber() { SortBy(packet::SortKey::Number); }
-void TQWKApp::CmSortByFrom() { SortBy(packet::SortKey::From); }
-void TQWKApp::CmSortByTo() { SortBy(packet::SortKey::To); }
-void TQWKApp::CmSortBySubject() { SortBy(packet::SortKey::Subject); }
-void TQWKApp::CmSortByDate() { SetListOrder({packet::SortKey::Number, true, false}); }
-
-void TQWKApp::SetListOrder(const packet::ListOrder& order) {
-    const int commands[] = {cm::SortByNumber, cm::SortByFrom, cm::SortByTo, cm::SortBySubject};
-    const int checked = order.byDate ? cm::SortByDate
-                        : order.KeepsArrivalOrder() ? 0
-                                                    : commands[static_cast<int>(order.key)];
-    for (int item : {cm::SortByNumber, cm::SortByFrom, cm::SortByTo, cm::SortBySubject, cm::SortByDate}) {
-        if (QAction* action = frame_ != nullptr ? frame_->CommandAction(item) : nullptr) {
-            action->setChecked(item == checked);
-        }
-    }
-    settings::Write(settings::ListOrderKey, order.Name());
-    const bool plain = !order.byDate && !order.reversed;
-    if (packetCommands_ != nullptr) {
-        if (plain) settings::Write(settings::SortBy, packet::SettingOfSortKey(order.key));
-        packetCommands_->ApplyListOrder();
-        return;
-    }
-    if (plain) {
-        SetSortOrder(order.key);
-        return;
-    }
-    ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString, 199),
-                   ui::Text("Sort Order Changed"), ui::Icon::Information, ui::Buttons::Ok);
-}
-
-void TQWKApp::SetSortOrder(packet::SortKey key) {
-    settings::Write(settings::SortBy, packet::SettingOfSortKey(key));
-    ui::MessageBox(frame_.get(), resources::LoadString(kSortChangedString, 199),
-                   ui::Text("Sort Order Changed"), ui::Icon::Information, ui::Buttons::Ok);
 }
 
 void TQWKApp::CmFont() {

@@ -13,6 +13,7 @@
 #include "model/PacketModel.h"
 #include "ui/CommandRouter.h"
 
+class ListCommands;
 class MailCommands;
 namespace settings {
 struct IntKey;
@@ -55,16 +56,8 @@ public:
     // The session opened the packet at `path`: it goes to the top of File's
     // list of recent packets.
     void PacketOpened(const std::string& path);
-    // File > 1 ... 5: opens the recent packet at `index` (0 the newest) as
-    // Open does; one that is gone is dropped from the list with a box.
-    void OpenRecentPacket(std::size_t index);
-
-    // Writes "Messages"/"Sort By" and says when the order takes effect.
-    void SetSortOrder(packet::SortKey key);
-    // Writes the order ("Sort By" for its plain columns, "List Order" for
-    // the rest) and moves the check mark of "Sort By". With a packet open
-    // its lists follow at once; otherwise the box says when they will.
-    void SetListOrder(const packet::ListOrder& order);
+    // Messages > Sort By and File's recent packets.
+    ListCommands& Lists() { return *lists_; }
 
     // The commands of the open packet's windows; null when none is open.
     void SetPacketCommands(PacketCommands* commands) { packetCommands_ = commands; }
@@ -82,11 +75,6 @@ public:
     void CmHelpUsing();
     void CmFileExit();
     void CmFileOpen();
-    void CmRecentPacket1() { OpenRecentPacket(0); }
-    void CmRecentPacket2() { OpenRecentPacket(1); }
-    void CmRecentPacket3() { OpenRecentPacket(2); }
-    void CmRecentPacket4() { OpenRecentPacket(3); }
-    void CmRecentPacket5() { OpenRecentPacket(4); }
     void CmPrinterSetup();
     void CmDirectories();
     void CmFileLocations();
@@ -94,11 +82,6 @@ public:
     bool RunFileLocations();
     // Tells the user, once, that a setting the command wrote was not kept.
     void TellSettingsNotKept();
-    void CmSortByNumber();
-    void CmSortByFrom();
-    void CmSortByTo();
-    void CmSortBySubject();
-    void CmSortByDate();
     void CmFont();
     void CmEditor();
     void CmBoards();
@@ -125,7 +108,6 @@ public:
     std::unique_ptr<QPrinter> Printer;
 
 private:
-    void SortBy(packet::SortKey key);
     // An Options command that flips `key` (SettingToggles.h).
     void ToggleSetting(int command, const settings::IntKey& key);
 
@@ -134,4 +116,5 @@ private:
     std::unique_ptr<PacketSession> session_;
     PacketCommands* packetCommands_ = nullptr;
     std::unique_ptr<MailCommands> mail_;
+    std::unique_ptr<ListCommands> lists_;
 };

@@ -26,6 +26,7 @@
 #include <limits>
 
 #include "ui/Commands.h"
+#include "ui/EnterKey.h"
 #include "compose/AddressBookDlg.h"
 #include "compose/AreaRules.h"
 #include "compose/AddressFile.h"
@@ -160,6 +161,8 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     SubjectEdit->setMaxLength(static_cast<int>(compose::SubjectLength(IsQwke())));
     ui::SetControlId(SubjectEdit, kSubjectEditId);
     subjectLabel->setBuddy(SubjectEdit);
+    // Enter in the subject goes on to the text; Save is a deliberate step.
+    ui::OnEnterKey(SubjectEdit, [this] { MessageEdit->setFocus(Qt::TabFocusReason); });
     auto* areaLabel = new QLabel(ui::Text("&Area"), this);
     AreaCombo = MakeList(this, kAreaComboId);
     areaLabel->setBuddy(AreaCombo);
@@ -463,9 +466,9 @@ void ComposeMsgDlg::EvToSelChange(int index) {
 }
 
 QString ComposeMsgDlg::SelectedTagLine() const {
-    // What is typed into the edit field counts only when it is one of the entries.
-    const int row = TagCombo->findText(TagCombo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    return row < 0 ? QString() : TagCombo->itemText(row).left(kTagLength);
+    // An entry of the list, or a line the user typed into the box.
+    const QString typed = TagCombo->currentText().trimmed();
+    return typed.left(kTagLength);
 }
 
 std::string ComposeMsgDlg::BuildMessageText() const {
@@ -549,7 +552,7 @@ bool ComposeMsgDlg::ConfirmOwnText() {
     for (const QString& line : MessageEdit->DisplayedLines()) lines.push_back(ui::ToCp437(line));
     if (compose::HasOwnText(lines)) return true;
     return ui::MessageBox(this, resources::LoadString(kEmptyMessageString), resources::LoadString(kEmptyCaptionString),
-                          ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes;
+                          ui::Icon::Question, ui::Buttons::YesNoDefaultNo) == ui::Answer::Yes;
 }
 
 bool ComposeMsgDlg::CanClose() {

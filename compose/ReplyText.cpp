@@ -25,7 +25,8 @@ bool IsMarkLetter(char c) {
 // at most kQuoteWidth bytes where it is longer.
 void AppendQuoted(std::string_view line, const std::string& mark, std::vector<std::string>& out) {
     if (mark.size() + line.size() <= kQuoteWidth) {
-        out.push_back(mark + std::string(line));
+        // An empty line keeps no blank after its mark.
+        out.push_back(line.empty() ? std::string(platform::TrimEnd(mark)) : mark + std::string(line));
         return;
     }
     std::string_view earlier = QuotePrefix(line);

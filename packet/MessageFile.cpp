@@ -24,9 +24,13 @@ std::string IndexFileName(std::int16_t conference) {
     return name;
 }
 
-// Synchronet writes each vote as a one-block record with status 'V': not a message.
-bool IsVote(const MessageHeader& record) {
-    return record.Status == 'V' && qwk::DecimalValue(record.BlockCount.view()) == 1;
+// Synchronet writes each poll, ballot and poll closure as a one-block record
+// with status 'V' and names it in VOTING.DAT: not a message.
+// `headerBlock` is the record's header block (from 1).
+bool IsVote(const MessageHeader& record, std::uint32_t headerBlock, const Voting& voting) {
+    if (record.Status != 'V') return false;
+    return qwk::DecimalValue(record.BlockCount.view()) == 1 ||
+           (headerBlock >= 1 && voting.NamesRecord(static_cast<std::uint64_t>(headerBlock - 1) * kBlockSize));
 }
 
 // The conference numbers of the NNN.NDX files in `directory`, ascending.
@@ -200,7 +204,7 @@ void QwkReader::ReadListedHeaders(BlockWindow& messages, const BlockLists& lists
         const auto header = messages.Block(entry.block);
         if (!header) continue;
         MessageHeader* record = NewRecord(*header, entry.block, store, pool);
-        if (IsVote(*record)) {
+        if (IsVote(*record, record->headerBlock_, areas_.Votes())) {
             RecordStore::Release(record);
             continue;
         }
@@ -228,9 +232,9 @@ void QwkReader::ScanMessageFile(BlockWindow& messages, bool keep, const ScanFoun
             RecordStore::Release(record);
             break;
         }
-        if (IsVote(*record)) {
+        if (IsVote(*record, record->headerBlock_, areas_.Votes())) {
             RecordStore::Release(record);
-            block += 1;
+            block += static_cast<std::uint64_t>(blocks);
             continue;
         }
         ScanPlace place;
@@ -305,7 +309,7 @@ void QwkReader::AddLeftOutPersonal(BlockLists& lists) const {
             passing = MessageHeader();
             passing.FillFromBlock(header);
             passing.headerBlock_ = block;
-            if (IsVote(passing) || !AddressedToUser(passing, false)) continue;
+            if (IsVote(passing, block, areas_.Votes()) || !AddressedToUser(passing, false)) continue;
             lists[personal].push_back(block);
             listed.insert(block);
         }

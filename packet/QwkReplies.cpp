@@ -147,10 +147,13 @@ platform::Status ReplyStore::ReadOldReplies(const std::filesystem::path& file) {
             const bool longTo = block.to.size() > qwk::HeaderLayout::To.width;
             const bool longFrom = block.from.size() > qwk::HeaderLayout::From.width;
             const bool longSubject = block.subject.size() > qwk::HeaderLayout::Subject.width;
-            if (block.length > 0 && (longTo || longFrom || longSubject) &&
-                std::string_view(text).substr(0, block.length) ==
-                    MakeKludgeBlock(longTo ? block.to : "", longFrom ? block.from : "",
-                                    longSubject ? block.subject : "")) {
+            // A field too long to keep leaves the whole block in the text, which then goes back as it came.
+            const bool kept =
+                std::max({block.to.size(), block.from.size(), block.subject.size()}) <= MessageExtras::kMostField;
+            if (block.length > 0 && (longTo || longFrom || longSubject) && kept &&
+                std::string_view(text).substr(0, block.length) == MakeKludgeBlock(longTo ? block.to : "",
+                                                                                  longFrom ? block.from : "",
+                                                                                  longSubject ? block.subject : "")) {
                 MessageExtras extras;
                 if (longTo) extras.Set(MessageExtras::kTo, block.to);
                 if (longFrom) extras.Set(MessageExtras::kFrom, block.from);

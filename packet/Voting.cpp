@@ -224,6 +224,25 @@ VoteCount Voting::VotesOn(std::string_view messageId) const {
     return it == votes_.end() ? VoteCount{} : it->second;
 }
 
+bool Voting::ResultsShown(const Poll& poll, std::string_view user) const {
+    user = platform::Trim(user, " ");
+    auto named = [&](std::string_view sender) { return !user.empty() && platform::EqualNoCase(sender, user); };
+    switch (poll.results) {
+        case PollResults::Everyone:
+            return true;
+        case PollResults::WhenClosed:
+            return poll.closed || named(poll.sender);
+        case PollResults::Voters:
+            return poll.closed || named(poll.sender) ||
+                   std::any_of(ballots_.begin(), ballots_.end(), [&](const Ballot& ballot) {
+                       return ballot.answers && ballot.inReplyTo == poll.messageId && named(ballot.sender);
+                   });
+        case PollResults::Pollster:
+            return named(poll.sender);
+    }
+    return false;
+}
+
 bool Voting::NamesRecord(std::uint64_t offset) const {
     return std::binary_search(offsets_.begin(), offsets_.end(), offset);
 }

@@ -85,6 +85,10 @@ public:
     const std::vector<Ballot>& Ballots() const { return ballots_; }
     // The up- and down-votes on the message with that Message-ID.
     VoteCount VotesOn(std::string_view messageId) const;
+    // Whether the board would show the poll's results to `user` (a name
+    // or alias, any case): to everyone, once it is closed, to a user with a
+    // ballot for it in the packet (or once it is closed), or to its sender.
+    bool ResultsShown(const Poll& poll, std::string_view user) const;
     // Whether VOTING.DAT has an entry for the record whose header block
     // begins at `offset`: a poll, ballot or closure, never a message.
     bool NamesRecord(std::uint64_t offset) const;

@@ -86,7 +86,8 @@ inline constexpr TextKey EditorCommand{"Editor", "Command", "", 256};
 // stripped), long lines wrapped at the window's width, the bulletins list
 // shown when a packet with new bulletins opens.
 inline constexpr IntKey ShowColourCodes{"Display", "Show Colour Codes", 1};
-inline constexpr IntKey WrapLongLines{"Display", "Wrap Long Lines", 0};
+// Long lines wrap unless the user turns it off: boards send paragraphs of hundreds of characters.
+inline constexpr IntKey WrapLongLines{"Display", "Wrap Long Lines", 1};
 // Each packet opened goes into the archive ($XDG_DATA_HOME/zyvqwk/archive.sqlite).
 inline constexpr IntKey ArchivePackets{"Archive", "Import Packets", 1};
 inline constexpr IntKey ShowNewBulletins{"Display", "Show New Bulletins", 1};

@@ -14,7 +14,8 @@ class QWidget;
 namespace ui {
 
 enum class Icon { None, Exclamation, Question, Information, Stop };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: a question where Enter (the default button) answers No.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
 struct FileRequest {

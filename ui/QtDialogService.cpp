@@ -46,6 +46,7 @@ QMessageBox::StandardButtons QtButtons(Buttons buttons) {
         case Buttons::OkCancel:
             return QMessageBox::Ok | QMessageBox::Cancel;
         case Buttons::YesNo:
+        case Buttons::YesNoDefaultNo:
             return QMessageBox::Yes | QMessageBox::No;
         case Buttons::YesNoCancel:
             return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -85,6 +86,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, const QString& text,
     // Alt and a letter answer as the other buttons (Yes, No) do.
     if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->setText(ui::Text("&OK"));
     if (QAbstractButton* cancel = box->button(QMessageBox::Cancel)) cancel->setText(ui::Text("&Cancel"));
+    if (buttons == Buttons::YesNoDefaultNo) box->setDefaultButton(QMessageBox::No);
     return box;
 }
 
@@ -112,7 +114,8 @@ Answer QtDialogService::MessageBox(QWidget* owner, const QString& text, const QS
             break;
     }
     // Closed without a button: the box's cancel, or its only button.
-    return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    if (buttons == Buttons::Ok) return Answer::Ok;
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Cancel;
 }
 
 void QtDialogService::MessageBeep(Icon) { QApplication::beep(); }

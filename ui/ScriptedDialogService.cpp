@@ -52,6 +52,7 @@ Answer ScriptedDialogService::MessageBox(QWidget* owner, const QString& text, co
     requests.push_back(request);
     if (onMessageBox) onMessageBox(request);
     if (auto answer = Pop(answers)) return *answer;
+    if (buttons == Buttons::YesNoDefaultNo) return Answer::No;  // its default button, as Enter answers
     return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::Ok;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A dialog service for tests: every request is recorded in `requests`, and
 // answered from the script queues (or by the defaults when a queue is empty):
-// message boxes by their first button (Ok, Yes), file dialogs cancelled, the
+// message boxes by their first button (Ok, Yes; No where No is the default), file dialogs cancelled, the
 // font and print dialogs cancelled, the program's own dialogs cancelled.
 // Install it with ui::ScopedService.
 #include <QDialog>

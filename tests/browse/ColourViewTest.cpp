@@ -135,15 +135,20 @@ TEST_F(ColourViewTest, ATextWithoutCodesShowsAsItIs) {
     EXPECT_EQ(TrimmedQuote(*window), "D> " + kPlain + "\r\nD> tab\there");
 }
 
-TEST_F(ColourViewTest, LongLinesScrollSidewaysOrWrapAtTheWindowsWidth) {
+TEST_F(ColourViewTest, LongLinesWrapAtTheWindowsWidthOrScrollSideways) {
     LoadColours();
     TReadWindow* window = ReadMessage(Area("Art"), 3);
     ReadFrame()->resize(600, 400);
     QApplication::processEvents();
     MessageTextBox* box = window->TextBox();
+    EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::WidgetWidth) << "long lines wrap unless turned off";
+    EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
+
+    settings::Write(settings::WrapLongLines, 0);
+    box->Refresh();
+    QApplication::processEvents();
     EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_GT(box->horizontalScrollBar()->maximum(), 0);
-
     settings::Write(settings::WrapLongLines, 1);
     box->Refresh();
     QApplication::processEvents();
@@ -168,23 +173,23 @@ TEST_F(ColourViewTest, TheOptionsCommandsFlipTheirSettingsAndTheirChecksAndShowT
     QAction* wrap = frame->CommandAction(cm::WrapLongLines);
     ASSERT_TRUE(colours->isCheckable() && wrap->isCheckable());
     EXPECT_TRUE(colours->isChecked());
-    EXPECT_FALSE(wrap->isChecked());
+    EXPECT_TRUE(wrap->isChecked()) << "long lines wrap unless the user turns it off";
 
     colours->trigger();
     EXPECT_EQ(settings::Read(settings::ShowColourCodes), 0);
     EXPECT_FALSE(colours->isChecked());
     EXPECT_FALSE(window->TextBox()->Rendered());
+    EXPECT_EQ(window->TextBox()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    wrap->trigger();
+    EXPECT_EQ(settings::Read(settings::WrapLongLines), 0);
+    EXPECT_FALSE(wrap->isChecked());
+    EXPECT_EQ(window->TextBox()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    wrap->trigger();
     colours->trigger();
     EXPECT_EQ(settings::Read(settings::ShowColourCodes), 1);
     EXPECT_TRUE(window->TextBox()->Rendered());
-
-    wrap->trigger();
-    EXPECT_EQ(settings::Read(settings::WrapLongLines), 1);
-    EXPECT_TRUE(wrap->isChecked());
-    // The message moves the cursor: drawn for a terminal, it keeps its 80 columns; its stripped text wraps.
+    // The message moves the cursor: drawn for a terminal, it keeps its 80 columns even so.
     EXPECT_EQ(window->TextBox()->lineWrapMode(), QPlainTextEdit::NoWrap);
-    colours->trigger();
-    EXPECT_EQ(window->TextBox()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST_F(ReadWindowTest, TheTextIsDecodedWithEachLineSeparatorALineOfItsOwnAndNoth
     TReadWindow* window = ReadMessage(Area("Text"), 1);
     QPlainTextEdit* box = window->TextBox();
     EXPECT_TRUE(box->isReadOnly());
-    EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     // The byte 0xE3 inside a line is a line break too, never the letter it stands for in CP437.
     EXPECT_EQ(TrimEnd(box->toPlainText()), QStringLiteral("Caf\u00E9 \n \u2550\u2550\u2550\n\nlast"));
 

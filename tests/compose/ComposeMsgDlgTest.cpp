@@ -214,13 +214,34 @@ TEST_F(ComposeMsgDlgTest, SaveAsksBeforeSendingAMessageWithNothingOfTheWritersOw
                 EXPECT_EQ(Boxes()[0].text, "Send an empty message?");
                 EXPECT_EQ(Boxes()[0].caption, "Empty Message");
                 EXPECT_EQ(Boxes()[0].icon, ui::Icon::Question);
-                EXPECT_EQ(Boxes()[0].buttons, ui::Buttons::YesNo);
+                EXPECT_EQ(Boxes()[0].buttons, ui::Buttons::YesNoDefaultNo) << "Enter answers No";
                 EXPECT_EQ(d.isVisible(), answer == ui::Answer::No);
                 dialogs_.answers = {ui::Answer::Yes};  // leaving
             });
             EXPECT_EQ(Replies().size(), before + (answer == ui::Answer::Yes || !c.asks ? 1 : 0));
         }
     }
+}
+
+// Enter in the subject goes on to the text; only Save saves.
+TEST_F(ComposeMsgDlgTest, EnterInTheSubjectMovesToTheTextAndSavesNothing) {
+    const std::size_t before = Replies().size();
+    Run({.to = Padded("ann lee")}, [&](ComposeMsgDlg& d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        auto* subject = Find<QLineEdit>(d, 312);
+        subject->setFocus();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == subject; }));
+        QTest::keyClicks(subject, "Hello");
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            subject->setFocus();
+            QTest::keyClick(subject, key);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), Editor(d));
+        }
+        EXPECT_TRUE(Boxes().empty());
+    });
+    EXPECT_EQ(Replies().size(), before);
 }
 
 TEST_F(ComposeMsgDlgTest, AReplySelectsThePersonWhoseFilledAddressEqualsTheSenderExactly) {
@@ -280,8 +301,10 @@ TEST_F(ComposeMsgDlgTest, TheMessageIsTheEditorsDisplayedLinesWithTheSignatureBl
         EXPECT_EQ(d.BuildMessageText(), "");
         attach->setChecked(true);
         EXPECT_EQ(d.BuildMessageText(), std::string(3, kSep) + "---" + kSep + "Zyvqwk 1.11: Ad astra");
-        // Typed text counts only when it is one of the entries.
+        // A tag line typed into the box is kept as typed, one of the entries or not; none when it is empty.
         Tags(d)->setEditText("Ad astr");
+        EXPECT_EQ(d.BuildMessageText(), std::string(3, kSep) + "---" + kSep + "Zyvqwk 1.11: Ad astr");
+        Tags(d)->setEditText("  ");
         EXPECT_EQ(d.BuildMessageText(), std::string(3, kSep) + "---" + kSep + "Zyvqwk 1.11");
         Tags(d)->setEditText("Carpe diem");
         EXPECT_EQ(d.BuildMessageText(), std::string(3, kSep) + "---" + kSep + "Zyvqwk 1.11: Carpe diem");

@@ -67,11 +67,16 @@ TEST(ReplyText, EveryLineIsQuotedWithTheSendersLetterWithoutItsTrailingBlanks) {
     } cases[] = {
         {"jane smith", "one\xE3two", "J> one\r\nJ> two"},
         {"Sysop", "Enjoy your stay." + std::string(100, ' '), "S> Enjoy your stay."},
-        {"Ann", std::string(125, ' '), "A> "},
-        {"Ann", "", "A> "},
-        {"", "only", "> only"},                                          // no sender: the mark alone
-        {"9lives", "a\xE3\xE3" "b  \xE3   \xE3", "9> a\r\n9> \r\n9> b"},  // empty lines inside stay, at the end go
-        {"\x8E" "rger", "x\xE3 \x8E ", "\x8E> x\r\n\x8E>  \x8E"},         // CP437 bytes stay
+        {"Ann", std::string(125, ' '), "A>"},  // an empty line keeps no blank after its mark
+        {"Ann", "", "A>"},
+        {"", "only", "> only"},  // no sender: the mark alone
+        {"9lives",
+         "a\xE3\xE3"
+         "b  \xE3   \xE3",
+         "9> a\r\n9>\r\n9> b"},  // empty lines inside stay, at the end go
+        {"\x8E"
+         "rger",
+         "x\xE3 \x8E ", "\x8E> x\r\n\x8E>  \x8E"},  // CP437 bytes stay
         {"bo", "  indented", "B>   indented"},
     };
     for (const Case& c : cases) {

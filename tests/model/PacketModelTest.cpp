@@ -42,8 +42,12 @@ protected:
         heard_.push_back(what + (packet == nullptr ? " (none)" : " (" + std::to_string(packet->Areas().GetMessageCount(Replies())) + ")"));
     }
 
-    model::PacketModel model_;
+    // Those who listen (this fixture, a test's own locals) are gone before the
+    // model closes its packet as it goes: they hear nothing then.
+    ~PacketModelTest() override { model_.disconnect(); }
+
     std::vector<std::string> heard_;
+    model::PacketModel model_;
 };
 
 TEST_F(PacketModelTest, ClosingIsHeardWhileThePacketIsThereAndClosedOnceItAndItsFilesAreGone) {

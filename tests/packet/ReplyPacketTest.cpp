@@ -12,6 +12,7 @@
 
 #include "PacketTestSupport.h"
 #include "platform/Trim.h"
+#include "testkit/packetbuilder/ReplyPacketBuilder.h"
 
 namespace packet_testing {
 namespace {
@@ -428,6 +429,45 @@ TEST_F(ReplyPacketTest, ALongSenderTravelsAsAFromKludgeLine) {
     const packet::WriteReplyResult result = model->Replies().WriteReplyFile();
     ASSERT_EQ(result.written, 1);
     EXPECT_EQ(ReadFile(result.path).substr(256), BlockPadded(text));
+}
+
+// An old reply read back and written again without an edit is the same reply,
+// whatever its kludge lines hold: a field longer than the reader keeps stays in
+// the text, and one it keeps goes back as the same line.
+TEST_F(ReplyPacketTest, AnOldReplyGoesBackAsItCameWhateverItsKludgeLinesHold) {
+    const std::string body = packetbuilder::JoinLines({"Hello", "there"});
+    const std::string huge(1100, 'x');
+    const std::string kept(1024, 'k');
+    const struct Case {
+        const char* name;
+        std::string kludges;
+    } cases[] = {
+        {"a Subject line of 1,100 bytes", "Subject: " + huge + "\xE3\xE3"},
+        {"a To line of 1,100 bytes", "To: " + huge + "\xE3\xE3"},
+        {"a long To and a Subject of 1,100 bytes",
+         "To: Somebody With A Very Long Name Indeed\xE3Subject: " + huge + "\xE3\xE3"},
+        {"a Subject line of 1,024 bytes", "Subject: " + kept + "\xE3\xE3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path old = home_ / "old" / "MYBBS.MSG";
+        fs::create_directories(old.parent_path());
+        {
+            std::ofstream(old, std::ios::binary)
+                << packetbuilder::ReplyPacketBuilder("MYBBS")
+                       .Reply(1, {.to = "SYSOP", .from = "JOHN DOE", .subject = "Short", .text = c.kludges + body})
+                       .MessageFile();
+        }
+        const std::string before = ReadFile(old);
+        auto model = Open(PacketBuilder("MYBBS").Conference(1, "Main").ToReader({"AREA 1 aX"}));
+        ASSERT_TRUE(model->IsQwke());
+        ASSERT_TRUE(model->Replies().ReadOldReplies(old).ok());
+        const packet::WriteReplyResult again = model->Replies().WriteReplyFile();
+        ASSERT_EQ(again.written, 1) << again.status.message();
+        const std::string after = ReadFile(again.path);
+        EXPECT_EQ(after.substr(128 + 116, 6), before.substr(128 + 116, 6)) << "the same block count";
+        EXPECT_EQ(after.substr(256), before.substr(256)) << "the same text, its kludge lines whole";
+    }
 }
 
 // Lines the user wrote that look like kludges stay text through a round trip.

@@ -103,6 +103,38 @@ TEST(VotingTest, PollsWithoutTheirOptionalLinesAndBrokenFiles) {
     }
 }
 
+TEST(VotingTest, ResultsAreShownAsTheBoardShowsThem) {
+    struct Case {
+        const char* results;
+        bool closed;
+        const char* user;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"1", false, "Nobody", true},     // everyone, always
+        {"2", false, "Nobody", false},    // once closed
+        {"2", true, "Nobody", true},      //
+        {"2", false, "pollster", true},   // its sender, any case
+        {"0", false, "Nobody", false},    // voters
+        {"0", false, "Voter", true},      //
+        {"0", false, "Up Voter", false},  // an up-vote on the poll is no ballot for it
+        {"0", true, "Nobody", true},      //
+        {"3", true, "Voter", false},      // the pollster alone
+        {"3", false, "Pollster ", true},  //
+        {"3", false, "", false},          //
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string("[poll:<p@x>]\nSender: Pollster\nPollAnswer0 = A\nResults = ") + c.results +
+                           "\n[vote:<v@x>]\nVotes = 0x1\nIn-Reply-To: <p@x>\nSender: Voter\n"
+                           "[vote:<u@x>]\nUpVote = true\nIn-Reply-To: <p@x>\nSender: Up Voter\n";
+        if (c.closed) text += "[close:<c@x>]\nIn-Reply-To: <p@x>\n";
+        const Voting voting = Voting::Parse(text);
+        ASSERT_EQ(voting.Polls().size(), 1u);
+        EXPECT_EQ(voting.ResultsShown(voting.Polls()[0], c.user), c.shown)
+            << "results " << c.results << (c.closed ? " closed " : " open ") << c.user;
+    }
+}
+
 TEST(IsoTimeTest, SynchronetTimesBecomeIsoTimesWithTheirOffset) {
     const std::pair<const char*, const char*> cases[] = {
         {"20251231165716-0500 812c", "2025-12-31T16:57:16-05:00"},
@@ -178,6 +210,23 @@ TEST_F(VotingPacketTest, APacketOfTodaysBoardGivesPollsVotesSendersAndSubscripti
     EXPECT_TRUE(model->Areas().GetArea(0)->Subscribed);
     EXPECT_FALSE(model->Areas().GetArea(1)->Subscribed);
     EXPECT_TRUE(model->Areas().GetArea(2)->Subscribed) << "an area the file does not name";
+}
+
+TEST_F(VotingPacketTest, ALongerVoteRecordIsKeptOutOnlyWhereVotingDatNamesIt) {
+    for (const bool indexFiles : {true, false}) {
+        PacketBuilder builder;
+        builder.IndexFiles(indexFiles)
+            .Conference(1, "Main")
+            .Message({.number = 1,
+                      .status = 'V',
+                      .text = std::string(200, 'q'),
+                      .voting = {"[poll:<p@x>]", "PollAnswer0 = Yes"}})
+            .Message({.number = 2, .status = 'V', .text = "not named, so a message"})
+            .Message({.number = 3});
+        auto model = Open(builder);
+        EXPECT_EQ(Numbers(*model, 0), (std::vector<std::int32_t>{2, 3})) << "index files: " << indexFiles;
+        EXPECT_EQ(model->Areas().Votes().Polls().size(), 1u);
+    }
 }
 
 TEST_F(VotingPacketTest, APacketWithoutTheFilesHasNoPollsAndEveryAreaSubscribed) {

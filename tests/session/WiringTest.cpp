@@ -181,6 +181,7 @@ TEST_F(WiringTest, ReplyComposesTheDraftAndSaveAddsItToRepliesAndUpdatesTheAreaL
         // The conference of the message, not "Personal", where it was read.
         EXPECT_EQ(Find<QComboBox>(d, 324)->currentText(), "Retro Computing");
         Find<QCheckBox>(d, 326)->setChecked(false);
+        dialogs_.answers.push_back(ui::Answer::Yes);  // the quote alone is sent
         Find<QPushButton>(d, 308)->click();
     });
     Trigger(cm::Reply);
@@ -203,7 +204,10 @@ TEST_F(WiringTest, ReplyComposesTheDraftAndSaveAddsItToRepliesAndUpdatesTheAreaL
     QPointer<QMdiSubWindow> repliesList = ListFrame(Replies());
     ASSERT_NE(repliesList, nullptr);
     Focus(reader->TextBox());
-    dialogs_.dialogs.push_back([](QDialog& d) { Find<QPushButton>(d, 308)->click(); });
+    dialogs_.dialogs.push_back([this](QDialog& d) {
+        dialogs_.answers.push_back(ui::Answer::Yes);  // the quote alone is sent
+        Find<QPushButton>(d, 308)->click();
+    });
     Trigger(cm::Reply);
     Settle();
     EXPECT_EQ(app_->Packet()->Areas().GetMessageCount(Replies()), 2);

@@ -226,6 +226,26 @@ TEST(QtDialogServiceTest, MessageBoxShowsTheRequestAndReturnsTheButtonPressed) {
     }
 }
 
+// Enter presses the default button: Yes, except where a Yes must be chosen.
+TEST(QtDialogServiceTest, EnterAnswersYesOrNoWhereNoIsTheDefault) {
+    const std::pair<ui::Buttons, ui::Answer> cases[] = {{ui::Buttons::YesNo, ui::Answer::Yes},
+                                                        {ui::Buttons::YesNoDefaultNo, ui::Answer::No}};
+    ui::QtDialogService qt;
+    for (const auto& [buttons, answer] : cases) {
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            poll.stop();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        poll.start();
+        EXPECT_EQ(qt.MessageBox(nullptr, "Send an empty message?", "Empty Message", ui::Icon::Question, buttons),
+                  answer);
+    }
+}
+
 TEST(QtDialogServiceTest, FontDialogConfirmedUnchangedKeepsTheFont) {
     ui::InstallFontSubstitutions();
     ui::QtDialogService qt;
