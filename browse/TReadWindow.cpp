@@ -6,8 +6,6 @@
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QTextDocument>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <climits>
@@ -20,7 +18,6 @@
 #include "ui/Commands.h"
 #include "ui/FrameServices.h"
 #include "browse/AreaLines.h"
-#include "browse/ButtonBand.h"
 #include "browse/AreaSelector.h"
 #include "browse/AttachmentSaving.h"
 #include "browse/Bevel.h"
@@ -39,7 +36,6 @@
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "ui/Text.h"
-#include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
 #include "ui/ControlId.h"
 #include "ui/Cp437Text.h"
@@ -64,79 +60,13 @@ constexpr int kNoStoredWidth = INT_MIN;
 constexpr int kFirstHeight = 320;
 constexpr int kNoSelectionString = 301;
 constexpr int kDeleteReplyString = 1620;
-constexpr int kEditButtonId = 1613;
 constexpr int kDeleteReplyCaption = 1621;
 constexpr int kSaveMessageTitleString = 1610;
 constexpr int kSaveMessageFilterString = 1611;
 constexpr int kSaveMessageFailedString = 1629;
 
-constexpr int kValueFontHeight = 12;  // pixels: Courier -12
-constexpr int kButtonWidth = 87;
-
-void DrawTopLeft(QPainter& painter, int x, int y, const QString& text) {
-    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
-}
-
-// The header band's places. With a system font of about 12 pixels and the
-// values in Courier -12 the band is at its smallest: labels at 15 and 300,
-// values at 85 and 410, rows 15 apart from 30, the band 100 high. Larger
-// fonts widen the columns and the rows so that no text runs into another;
-// a window too narrow for both columns draws the right one in.
-struct BandPlaces {
-    int countX = 230;
-    int countY = 6;
-    int leftLabel = 15;
-    int leftValue = 85;
-    int rightLabel = 300;
-    int rightValue = 410;
-    int firstRow = 30;
-    int pitch = 15;
-    int valueDrop = 2;  // a value stands this far below its label
-    int height = 100;
-    int right = 0;      // where every text ends
-    int Row(int row) const { return firstRow + row * pitch; }
-};
-
-constexpr int kGap = 12;         // after a label, and between the columns
-// The room of a header's To, From or Subject, in value characters.
-constexpr int kFieldChars = static_cast<int>(packet::qwk::HeaderLayout::To.width) + 2;
-constexpr int kLeastChars = 10;  // what a narrow window leaves a value
-constexpr int kRightMargin = 10;
-
-BandPlaces PlaceBand(const QFontMetrics& system, const QFontMetrics& value, int width) {
-    BandPlaces p;
-    const auto widest = [&system](std::initializer_list<const char*> labels) {
-        int most = 0;
-        for (const char* label : labels) most = std::max(most, system.horizontalAdvance(QLatin1String(label)));
-        return most;
-    };
-    p.pitch = std::max(p.pitch, std::max(system.height(), value.height()) + 1);
-    p.firstRow = std::max(p.firstRow, p.countY + system.height() + 10);
-    p.leftValue = std::max(p.leftValue, p.leftLabel + widest({"From:", "To:", "Subject:"}) + kGap);
-    const int labelToValue =
-        std::max(p.rightValue - p.rightLabel, widest({"Area:", "Date/Time:", "RE Message#:"}) + kGap);
-    const int charWidth = value.averageCharWidth();
-    p.rightLabel = std::max(p.rightLabel, p.leftValue + kFieldChars * charWidth + kGap);
-    p.right = width - kRightMargin;
-    const int least = kLeastChars * charWidth;
-    const int overrun = p.rightLabel + labelToValue + least - p.right;
-    if (overrun > 0) p.rightLabel = std::max(p.leftValue + least + kGap, p.rightLabel - overrun);
-    p.rightValue = p.rightLabel + labelToValue;
-    p.countX = std::max(p.leftValue, p.rightLabel - 70);
-    p.height = std::max(p.height, p.Row(3) + std::max(system.height(), p.valueDrop + value.height()) + 9);
-    return p;
-}
-
-QString WithoutPadding(QString text) {
-    while (text.endsWith(u' ')) text.chop(1);
-    return text;
-}
-
-// `text` as it fits into `room` pixels: whole, or without its padding, or elided.
-QString Fit(const QFontMetrics& metrics, const QString& text, int room) {
-    if (metrics.horizontalAdvance(text) <= room) return text;
-    return metrics.elidedText(WithoutPadding(text), Qt::ElideRight, std::max(0, room));
-}
+// The minimum height: below it the layout keeps its places as if it were this high.
+int MinimumHeight(int header, int band) { return std::max(kMinimumHeight, header + band + 20); }
 
 bool InReplies(const packet::MessageData* packet, int area) {
     return packet != nullptr && area == packet->Areas().RepliesArea();
@@ -154,61 +84,49 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
                          MessageListView* sourceList)
     : QWidget(parent),
       TextBox_(new MessageTextBox(this)),
-      CopyButton_(new QPushButton(ui::Text("Co&py"), this)),
-      CloseButton_(new QPushButton(ui::Text("C&lose"), this)),
-      AttachButton_(new QPushButton(ui::Text("A&ttach"), this)),
-      DeleteButton_(new QPushButton(ui::Text("&Delete"), this)),
-      EditButton_(new QPushButton(ui::Text("&Edit"), this)),
-      AreaSelector_(new AreaSelector(this)),
+      buttons_(this),
       model_(model),
       SourceList_(sourceList),
       MessageNumber_(message.number),
       AreaIndex_(area),
+      header_(*this, model),
       ownList_(std::make_unique<browse::AreaList>()) {
     ui::OpenHelpOnF1(this, kHelpContext);
     TextBox_->setGeometry(0, 0, 200, 100);
     TextBox_->setAccessibleName(ui::Text("Message Text"));
-    CloseButton_->setGeometry(10, 130, 87, 25);
-    CopyButton_->setGeometry(102, 130, 87, 25);
-    AttachButton_->setGeometry(194, 130, 87, 25);
-    DeleteButton_->setGeometry(286, 130, 87, 25);
-    AreaSelector_->setGeometry(378, 130, 100, 25);
-    EditButton_->setGeometry(486, 130, 87, 25);
-    setTabOrder(CloseButton_, CopyButton_);  // left to right, as they stand
-    ui::SetControlId(EditButton_, kEditButtonId);
 
     setMouseTracking(true);  // the "RE Message#" link's hand cursor
 
-    connect(AreaSelector_, &QComboBox::activated, this, &TReadWindow::SelectArea);
-    connect(CloseButton_, &QPushButton::clicked, this, &TReadWindow::CloseWindow);
-    connect(CopyButton_, &QPushButton::clicked, this, &TReadWindow::CopySelection);
-    connect(AttachButton_, &QPushButton::clicked, this, &TReadWindow::SaveAttachment);
-    connect(DeleteButton_, &QPushButton::clicked, this, &TReadWindow::DeleteReply);
-    connect(EditButton_, &QPushButton::clicked, this, &TReadWindow::EditReply);
+    connect(buttons_.Selector(), &QComboBox::activated, this, &TReadWindow::SelectArea);
+    connect(buttons_.CloseButton(), &QPushButton::clicked, this, &TReadWindow::CloseWindow);
+    connect(buttons_.CopyButton(), &QPushButton::clicked, this, &TReadWindow::CopySelection);
+    connect(buttons_.AttachButton(), &QPushButton::clicked, this, &TReadWindow::SaveAttachment);
+    connect(buttons_.DeleteButton(), &QPushButton::clicked, this, &TReadWindow::DeleteReply);
+    connect(buttons_.EditButton(), &QPushButton::clicked, this, &TReadWindow::EditReply);
     // "Replies" changed: the shown reply is found again, or the window closes.
     connect(&model_, &model::PacketModel::RepliesChanged, this, [this] {
-        if (!InReplies(model_.Packet(), AreaIndex_) || Header_ == nullptr) return;
-        Header_ = model_.Packet()->Cursors().FindMessage(AreaIndex_, MessageNumber_);
-        if (Header_ == nullptr) CloseWindow();
+        if (!InReplies(model_.Packet(), AreaIndex_) || header_.Header() == nullptr) return;
+        header_.SetHeader(model_.Packet()->Cursors().FindMessage(AreaIndex_, MessageNumber_));
+        if (header_.Header() == nullptr) CloseWindow();
     });
     // The header band's "n of m" follows the lists.
     connect(&model_, &model::PacketModel::ReadMarksChanged, this, qOverload<>(&QWidget::update));
     connect(&model_, &model::PacketModel::ListOrderChanged, this, qOverload<>(&QWidget::update));
 
-    ApplyMessageFont(ui::ReadMessageFont());
-    AttachButton_->setEnabled(false);
-    DeleteButton_->setEnabled(InReplies(model_.Packet(), AreaIndex_));
-    EditButton_->setEnabled(InReplies(model_.Packet(), AreaIndex_));
+    TextBox_->SetMessageFont(ui::FontFromLogFont(ui::ReadMessageFont()));
+    buttons_.AttachButton()->setEnabled(false);
+    buttons_.DeleteButton()->setEnabled(InReplies(model_.Packet(), AreaIndex_));
+    buttons_.EditButton()->setEnabled(InReplies(model_.Packet(), AreaIndex_));
     if (model_.Packet() != nullptr) {
         const std::optional<packet::AreaInfo> shown = model_.Packet()->Areas().GetAreaInfo(AreaIndex_);
-        if (shown) AreaMessageCount_ = shown->messageCount;
+        if (shown) header_.SetAreaMessageCount(shown->messageCount);
         for (int i = 0; i < model_.Packet()->Areas().GetAreaCount(); ++i) {
             const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(i);
             if (info && info->messageCount > 0) {
-                AreaSelector_->AddArea(info->name, compose::ReadOnlyMark(model_.Packet()->Areas().GetAreaFlags(i)));
+                buttons_.Selector()->AddArea(info->name, compose::ReadOnlyMark(model_.Packet()->Areas().GetAreaFlags(i)));
             }
         }
-        AreaSelector_->SelectArea(shown ? shown->name : std::string());
+        buttons_.Selector()->SelectArea(shown ? shown->name : std::string());
     }
     ShowMessage(message);
 }
@@ -235,57 +153,47 @@ const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
     return table;
 }
 
-void TReadWindow::ApplyMessageFont(const ui::LogFont& font) { TextBox_->SetMessageFont(ui::FontFromLogFont(font)); }
-
 
 void TReadWindow::ShowMessage(MessageKey message) {
     const std::int32_t number = message.number;
     MessageNumber_ = number;
-    Header_ = model_.Packet() != nullptr ? message.Find(*model_.Packet(), AreaIndex_) : nullptr;
-    if (Header_ != nullptr) {
-        model_.MarkRead(*Header_);
-        AttachButton_->setEnabled(Header_->HasAttachment != 0);
-        if (SourceList_ != nullptr) SourceList_->MarkSeen(*Header_);
+    header_.SetHeader(model_.Packet() != nullptr ? message.Find(*model_.Packet(), AreaIndex_) : nullptr);
+    if (packet::MessageHeader* const shown = header_.Header()) {
+        model_.MarkRead(*shown);
+        buttons_.AttachButton()->setEnabled(shown->HasAttachment != 0);
+        if (SourceList_ != nullptr) SourceList_->MarkSeen(*shown);
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
-        TextBox_->SetShownText(model_.Packet()->ShownText(Header_));
+        TextBox_->SetShownText(model_.Packet()->ShownText(shown));
         // "n of m" counts the lines as the list shows them.
-        ShownPosition_ = PlaceOf(ShownList(), Header_) + 1;
+        header_.SetShownPosition(PlaceOf(ShownList(), shown) + 1);
         const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(AreaIndex_);
-        if (info) AreaMessageCount_ = info->messageCount;
+        if (info) header_.SetAreaMessageCount(info->messageCount);
         if (QMdiSubWindow* frame = ChildFrame(*this)) {
             frame->setWindowTitle(Caption(ui::FromCp437(info ? info->name : std::string()), number));
         }
-        DeleteButton_->setEnabled(InReplies(model_.Packet(), AreaIndex_));
-        EditButton_->setEnabled(InReplies(model_.Packet(), AreaIndex_));
+        buttons_.DeleteButton()->setEnabled(InReplies(model_.Packet(), AreaIndex_));
+        buttons_.EditButton()->setEnabled(InReplies(model_.Packet(), AreaIndex_));
     } else {
         TextBox_->ClearText();
     }
-    update(0, 0, width(), HeaderHeight());
+    update(0, 0, width(), header_.Height());
 }
 
 void TReadWindow::SwitchToMessage(int area, MessageKey message, MessageListView* sourceList) {
-    Hits_.reset();
+    hits_.hits.reset();
     AreaIndex_ = area;
     SourceList_ = sourceList;
     if (model_.Packet() != nullptr) {
-        if (const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
+        if (const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(area)) buttons_.Selector()->SelectArea(info->name);
     }
     ShowMessage(message);
 }
 
-void TReadWindow::StepArea(int step) {
-    int index = AreaSelector_->currentIndex() + step;
-    if (index >= AreaSelector_->count()) index = 0;
-    if (index < 0) index = AreaSelector_->count() - 1;
-    AreaSelector_->setCurrentIndex(index);
-    AreaIndex_ = model_.Packet()->Areas().FindAreaByName(AreaSelector_->SelectedName());
-}
-
 void TReadWindow::CmNextMessage() {
     if (model_.Packet() == nullptr) return;
-    if (Hits_ != nullptr) {
-        if (HitIndex_ + 1 < static_cast<int>(Hits_->hits.size())) {
-            ShowHit(HitIndex_ + 1);
+    if (hits_.hits != nullptr) {
+        if (hits_.index + 1 < static_cast<int>(hits_.hits->hits.size())) {
+            ShowHit(hits_.index + 1);
         } else {
             ui::MessageBeep(ui::Icon::Exclamation);
         }
@@ -296,9 +204,9 @@ void TReadWindow::CmNextMessage() {
 
 void TReadWindow::CmPreviousMessage() {
     if (model_.Packet() == nullptr) return;
-    if (Hits_ != nullptr) {
-        if (HitIndex_ > 0) {
-            ShowHit(HitIndex_ - 1);
+    if (hits_.hits != nullptr) {
+        if (hits_.index > 0) {
+            ShowHit(hits_.index - 1);
         } else {
             ui::MessageBeep(ui::Icon::Exclamation);
         }
@@ -309,8 +217,8 @@ void TReadWindow::CmPreviousMessage() {
 
 void TReadWindow::SelectArea() {
     if (model_.Packet() == nullptr) return;
-    Hits_.reset();
-    AreaIndex_ = model_.Packet()->Areas().FindAreaByName(AreaSelector_->SelectedName());
+    hits_.hits.reset();
+    AreaIndex_ = model_.Packet()->Areas().FindAreaByName(buttons_.Selector()->SelectedName());
     ShowListEnd(1);
 }
 
@@ -324,14 +232,20 @@ const MessageListProxy& TReadWindow::ShownList() {
 void TReadWindow::StepInList(int step) {
     const MessageListProxy& list = ShownList();
     const std::vector<int>& shown = list.Shown();
-    const int place = PlaceOf(list, Header_);
+    const int place = PlaceOf(list, header_.Header());
     // No message shown: Next starts at the top, Previous goes on to the area before.
     const int there = place >= 0 ? place + step : step > 0 ? 0 : -1;
     if (there >= 0 && there < static_cast<int>(shown.size())) {
         ShowMessage(list.Messages()->LineAt(shown[static_cast<std::size_t>(there)]).key);
         return;
     }
-    StepArea(step);
+    // On into the next (previous) area of the drop-down list, wrapping at both ends.
+    AreaSelector* const selector = buttons_.Selector();
+    int index = selector->currentIndex() + step;
+    if (index >= selector->count()) index = 0;
+    if (index < 0) index = selector->count() - 1;
+    selector->setCurrentIndex(index);
+    AreaIndex_ = model_.Packet()->Areas().FindAreaByName(selector->SelectedName());
     ShowListEnd(step);
 }
 
@@ -379,18 +293,18 @@ TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::Pack
 }
 
 void TReadWindow::FollowHits(std::shared_ptr<const SearchHits> hits, int index) {
-    Hits_ = std::move(hits);
+    hits_.hits = std::move(hits);
     ShowHit(index);
 }
 
 void TReadWindow::ShowHit(int index) {
-    if (Hits_ == nullptr || index < 0 || index >= static_cast<int>(Hits_->hits.size())) return;
-    HitIndex_ = index;
-    const SearchHits::Hit& hit = Hits_->hits[static_cast<std::size_t>(index)];
+    if (hits_.hits == nullptr || index < 0 || index >= static_cast<int>(hits_.hits->hits.size())) return;
+    hits_.index = index;
+    const SearchHits::Hit& hit = hits_.hits->hits[static_cast<std::size_t>(index)];
     AreaIndex_ = hit.area;
     if (model_.Packet() != nullptr) {
         if (const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(hit.area)) {
-            AreaSelector_->SelectArea(info->name);
+            buttons_.Selector()->SelectArea(info->name);
         }
     }
     ShowMessage(hit.Key());
@@ -398,10 +312,10 @@ void TReadWindow::ShowHit(int index) {
 }
 
 bool TReadWindow::SelectFound(bool fromStart) {
-    if (Hits_ == nullptr || Hits_->query.text.empty()) return false;
+    if (hits_.hits == nullptr || hits_.hits->query.text.empty()) return false;
     QTextDocument::FindFlags flags;
-    if (Hits_->query.matchCase) flags |= QTextDocument::FindCaseSensitively;
-    const QString text = QString::fromStdString(Hits_->query.text);
+    if (hits_.hits->query.matchCase) flags |= QTextDocument::FindCaseSensitively;
+    const QString text = QString::fromStdString(hits_.hits->query.text);
     QTextCursor from = TextBox_->textCursor();
     if (fromStart) from.movePosition(QTextCursor::Start);
     const QTextCursor found = TextBox_->document()->find(text, from, flags);
@@ -412,20 +326,20 @@ bool TReadWindow::SelectFound(bool fromStart) {
 }
 
 void TReadWindow::CmFindNext() {
-    if (Hits_ == nullptr) return;
+    if (hits_.hits == nullptr) return;
     if (SelectFound(false)) return;
-    if (HitIndex_ + 1 < static_cast<int>(Hits_->hits.size())) {
-        ShowHit(HitIndex_ + 1);
+    if (hits_.index + 1 < static_cast<int>(hits_.hits->hits.size())) {
+        ShowHit(hits_.index + 1);
         return;
     }
     ui::MessageBeep(ui::Icon::Exclamation);
 }
 
 void TReadWindow::GoToRecord(int area, const packet::MessageHeader* record) {
-    Hits_.reset();
+    hits_.hits.reset();
     if (area != AreaIndex_) SourceList_ = nullptr;
     AreaIndex_ = area;
-    if (const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(area)) AreaSelector_->SelectArea(info->name);
+    if (const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(area)) buttons_.Selector()->SelectArea(info->name);
     ShowMessage(*record);
 }
 
@@ -441,16 +355,28 @@ int IndexOf(const std::vector<const packet::MessageHeader*>& records, const pack
     return -1;
 }
 
+// The next (step 1) or previous (-1) message of `header`'s thread in `area`;
+// null when there is no further message.
+const packet::MessageHeader* ThreadStep(const packet::MessageData* packet, int area,
+                                        const packet::MessageHeader* header, int step) {
+    if (packet == nullptr || header == nullptr) return nullptr;
+    const find::AreaThreads threads = find::ThreadArea(*packet, area);
+    const int here = IndexOf(threads.records, *header);
+    const int there = step > 0 ? threads.threads.NextInThread(here) : threads.threads.PreviousInThread(here);
+    if (there < 0) return nullptr;
+    return threads.records[static_cast<std::size_t>(there)];
+}
+
 }  // namespace
 
 void TReadWindow::CmOriginalMessage() {
-    if (model_.Packet() == nullptr || Header_ == nullptr) return;
+    if (model_.Packet() == nullptr || header_.Header() == nullptr) return;
     // The original is looked for where the message is shown, then in its
     // own conference (a message shown in "Personal").
-    for (const int area : {AreaIndex_, model_.Packet()->Areas().FindAreaByNumber(static_cast<std::int16_t>(Header_->Conference))}) {
+    for (const int area : {AreaIndex_, model_.Packet()->Areas().FindAreaByNumber(static_cast<std::int16_t>(header_.Header()->Conference))}) {
         if (area < 0 || area == model_.Packet()->Areas().RepliesArea()) continue;
         const find::AreaThreads threads = find::ThreadArea(*model_.Packet(), area);
-        const int original = threads.threads.Original(IndexOf(threads.records, *Header_));
+        const int original = threads.threads.Original(IndexOf(threads.records, *header_.Header()));
         if (original >= 0) {
             GoToRecord(area, threads.records[static_cast<std::size_t>(original)]);
             return;
@@ -460,45 +386,36 @@ void TReadWindow::CmOriginalMessage() {
                    ui::Icon::Information, ui::Buttons::Ok);
 }
 
-bool TReadWindow::StepInThread(int step) {
-    if (model_.Packet() == nullptr || Header_ == nullptr) return false;
-    const find::AreaThreads threads = find::ThreadArea(*model_.Packet(), AreaIndex_);
-    const int here = IndexOf(threads.records, *Header_);
-    const int there = step > 0 ? threads.threads.NextInThread(here) : threads.threads.PreviousInThread(here);
-    if (there < 0) return false;
-    GoToRecord(AreaIndex_, threads.records[static_cast<std::size_t>(there)]);
-    return true;
-}
-
 void TReadWindow::CmNextInThread() {
-    if (!StepInThread(1)) ui::MessageBeep(ui::Icon::Exclamation);
+    if (const packet::MessageHeader* record = ThreadStep(model_.Packet(), AreaIndex_, header_.Header(), 1)) {
+        GoToRecord(AreaIndex_, record);
+    } else {
+        ui::MessageBeep(ui::Icon::Exclamation);
+    }
 }
 
 void TReadWindow::CmPreviousInThread() {
-    if (!StepInThread(-1)) ui::MessageBeep(ui::Icon::Exclamation);
-}
-
-QRect TReadWindow::OriginalLinkRect() const {
-    for (const HeaderText& text : HeaderTexts()) {
-        if (text.link) return text.box;
+    if (const packet::MessageHeader* record = ThreadStep(model_.Packet(), AreaIndex_, header_.Header(), -1)) {
+        GoToRecord(AreaIndex_, record);
+    } else {
+        ui::MessageBeep(ui::Icon::Exclamation);
     }
-    return {};
 }
 
 void TReadWindow::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && OriginalLinkRect().contains(event->position().toPoint())) {
+    if (event->button() == Qt::LeftButton && header_.OriginalLinkRect().contains(event->position().toPoint())) {
         CmOriginalMessage();
     }
 }
 
 void TReadWindow::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
-    setCursor(OriginalLinkRect().contains(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setCursor(header_.OriginalLinkRect().contains(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void TReadWindow::DeleteReply() {
-    if (model_.Packet() == nullptr || Header_ == nullptr) return;
+    if (model_.Packet() == nullptr || header_.Header() == nullptr) return;
     if (ui::MessageBox(this, resources::LoadString(kDeleteReplyString), resources::LoadString(kDeleteReplyCaption),
                        ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes) {
         return;
@@ -509,11 +426,11 @@ void TReadWindow::DeleteReply() {
     {
         const MessageListProxy& list = ShownList();
         const std::vector<int>& shown = list.Shown();
-        const int place = PlaceOf(list, Header_);
+        const int place = PlaceOf(list, header_.Header());
         const int there = place + 1 < static_cast<int>(shown.size()) ? place + 1 : place - 1;
         if (place >= 0 && there >= 0) nextKey = list.Messages()->LineAt(shown[static_cast<std::size_t>(there)]).key;
     }
-    Header_ = nullptr;  // the record goes: this window moves on by itself
+    header_.SetHeader(nullptr);  // the record goes: this window moves on by itself
     model_.ChangeReplies([this](packet::MessageData& packet) { packet.DeleteMessage(AreaIndex_, MessageNumber_); });
     if (const platform::Status kept = model_.Packet()->Replies().KeepQueued(); !kept) {
         ui::MessageBox(this,
@@ -523,7 +440,7 @@ void TReadWindow::DeleteReply() {
     }
     const packet::AreaInfo info = model_.Packet()->Areas().GetAreaInfo(AreaIndex_).value_or(packet::AreaInfo{});
     if (!nextKey) {
-        AreaSelector_->RemoveArea(info.name);
+        buttons_.Selector()->RemoveArea(info.name);
         CloseWindow();
         return;
     }
@@ -532,8 +449,8 @@ void TReadWindow::DeleteReply() {
 }
 
 void TReadWindow::EditReply() {
-    if (model_.Packet() == nullptr || Header_ == nullptr || !InReplies(model_.Packet(), AreaIndex_)) return;
-    const ReplyEdit edit = compose::MakeReplyEdit(*model_.Packet(), *Header_);
+    if (model_.Packet() == nullptr || header_.Header() == nullptr || !InReplies(model_.Packet(), AreaIndex_)) return;
+    const ReplyEdit edit = compose::MakeReplyEdit(*model_.Packet(), *header_.Header());
     {
         ComposeMsgDlg dialog = ComposeMsgDlg::ForEdit(this, edit, model_);
         ui::RunDialog(dialog);
@@ -552,14 +469,14 @@ void TReadWindow::CopySelection() {
 }
 
 void TReadWindow::SaveAttachment() {
-    if (model_.Packet() != nullptr) ::SaveAttachment(this, *model_.Packet(), MessageNumber_, Header_);
+    if (model_.Packet() != nullptr) ::SaveAttachment(this, *model_.Packet(), MessageNumber_, header_.Header());
 }
 
 void TReadWindow::CmPrint() {
     ui::FrameServices* frame = ui::FrameServices::Of(*this);
     QPrinter* printer = frame != nullptr ? frame->SharedPrinter() : nullptr;
-    if (printer == nullptr || Header_ == nullptr) return;
-    MsgPrint printout(MsgPrint::kTitle, Header_, TextBox_, model_.Packet());
+    if (printer == nullptr || header_.Header() == nullptr) return;
+    MsgPrint printout(MsgPrint::kTitle, header_.Header(), TextBox_, model_.Packet());
     PrintWithDialog(this, *printer, printout);
 }
 
@@ -570,8 +487,8 @@ QString TReadWindow::ShownText() const {
 }
 
 void TReadWindow::CmSaveMessageAs() {
-    if (Header_ == nullptr || model_.Packet() == nullptr) return;
-    const MessageFields fields = FieldsOf(*Header_, model_.Packet());
+    if (header_.Header() == nullptr || model_.Packet() == nullptr) return;
+    const MessageFields fields = FieldsOf(*header_.Header(), model_.Packet());
     ui::FileRequest request;
     request.kind = ui::FileRequest::Kind::Save;
     request.title = resources::LoadString(kSaveMessageTitleString);
@@ -596,12 +513,12 @@ void TReadWindow::CmChooseFont() {
     ui::LogFont font = ui::ReadMessageFont();
     if (!ui::ChooseFont(this, font)) return;
     ui::WriteMessageFont(font);
-    ApplyMessageFont(font);
+    TextBox_->SetMessageFont(ui::FontFromLogFont(font));
 }
 
 std::optional<ReplyDraft> TReadWindow::MakeReplyDraft() const {
-    if (Header_ == nullptr || model_.Packet() == nullptr) return std::nullopt;
-    return compose::MakeReplyDraft(*model_.Packet(), *Header_);
+    if (header_.Header() == nullptr || model_.Packet() == nullptr) return std::nullopt;
+    return compose::MakeReplyDraft(*model_.Packet(), *header_.Header());
 }
 
 void TReadWindow::CmReply() {
@@ -614,27 +531,6 @@ void TReadWindow::CmReply() {
 TReadWindow* TReadWindow::In(const QMdiArea* mdiClient) { return FindWindow<TReadWindow>(mdiClient); }
 
 void TReadWindow::CloseWindow() { CloseWithFrame(*this); }
-
-void TReadWindow::closeEvent(QCloseEvent* event) { event->accept(); }
-
-QFont TReadWindow::ValueFont() const {
-    const int height = std::max(kValueFontHeight, QFontInfo(font()).pixelSize());
-    return ui::FontFromLogFont({QStringLiteral("Courier"), -height, 400, 0});
-}
-
-int TReadWindow::HeaderHeight() const {
-    return PlaceBand(fontMetrics(), QFontMetrics(ValueFont()), width()).height;
-}
-
-// The bottom band grows with the buttons' font as the list windows' bands
-// do; at the default font it is 40 high with 25-pixel buttons.
-int TReadWindow::ButtonHeight() const {
-    return std::max(ButtonBand::ButtonSize(*CloseButton_, kButtonWidth).height(), AreaSelector_->sizeHint().height());
-}
-
-int TReadWindow::MinimumHeight() const {
-    return std::max(kMinimumHeight, HeaderHeight() + ButtonBand::HeightFor(ButtonHeight()) + 20);
-}
 
 void TReadWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -649,103 +545,26 @@ void TReadWindow::changeEvent(QEvent* event) {
 
 void TReadWindow::LayOut() {
     const int w = width();
-    const int h = std::max(height(), MinimumHeight());
-    const int buttonHeight = ButtonHeight();
-    const int bandHeight = ButtonBand::HeightFor(buttonHeight);
-    const int header = HeaderHeight();
+    const int header = header_.Height();
+    const int bandHeight = buttons_.Height();
+    const int h = std::max(height(), MinimumHeight(header, bandHeight));
     TextBox_->setGeometry(-1, header, w + 1, h - header - bandHeight);
-    // The bottom band's controls at their places while the window is wide
-    // enough for them; the area selector takes what room is left for its
-    // longest entry. A narrower window shrinks places and widths alike, so
-    // that Delete, the area selector and Edit stay in view.
-    struct Place {
-        QWidget* control;
-        int width;
-        int gap;  // before the next
-    };
-    const auto button = [](QPushButton* control) { return ButtonBand::ButtonSize(*control, kButtonWidth).width(); };
-    constexpr int kBetween = ButtonBand::kGap;
-    Place band[] = {{CloseButton_, button(CloseButton_), kBetween},   {CopyButton_, button(CopyButton_), kBetween},
-                    {AttachButton_, button(AttachButton_), kBetween}, {DeleteButton_, button(DeleteButton_), kBetween},
-                    {AreaSelector_, 100, 8},                      {EditButton_, button(EditButton_), 0}};
-    constexpr int kBandLeft = ButtonBand::kLeft;
-    int length = 0;
-    for (const Place& place : band) length += place.width + place.gap;
-    const int room = w - 2 * kBandLeft;
-    if (length < room) {
-        Place& selector = band[4];
-        const int wanted = std::max(selector.width, AreaSelector_->WholeWidth());
-        const int grown = std::min(wanted - selector.width, room - length);
-        selector.width += grown;
-        length += grown;
-    }
-    const double scale = std::min(1.0, static_cast<double>(room) / length);
-    const int top = h - buttonHeight - ButtonBand::kBelow;
-    int x = 0;
-    for (const Place& place : band) {
-        place.control->setGeometry(kBandLeft + static_cast<int>(x * scale), top,
-                                   static_cast<int>(place.width * scale), buttonHeight);
-        x += place.width + place.gap;
-    }
+    buttons_.Place(w, h);
     update();
 }
 
 void TReadWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const int h = std::max(height(), MinimumHeight());
-    const int bandHeight = ButtonBand::HeightFor(ButtonHeight());
+    const int bandHeight = buttons_.Height();
+    const int h = std::max(height(), MinimumHeight(header_.Height(), bandHeight));
     DrawBand(painter, palette(), h - bandHeight, width(), bandHeight);
-    PaintHeader(painter);
-}
-
-std::vector<TReadWindow::HeaderText> TReadWindow::HeaderTexts() const {
-    std::vector<HeaderText> texts;
-    if (Header_ == nullptr) return texts;
-    const packet::MessageHeader& header = *Header_;
-    const QFontMetrics system = fontMetrics();
-    const QFontMetrics value(ValueFont());
-    const BandPlaces p = PlaceBand(system, value, width());
-    auto add = [&](QString text, int x, int y, bool valueFont, int end) {
-        const QFontMetrics& metrics = valueFont ? value : system;
-        QString shown = Fit(metrics, text, end - x);
-        const QRect box(x, y, metrics.horizontalAdvance(shown), metrics.height());
-        texts.push_back({std::move(text), {x, y}, valueFont, false, std::move(shown), box});
-    };
-    add(ui::Text("%1  of  %2").arg(ShownPosition_).arg(AreaMessageCount_), p.countX, p.countY, false, p.right);
-    add(ui::Text("From:"), p.leftLabel, p.Row(0), false, p.right);
-    add(ui::Text("To:"), p.leftLabel, p.Row(1), false, p.right);
-    add(ui::Text("Subject:"), p.leftLabel, p.Row(3), false, p.right);
-    add(ui::Text("Area:"), p.rightLabel, p.Row(0), false, p.right);
-    add(ui::Text("Date/Time:"), p.rightLabel, p.Row(1), false, p.right);
-    add(ui::Text("RE Message#:"), p.rightLabel, p.Row(2), false, p.right);
-    const MessageFields fields = FieldsOf(header, model_.Packet());
-    const int drop = p.valueDrop;
-    add(fields.from, p.leftValue, p.Row(0) + drop, true, p.rightLabel - kGap);
-    add(fields.to, p.leftValue, p.Row(1) + drop, true, p.rightLabel - kGap);
-    // The subject's row has no label on the right: it may run on, up to "Private".
-    add(fields.subject, p.leftValue, p.Row(3) + drop, true, fields.isPrivate ? p.rightValue - kGap : p.right);
-    add(fields.area, p.rightValue, p.Row(0) + drop, true, p.right);
-    add(fields.dateTime, p.rightValue, p.Row(1) + drop, true, p.right);
-    add(fields.reference, p.rightValue, p.Row(2) + drop, true, p.right);
-    if (header.ReferenceNumber != 0) texts.back().link = true;
-    if (fields.isPrivate) add(ui::Text("Private"), p.rightValue, p.Row(3) + drop, true, p.right);
-    return texts;
-}
-
-QString TReadWindow::ToolTipAt(QPoint point) const {
-    for (const HeaderText& text : HeaderTexts()) {
-        // Only the padding left out is no reason for a tip.
-        if (text.box.contains(point) && text.shown != text.text && text.shown != WithoutPadding(text.text)) {
-            return text.text;
-        }
-    }
-    return {};
+    header_.Paint(painter);
 }
 
 bool TReadWindow::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        const QString tip = ToolTipAt(help->pos());
+        const QString tip = header_.ToolTipAt(help->pos());
         if (tip.isEmpty()) {
             QToolTip::hideText();
             event->ignore();
@@ -755,19 +574,4 @@ bool TReadWindow::event(QEvent* event) {
         return true;
     }
     return QWidget::event(event);
-}
-
-void TReadWindow::PaintHeader(QPainter& painter) {
-    painter.save();
-    DrawBand(painter, palette(), 0, width(), HeaderHeight());
-    const QFont systemFont = font();
-    const QFont valueFont = ValueFont();
-    QFont linkFont = valueFont;
-    linkFont.setUnderline(true);
-    for (const HeaderText& text : HeaderTexts()) {
-        painter.setFont(text.link ? linkFont : text.valueFont ? valueFont : systemFont);
-        painter.setPen(palette().color(text.link ? QPalette::Link : QPalette::ButtonText));
-        DrawTopLeft(painter, text.position.x(), text.position.y(), text.shown);
-    }
-    painter.restore();
 }

@@ -23,6 +23,8 @@
 #include "compose/ReplyText.h"
 #include "browse/MessageKey.h"
 #include "browse/MessageTextBox.h"
+#include "browse/ReadButtonBand.h"
+#include "browse/ReadHeaderBand.h"
 #include "ui/CommandRouter.h"
 #include "ui/Dialogs.h"
 
@@ -79,8 +81,8 @@ public:
     // (shown at once, the found text selected), until the window is moved to
     // a message otherwise.
     void FollowHits(std::shared_ptr<const SearchHits> hits, int index);
-    bool HasHits() const { return Hits_ != nullptr; }
-    int HitIndex() const { return HitIndex_; }
+    bool HasHits() const { return hits_.hits != nullptr; }
+    int HitIndex() const { return hits_.index; }
     // Find Next (F3): the next place of the text in this message, else the
     // next hit.
     void CmFindNext();
@@ -94,9 +96,6 @@ public:
     // The next (previous) message of the shown message's thread.
     void CmNextInThread();
     void CmPreviousInThread();
-    // Where the header band shows the "RE Message#" link; empty when the
-    // message answers none.
-    QRect OriginalLinkRect() const;
 
     void CmNextMessage();
     void CmPreviousMessage();
@@ -126,46 +125,23 @@ public:
     // The reply's initial values; nullopt while no message is shown.
     std::optional<ReplyDraft> MakeReplyDraft() const;
 
-    // The header band's texts, upper left corners, in the system font or the value font.
-    struct HeaderText {
-        QString text;
-        QPoint position;
-        bool valueFont;
-        bool link = false;  // drawn as a link: "RE Message#" leads to the original
-        QString shown;      // as drawn: `text` elided to the room it has
-        QRect box;          // where `shown` is drawn
-    };
-    // Places and room follow the fonts' metrics; at the default fonts the
-    // band is at its smallest.
-    std::vector<HeaderText> HeaderTexts() const;
-    // The header band's height; the text box begins below it.
-    int HeaderHeight() const;
-    // The full text of an elided header field at `point`; empty elsewhere.
-    QString ToolTipAt(QPoint point) const;
-    // The font of the header band's values: "Courier", as large as the system font.
-    QFont ValueFont() const;
+    using HeaderText = ReadHeaderBand::HeaderText;
+    // The header band: the shown message's fields and its place in the area.
+    const ReadHeaderBand& HeaderBand() const { return header_; }
+    // The bottom band's buttons and area selector.
+    const ReadButtonBand& Buttons() const { return buttons_; }
 
     MessageListView* SourceList() const { return SourceList_; }
     // The message list window that owns the source list is closing.
     void ForgetSourceList() { SourceList_ = nullptr; }
 
-    const packet::MessageHeader* Header() const { return Header_; }
+    const packet::MessageHeader* Header() const { return header_.Header(); }
     std::int32_t MessageNumber() const { return MessageNumber_; }
     int AreaIndex() const { return AreaIndex_; }
-    int AreaMessageCount() const { return AreaMessageCount_; }
-    // The shown message's place in its area's list ("n" of "n of m").
-    int ShownPosition() const { return ShownPosition_; }
     MessageTextBox* TextBox() const { return TextBox_; }
-    AreaSelector* Selector() const { return AreaSelector_; }
-    QPushButton* CopyButton() const { return CopyButton_; }
-    QPushButton* CloseButton() const { return CloseButton_; }
-    QPushButton* AttachButton() const { return AttachButton_; }
-    QPushButton* DeleteButton() const { return DeleteButton_; }
-    QPushButton* EditButton() const { return EditButton_; }
 
 protected:
     bool event(QEvent* event) override;  // the tool tips of elided fields
-    void closeEvent(QCloseEvent* event) override;  // CanClose
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -173,17 +149,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void PaintHeader(QPainter& painter);
     // Places the text box and the bottom band's controls for the window's size and fonts.
     void LayOut();
-    // The bottom band's buttons and selector, as high as their font needs.
-    int ButtonHeight() const;
-    // Below this height the layout keeps its places as if it were this high.
-    int MinimumHeight() const;
-    void ApplyMessageFont(const ui::LogFont& font);
-    // Moves the drop-down list's selection to the next (1) or previous (-1)
-    // area, wrapping at both ends, and makes that area the current one.
-    void StepArea(int step);
     void ShowHit(int index);
     // The area's list as it is shown, which Next and Previous walk: the open
     // list the message was chosen in, else the window's own.
@@ -197,24 +164,19 @@ private:
     void ShowListEnd(int step);
     // Shows `record` of `area` (a step in its thread) and leaves the hits.
     void GoToRecord(int area, const packet::MessageHeader* record);
-    // Steps through the shown message's thread; false when there is no further message.
-    bool StepInThread(int step);
 
     MessageTextBox* TextBox_;
-    QPushButton* CopyButton_;
-    QPushButton* CloseButton_;
-    QPushButton* AttachButton_;
-    QPushButton* DeleteButton_;
-    QPushButton* EditButton_;
-    AreaSelector* AreaSelector_;
+    ReadButtonBand buttons_;
     model::PacketModel& model_;
     QPointer<MessageListView> SourceList_;
     std::int32_t MessageNumber_;
     int AreaIndex_;
-    packet::MessageHeader* Header_ = nullptr;
-    int AreaMessageCount_ = 0;
-    int ShownPosition_ = 0;
+    ReadHeaderBand header_;
     std::unique_ptr<browse::AreaList> ownList_;
-    std::shared_ptr<const SearchHits> Hits_;
-    int HitIndex_ = -1;
+    // The hits Next and Previous step through, and the one shown.
+    struct FollowedHits {
+        std::shared_ptr<const SearchHits> hits;
+        int index = -1;
+    };
+    FollowedHits hits_;
 };

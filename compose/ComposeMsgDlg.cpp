@@ -28,6 +28,7 @@
 #include "ui/Commands.h"
 #include "ui/EnterKey.h"
 #include "compose/AddressBookDlg.h"
+#include "compose/ComposeEditMenu.h"
 #include "compose/AreaRules.h"
 #include "compose/AddressFile.h"
 #include "compose/DataFile.h"
@@ -36,6 +37,7 @@
 #include "compose/SortedEntries.h"
 #include "compose/TDEdit.h"
 #include "compose/TagLineFile.h"
+#include "compose/TagLinePart.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "packet/QwkeFiles.h"
@@ -51,7 +53,6 @@
 namespace {
 
 constexpr int kFieldLength = static_cast<int>(compose::kAddresseeLength);
-constexpr int kTagLength = static_cast<int>(compose::kTagLineLength);
 constexpr int kEntryLength = 127;
 // Area names are taken whole, so that every area is found again by its name.
 constexpr int kAbortString = 322;
@@ -64,15 +65,12 @@ constexpr int kReadOnlyAreaString = 1300;
 constexpr int kMessageEditId = 311;
 constexpr int kSubjectEditId = 312;
 constexpr int kPrivateCheckId = 313;
-constexpr int kTagComboId = 314;
 constexpr int kToComboId = 315;
 constexpr int kFromTextId = 316;
 constexpr int kToAddressTextId = 317;
 constexpr int kAreaComboId = 324;
-constexpr int kAttachCheckId = 326;
 constexpr int kAddressBookButtonId = 307;
 constexpr int kSaveButtonId = 308;
-constexpr const char kDefaultTag[] = "Zyv QWK Mail Reader";
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -175,19 +173,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     SizeEditor(MessageEdit, MessageFont());
 
     auto* tagGroup = new QGroupBox(ui::Text("Ta&g Line"), this);
-    TagCombo = new QComboBox(tagGroup);
-    TagCombo->setEditable(true);
-    TagCombo->lineEdit()->setAccessibleName(ui::Text("Tag Line"));
-    TagCombo->setInsertPolicy(QComboBox::NoInsert);
-    TagCombo->lineEdit()->setMaxLength(kTagLength);
-    TagCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    TagCombo->setMinimumContentsLength(40);
-    ui::SetControlId(TagCombo, kTagComboId);
-    AttachCheck = new QCheckBox(ui::Text("Attac&h"), tagGroup);
-    ui::SetControlId(AttachCheck, kAttachCheckId);
-    auto* tagLayout = new QHBoxLayout(tagGroup);
-    tagLayout->addWidget(TagCombo, 1);
-    tagLayout->addWidget(AttachCheck);
+    tags_ = std::make_unique<TagLinePart>(tagGroup);
 
     SaveButton = ui::MakeButton(this, ui::Text("Sa&ve"), kSaveButtonId);
     SaveButton->setDefault(true);
@@ -228,17 +214,16 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     setTabOrder(SubjectEdit, AreaCombo);
     setTabOrder(AreaCombo, PrivateCheck);
     setTabOrder(PrivateCheck, MessageEdit);
-    setTabOrder(MessageEdit, TagCombo);
-    setTabOrder(TagCombo, AttachCheck);
-    setTabOrder(AttachCheck, SaveButton);
+    setTabOrder(MessageEdit, tags_->Combo());
+    setTabOrder(tags_->Combo(), tags_->Attach());
+    setTabOrder(tags_->Attach(), SaveButton);
     setTabOrder(SaveButton, cancel);
     setTabOrder(cancel, help);
     setTabOrder(help, addressBook);
     setTabOrder(addressBook, EditorButton);
 
-    router_ = new ui::CommandRouter(this, nullptr, this);
-    BuildMenu();
-    layout->setMenuBar(menuBar_);
+    editMenu_ = std::make_unique<ComposeEditMenu>(this, MessageEdit);
+    layout->setMenuBar(editMenu_->MenuBar());
 
     connect(SaveButton, &QPushButton::clicked, this, &ComposeMsgDlg::CmSave);
     connect(cancel, &QPushButton::clicked, this, &ComposeMsgDlg::accept);
@@ -251,7 +236,7 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, std::string_view userName, std::op
     connect(AreaCombo, &QComboBox::currentIndexChanged, this, &ComposeMsgDlg::ApplyAreaRules);
 }
 
-ComposeMsgDlg::~ComposeMsgDlg() { router_->Detach(); }
+ComposeMsgDlg::~ComposeMsgDlg() = default;
 
 ComposeMsgDlg ComposeMsgDlg::ForNewMessage(QWidget* parent, int areaIndex, model::PacketModel& model) {
     const std::string userName = model.Packet() != nullptr ? model.Packet()->CopyUserName() : std::string();
@@ -276,57 +261,14 @@ ComposeMsgDlg::ComposeMsgDlg(QWidget* parent, const ReplyEdit& edit, model::Pack
         QString::fromStdString(UserName).trimmed() == QString::fromStdString(model_.Packet()->GetAlias()).trimmed()) {
         UserName = model_.Packet()->CopyUserName();
     }
-    EditedSignature = edit.signature;
-    EditedTagLine = ui::FromCp437(edit.tagLine);
+    tags_->KeepEdited(edit.signature, ui::FromCp437(edit.tagLine));
 }
 
-const ui::ResponseTable<ComposeMsgDlg>& ComposeMsgDlg::Responses() {
-    static const ui::ResponseTable<ComposeMsgDlg> table{
-        {cm::EditUndo, &ComposeMsgDlg::CmEditUndo},
-        {cm::EditRedo, &ComposeMsgDlg::CmEditRedo},
-        {cm::EditCut, &ComposeMsgDlg::CmEditCut},
-        {cm::EditCopy, &ComposeMsgDlg::CmEditCopy},
-        {cm::EditPaste, &ComposeMsgDlg::CmEditPaste},
-        {cm::EditSelectAll, &ComposeMsgDlg::CmEditSelectAll},
-    };
-    return table;
-}
-
-void ComposeMsgDlg::BuildMenu() {
-    menuBar_ = new QMenuBar(this);
-    menuBar_->setNativeMenuBar(false);
-    QMenu* edit = menuBar_->addMenu(ui::Text("&Edit"));
-    const struct {
-        const char* text;
-        int command;
-        QKeySequence keys;
-    } items[] = {
-        {"&Undo", cm::EditUndo, QKeySequence::Undo},    {"&Redo", cm::EditRedo, QKeySequence::Redo},
-        {"Cu&t", cm::EditCut, QKeySequence::Cut},       {"&Copy", cm::EditCopy, QKeySequence::Copy},
-        {"&Paste", cm::EditPaste, QKeySequence::Paste}, {"&Select All", cm::EditSelectAll, QKeySequence::SelectAll},
-    };
-    for (const auto& item : items) {
-        auto* action = new QAction(ui::Text(item.text), this);
-        action->setStatusTip(resources::LoadString(item.command));
-        // Shown in the menu; the focused editor answers the keys itself.
-        action->setShortcut(item.keys);
-        action->setShortcutContext(Qt::WidgetShortcut);
-        router_->Bind(action, item.command);
-        edit->addAction(action);
-        if (item.command == cm::EditRedo) edit->addSeparator();
-    }
-    router_->WatchMenu(edit);
-}
-
-int ComposeMsgDlg::RandomTagIndex(int count, int r) {
-    if (count <= 0) return -1;
-    return static_cast<int>(static_cast<std::int64_t>(count) * r / 32768);
-}
+int ComposeMsgDlg::RandomTagIndex(int count, int r) { return TagLinePart::RandomTagIndex(count, r); }
 
 void ComposeMsgDlg::SetupWindow() {
     Saved = 0;
-    LoadTagLines();
-    ChooseTagLine();
+    tags_->Load();
     PrivateCheck->setChecked(InitialPrivate != 0);
     SubjectEdit->setText(InitialSubject);
     if (InitialText) MessageEdit->setPlainText(*InitialText);
@@ -335,8 +277,7 @@ void ComposeMsgDlg::SetupWindow() {
     LoadAddresses();
     LoadAreas();
     ApplyAreaRules();
-    AttachCheck->setChecked(true);
-    if (Replacing) RestoreSignature();
+    tags_->StartAttach();
     // Offered only once an editor has been named (Options > Editor...).
     EditorButton->setVisible(!settings::Read(settings::EditorCommand).empty());
 
@@ -346,36 +287,6 @@ void ComposeMsgDlg::SetupWindow() {
 }
 
 bool ComposeMsgDlg::IsChanged() const { return ContentOf(*MessageEdit, *SubjectEdit, *ToAddressText) != Unchanged; }
-
-void ComposeMsgDlg::RestoreSignature() {
-    AttachCheck->setChecked(EditedSignature);
-    if (EditedTagLine.isEmpty()) {
-        TagCombo->setCurrentIndex(-1);
-        return;
-    }
-    int row = TagCombo->findText(EditedTagLine, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (row < 0) row = compose::AddSorted(TagCombo, EditedTagLine);  // offered for this message only
-    TagCombo->setCurrentIndex(row);
-}
-
-void ComposeMsgDlg::LoadTagLines() {
-    for (const std::string& line : compose::ReadTagLineFile(settings::Read(settings::TagFile))) {
-        compose::AddSorted(TagCombo, Text(line));
-    }
-    TagCombo->setCurrentIndex(-1);
-}
-
-void ComposeMsgDlg::ChooseTagLine() {
-    int chosen = -1;
-    if (settings::Read(settings::UseRandomTags) == 1) {
-        std::srand(static_cast<unsigned>(std::time(nullptr)));
-        chosen = RandomTagIndex(TagCombo->count(), std::rand() & 0x7FFF);
-    } else {
-        const QString wanted = QString::fromStdString(settings::Read(settings::DefaultTag, kDefaultTag)).left(kTagLength);
-        if (!wanted.isEmpty()) chosen = compose::FindPrefix(*TagCombo->model(), wanted);
-    }
-    TagCombo->setCurrentIndex(chosen);
-}
 
 void ComposeMsgDlg::LoadAddresses() {
     Addresses.clear();
@@ -465,16 +376,10 @@ void ComposeMsgDlg::EvToSelChange(int index) {
     ToAddressText->setText(FindAddress(ToCombo->itemText(index)));
 }
 
-QString ComposeMsgDlg::SelectedTagLine() const {
-    // An entry of the list, or a line the user typed into the box.
-    const QString typed = TagCombo->currentText().trimmed();
-    return typed.left(kTagLength);
-}
-
 std::string ComposeMsgDlg::BuildMessageText() const {
     std::vector<std::string> lines;
     for (const QString& line : MessageEdit->DisplayedLines()) lines.push_back(ui::ToCp437(line));
-    return compose::MessageText(lines, AttachCheck->isChecked(), ui::ToCp437(SelectedTagLine()));
+    return compose::MessageText(lines, tags_->Attached(), ui::ToCp437(tags_->SelectedTagLine()));
 }
 
 void ComposeMsgDlg::CmSave() {
@@ -604,10 +509,3 @@ void ComposeMsgDlg::CmExternalEditor() {
 }
 
 void ComposeMsgDlg::CmHelp() { ui::WinHelp(this, ui::HelpCommand::Context, kHelpContext); }
-
-void ComposeMsgDlg::CmEditUndo() { MessageEdit->undo(); }
-void ComposeMsgDlg::CmEditRedo() { MessageEdit->redo(); }
-void ComposeMsgDlg::CmEditCut() { MessageEdit->cut(); }
-void ComposeMsgDlg::CmEditCopy() { MessageEdit->copy(); }
-void ComposeMsgDlg::CmEditPaste() { MessageEdit->paste(); }
-void ComposeMsgDlg::CmEditSelectAll() { MessageEdit->selectAll(); }

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +33,6 @@
 #include "compose/AddressEntry.h"
 #include "platform/Status.h"
 #include "compose/ReplyText.h"
-#include "ui/CommandRouter.h"
 
 namespace model {
 class PacketModel;
@@ -44,11 +44,12 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenuBar;
 class QPushButton;
+class ComposeEditMenu;
 class TDEdit;
+class TagLinePart;
 
-class ComposeMsgDlg : public TCDialog, public ui::Responder<ComposeMsgDlg> {
+class ComposeMsgDlg : public TCDialog {
     Q_OBJECT
 public:
     static constexpr int kHelpContext = 17;
@@ -76,8 +77,6 @@ public:
     // A reply of "Replies" opened again; Save replaces it in place.
     static ComposeMsgDlg ForEdit(QWidget* parent, const ReplyEdit& edit, model::PacketModel& model);
 
-    static const ui::ResponseTable<ComposeMsgDlg>& Responses();
-
     // The entry of the tag list chosen at random: (count * r) / 32768 for a
     // value r from 0 to 32767; -1 when the list is empty.
     static int RandomTagIndex(int count, int r);
@@ -103,12 +102,6 @@ public:
     // The text goes through the external editor; a failure leaves it as it was.
     void CmExternalEditor();
     void CmHelp();
-    void CmEditUndo();
-    void CmEditRedo();
-    void CmEditCut();
-    void CmEditCopy();
-    void CmEditPaste();
-    void CmEditSelectAll();
 
 public slots:
     void reject() override;
@@ -121,8 +114,6 @@ protected:
 
 private:
     ComposeMsgDlg(QWidget* parent, const ReplyEdit& edit, model::PacketModel& model);
-    void BuildMenu();
-    void RestoreSignature();
     // A new message in an area open to public mail starts addressed to "All".
     bool StartsToAll() const;
     void EvToTyped(const QString& text);
@@ -130,8 +121,6 @@ private:
     // text of the writer's own or the user's consent to send none.
     bool AddresseeFits(const QString& addressee);
     bool ConfirmOwnText();
-    void LoadTagLines();
-    void ChooseTagLine();
     void LoadAddresses();
     void LoadAreas();
     void EvToSelChange(int index);
@@ -143,7 +132,6 @@ private:
     // where the area takes it (compose::SenderIn), else the user's name.
     std::string Sender() const;
     bool IsQwke() const;
-    QString SelectedTagLine() const;
 
     QLabel* FromText;          // 316
     QComboBox* ToCombo;        // 315
@@ -152,12 +140,10 @@ private:
     QComboBox* AreaCombo;      // 324
     QCheckBox* PrivateCheck;   // 313
     TDEdit* MessageEdit;       // 311
-    QComboBox* TagCombo;       // 314
-    QCheckBox* AttachCheck;    // 326
     QPushButton* SaveButton;   // 308
     QPushButton* EditorButton; // 1612
-    QMenuBar* menuBar_;        // menu 2
-    ui::CommandRouter* router_;
+    std::unique_ptr<TagLinePart> tags_;
+    std::unique_ptr<ComposeEditMenu> editMenu_;
 
     std::string UserName;
     QString InitialSubject;
@@ -171,8 +157,6 @@ private:
     QFont TextFont;
     std::int32_t ReplyToNumber;
     std::optional<std::int32_t> Replacing;  // the number of the reply being edited
-    bool EditedSignature = true;
-    QString EditedTagLine;
     // The address book in file order, each address filled with blanks to 25 characters.
     std::vector<AddressEntry> Addresses;
 };

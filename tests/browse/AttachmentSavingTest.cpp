@@ -37,7 +37,7 @@ protected:
         Load(builder);
         window_ = ReadMessage(Area("Files"), 1234);
         ASSERT_NE(window_, nullptr);
-        ASSERT_TRUE(window_->AttachButton()->isEnabled());
+        ASSERT_TRUE(window_->Buttons().AttachButton()->isEnabled());
     }
     // The save dialog answers OK with `path`.
     void Choose(const fs::path& path) {
@@ -58,7 +58,7 @@ TEST_F(AttachmentSavingTest, TheSaveDialogAsksForTheNameAndTheFileIsCopiedByteFo
     settings::Write(settings::QwkPackets, "/home/user/qwk");
     const fs::path destination = packets() / "chosen.name.txt";
     Choose(destination);
-    window_->AttachButton()->click();
+    window_->Buttons().AttachButton()->click();
 
     const auto files = dialogs_.Of(ui::Request::Kind::FileDialog);
     ASSERT_EQ(files.size(), 1u);
@@ -89,9 +89,9 @@ TEST_F(AttachLineTest, TheFileAnAttachLineNamesIsSaved) {
     Load(builder);
     TReadWindow* window = ReadMessage(Area("Other"), 782);
     ASSERT_NE(window, nullptr);
-    EXPECT_FALSE(window->AttachButton()->isEnabled()) << "the line names conference 1 only";
+    EXPECT_FALSE(window->Buttons().AttachButton()->isEnabled()) << "the line names conference 1 only";
     window->SwitchToMessage(Area("Files"), 782, nullptr);
-    ASSERT_TRUE(window->AttachButton()->isEnabled());
+    ASSERT_TRUE(window->Buttons().AttachButton()->isEnabled());
     const fs::path destination = packets() / "schema.zip";
     dialogs_.files.push_back({ui::FileResult::Outcome::Ok, QString::fromStdString(destination.string()), 0});
     window->SaveAttachment();

@@ -261,13 +261,13 @@ TEST_F(FindingTest, OriginalAndThreadSteps) {
     TReadWindow* read = ReadMessage(Area("Main"), 3);
     ASSERT_NE(read, nullptr);
     // The link in the header band leads to the original.
-    const QRect link = read->OriginalLinkRect();
+    const QRect link = read->HeaderBand().OriginalLinkRect();
     ASSERT_FALSE(link.isEmpty());
     QTest::mouseClick(read, Qt::LeftButton, {}, link.center());
     EXPECT_EQ(read->MessageNumber(), 2);
     read->CmOriginalMessage();
     EXPECT_EQ(read->MessageNumber(), 1);
-    EXPECT_TRUE(read->OriginalLinkRect().isEmpty()) << "1 answers nothing";
+    EXPECT_TRUE(read->HeaderBand().OriginalLinkRect().isEmpty()) << "1 answers nothing";
 
     // The thread: 1, its replies by date (4 before 2), 2's reply 3.
     std::vector<std::int32_t> walked{read->MessageNumber()};

@@ -39,7 +39,7 @@ protected:
         return {model_->Areas().GetArea(window->AreaIndex())->Name, window->MessageNumber()};
     }
     static QString HeaderText(const TReadWindow* window, QPoint at) {
-        for (const auto& text : window->HeaderTexts()) {
+        for (const auto& text : window->HeaderBand().Texts()) {
             if (text.position == at) return text.text;
         }
         return QStringLiteral("(none)");
@@ -49,9 +49,9 @@ protected:
 TEST_F(ReadWindowTest, TheSelectorListsTheAreasWithMessagesAlphabetically) {
     Load(Standard());
     TReadWindow* window = ReadMessage(Area("Zeta Talk"), 1);
-    EXPECT_EQ(window->Selector()->Names(),
+    EXPECT_EQ(window->Buttons().Selector()->Names(),
               QStringList({"alpha chat", "Main Board", "Personal", "Zeta Talk"}));
-    EXPECT_EQ(window->Selector()->currentText(), QStringLiteral("Zeta Talk"));
+    EXPECT_EQ(window->Buttons().Selector()->currentText(), QStringLiteral("Zeta Talk"));
 }
 
 // A read-only area (TOREADER.EXT's R) carries the area list's mark; it is
@@ -62,13 +62,13 @@ TEST_F(ReadWindowTest, TheSelectorMarksReadOnlyAreas) {
     builder.ToReader({"AREA 1 aR", "AREA 2 aX"});
     Load(builder);
     TReadWindow* window = ReadMessage(Area("Chat"), 3);
-    EXPECT_EQ(window->Selector()->Names(), QStringList({"Chat", "News (read-only)", "Newsletter"}));
+    EXPECT_EQ(window->Buttons().Selector()->Names(), QStringList({"Chat", "News (read-only)", "Newsletter"}));
     window->CmNextMessage();
     EXPECT_EQ(Where(window), Stop("News", 1));
-    EXPECT_EQ(window->Selector()->currentText(), QStringLiteral("News (read-only)"));
-    EXPECT_EQ(window->Selector()->SelectedName(), "News");
-    window->Selector()->setCurrentIndex(2);
-    emit window->Selector()->activated(2);
+    EXPECT_EQ(window->Buttons().Selector()->currentText(), QStringLiteral("News (read-only)"));
+    EXPECT_EQ(window->Buttons().Selector()->SelectedName(), "News");
+    window->Buttons().Selector()->setCurrentIndex(2);
+    emit window->Buttons().Selector()->activated(2);
     EXPECT_EQ(Where(window), Stop("Newsletter", 2));
 }
 
@@ -81,7 +81,7 @@ TEST_F(ReadWindowTest, NextAndPreviousRunThroughTheAreasInTheSelectorsOrderAndWr
     for (const Stop& stop : forward) {
         window->CmNextMessage();
         EXPECT_EQ(Where(window), stop);
-        EXPECT_EQ(window->Selector()->currentText().toStdString(), stop.first);
+        EXPECT_EQ(window->Buttons().Selector()->currentText().toStdString(), stop.first);
     }
     // Back from the first message of the first area to the last of the last.
     window->CmPreviousMessage();
@@ -103,7 +103,7 @@ TEST_F(ReadWindowTest, WithOneAreaNextAndPreviousWrapWithinIt) {
     for (int i = 0; i < 3; ++i) builder.Message({});
     Load(builder);
     TReadWindow* window = ReadMessage(Area("Only"), 3);
-    ASSERT_EQ(window->Selector()->count(), 1);
+    ASSERT_EQ(window->Buttons().Selector()->count(), 1);
     window->CmNextMessage();
     EXPECT_EQ(Where(window), Stop("Only", 1));
     window->CmPreviousMessage();
@@ -115,9 +115,9 @@ TEST_F(ReadWindowTest, WithOneAreaNextAndPreviousWrapWithinIt) {
 TEST_F(ReadWindowTest, ChoosingAnAreaShowsItsFirstMessage) {
     Load(Standard());
     TReadWindow* window = ReadMessage(Area("Zeta Talk"), 3);
-    const int main = static_cast<int>(window->Selector()->Names().indexOf("Main Board"));
-    window->Selector()->setCurrentIndex(main);
-    emit window->Selector()->activated(main);
+    const int main = static_cast<int>(window->Buttons().Selector()->Names().indexOf("Main Board"));
+    window->Buttons().Selector()->setCurrentIndex(main);
+    emit window->Buttons().Selector()->activated(main);
     EXPECT_EQ(Where(window), Stop("Main Board", 6));
     EXPECT_EQ(window->SourceList(), nullptr);
     EXPECT_EQ(model_->Cursors().CurrentMessage(Area("Main Board"))->Number, 6);
@@ -129,15 +129,15 @@ TEST_F(ReadWindowTest, DeleteIsLiveOnlyInRepliesAndAttachOnlyWithAnAttachment) {
     Load(builder);
     model_->Replies().AddReply(Area("Main Board"), false, 6, "JOHN DOE", "SYSOP", "Re: Main 1", "reply");
     TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
-    EXPECT_FALSE(window->DeleteButton()->isEnabled());
-    EXPECT_FALSE(window->EditButton()->isEnabled());
-    EXPECT_FALSE(window->AttachButton()->isEnabled());
+    EXPECT_FALSE(window->Buttons().DeleteButton()->isEnabled());
+    EXPECT_FALSE(window->Buttons().EditButton()->isEnabled());
+    EXPECT_FALSE(window->Buttons().AttachButton()->isEnabled());
     window->CmNextMessage();
-    EXPECT_TRUE(window->AttachButton()->isEnabled());
+    EXPECT_TRUE(window->Buttons().AttachButton()->isEnabled());
     window->SwitchToMessage(Replies(), 0, nullptr);
-    EXPECT_TRUE(window->DeleteButton()->isEnabled());
-    EXPECT_TRUE(window->EditButton()->isEnabled());
-    EXPECT_FALSE(window->AttachButton()->isEnabled());
+    EXPECT_TRUE(window->Buttons().DeleteButton()->isEnabled());
+    EXPECT_TRUE(window->Buttons().EditButton()->isEnabled());
+    EXPECT_FALSE(window->Buttons().AttachButton()->isEnabled());
 }
 
 TEST_F(ReadWindowTest, TheHeaderBandShowsTheFieldsAndThePlaceInTheArea) {
@@ -169,7 +169,7 @@ TEST_F(ReadWindowTest, TheHeaderBandShowsTheFieldsAndThePlaceInTheArea) {
     // A number that is not there: no text and no header texts.
     window->ShowMessage(99);
     EXPECT_TRUE(window->TextBox()->toPlainText().isEmpty());
-    EXPECT_TRUE(window->HeaderTexts().empty());
+    EXPECT_TRUE(window->HeaderBand().Texts().empty());
 }
 
 TEST_F(ReadWindowTest, TheTextIsDecodedWithEachLineSeparatorALineOfItsOwnAndNothingCut) {
@@ -248,7 +248,7 @@ TEST_F(RepliesTest, DeleteAsksThenShowsTheNextReplyAndUpdatesTheAreaLineAndClose
     EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t3")));
 
     dialogs_.answers = {ui::Answer::No};
-    window->DeleteButton()->click();
+    window->Buttons().DeleteButton()->click();
     ASSERT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), 1u);
     const ui::Request question = dialogs_.Of(ui::Request::Kind::MessageBox)[0];
     EXPECT_EQ(question.text, QStringLiteral("Delete this reply?"));
@@ -258,7 +258,7 @@ TEST_F(RepliesTest, DeleteAsksThenShowsTheNextReplyAndUpdatesTheAreaLineAndClose
     EXPECT_EQ(model_->Areas().GetMessageCount(Replies()), 3);
     EXPECT_EQ(Subject(window), QStringLiteral("Reply B"));
 
-    window->DeleteButton()->click();  // Yes
+    window->Buttons().DeleteButton()->click();  // Yes
     EXPECT_EQ(Subject(window), QStringLiteral("Reply C"));
     EXPECT_EQ(model_->Areas().GetMessageCount(Replies()), 2);
     EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t2")));
@@ -306,7 +306,7 @@ TEST_F(RepliesTest, DeletingTheLastOfTheListShowsTheOneBeforeIt) {
 
 TEST_F(RepliesTest, DeletingTheLastReplyRemovesItsLinesAndClosesTheWindow) {
     TReadWindow* window = ReadMessage(Replies(), 0);
-    ASSERT_TRUE(window->Selector()->Names().contains("Replies"));
+    ASSERT_TRUE(window->Buttons().Selector()->Names().contains("Replies"));
     for (const char* shown : {"Reply A", "Reply B", "Reply C"}) {
         ASSERT_EQ(Subject(window), QString::fromLatin1(shown));
         window->DeleteReply();
@@ -324,7 +324,7 @@ TEST_F(ReadWindowTest, DeletingTheLastMessageLeftClosesTheWindow) {
     model_->Replies().AddReply(Area("Quiet"), false, 0, "JOHN DOE", "ALL", "Only reply", "text");
     MakeAreaList();
     TReadWindow* window = ReadMessage(Replies(), 0);
-    ASSERT_EQ(window->Selector()->Names(), QStringList({"Replies"}));
+    ASSERT_EQ(window->Buttons().Selector()->Names(), QStringList({"Replies"}));
     window->DeleteReply();
     EXPECT_EQ(ReadWindow(), nullptr);
     EXPECT_EQ(ReadFrame(), nullptr);
@@ -380,7 +380,7 @@ TEST_F(ReadWindowTest, CopyPutsTheSelectionOnTheClipboardOrSaysThereIsNone) {
     Load(Standard());
     TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
     QApplication::clipboard()->setText(QStringLiteral("before"));
-    window->CopyButton()->click();
+    window->Buttons().CopyButton()->click();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
     const auto boxes = dialogs_.Of(ui::Request::Kind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
@@ -391,7 +391,7 @@ TEST_F(ReadWindowTest, CopyPutsTheSelectionOnTheClipboardOrSaysThereIsNone) {
     ASSERT_EQ(dialogs_.Of(ui::Request::Kind::Beep).size(), 1u);
 
     window->TextBox()->selectAll();
-    window->CopyButton()->click();
+    window->Buttons().CopyButton()->click();
     EXPECT_EQ(TrimEnd(QApplication::clipboard()->text()), QStringLiteral("one\ntwo"));
     EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), 1u);
 }
@@ -503,7 +503,7 @@ TEST_F(ReadWindowTest, FontTakesTheChosenFontIntoTheSettingsAndTheTextBox) {
 TEST_F(ReadWindowTest, CloseForgetsTheWindowAndClosesItsFrame) {
     Load(Standard());
     TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
-    window->CloseButton()->click();
+    window->Buttons().CloseButton()->click();
     EXPECT_EQ(ReadWindow(), nullptr);
     EXPECT_EQ(ReadFrame(), nullptr);
     Settle();
@@ -520,11 +520,11 @@ TEST_F(ReadWindowTest, LayoutKeepsA160PixelWindowsPlaces) {
     TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
     window->resize(600, 400);
     EXPECT_EQ(window->TextBox()->geometry(), QRect(-1, 100, 601, 260));
-    EXPECT_EQ(window->DeleteButton()->geometry(), QRect(286, 368, 87, 25));
-    EXPECT_EQ(window->Selector()->geometry().topLeft(), QPoint(378, 368));
+    EXPECT_EQ(window->Buttons().DeleteButton()->geometry(), QRect(286, 368, 87, 25));
+    EXPECT_EQ(window->Buttons().Selector()->geometry().topLeft(), QPoint(378, 368));
     window->resize(600, 100);
     EXPECT_EQ(window->TextBox()->geometry(), QRect(-1, 100, 601, 20));
-    EXPECT_EQ(window->CloseButton()->geometry(), QRect(10, 128, 87, 25));
+    EXPECT_EQ(window->Buttons().CloseButton()->geometry(), QRect(10, 128, 87, 25));
 }
 
 // The bottom band keeps its places while the window is wide enough for them
@@ -536,12 +536,12 @@ TEST_F(ReadWindowTest, TheBottomBandShrinksToANarrowWindowWithEveryControlInView
     for (const int width : {600, 583, 570, 400, 250}) {
         SCOPED_TRACE(width);
         window->resize(width, 300);
-        const QList<QWidget*> band = {window->CloseButton(),  window->CopyButton(), window->AttachButton(),
-                                      window->DeleteButton(), window->Selector(),   window->EditButton()};
+        const QList<QWidget*> band = {window->Buttons().CloseButton(),  window->Buttons().CopyButton(), window->Buttons().AttachButton(),
+                                      window->Buttons().DeleteButton(), window->Buttons().Selector(),   window->Buttons().EditButton()};
         if (width >= 583) {
-            EXPECT_EQ(window->CloseButton()->geometry(), QRect(10, 268, 87, 25));
-            EXPECT_EQ(window->Selector()->geometry(), QRect(378, 268, 100, 25));
-            EXPECT_EQ(window->EditButton()->geometry(), QRect(486, 268, 87, 25));
+            EXPECT_EQ(window->Buttons().CloseButton()->geometry(), QRect(10, 268, 87, 25));
+            EXPECT_EQ(window->Buttons().Selector()->geometry(), QRect(378, 268, 100, 25));
+            EXPECT_EQ(window->Buttons().EditButton()->geometry(), QRect(486, 268, 87, 25));
         }
         int left = 0;
         for (QWidget* control : band) {
@@ -607,44 +607,44 @@ TEST_F(ReadWindowTest, TheBandsMakeRoomForTheirFontsAndElideLongFieldsWithTheirT
         for (const std::int32_t number : {1, 2}) {
             SCOPED_TRACE(number);
             window->ShowMessage(number);
-            const std::vector<TReadWindow::HeaderText> texts = window->HeaderTexts();
+            const std::vector<TReadWindow::HeaderText> texts = window->HeaderBand().Texts();
             ASSERT_EQ(texts.size(), 14u);
             for (std::size_t i = 0; i < texts.size(); ++i) {
                 const TReadWindow::HeaderText& text = texts[i];
                 SCOPED_TRACE(text.text.toStdString());
-                const QFontMetrics metrics(text.valueFont ? window->ValueFont() : window->font());
+                const QFontMetrics metrics(text.valueFont ? window->HeaderBand().ValueFont() : window->font());
                 EXPECT_EQ(text.box, QRect(text.position, QSize(metrics.horizontalAdvance(text.shown), metrics.height())));
                 EXPECT_GE(text.box.left(), 2);
                 EXPECT_LE(text.box.right(), window->width() - 3);
                 EXPECT_GE(text.box.top(), 2);
-                EXPECT_LE(text.box.bottom(), window->HeaderHeight() - 3);
+                EXPECT_LE(text.box.bottom(), window->HeaderBand().Height() - 3);
                 for (std::size_t j = i + 1; j < texts.size(); ++j) {
                     EXPECT_FALSE(text.box.intersects(texts[j].box)) << "runs into " << texts[j].text.toStdString();
                 }
                 const bool whole = std::find(wholeFields.begin(), wholeFields.end(), text.text) == wholeFields.end();
                 if (number == 1 || whole) {
                     EXPECT_EQ(text.shown, text.text);
-                    EXPECT_EQ(window->ToolTipAt(text.box.center()), QString());
+                    EXPECT_EQ(window->HeaderBand().ToolTipAt(text.box.center()), QString());
                 } else {
                     ASSERT_TRUE(text.shown.endsWith(QChar(0x2026)));
                     EXPECT_TRUE(text.text.startsWith(text.shown.chopped(1)));
                     EXPECT_FALSE(text.shown.chopped(1).back().isHighSurrogate());
-                    EXPECT_EQ(window->ToolTipAt(text.box.center()), text.text);
+                    EXPECT_EQ(window->HeaderBand().ToolTipAt(text.box.center()), text.text);
                 }
             }
             // The values stand in the value font, as large as the system font.
-            EXPECT_GE(QFontInfo(window->ValueFont()).pixelSize(), QFontInfo(window->font()).pixelSize());
+            EXPECT_GE(QFontInfo(window->HeaderBand().ValueFont()).pixelSize(), QFontInfo(window->font()).pixelSize());
         }
         // The tool tip as the user gets it, hovering over the sender.
-        const QRect from = window->HeaderTexts()[7].box;
+        const QRect from = window->HeaderBand().Texts()[7].box;
         QHelpEvent hover(QEvent::ToolTip, from.center(), window->mapToGlobal(from.center()));
         QApplication::sendEvent(window, &hover);
         EXPECT_EQ(QToolTip::text(), QString::fromUtf8(longFrom));
         QToolTip::hideText();
 
-        EXPECT_GE(window->TextBox()->y(), window->HeaderHeight());
-        const QList<QWidget*> band = {window->CloseButton(),  window->CopyButton(), window->AttachButton(),
-                                      window->DeleteButton(), window->Selector(),   window->EditButton()};
+        EXPECT_GE(window->TextBox()->y(), window->HeaderBand().Height());
+        const QList<QWidget*> band = {window->Buttons().CloseButton(),  window->Buttons().CopyButton(), window->Buttons().AttachButton(),
+                                      window->Buttons().DeleteButton(), window->Buttons().Selector(),   window->Buttons().EditButton()};
         int left = 0;
         for (QWidget* control : band) {
             SCOPED_TRACE(control->metaObject()->className());
@@ -667,10 +667,10 @@ TEST_F(ReadWindowTest, AtTheDefaultFontTheHeaderBandKeepsItsSmallestPlaces) {
     Load(Standard());
     TReadWindow* window = ReadMessage(Area("alpha chat"), 4);
     Resize(window, 1180, 400);
-    EXPECT_EQ(window->HeaderHeight(), 100);
+    EXPECT_EQ(window->HeaderBand().Height(), 100);
     EXPECT_EQ(window->TextBox()->geometry(), QRect(-1, 100, 1181, 260));
     std::vector<QPoint> places;
-    for (const TReadWindow::HeaderText& text : window->HeaderTexts()) places.push_back(text.position);
+    for (const TReadWindow::HeaderText& text : window->HeaderBand().Texts()) places.push_back(text.position);
     const std::vector<QPoint> smallest = {{230, 6},  {15, 30},  {15, 45},  {15, 75},  {300, 30}, {300, 45},
                                           {300, 60}, {85, 32},  {85, 47},  {85, 77},  {410, 32}, {410, 47},
                                           {410, 62}};
@@ -693,10 +693,10 @@ TEST_F(ReadWindowTest, TheSelectorShowsAThirtyCharacterNameWhole) {
         TReadWindow* window = ReadMessage(Area(name), 2);
         ASSERT_NE(window, nullptr);
         Resize(window, 1180, 400);
-        AreaSelector* selector = window->Selector();
+        AreaSelector* selector = window->Buttons().Selector();
         EXPECT_EQ(selector->ShownText(), QString::fromStdString(name));
         EXPECT_LE(selector->fontMetrics().horizontalAdvance(selector->currentText()), selector->TextRoom().width());
-        EXPECT_LT(selector->geometry().right(), window->EditButton()->x());
+        EXPECT_LT(selector->geometry().right(), window->Buttons().EditButton()->x());
         selector->setCurrentIndex(selector->findText(QStringLiteral("Sysop Announcements (read-only)")));
         EXPECT_EQ(selector->ShownText(), QStringLiteral("Sysop Announcements (read-only)"));
 

@@ -78,7 +78,7 @@ TEST_F(ReplyEditTest, EditReopensAReplyFromTheReplyPacketAndSaveReplacesItInPlac
     const std::int32_t number = Reply(0)->Number;
 
     TReadWindow* window = ReadMessage(Replies(), number);
-    ASSERT_TRUE(window->EditButton()->isEnabled());
+    ASSERT_TRUE(window->Buttons().EditButton()->isEnabled());
     bool shown = false;
     dialogs_.dialogs.push_back([&](QDialog& d) {
         shown = true;
@@ -101,7 +101,7 @@ TEST_F(ReplyEditTest, EditReopensAReplyFromTheReplyPacketAndSaveReplacesItInPlac
         Find<QPushButton>(d, 308)->click();
         EXPECT_FALSE(d.isVisible());
     });
-    window->EditButton()->click();
+    window->Buttons().EditButton()->click();
     ASSERT_TRUE(shown);
 
     const std::string edited =

@@ -93,8 +93,8 @@ TEST_F(ThreadWalkTest, NextAndPreviousFollowTheListAsShown) {
             read->CmNextMessage();
             forward.push_back(read->MessageNumber());
             ASSERT_EQ(read->AreaIndex(), main);
-            EXPECT_EQ(read->ShownPosition(), step + 1);
-            EXPECT_EQ(read->HeaderTexts().front().text, QStringLiteral("%1  of  %2").arg(step + 1).arg(count));
+            EXPECT_EQ(read->HeaderBand().ShownPosition(), step + 1);
+            EXPECT_EQ(read->HeaderBand().Texts().front().text, QStringLiteral("%1  of  %2").arg(step + 1).arg(count));
         }
         EXPECT_EQ(Joined(forward), shape.order);
 
@@ -112,7 +112,7 @@ TEST_F(ThreadWalkTest, NextAndPreviousFollowTheListAsShown) {
             backward.insert(backward.begin(), read->MessageNumber());
         }
         EXPECT_EQ(Joined(backward), shape.order);
-        EXPECT_EQ(read->ShownPosition(), 1);
+        EXPECT_EQ(read->HeaderBand().ShownPosition(), 1);
 
         read->CloseWindow();
         list->CloseWindow();
@@ -142,7 +142,7 @@ TEST_F(ThreadWalkTest, NextAndPreviousFollowTheListsOrderWithTheListClosed) {
     ASSERT_EQ(read->SourceList(), nullptr);
     read->CmNextMessage();
     EXPECT_EQ(read->MessageNumber(), 3);
-    EXPECT_EQ(read->ShownPosition(), 2);
+    EXPECT_EQ(read->HeaderBand().ShownPosition(), 2);
     read->CmNextMessage();
     EXPECT_EQ(read->MessageNumber(), 2);
     read->CmPreviousMessage();
@@ -161,11 +161,11 @@ TEST_F(ThreadWalkTest, TheAreaListChoiceOpensOnTheFirstLineAsShown) {
              .Message(Msg(2, 0, "01-01-24")));
     TReadWindow* read = ReadMessage(Area("Chat"), 7);
     ASSERT_NE(read, nullptr);
-    ASSERT_GE(read->Selector()->SelectArea("Main"), 0);
+    ASSERT_GE(read->Buttons().Selector()->SelectArea("Main"), 0);
     read->SelectArea();
     EXPECT_EQ(read->AreaIndex(), Area("Main"));
     EXPECT_EQ(read->MessageNumber(), 2);
-    EXPECT_EQ(read->ShownPosition(), 1);
+    EXPECT_EQ(read->HeaderBand().ShownPosition(), 1);
 }
 
 // Delete in "Replies" shows the line after the deleted reply's as the list

@@ -1,0 +1,162 @@
+#include "browse/ReadHeaderBand.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <initializer_list>
+
+#include "browse/Bevel.h"
+#include "browse/MessageFields.h"
+#include "model/PacketModel.h"
+#include "packet/MessageData.h"
+#include "packet/QwkFormat.h"
+#include "ui/LogFont.h"
+#include "ui/Text.h"
+
+namespace {
+
+constexpr int kValueFontHeight = 12;  // pixels: Courier -12
+
+void DrawTopLeft(QPainter& painter, int x, int y, const QString& text) {
+    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+}
+
+// The header band's places. With a system font of about 12 pixels and the
+// values in Courier -12 the band is at its smallest: labels at 15 and 300,
+// values at 85 and 410, rows 15 apart from 30, the band 100 high. Larger
+// fonts widen the columns and the rows so that no text runs into another;
+// a window too narrow for both columns draws the right one in.
+struct BandPlaces {
+    int countX = 230;
+    int countY = 6;
+    int leftLabel = 15;
+    int leftValue = 85;
+    int rightLabel = 300;
+    int rightValue = 410;
+    int firstRow = 30;
+    int pitch = 15;
+    int valueDrop = 2;  // a value stands this far below its label
+    int height = 100;
+    int right = 0;      // where every text ends
+    int Row(int row) const { return firstRow + row * pitch; }
+};
+
+constexpr int kGap = 12;         // after a label, and between the columns
+// The room of a header's To, From or Subject, in value characters.
+constexpr int kFieldChars = static_cast<int>(packet::qwk::HeaderLayout::To.width) + 2;
+constexpr int kLeastChars = 10;  // what a narrow window leaves a value
+constexpr int kRightMargin = 10;
+
+BandPlaces PlaceBand(const QFontMetrics& system, const QFontMetrics& value, int width) {
+    BandPlaces p;
+    const auto widest = [&system](std::initializer_list<const char*> labels) {
+        int most = 0;
+        for (const char* label : labels) most = std::max(most, system.horizontalAdvance(QLatin1String(label)));
+        return most;
+    };
+    p.pitch = std::max(p.pitch, std::max(system.height(), value.height()) + 1);
+    p.firstRow = std::max(p.firstRow, p.countY + system.height() + 10);
+    p.leftValue = std::max(p.leftValue, p.leftLabel + widest({"From:", "To:", "Subject:"}) + kGap);
+    const int labelToValue =
+        std::max(p.rightValue - p.rightLabel, widest({"Area:", "Date/Time:", "RE Message#:"}) + kGap);
+    const int charWidth = value.averageCharWidth();
+    p.rightLabel = std::max(p.rightLabel, p.leftValue + kFieldChars * charWidth + kGap);
+    p.right = width - kRightMargin;
+    const int least = kLeastChars * charWidth;
+    const int overrun = p.rightLabel + labelToValue + least - p.right;
+    if (overrun > 0) p.rightLabel = std::max(p.leftValue + least + kGap, p.rightLabel - overrun);
+    p.rightValue = p.rightLabel + labelToValue;
+    p.countX = std::max(p.leftValue, p.rightLabel - 70);
+    p.height = std::max(p.height, p.Row(3) + std::max(system.height(), p.valueDrop + value.height()) + 9);
+    return p;
+}
+
+QString WithoutPadding(QString text) {
+    while (text.endsWith(u' ')) text.chop(1);
+    return text;
+}
+
+// `text` as it fits into `room` pixels: whole, or without its padding, or elided.
+QString Fit(const QFontMetrics& metrics, const QString& text, int room) {
+    if (metrics.horizontalAdvance(text) <= room) return text;
+    return metrics.elidedText(WithoutPadding(text), Qt::ElideRight, std::max(0, room));
+}
+
+}  // namespace
+
+QFont ReadHeaderBand::ValueFont() const {
+    const int height = std::max(kValueFontHeight, QFontInfo(owner_.font()).pixelSize());
+    return ui::FontFromLogFont({QStringLiteral("Courier"), -height, 400, 0});
+}
+
+int ReadHeaderBand::Height() const {
+    return PlaceBand(owner_.fontMetrics(), QFontMetrics(ValueFont()), owner_.width()).height;
+}
+
+std::vector<ReadHeaderBand::HeaderText> ReadHeaderBand::Texts() const {
+    std::vector<HeaderText> texts;
+    if (header_ == nullptr) return texts;
+    const packet::MessageHeader& header = *header_;
+    const QFontMetrics system = owner_.fontMetrics();
+    const QFontMetrics value(ValueFont());
+    const BandPlaces p = PlaceBand(system, value, owner_.width());
+    auto add = [&](QString text, int x, int y, bool valueFont, int end) {
+        const QFontMetrics& metrics = valueFont ? value : system;
+        QString shown = Fit(metrics, text, end - x);
+        const QRect box(x, y, metrics.horizontalAdvance(shown), metrics.height());
+        texts.push_back({std::move(text), {x, y}, valueFont, false, std::move(shown), box});
+    };
+    add(ui::Text("%1  of  %2").arg(shownPosition_).arg(areaMessageCount_), p.countX, p.countY, false, p.right);
+    add(ui::Text("From:"), p.leftLabel, p.Row(0), false, p.right);
+    add(ui::Text("To:"), p.leftLabel, p.Row(1), false, p.right);
+    add(ui::Text("Subject:"), p.leftLabel, p.Row(3), false, p.right);
+    add(ui::Text("Area:"), p.rightLabel, p.Row(0), false, p.right);
+    add(ui::Text("Date/Time:"), p.rightLabel, p.Row(1), false, p.right);
+    add(ui::Text("RE Message#:"), p.rightLabel, p.Row(2), false, p.right);
+    const MessageFields fields = FieldsOf(header, model_.Packet());
+    const int drop = p.valueDrop;
+    add(fields.from, p.leftValue, p.Row(0) + drop, true, p.rightLabel - kGap);
+    add(fields.to, p.leftValue, p.Row(1) + drop, true, p.rightLabel - kGap);
+    // The subject's row has no label on the right: it may run on, up to "Private".
+    add(fields.subject, p.leftValue, p.Row(3) + drop, true, fields.isPrivate ? p.rightValue - kGap : p.right);
+    add(fields.area, p.rightValue, p.Row(0) + drop, true, p.right);
+    add(fields.dateTime, p.rightValue, p.Row(1) + drop, true, p.right);
+    add(fields.reference, p.rightValue, p.Row(2) + drop, true, p.right);
+    if (header.ReferenceNumber != 0) texts.back().link = true;
+    if (fields.isPrivate) add(ui::Text("Private"), p.rightValue, p.Row(3) + drop, true, p.right);
+    return texts;
+}
+
+QString ReadHeaderBand::ToolTipAt(QPoint point) const {
+    for (const HeaderText& text : Texts()) {
+        // Only the padding left out is no reason for a tip.
+        if (text.box.contains(point) && text.shown != text.text && text.shown != WithoutPadding(text.text)) {
+            return text.text;
+        }
+    }
+    return {};
+}
+
+QRect ReadHeaderBand::OriginalLinkRect() const {
+    for (const HeaderText& text : Texts()) {
+        if (text.link) return text.box;
+    }
+    return {};
+}
+
+void ReadHeaderBand::Paint(QPainter& painter) const {
+    painter.save();
+    DrawBand(painter, owner_.palette(), 0, owner_.width(), Height());
+    const QFont systemFont = owner_.font();
+    const QFont valueFont = ValueFont();
+    QFont linkFont = valueFont;
+    linkFont.setUnderline(true);
+    for (const HeaderText& text : Texts()) {
+        painter.setFont(text.link ? linkFont : text.valueFont ? valueFont : systemFont);
+        painter.setPen(owner_.palette().color(text.link ? QPalette::Link : QPalette::ButtonText));
+        DrawTopLeft(painter, text.position.x(), text.position.y(), text.shown);
+    }
+    painter.restore();
+}
