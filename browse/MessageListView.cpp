@@ -81,9 +81,9 @@ void MessageListView::FitColumns() {
         for (const char c : field) {
             hash = (hash ^ static_cast<unsigned char>(c >= '0' && c <= '9' ? '0' : c)) * 1099511628211ull;
         }
-        auto& column_ = shapes[static_cast<std::size_t>(column)];
-        if (column_.find(hash) == column_.end()) {
-            column_.emplace(hash, made != nullptr ? *made
+        auto& kept = shapes[static_cast<std::size_t>(column)];
+        if (kept.find(hash) == kept.end()) {
+            kept.emplace(hash, made != nullptr ? *made
                                                   : QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size())));
         }
     };
