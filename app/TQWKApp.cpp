@@ -11,7 +11,6 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QToolBar>
 #include <algorithm>
 #include <climits>
 
@@ -146,7 +145,6 @@ QString PacketDirectory() {
 void TQWKApp::InitMainWindow() {
     frame_ = std::make_unique<MainFrame>(*this);
     MdiClient = frame_->Client();
-    ControlBar = frame_->ControlBar();
     frame_->SetPlacement(StoredFramePlacement());
     Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     // The desktop's font for lists and trees.

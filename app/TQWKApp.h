@@ -23,7 +23,6 @@ class MdiClientWindow;
 class PacketCommands;
 class PacketSession;
 class QPrinter;
-class QToolBar;
 
 class TQWKApp : public QObject, public ui::Responder<TQWKApp> {
     Q_OBJECT
@@ -103,7 +102,6 @@ public:
     // The MDI child frame of the area list window.
     QPointer<QMdiSubWindow> AreaChild;
     MdiClientWindow* MdiClient = nullptr;
-    QToolBar* ControlBar = nullptr;
     // The printer of every print job and of Printer Setup.
     std::unique_ptr<QPrinter> Printer;
 
