@@ -97,7 +97,9 @@ void SearchResultsWindow::SortBy(int section) {
     if (results_->SelectedRow() < 0) results_->SelectRow(0);
 }
 
-SearchResultsWindow::~SearchResultsWindow() { ForgetWindow(); }
+// A read window that follows these results holds their list by a QPointer:
+// it lets go by itself as the list goes (the MDI client may be going already).
+SearchResultsWindow::~SearchResultsWindow() = default;
 
 QHeaderView* SearchResultsWindow::Heading() const { return results_->header(); }
 
