@@ -13,6 +13,7 @@
 #include "platform/Cp437.h"
 #include "platform/Profile.h"
 #include "platform/Settings.h"
+#include "platform/OneLine.h"
 #include "platform/Version.h"
 #include "tools/dump/JsonWriter.h"
 #include "tools/dump/PacketLoading.h"
@@ -65,14 +66,7 @@ constexpr char kHelp[] =
     "or read, or a query is not valid (one line on standard error); 2 for a wrong\n"
     "command line.\n";
 
-// Control characters (a line break in a path) would split the message.
-std::string OneLine(std::string_view text) {
-    std::string line(text);
-    for (char& c : line) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return line;
-}
+using platform::OneLine;
 
 int Fail(std::string_view message) {
     std::cerr << "zyvqwk-archive: " << OneLine(message) << '\n';

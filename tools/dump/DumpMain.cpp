@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/OneLine.h"
 #include "platform/Version.h"
 #include "packet/MessageData.h"
 #include "platform/Profile.h"
@@ -70,14 +71,7 @@ struct Options {
     bool extended = false;
 };
 
-// Control characters (a line break in a path) would split the message.
-std::string OneLine(std::string_view text) {
-    std::string line(text);
-    for (char& c : line) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return line;
-}
+using platform::OneLine;
 
 int Fail(std::string_view message) {
     std::cerr << "zyvqwk-dump: " << OneLine(message) << '\n';

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/OneLine.h"
 #include "platform/Version.h"
 #include "platform/Leftovers.h"
 #include "platform/Settings.h"
@@ -51,12 +52,7 @@ constexpr char kHelp[] =
     "line on standard error naming the board and the reason); 2 for a wrong command\n"
     "line.\n";
 
-std::string OneLine(std::string_view text) {
-    std::string line(text);
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return line;
-}
+using platform::OneLine;
 
 int Fail(std::string_view message) {
     std::cerr << "zyvqwk-mail: " << OneLine(message) << '\n';
