@@ -1,11 +1,13 @@
 #include "browse/MessageListModel.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
+#include "browse/MessageFields.h"
 #include "ui/Text.h"
 
 namespace {
@@ -41,7 +43,34 @@ MessageListModel::Line MessageListModel::MakeLine(const packet::MessageHeader& r
     line.subject = Shown(packet != nullptr ? packet->ShownSubject(&record) : platform::DecodeCp437(record.Subject));
     line.when = packet::qwk::DateKey(record.Date.view(), record.Time.view());
     line.record = &record;
+    // Only a packet with ballots has the Message-IDs looked at.
+    if (packet != nullptr && !packet->Areas().Votes().Ballots().empty()) {
+        const std::string_view id = packet->Extras(&record).Get(packet::MessageExtras::kMessageId);
+        if (!id.empty()) {
+            const packet::VoteCount votes = packet->Areas().Votes().VotesOn(id);
+            line.upVotes = votes.up;
+            line.downVotes = votes.down;
+        }
+    }
     return line;
+}
+
+MessageListModel::Line MessageListModel::MakePollLine(const packet::MessageData& packet, int poll, int area) {
+    const packet::Poll& shown = packet.Areas().Votes().Polls()[static_cast<std::size_t>(poll)];
+    auto decoded = [&shown](const std::string& text) { return shown.utf8 ? text : platform::DecodeCp437(text); };
+    Line line;
+    line.area = area;
+    line.key = MessageKey::Poll(poll);
+    line.seen = true;
+    line.from = Name(decoded(shown.sender));
+    line.subject = Shown(decoded(shown.subject));
+    line.when = std::numeric_limits<std::int64_t>::max();
+    return line;
+}
+
+bool MessageListModel::HasVotes() const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [](const Line& line) { return line.upVotes + line.downVotes > 0; });
 }
 
 MessageListModel::MessageListModel(QObject* parent) : QAbstractItemModel(parent) {}
@@ -77,9 +106,15 @@ int MessageListModel::LineOfKey(const MessageKey& key) const {
         byNumber_.reserve(lines_.size());
         for (int line = 0; line < LineCount(); ++line) {
             const MessageKey& own = lines_[static_cast<std::size_t>(line)].key;
+            if (own.IsPoll()) continue;
             if (own.conference) byKey_.try_emplace(Packed(*own.conference, own.number), line);
             byNumber_.try_emplace(own.number, line);
         }
+    }
+    if (key.IsPoll()) {
+        const auto found =
+            std::find_if(lines_.begin(), lines_.end(), [&key](const Line& line) { return line.key.poll == key.poll; });
+        return found != lines_.end() ? static_cast<int>(found - lines_.begin()) : -1;
     }
     if (key.conference) {
         const auto found = byKey_.find(Packed(*key.conference, key.number));
@@ -131,11 +166,15 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case kArea: return line.areaName;
-        case kMark: return QString(line.seen ? kSeenMark : QChar(u' '));
-        case kNumber: return QString::number(line.key.number);
+        case kMark:
+            return QString(line.seen && !line.IsPoll() ? kSeenMark : QChar(u' '));
+        case kNumber:
+            return line.IsPoll() ? ui::Text("Poll") : QString::number(line.key.number);
         case kDate: return Q(line.date);
         case kFrom: return Q(line.from);
         case kTo: return Q(line.to);
+        case kVotes:
+            return VotesText(line.upVotes, line.downVotes);
         case kSubject: return Q(line.subject);
         default: return {};
     }
@@ -145,7 +184,7 @@ QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractItemModel::headerData(section, orientation, role);
     }
-    static const char* const kHeadings[kColumns] = {"Area", "", "Num", "Date", "From", "To", "Subject"};
+    static const char* const kHeadings[kColumns] = {"Area", "", "Num", "Date", "From", "To", "Votes", "Subject"};
     return section >= 0 && section < kColumns ? ui::Text(kHeadings[section]) : QVariant();
 }
 
@@ -174,7 +213,18 @@ bool MessageListProxy::lessThan(const QModelIndex& left, const QModelIndex& righ
         case MessageListModel::kTo: return shown ? shownText(a.to, b.to) : a.record->To.view() < b.record->To.view();
         case MessageListModel::kSubject:
             return shown ? shownText(a.subject, b.subject) : a.record->Subject.view() < b.record->Subject.view();
-        default: return a.key.number < b.key.number;
+        case MessageListModel::kVotes: {
+            // By the balance of the votes, then by how many there are.
+            const auto balance = [](const MessageListModel::Line& l) {
+                return static_cast<std::int64_t>(l.upVotes) - static_cast<std::int64_t>(l.downVotes);
+            };
+            if (balance(a) != balance(b)) return balance(a) < balance(b);
+            return a.upVotes + a.downVotes < b.upVotes + b.downVotes;
+        }
+        default:
+            // A poll, which has no number, after the messages.
+            if (a.IsPoll() != b.IsPoll()) return b.IsPoll();
+            return a.IsPoll() ? a.key.poll < b.key.poll : a.key.number < b.key.number;
     }
 }
 

@@ -42,6 +42,7 @@ public:
         kDate = MessageListModel::kDate,
         kFrom = MessageListModel::kFrom,
         kTo = MessageListModel::kTo,
+        kVotes = MessageListModel::kVotes,
         kSubject = MessageListModel::kSubject,
     };
 
