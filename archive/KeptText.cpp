@@ -1,0 +1,48 @@
+#include "archive/KeptText.h"
+
+#include <zstd.h>
+
+namespace archive {
+
+namespace {
+
+// The fastest level: an import is bound by the time it takes, and the
+// ratio of level 1 is within a few percent of the default's on mail.
+constexpr int kLevel = 1;
+// Shorter texts do not shrink enough to be worth a frame header.
+constexpr std::size_t kShortest = 128;
+
+}  // namespace
+
+KeptText Keep(std::string_view text) {
+    KeptText kept;
+    if (text.size() >= kShortest) {
+        kept.bytes.resize(ZSTD_compressBound(text.size()));
+        const std::size_t size = ZSTD_compress(kept.bytes.data(), kept.bytes.size(), text.data(), text.size(), kLevel);
+        if (!ZSTD_isError(size) && size < text.size()) {
+            kept.bytes.resize(size);
+            kept.format = TextFormat::kZstd;
+            return kept;
+        }
+    }
+    kept.bytes.assign(text);
+    kept.format = TextFormat::kAsIs;
+    return kept;
+}
+
+platform::Result<std::string> Restore(std::string_view bytes, TextFormat format) {
+    if (format == TextFormat::kAsIs) return std::string(bytes);
+    if (format != TextFormat::kZstd) return platform::Status::Error("a message text of an unknown format");
+    const unsigned long long size = ZSTD_getFrameContentSize(bytes.data(), bytes.size());
+    if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN || size > (1ULL << 31)) {
+        return platform::Status::Error("a damaged message text in the archive");
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    const std::size_t made = ZSTD_decompress(text.data(), text.size(), bytes.data(), bytes.size());
+    if (ZSTD_isError(made) || made != text.size()) {
+        return platform::Status::Error("a damaged message text in the archive");
+    }
+    return text;
+}
+
+}  // namespace archive

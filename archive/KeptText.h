@@ -1,0 +1,23 @@
+#pragma once
+// A message's text as the archive keeps it: compressed (zstd) when that
+// makes it smaller, else the packet's bytes as they are. Rows of earlier
+// schemas hold the bytes as they are, format kAsIs.
+#include <string>
+#include <string_view>
+
+#include "platform/Result.h"
+
+namespace archive {
+
+enum class TextFormat : int { kAsIs = 0, kZstd = 1 };
+
+struct KeptText {
+    std::string bytes;
+    TextFormat format = TextFormat::kAsIs;
+};
+
+KeptText Keep(std::string_view text);
+// The text again; an error for bytes that do not decompress (a damaged row).
+platform::Result<std::string> Restore(std::string_view bytes, TextFormat format);
+
+}  // namespace archive
