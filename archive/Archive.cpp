@@ -212,8 +212,9 @@ platform::Result<ImportCount> Archive::Store(const PacketInfo& packet, const Nex
     if (!index.Prepared()) return index.Prepared();
     ImportCount count;
     ArchivedMessage m;
+    TextKeeper keeper;
     while (next(m)) {
-        if (!m.kept) m.kept = Keep(m.text);
+        if (!m.kept) m.kept = keeper.Keep(m.text);
         add.Bind(1, board.value())
             .Bind(2, Identity(m))
             .Bind(3, m.conference)

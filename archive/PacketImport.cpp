@@ -57,7 +57,7 @@ public:
         m.text = packet_.PeekText(&r);
         m.bodyStart = std::min<std::size_t>(packet_.Extras(&r).KludgeLength(), m.text.size());
         m.body = Utf8Of(find::TextOf(packet_, r, m.text));
-        m.kept = Keep(m.text);
+        m.kept = keeper_.Keep(m.text);
         previous_ = record_;
         record_ = record_->Next;
         return true;
@@ -70,6 +70,7 @@ private:
     const packet::MessageHeader* record_ = nullptr;
     const packet::MessageHeader* previous_ = nullptr;
     std::string areaName_;
+    TextKeeper keeper_;
 };
 
 // Reads the packet on a thread of its own while the archive stores what was

@@ -273,8 +273,9 @@ TEST(KeptTextTest, ComesBackAsItWasKept) {
                  {"Short.\xe3", archive::TextFormat::kAsIs},
                  {mail, archive::TextFormat::kZstd},
                  {random, archive::TextFormat::kAsIs}};
+    archive::TextKeeper keeper;
     for (const auto& c : cases) {
-        const archive::KeptText kept = archive::Keep(c.text);
+        const archive::KeptText kept = keeper.Keep(c.text);
         EXPECT_EQ(kept.format, c.format) << c.text.size();
         if (kept.format == archive::TextFormat::kZstd) {
             EXPECT_LT(kept.bytes.size(), c.text.size() / 4);
@@ -283,7 +284,7 @@ TEST(KeptTextTest, ComesBackAsItWasKept) {
         ASSERT_TRUE(back.ok());
         EXPECT_EQ(back.value(), c.text);
     }
-    std::string damaged = archive::Keep(mail).bytes;
+    std::string damaged = keeper.Keep(mail).bytes;
     damaged[damaged.size() / 2] ^= 0x5a;
     damaged.resize(damaged.size() - 3);
     EXPECT_FALSE(archive::Restore(damaged, archive::TextFormat::kZstd).ok());
