@@ -176,7 +176,7 @@ void TReadWindow::ShowMessage(MessageKey message) {
     } else {
         TextBox_->ClearText();
     }
-    update(0, 0, width(), header_.Height());
+    LayOut();  // the header band is higher for a message with more fields
 }
 
 void TReadWindow::SwitchToMessage(int area, MessageKey message, MessageListView* sourceList) {
