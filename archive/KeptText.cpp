@@ -32,18 +32,18 @@ KeptText TextKeeper::Keep(std::string_view text) {
                                                    text.data(), text.size(), kLevel);
         if (!ZSTD_isError(size) && size < text.size()) {
             kept.bytes.resize(size);
-            kept.format = TextFormat::kZstd;
+            kept.format = TextFormat::Zstd;
             return kept;
         }
     }
     kept.bytes.assign(text);
-    kept.format = TextFormat::kAsIs;
+    kept.format = TextFormat::AsIs;
     return kept;
 }
 
 platform::Result<std::string> Restore(std::string_view bytes, TextFormat format) {
-    if (format == TextFormat::kAsIs) return std::string(bytes);
-    if (format != TextFormat::kZstd) return platform::Status::Error("a message text of an unknown format");
+    if (format == TextFormat::AsIs) return std::string(bytes);
+    if (format != TextFormat::Zstd) return platform::Status::Error("a message text of an unknown format");
     const unsigned long long size = ZSTD_getFrameContentSize(bytes.data(), bytes.size());
     if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN || size > (1ULL << 31)) {
         return platform::Status::Error("a damaged message text in the archive");

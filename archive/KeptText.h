@@ -1,7 +1,7 @@
 #pragma once
 // A message's text as the archive keeps it: compressed (zstd) when that
 // makes it smaller, else the packet's bytes as they are. Rows of earlier
-// schemas hold the bytes as they are, format kAsIs.
+// schemas hold the bytes as they are, format AsIs.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,11 +10,11 @@
 
 namespace archive {
 
-enum class TextFormat : int { kAsIs = 0, kZstd = 1 };
+enum class TextFormat : int { AsIs = 0, Zstd = 1 };
 
 struct KeptText {
     std::string bytes;
-    TextFormat format = TextFormat::kAsIs;
+    TextFormat format = TextFormat::AsIs;
 };
 
 // Keeps the texts of one thread: it holds the compressor's state, which

@@ -269,15 +269,15 @@ TEST(KeptTextTest, ComesBackAsItWasKept) {
     const struct {
         std::string text;
         archive::TextFormat format;
-    } cases[] = {{"", archive::TextFormat::kAsIs},
-                 {"Short.\xe3", archive::TextFormat::kAsIs},
-                 {mail, archive::TextFormat::kZstd},
-                 {random, archive::TextFormat::kAsIs}};
+    } cases[] = {{"", archive::TextFormat::AsIs},
+                 {"Short.\xe3", archive::TextFormat::AsIs},
+                 {mail, archive::TextFormat::Zstd},
+                 {random, archive::TextFormat::AsIs}};
     archive::TextKeeper keeper;
     for (const auto& c : cases) {
         const archive::KeptText kept = keeper.Keep(c.text);
         EXPECT_EQ(kept.format, c.format) << c.text.size();
-        if (kept.format == archive::TextFormat::kZstd) {
+        if (kept.format == archive::TextFormat::Zstd) {
             EXPECT_LT(kept.bytes.size(), c.text.size() / 4);
         }
         const auto back = archive::Restore(kept.bytes, kept.format);
@@ -287,8 +287,8 @@ TEST(KeptTextTest, ComesBackAsItWasKept) {
     std::string damaged = keeper.Keep(mail).bytes;
     damaged[damaged.size() / 2] ^= 0x5a;
     damaged.resize(damaged.size() - 3);
-    EXPECT_FALSE(archive::Restore(damaged, archive::TextFormat::kZstd).ok());
-    EXPECT_FALSE(archive::Restore("plain", archive::TextFormat::kZstd).ok());
+    EXPECT_FALSE(archive::Restore(damaged, archive::TextFormat::Zstd).ok());
+    EXPECT_FALSE(archive::Restore("plain", archive::TextFormat::Zstd).ok());
 }
 
 TEST_F(ArchiveTest, FilterRulesAreKeptAndJudgeMessages) {
