@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "browse/ListColumns.h"
+#include "browse/MessageFields.h"
 
 namespace {
 
@@ -41,19 +42,37 @@ public:
     }
 };
 
+// The subject's cell, its text indented by the view's indentation for each
+// step into its thread; the row's background fills the whole cell.
+class SubjectDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int depth = index.data(MessageListModel::DepthRole).toInt();
+        const auto* view = qobject_cast<const QTreeView*>(option.widget);
+        if (depth <= 0 || view == nullptr) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem whole = option;
+        initStyleOption(&whole, index);
+        QStyle* style = view->style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &whole, painter, view);
+        QStyleOptionViewItem indented = option;
+        indented.rect.setLeft(std::min(option.rect.right(), option.rect.left() + depth * view->indentation()));
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+};
+
 }  // namespace
 
-MessageListView::MessageListView(bool withArea, MessageListProxy::Compare compare, QWidget* parent)
-    : QTreeView(parent),
-      messages_(new MessageListModel(this)),
-      shown_(new MessageListProxy(compare, this)),
-      withArea_(withArea) {
-    shown_->setSourceModel(messages_);
-    setModel(shown_);
+MessageListView::MessageListView(bool withArea, MessageListModel::Compare compare, QWidget* parent)
+    : QTreeView(parent), messages_(new MessageListModel(compare, this)), withArea_(withArea) {
+    setModel(messages_);
     setItemDelegateForColumn(MessageListModel::kMark, new MarkDelegate(this));
+    setItemDelegateForColumn(MessageListModel::kSubject, new SubjectDelegate(this));
     browse::ShowAsList(*this);
     setExpandsOnDoubleClick(false);
-    setTreePosition(MessageListModel::kSubject);  // a reply's subject stands indented under its original's
     header()->setMinimumSectionSize(1);  // the read mark's column is narrow
     if (!withArea_) header()->hideSection(MessageListModel::kArea);
     header()->hideSection(MessageListModel::kVotes);  // until a line has votes
@@ -66,7 +85,6 @@ MessageListView::~MessageListView() = default;
 void MessageListView::SetLines(std::vector<MessageListModel::Line> lines, bool threaded) {
     messages_->SetLines(std::move(lines), threaded);
     header()->setSectionHidden(MessageListModel::kVotes, !messages_->HasVotes());
-    if (messages_->Threaded()) expandAll();
     // Two blanks for each step into a thread.
     setIndentation(2 * QFontMetrics(font()).horizontalAdvance(u' '));
     FitColumns();
@@ -101,10 +119,9 @@ void MessageListView::FitColumns() {
         add(MessageListModel::kFrom, l.from);
         add(MessageListModel::kTo, l.to);
         if (l.upVotes + l.downVotes > 0) {
-            const QString votes = messages_->IndexOf(line, MessageListModel::kVotes).data().toString();
+            const QString votes = VotesText(l.upVotes, l.downVotes);
             const QByteArray bytes = votes.toUtf8();
-            add(MessageListModel::kVotes, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                &votes);
+            add(MessageListModel::kVotes, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &votes);
         }
         if (l.IsPoll()) continue;  // "Poll" in the number's column, measured below
         widestNumber = std::max(widestNumber, static_cast<std::int64_t>(l.key.number < 0 ? -10LL * l.key.number
@@ -122,9 +139,8 @@ void MessageListView::FitColumns() {
     widest[MessageListModel::kNumber] = metrics.horizontalAdvance(QString(digits, u'0'));
     for (int line = 0; line < messages_->LineCount(); ++line) {
         if (!messages_->LineAt(line).IsPoll()) continue;
-        widest[MessageListModel::kNumber] =
-            std::max(widest[MessageListModel::kNumber],
-                     metrics.horizontalAdvance(messages_->IndexOf(line, MessageListModel::kNumber).data().toString()));
+        const QString poll = messages_->index(messages_->PlaceOf(line), MessageListModel::kNumber).data().toString();
+        widest[MessageListModel::kNumber] = std::max(widest[MessageListModel::kNumber], metrics.horizontalAdvance(poll));
         break;
     }
     // The read mark's column: the mark and the paper clip after it.
@@ -147,22 +163,18 @@ void MessageListView::changeEvent(QEvent* event) {
     }
 }
 
-int MessageListView::Count() const { return static_cast<int>(shown_->Shown().size()); }
+int MessageListView::Count() const { return messages_->rowCount(); }
 
-int MessageListView::LineAtRow(int row) const {
-    const std::vector<int>& shown = shown_->Shown();
-    return row >= 0 && row < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(row)] : -1;
-}
+int MessageListView::LineAtRow(int row) const { return messages_->LineAtRow(row); }
 
-int MessageListView::RowOfLine(int line) const { return shown_->PlaceOf(line); }
+int MessageListView::RowOfLine(int line) const { return messages_->PlaceOf(line); }
 
 QString MessageListView::LineText(int row) const {
-    const int line = LineAtRow(row);
-    if (line < 0) return {};
+    if (LineAtRow(row) < 0) return {};
     QStringList cells;
     for (int column = 0; column < MessageListModel::kColumns; ++column) {
         if (header()->isSectionHidden(column)) continue;
-        cells << messages_->IndexOf(line, column).data().toString();
+        cells << messages_->index(row, column).data().toString();
     }
     return cells.join(u'\t');
 }
@@ -183,16 +195,14 @@ bool MessageListView::IsAttached(int row) const {
 }
 
 QRect MessageListView::RowRect(int row) const {
-    const int line = LineAtRow(row);
-    if (line < 0) return {};
-    const QRect first = visualRect(shown_->mapFromSource(messages_->IndexOf(line, MessageListModel::kMark)));
-    return first.united(visualRect(shown_->mapFromSource(messages_->IndexOf(line, MessageListModel::kSubject))));
+    if (LineAtRow(row) < 0) return {};
+    const QRect first = visualRect(messages_->index(row, MessageListModel::kMark));
+    return first.united(visualRect(messages_->index(row, MessageListModel::kSubject)));
 }
 
 QRect MessageListView::PaperClipRect(int row) const {
-    const int line = LineAtRow(row);
-    if (line < 0) return {};
-    const QRect cell = visualRect(shown_->mapFromSource(messages_->IndexOf(line, MessageListModel::kMark)));
+    if (LineAtRow(row) < 0) return {};
+    const QRect cell = visualRect(messages_->index(row, MessageListModel::kMark));
     return ClipRect(cell, font(), browse::CellMargins(*this));
 }
 
@@ -203,9 +213,8 @@ std::optional<MessageKey> MessageListView::KeyAt(int row) const {
 }
 
 int MessageListView::DepthAt(int row) const {
-    int depth = 0;
-    for (int line = messages_->LineAt(std::max(LineAtRow(row), 0)).parent; line >= 0; line = messages_->LineAt(line).parent) ++depth;
-    return LineAtRow(row) >= 0 ? depth : 0;
+    const int line = LineAtRow(row);
+    return line >= 0 ? messages_->DepthOf(line) : 0;
 }
 
 bool MessageListView::ListsArea(int area) const {
@@ -232,16 +241,15 @@ int MessageListView::RowOf(const MessageKey& key) const {
 
 int MessageListView::SelectedRow() const {
     const QModelIndexList selected = selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : RowOfLine(MessageListModel::LineOf(shown_->mapToSource(selected.front())));
+    return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 void MessageListView::SelectRow(int row) {
-    const int line = LineAtRow(row);
-    if (line < 0) {
+    if (LineAtRow(row) < 0) {
         selectionModel()->clearSelection();
         return;
     }
-    const QModelIndex index = shown_->mapFromSource(messages_->IndexOf(line));
+    const QModelIndex index = messages_->index(row, 0);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
 }
@@ -261,7 +269,7 @@ bool MessageListView::MarkSeen(const MessageKey& key) {
     }
     if (unmarked < 0) return false;
     messages_->SetSeen(unmarked);
-    selectionModel()->select(shown_->mapFromSource(messages_->IndexOf(unmarked)),
+    selectionModel()->select(messages_->index(RowOfLine(unmarked), 0),
                              QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     return true;
 }

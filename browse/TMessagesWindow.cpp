@@ -48,7 +48,7 @@ std::optional<TMessagesWindow::Column> ColumnOf(int section) {
 
 TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiArea* mdiClient,
                                  model::PacketModel& model, int area)
-    : MessageList_(new MessageListView(false, MessageListProxy::Compare::PacketFields, this)),
+    : MessageList_(new MessageListView(false, MessageListModel::Compare::PacketFields, this)),
       ReadButton_(new QPushButton(ui::Text("&Read"), this)),
       CloseButton_(new QPushButton(ui::Text("&Close"), this)),
       MdiClient_(mdiClient),
@@ -123,13 +123,13 @@ void TMessagesWindow::ShowOrder() {
     if (Packet_ == nullptr) return;
     QHeaderView* heading = MessageList_->header();
     if (votesOrder_ && !MessageList_->Messages().Threaded()) {
-        MessageList_->Shown().sort(MessageListModel::kVotes, *votesOrder_);
+        MessageList_->Messages().sort(MessageListModel::kVotes, *votesOrder_);
         heading->setSortIndicatorShown(true);
         heading->setSortIndicator(MessageListModel::kVotes, *votesOrder_);
         return;
     }
     const packet::ListOrder& order = Packet_->Areas().GetListOrder();
-    const int section = browse::ShowInOrder(MessageList_->Shown(), order);
+    const int section = browse::ShowInOrder(MessageList_->Messages(), order);
     heading->setSortIndicatorShown(section >= 0);
     heading->setSortIndicator(section, order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
@@ -147,8 +147,8 @@ void TMessagesWindow::HeadingClicked(int section) {
     // From the votes' order, a click on the lists' own column goes back to their order as it is.
     const bool fromVotes = votesOrder_.has_value();
     votesOrder_.reset();
-    if (frame == nullptr || (fromVotes && ColumnOf(browse::ShowInOrder(MessageList_->Shown(),
-                                                                       Packet_->Areas().GetListOrder())) == column)) {
+    if (frame == nullptr ||
+        (fromVotes && ColumnOf(browse::ShowInOrder(MessageList_->Messages(), Packet_->Areas().GetListOrder())) == column)) {
         ShowOrder();
         return;
     }
