@@ -69,7 +69,8 @@ MessageListModel::Line MessageListModel::MakePollLine(const packet::MessageData&
 }
 
 bool MessageListModel::HasVotes() const {
-    return std::any_of(lines_.begin(), lines_.end(), [](const Line& line) { return line.upVotes + line.downVotes > 0; });
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [](const Line& line) { return line.upVotes + line.downVotes > 0; });
 }
 
 MessageListModel::MessageListModel(Compare compare, QObject* parent) : QAbstractTableModel(parent), compare_(compare) {}
@@ -232,7 +233,8 @@ int MessageListModel::LineOfKey(const MessageKey& key) const {
         }
     }
     if (key.IsPoll()) {
-        const auto found = std::find_if(lines_.begin(), lines_.end(), [&key](const Line& line) { return line.key.poll == key.poll; });
+        const auto found =
+            std::find_if(lines_.begin(), lines_.end(), [&key](const Line& line) { return line.key.poll == key.poll; });
         return found != lines_.end() ? static_cast<int>(found - lines_.begin()) : -1;
     }
     if (key.conference) {
@@ -279,12 +281,15 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     }
     switch (index.column()) {
         case kArea: return line.areaName;
-        case kMark: return QString(line.seen && !line.IsPoll() ? kSeenMark : QChar(u' '));
-        case kNumber: return line.IsPoll() ? ui::Text("Poll") : QString::number(line.key.number);
+        case kMark:
+            return QString(line.seen && !line.IsPoll() ? kSeenMark : QChar(u' '));
+        case kNumber:
+            return line.IsPoll() ? ui::Text("Poll") : QString::number(line.key.number);
         case kDate: return Q(line.date);
         case kFrom: return Q(line.from);
         case kTo: return Q(line.to);
-        case kVotes: return VotesText(line.upVotes, line.downVotes);
+        case kVotes:
+            return VotesText(line.upVotes, line.downVotes);
         case kSubject: return Q(line.subject);
         default: return {};
     }

@@ -121,7 +121,8 @@ void MessageListView::FitColumns() {
         if (l.upVotes + l.downVotes > 0) {
             const QString votes = VotesText(l.upVotes, l.downVotes);
             const QByteArray bytes = votes.toUtf8();
-            add(MessageListModel::kVotes, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &votes);
+            add(MessageListModel::kVotes, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                &votes);
         }
         if (l.IsPoll()) continue;  // "Poll" in the number's column, measured below
         widestNumber = std::max(widestNumber, static_cast<std::int64_t>(l.key.number < 0 ? -10LL * l.key.number
@@ -140,7 +141,8 @@ void MessageListView::FitColumns() {
     for (int line = 0; line < messages_->LineCount(); ++line) {
         if (!messages_->LineAt(line).IsPoll()) continue;
         const QString poll = messages_->index(messages_->PlaceOf(line), MessageListModel::kNumber).data().toString();
-        widest[MessageListModel::kNumber] = std::max(widest[MessageListModel::kNumber], metrics.horizontalAdvance(poll));
+        widest[MessageListModel::kNumber] =
+            std::max(widest[MessageListModel::kNumber], metrics.horizontalAdvance(poll));
         break;
     }
     // The read mark's column: the mark and the paper clip after it.

@@ -147,8 +147,8 @@ void TMessagesWindow::HeadingClicked(int section) {
     // From the votes' order, a click on the lists' own column goes back to their order as it is.
     const bool fromVotes = votesOrder_.has_value();
     votesOrder_.reset();
-    if (frame == nullptr ||
-        (fromVotes && ColumnOf(browse::ShowInOrder(MessageList_->Messages(), Packet_->Areas().GetListOrder())) == column)) {
+    if (frame == nullptr || (fromVotes && ColumnOf(browse::ShowInOrder(MessageList_->Messages(),
+                                                                       Packet_->Areas().GetListOrder())) == column)) {
         ShowOrder();
         return;
     }
