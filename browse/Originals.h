@@ -43,17 +43,20 @@ struct OriginalPlace {
 
 class OriginalFinder {
 public:
-    explicit OriginalFinder(ArchiveReader& archive) : archive_(archive) {}
+    explicit OriginalFinder(std::filesystem::path archiveFile = archive::DefaultPath())
+        : archive_(std::move(archiveFile)) {}
 
     OriginalPlace Find(const packet::MessageData& packet, int area, const packet::MessageHeader& message);
     // The packet's records changed (another packet, the replies): the areas'
     // threads are made again at the next look-up.
     void Forget();
+    // The archive the originals are looked for in; null while there is none.
+    archive::Archive* Archive() { return archive_.Get(); }
 
 private:
     const find::AreaThreads& ThreadsOf(const packet::MessageData& packet, int area);
 
-    ArchiveReader& archive_;
+    ArchiveReader archive_;
     const packet::MessageData* packet_ = nullptr;
     std::map<int, find::AreaThreads> threads_;
 };

@@ -369,8 +369,8 @@ void TReadWindow::CmOriginalMessage() {
         GoToRecord(original.area, original.record);
         return;
     }
-    if (original.archived != 0 && archive_.Get() != nullptr) {
-        ArchivedMessageWindow::Open(this, *archive_.Get(), original.archived);
+    if (original.archived != 0 && originals_.Archive() != nullptr) {
+        ArchivedMessageWindow::Open(this, *originals_.Archive(), original.archived);
         return;
     }
     ui::MessageBox(this, resources::LoadString(kNoOriginalString), resources::LoadString(kNoOriginalCaption),

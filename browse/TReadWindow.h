@@ -83,7 +83,6 @@ public:
     // a message otherwise.
     void FollowHits(std::shared_ptr<const SearchHits> hits, int index);
     bool HasHits() const { return hits_.hits != nullptr; }
-    int HitIndex() const { return hits_.index; }
     // Find Next (F3): the next place of the text in this message, else the
     // next hit.
     void CmFindNext();
@@ -174,8 +173,7 @@ private:
     std::int32_t MessageNumber_;
     int AreaIndex_;
     ReadHeaderBand header_;
-    ArchiveReader archive_;
-    OriginalFinder originals_{archive_};
+    OriginalFinder originals_;
     std::unique_ptr<browse::AreaList> ownList_;
     // The hits Next and Previous step through, and the one shown.
     struct FollowedHits {
