@@ -72,9 +72,11 @@ CREATE TABLE filters(
   action TEXT NOT NULL CHECK(action IN ('hide', 'mark')));
 )sql";
 
-// Version 3: texts kept compressed where that makes them smaller.
+// Version 3: texts kept compressed where that makes them smaller; no index
+// by date (every query that orders by it has its few rows already).
 constexpr std::string_view kSchema3 = R"sql(
 ALTER TABLE messages ADD COLUMN text_format INTEGER NOT NULL DEFAULT 0;
+DROP INDEX messages_by_written;
 )sql";
 
 constexpr const char* kFieldNames[] = {"from", "subject", "text"};

@@ -311,6 +311,7 @@ TEST_F(ArchiveTest, MigratesAnArchiveOfTheFirstVersion) {
     ASSERT_TRUE(archive_.Connection()
                     .Execute("UPDATE messages SET text = CAST('Short.' AS BLOB), body_start = 0; "
                              "ALTER TABLE messages DROP COLUMN text_format; DROP TABLE filters; "
+                             "CREATE INDEX messages_by_written ON messages(written); "
                              "PRAGMA user_version = 1;")
                     .ok());
     archive::Archive reopened;
