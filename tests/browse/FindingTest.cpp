@@ -302,15 +302,27 @@ TEST_F(FindingTest, ShowThreadsSortingAndReadMarksInTheOpenLists) {
     EXPECT_EQ(list->MessageList()->DepthAt(3), 2) << "3 is two deep";
     EXPECT_EQ(list->MessageList()->DepthAt(1), 1);
     EXPECT_EQ(list->MessageList()->DepthAt(4), 0);
-    // A reply's subject stands indented under its original's.
-    const MessageListView* view = list->MessageList();
-    auto subjectLeft = [view](int row) {
-        const QModelIndex cell = view->Messages().IndexOf(view->LineAtRow(row), MessageListModel::kSubject);
-        return view->visualRect(view->Shown().mapFromSource(cell)).left();
+    // A reply's subject is drawn indented under its original's: where its
+    // first stroke stands in the list as painted, away from the row's background.
+    MessageListView* view = list->MessageList();
+    view->selectionModel()->clearSelection();
+    ListFrame(Area("Main"))->resize(900, 300);
+    QApplication::processEvents();
+    const QImage painted = view->viewport()->grab().toImage();
+    auto subjectLeft = [view, &painted](int row) {
+        const QRect cell =
+            view->visualRect(view->Messages().index(row, MessageListModel::kSubject)).intersected(painted.rect());
+        for (int x = cell.left(); x < cell.right(); ++x) {
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                if (painted.pixel(x, y) != painted.pixel(cell.right() - 1, y)) return x - cell.left();
+            }
+        }
+        return -1;
     };
     EXPECT_GT(view->indentation(), 0);
-    EXPECT_EQ(subjectLeft(3) - subjectLeft(0), 2 * view->indentation());
-    EXPECT_EQ(subjectLeft(1) - subjectLeft(0), view->indentation());
+    EXPECT_GE(subjectLeft(0), 0) << "the original's subject is drawn";
+    EXPECT_NEAR(subjectLeft(3) - subjectLeft(0), 2 * view->indentation(), 1);
+    EXPECT_NEAR(subjectLeft(1) - subjectLeft(0), view->indentation(), 1);
 
     // The date heading sorts the threads by date; a second click reverses.
     QHeaderView* heading = list->Heading();
@@ -449,4 +461,49 @@ TEST_F(FindingTest, StarsAreKeptInTheArchive) {
     app_->Handle(cm::StarredMessages);
     ASSERT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), boxes + 1);
     EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).back().text, "No message is starred");
+}
+
+// "RE Message#" of a reply whose original came in an earlier packet: a link
+// once the archive holds that packet, opening the original from the archive.
+TEST_F(FindingTest, TheOriginalOfAnEarlierPacketOpensFromTheArchive) {
+    // No archive yet: no link, the box, and no archive made by looking.
+    TReadWindow* read = ReadMessage(Area("Main"), 5);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->HeaderBand().OriginalLinkRect().isEmpty());
+    read->CmOriginalMessage();
+    ASSERT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(archive::DefaultPath()));
+
+    // Another board's 99 is not the original.
+    archive::Archive archive;
+    ASSERT_TRUE(archive.Open(archive::DefaultPath()).ok());
+    auto otherBoard = Open(PacketBuilder("ELSEBBS").Conference(1, "Main").Message({.number = 99, .subject = "Not it"}),
+                           "ELSEBBS.QWK");
+    ASSERT_TRUE(archive::ImportPacket(archive, *otherBoard).ok());
+    read->SwitchToMessage(Area("Main"), 5, nullptr);
+    EXPECT_TRUE(read->HeaderBand().OriginalLinkRect().isEmpty());
+
+    auto earlier = Open(PacketBuilder("MYBBS").Conference(1, "Main").Message({.number = 99,
+                                                                              .from = "CAROL",
+                                                                              .subject = "Year's end",
+                                                                              .date = "12-29-23",
+                                                                              .text = "The last one of the year"}),
+                        "EARLIER.QWK");
+    ASSERT_TRUE(archive::ImportPacket(archive, *earlier).ok());
+    read->SwitchToMessage(Area("Main"), 5, nullptr);
+    const QRect link = read->HeaderBand().OriginalLinkRect();
+    ASSERT_FALSE(link.isEmpty());
+    QTest::mouseClick(read, Qt::LeftButton, {}, link.center());
+    auto* shown = qobject_cast<ArchivedMessageWindow*>(client_->activeSubWindow()->widget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(client_->activeSubWindow()->windowTitle(), "Archived: Year's end");
+    EXPECT_EQ(shown->Text()->StrippedText(), earlier->ShownText(earlier->Areas().GetArea(0)->First));
+    EXPECT_TRUE(shown->Text()->StrippedText().starts_with("The last one of the year"));
+    EXPECT_EQ(read->MessageNumber(), 5) << "the read window stays where it was";
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), 1u);
+
+    // The packet's own original still comes first.
+    read->SwitchToMessage(Area("Main"), 3, nullptr);
+    read->CmOriginalMessage();
+    EXPECT_EQ(read->MessageNumber(), 2);
 }
