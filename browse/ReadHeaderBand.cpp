@@ -203,7 +203,7 @@ std::vector<ReadHeaderBand::HeaderText> ReadHeaderBand::Texts() const {
     add(fields.area, p.rightValue, p.Row(0) + drop, true, p.right);
     add(fields.dateTime, p.rightValue, p.Row(1) + drop, true, p.right);
     add(fields.reference, p.rightValue, p.Row(2) + drop, true, p.right);
-    if (header_ != nullptr && header_->ReferenceNumber != 0) texts.back().link = true;
+    if (header_ != nullptr && originalReachable_) texts.back().link = true;
     if (fields.isPrivate) add(ui::Text("Private"), p.rightValue, p.Row(3) + drop, true, p.right);
     if (poll != nullptr) add(ui::Text("Poll"), p.rightValue, p.Row(3) + drop, true, p.right);
     if (extras.address) {
