@@ -112,6 +112,9 @@ public:
     std::string_view GetPacketDate() const { return info_.date.view(); }
     std::string_view GetPacketTime() const { return info_.time.view(); }
     const std::string& GetPacketPath() const { return info_.path; }
+    // The areas whose index file did not match MESSAGES.DAT, read from a
+    // scan of it instead (CP437 names); empty when every index was right.
+    const std::vector<std::string>& MendedAreas() const { return info_.mendedAreas; }
     // The record's text, lines separated by 0xE3. Read from MESSAGES.DAT on
     // first use: the blocks after its header, as many as its block count and
     // the file's end allow; empty for null.

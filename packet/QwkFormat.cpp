@@ -48,6 +48,35 @@ std::int32_t DecimalValue(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+namespace {
+
+// Leading blanks, digits (after a sign where `signed`), then blanks or zero
+// bytes to the end; no digits only where `mayBeBlank`.
+bool IsDecimalField(std::string_view field, bool mayBeBlank, bool isSigned = false) {
+    std::size_t i = field.find_first_not_of(' ');
+    if (i == std::string_view::npos) return mayBeBlank;
+    if (isSigned && (field[i] == '-' || field[i] == '+')) ++i;
+    const std::size_t digits = i;
+    while (i < field.size() && field[i] >= '0' && field[i] <= '9') ++i;
+    if (i == digits && !mayBeBlank) return false;
+    return std::all_of(field.begin() + static_cast<std::ptrdiff_t>(i), field.end(),
+                       [](char c) { return c == ' ' || c == '\0'; });
+}
+
+}  // namespace
+
+bool ReadsAsHeader(std::span<const char, kBlockSize> block) {
+    using L = HeaderLayout;
+    return IsDecimalField(FieldBytes(block, L::Number), false) &&
+           IsDecimalField(FieldBytes(block, L::ReferenceNumber), true) &&
+           IsDecimalField(FieldBytes(block, L::BlockCount), false, true);
+}
+
+bool BlockCountFits(std::span<const char, kBlockSize> block, std::uint64_t at, std::uint64_t fileBlocks) {
+    const std::int32_t blocks = DecimalValue(FieldBytes(block, HeaderLayout::BlockCount));
+    return blocks >= 1 && at >= 1 && at - 1 + static_cast<std::uint64_t>(blocks) <= fileBlocks;
+}
+
 std::size_t TextBlockCount(std::string_view blockCount) {
     const std::int32_t blocks = DecimalValue(blockCount);
     return blocks <= 1 ? 0 : static_cast<std::size_t>(blocks) - 1;

@@ -104,6 +104,16 @@ void PutWord(std::span<char, kBlockSize> block, Field field, std::uint16_t value
 // wraps modulo 2^32 as the 32-bit arithmetic of the readers does.
 std::int32_t DecimalValue(std::string_view text);
 
+// Whether a block reads as a message header: decimal digits, blank-padded,
+// in its number and reference number (which may be blank), and in its block
+// count (a sign allowed). A text block almost never does: its bytes there
+// are letters and blanks.
+bool ReadsAsHeader(std::span<const char, kBlockSize> block);
+// Whether the block count of the header at block `at` (from 1) of a
+// MESSAGES.DAT of `fileBlocks` blocks is at least 1 and its blocks all lie
+// in the file.
+bool BlockCountFits(std::span<const char, kBlockSize> block, std::uint64_t at, std::uint64_t fileBlocks);
+
 // The number of text blocks after a header whose block count field holds
 // `blockCount`: its decimal value less the header block, 0 below 2.
 std::size_t TextBlockCount(std::string_view blockCount);
