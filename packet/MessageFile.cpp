@@ -222,21 +222,27 @@ void QwkReader::WalkListed(BlockWindow& messages, BlockLists& lists, IndexCheck*
     std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.block < b.block; });
     const std::uint64_t fileBlocks = messages.BlockCount();
     const int personal = areas_.PersonalArea();
-    // Where the message after the last good header begins: the walk follows
-    // the block counts between the listed headers, and any message there
-    // but a vote is one no list names.
+    // The walk of MESSAGES.DAT a scan makes, block count by block count,
+    // goes along beside: each message it meets must be listed by its
+    // conference's index (votes need not be).
+    constexpr std::uint64_t kEnd = UINT64_MAX;
     std::uint64_t next = 2;
+    auto step = [&](std::span<const char, qwk::kBlockSize> header) {
+        const std::int32_t count = qwk::DecimalValue(qwk::FieldBytes(header, qwk::HeaderLayout::BlockCount));
+        next = count < 1 || next + static_cast<std::uint64_t>(count) > UINT32_MAX ? kEnd
+                                                                                 : next + static_cast<std::uint64_t>(count);
+    };
     auto walkTo = [&](std::uint64_t end) {
         while (next < end && !check->leavesOut) {
             const auto header = messages.Block(next);
-            if (!header || !qwk::ReadsAsHeader(*header) || !qwk::BlockCountFits(*header, next, fileBlocks))
-                return;  // nothing to follow
-            const std::string_view count = qwk::FieldBytes(*header, qwk::HeaderLayout::BlockCount);
-            if (!IsVote((*header)[0], count, static_cast<std::uint32_t>(next), areas_.Votes())) {
-                check->leavesOut = true;
+            if (!header) {
+                next = kEnd;
                 return;
             }
-            next += static_cast<std::uint64_t>(qwk::DecimalValue(count));
+            const std::string_view count = qwk::FieldBytes(*header, qwk::HeaderLayout::BlockCount);
+            if (qwk::DecimalValue(count) >= 1 && !IsVote((*header)[0], count, static_cast<std::uint32_t>(next), areas_.Votes()))
+                check->leavesOut = true;
+            step(*header);
         }
     };
     for (const Wanted& entry : wanted) {
@@ -244,26 +250,20 @@ void QwkReader::WalkListed(BlockWindow& messages, BlockLists& lists, IndexCheck*
         const auto header = messages.Block(entry.block);
         bool good = header.has_value();
         if (good && check != nullptr) {
+            const bool conference = static_cast<int>(entry.list) < personal;
             // An entry of a conference's index must land on a header of that
             // conference. One whose block count is wrong is kept (it is a
             // header), but its index is not trusted.
             good = qwk::ReadsAsHeader(*header) &&
-                   (static_cast<int>(entry.list) >= personal ||
-                    qwk::GetWord(*header, qwk::HeaderLayout::Conference) ==
-                        static_cast<std::uint16_t>(areas_.GetArea(static_cast<int>(entry.list))->Number));
-            const bool fits = good && qwk::BlockCountFits(*header, entry.block, fileBlocks);
-            if (fits) {
-                const std::string_view count = qwk::FieldBytes(*header, qwk::HeaderLayout::BlockCount);
-                next = std::max(next, entry.block + static_cast<std::uint64_t>(qwk::DecimalValue(count)));
-            } else {
-                check->failed[entry.list] = true;
-                next = std::max<std::uint64_t>(next, entry.block + 1);
-            }
+                   (!conference || qwk::GetWord(*header, qwk::HeaderLayout::Conference) ==
+                                       static_cast<std::uint16_t>(areas_.GetArea(static_cast<int>(entry.list))->Number));
+            if (!good || !qwk::BlockCountFits(*header, entry.block, fileBlocks)) check->failed[entry.list] = true;
             if (!good) lists[entry.list][entry.slot] = 0;
+            if (good && conference && entry.block == next) step(*header);
         }
         if (good && found) found(entry.list, entry.slot, *header);
     }
-    if (check != nullptr) walkTo(fileBlocks + 1);
+    if (check != nullptr) walkTo(kEnd);
 }
 
 void QwkReader::ReadListedHeaders(BlockWindow& messages, BlockLists& lists, Batches& batches, RecordStore& store,
