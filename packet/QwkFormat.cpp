@@ -4,6 +4,7 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace packet::qwk {
 
@@ -140,6 +141,33 @@ int TwoDigits(std::string_view text, std::size_t at) {
 }
 
 }  // namespace
+
+bool LooksLikeUtf8(std::string_view text) {
+    bool multiByte = false;
+    const char* const end = text.data() + text.size();
+    for (const char* at = text.data(); at < end;) {
+        // ASCII eight bytes at a time: most texts are mostly ASCII.
+        while (end - at >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            if ((word & 0x8080808080808080u) != 0) break;
+            at += 8;
+        }
+        while (at < end && static_cast<unsigned char>(*at) < 0x80) ++at;
+        if (at == end) break;
+        const std::string_view rest(at, static_cast<std::size_t>(end - at));
+        const std::size_t length = platform::Utf8CharacterLength(rest);
+        if (length == 1) {
+            if (*at != kLineSeparator) return false;
+        } else {
+            // Overlong forms and surrogates decode to U+FFFD, as no character.
+            if (platform::DecodeCharacter(rest) == U'\uFFFD' && rest.substr(0, 3) != "\xEF\xBF\xBD") return false;
+            multiByte = true;
+        }
+        at += length;
+    }
+    return multiByte;
+}
 
 std::string ShownBody(std::string_view body, bool utf8) {
     std::string shown;

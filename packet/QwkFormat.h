@@ -139,6 +139,16 @@ struct ShownLine {
 ShownLine NextShownLine(std::string_view text, std::size_t from, bool utf8);
 // Every shown line of `text` (an empty text is one empty line).
 std::vector<std::string_view> ShownLines(std::string_view text, bool utf8);
+// Whether a text the packet marks CP437 is UTF-8 all the same, as boards
+// relay mail from the Internet: well-formed UTF-8 with at least one
+// character of more than one byte, where a 0xE3 that begins no character
+// ends a line. CP437 text almost never is: its letters (0x80 to 0xA5) stand
+// alone, and its box drawing (0xB0 to 0xDF) is not followed by them.
+bool LooksLikeUtf8(std::string_view text);
+// Whether a message's body is shown, searched and kept as UTF-8: the packet
+// marks it so, or it LooksLikeUtf8.
+inline bool BodyIsUtf8(std::string_view body, bool marked) { return marked || LooksLikeUtf8(body); }
+
 // A message's body (its text after the kludge lines) as the reader shows it:
 // its shown lines decoded to UTF-8 (a UTF-8 text's invalid bytes as U+FFFD,
 // any other text from CP437), joined by '\n'.
