@@ -36,7 +36,7 @@ std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet,
     return lines;
 }
 
-int ShowInOrder(MessageListProxy& proxy, const packet::ListOrder& order) {
+int ShowInOrder(MessageListModel& list, const packet::ListOrder& order) {
     using packet::SortKey;
     const int column = order.byDate                   ? MessageListModel::kDate
                        : order.KeepsArrivalOrder()    ? -1
@@ -44,25 +44,24 @@ int ShowInOrder(MessageListProxy& proxy, const packet::ListOrder& order) {
                        : order.key == SortKey::To      ? MessageListModel::kTo
                        : order.key == SortKey::Subject ? MessageListModel::kSubject
                                                        : MessageListModel::kNumber;
-    const bool threaded = proxy.Messages() != nullptr && proxy.Messages()->Threaded();
-    proxy.sort(threaded ? -1 : column, order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder);
+    list.sort(list.Threaded() ? -1 : column, order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder);
     return column;
 }
 
-const MessageListProxy& AreaList::Of(const packet::MessageData& packet, int area) {
+const MessageListModel& AreaList::Of(const packet::MessageData& packet, int area) {
     const bool threaded = ThreadsShown();
     const packet::ListOrder& order = packet.Areas().GetListOrder();
     const int orderKey = (order.byDate ? 100 : static_cast<int>(order.key) + 1) * (order.reversed ? -1 : 1);
     const int count = packet.Areas().GetMessageCount(area);
     if (area != area_ || threaded != threaded_ || count != count_ || orderKey != orderKey_) {
         model_.SetLines(AreaLines(packet, area, threaded), threaded);
-        ShowInOrder(proxy_, order);
+        ShowInOrder(model_, order);
         area_ = area;
         threaded_ = threaded;
         count_ = count;
         orderKey_ = orderKey;
     }
-    return proxy_;
+    return model_;
 }
 
 }  // namespace browse

@@ -18,6 +18,7 @@
 #include "ui/Commands.h"
 #include "ui/FrameServices.h"
 #include "browse/AreaLines.h"
+#include "browse/ArchiveResultsWindow.h"
 #include "browse/AreaSelector.h"
 #include "browse/AttachmentSaving.h"
 #include "browse/Bevel.h"
@@ -73,9 +74,9 @@ bool InReplies(const packet::MessageData* packet, int area) {
 }
 
 // The place of `header`'s message in `list`; -1 when it is not there.
-int PlaceOf(const MessageListProxy& list, const packet::MessageHeader* header) {
-    if (header == nullptr || list.Messages() == nullptr) return -1;
-    return list.PlaceOf(list.Messages()->LineOfKey(*header));
+int PlaceOf(const MessageListModel& list, const packet::MessageHeader* header) {
+    if (header == nullptr) return -1;
+    return list.PlaceOf(list.LineOfKey(*header));
 }
 
 }  // namespace
@@ -105,6 +106,7 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
     connect(buttons_.EditButton(), &QPushButton::clicked, this, &TReadWindow::EditReply);
     // "Replies" changed: the shown reply is found again, or the window closes.
     connect(&model_, &model::PacketModel::RepliesChanged, this, [this] {
+        originals_.Forget();
         if (!InReplies(model_.Packet(), AreaIndex_) || header_.Header() == nullptr) return;
         header_.SetHeader(model_.Packet()->Cursors().FindMessage(AreaIndex_, MessageNumber_));
         if (header_.Header() == nullptr) CloseWindow();
@@ -164,6 +166,7 @@ void TReadWindow::ShowMessage(MessageKey message) {
         if (SourceList_ != nullptr) SourceList_->MarkSeen(*shown);
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
         TextBox_->SetShownText(model_.Packet()->ShownText(shown));
+        header_.SetOriginalReachable(originals_.Find(*model_.Packet(), AreaIndex_, *shown).Reachable());
         // "n of m" counts the lines as the list shows them.
         header_.SetShownPosition(PlaceOf(ShownList(), shown) + 1);
         const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(AreaIndex_);
@@ -176,7 +179,7 @@ void TReadWindow::ShowMessage(MessageKey message) {
     } else {
         TextBox_->ClearText();
     }
-    update(0, 0, width(), header_.Height());
+    LayOut();  // the header band is higher for a message with more fields
 }
 
 void TReadWindow::SwitchToMessage(int area, MessageKey message, MessageListView* sourceList) {
@@ -222,21 +225,21 @@ void TReadWindow::SelectArea() {
     ShowListEnd(1);
 }
 
-const MessageListProxy& TReadWindow::ShownList() {
+const MessageListModel& TReadWindow::ShownList() {
     // The open list the message was chosen in, while it lists this area;
     // else one of the window's own, in the same order.
-    if (SourceList_ != nullptr && SourceList_->ListsArea(AreaIndex_)) return SourceList_->Shown();
+    if (SourceList_ != nullptr && SourceList_->ListsArea(AreaIndex_)) return SourceList_->Messages();
     return ownList_->Of(*model_.Packet(), AreaIndex_);
 }
 
 void TReadWindow::StepInList(int step) {
-    const MessageListProxy& list = ShownList();
+    const MessageListModel& list = ShownList();
     const std::vector<int>& shown = list.Shown();
     const int place = PlaceOf(list, header_.Header());
     // No message shown: Next starts at the top, Previous goes on to the area before.
     const int there = place >= 0 ? place + step : step > 0 ? 0 : -1;
     if (there >= 0 && there < static_cast<int>(shown.size())) {
-        ShowMessage(list.Messages()->LineAt(shown[static_cast<std::size_t>(there)]).key);
+        ShowMessage(list.LineAt(shown[static_cast<std::size_t>(there)]).key);
         return;
     }
     // On into the next (previous) area of the drop-down list, wrapping at both ends.
@@ -251,13 +254,13 @@ void TReadWindow::StepInList(int step) {
 
 void TReadWindow::ShowListEnd(int step) {
     SourceList_ = nullptr;
-    const MessageListProxy& list = ShownList();
+    const MessageListModel& list = ShownList();
     const std::vector<int>& shown = list.Shown();
     if (shown.empty()) {  // an area emptied since the list was made
         CloseWindow();
         return;
     }
-    ShowMessage(list.Messages()->LineAt(step > 0 ? shown.front() : shown.back()).key);
+    ShowMessage(list.LineAt(step > 0 ? shown.front() : shown.back()).key);
 }
 
 TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area,
@@ -345,23 +348,13 @@ void TReadWindow::GoToRecord(int area, const packet::MessageHeader* record) {
 
 namespace {
 
-// The place of the message (conference and number) among the records.
-int IndexOf(const std::vector<const packet::MessageHeader*>& records, const packet::MessageHeader& message) {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (records[i]->Number == message.Number && records[i]->Conference == message.Conference) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
 // The next (step 1) or previous (-1) message of `header`'s thread in `area`;
 // null when there is no further message.
 const packet::MessageHeader* ThreadStep(const packet::MessageData* packet, int area,
                                         const packet::MessageHeader* header, int step) {
     if (packet == nullptr || header == nullptr) return nullptr;
     const find::AreaThreads threads = find::ThreadArea(*packet, area);
-    const int here = IndexOf(threads.records, *header);
+    const int here = find::IndexOfRecord(threads.records, *header);
     const int there = step > 0 ? threads.threads.NextInThread(here) : threads.threads.PreviousInThread(here);
     if (there < 0) return nullptr;
     return threads.records[static_cast<std::size_t>(there)];
@@ -371,16 +364,14 @@ const packet::MessageHeader* ThreadStep(const packet::MessageData* packet, int a
 
 void TReadWindow::CmOriginalMessage() {
     if (model_.Packet() == nullptr || header_.Header() == nullptr) return;
-    // The original is looked for where the message is shown, then in its
-    // own conference (a message shown in "Personal").
-    for (const int area : {AreaIndex_, model_.Packet()->Areas().FindAreaByNumber(static_cast<std::int16_t>(header_.Header()->Conference))}) {
-        if (area < 0 || area == model_.Packet()->Areas().RepliesArea()) continue;
-        const find::AreaThreads threads = find::ThreadArea(*model_.Packet(), area);
-        const int original = threads.threads.Original(IndexOf(threads.records, *header_.Header()));
-        if (original >= 0) {
-            GoToRecord(area, threads.records[static_cast<std::size_t>(original)]);
-            return;
-        }
+    const OriginalPlace original = originals_.Find(*model_.Packet(), AreaIndex_, *header_.Header());
+    if (original.record != nullptr) {
+        GoToRecord(original.area, original.record);
+        return;
+    }
+    if (original.archived != 0 && originals_.Archive() != nullptr) {
+        ArchivedMessageWindow::Open(this, *originals_.Archive(), original.archived);
+        return;
     }
     ui::MessageBox(this, resources::LoadString(kNoOriginalString), resources::LoadString(kNoOriginalCaption),
                    ui::Icon::Information, ui::Buttons::Ok);
@@ -424,11 +415,11 @@ void TReadWindow::DeleteReply() {
     // when it was the last, in the list as it is shown.
     std::optional<MessageKey> nextKey;
     {
-        const MessageListProxy& list = ShownList();
+        const MessageListModel& list = ShownList();
         const std::vector<int>& shown = list.Shown();
         const int place = PlaceOf(list, header_.Header());
         const int there = place + 1 < static_cast<int>(shown.size()) ? place + 1 : place - 1;
-        if (place >= 0 && there >= 0) nextKey = list.Messages()->LineAt(shown[static_cast<std::size_t>(there)]).key;
+        if (place >= 0 && there >= 0) nextKey = list.LineAt(shown[static_cast<std::size_t>(there)]).key;
     }
     header_.SetHeader(nullptr);  // the record goes: this window moves on by itself
     model_.ChangeReplies([this](packet::MessageData& packet) { packet.DeleteMessage(AreaIndex_, MessageNumber_); });

@@ -21,6 +21,8 @@ struct PacketInfo {
     // The areas whose index file did not match MESSAGES.DAT, read from a
     // scan of it instead; empty when every index was right.
     std::vector<std::string> mendedAreas;
+    // The packet has VOTING.DAT: its board takes votes from the reply packet.
+    bool votingFile = false;
 };
 
 }  // namespace packet

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -202,6 +203,47 @@ TEST_F(FindingTest, EnterOnAHitReadsItAndTheReadWindowTakesTheKeys) {
     EXPECT_EQ(ReadWindow()->MessageNumber(), 3);
 }
 
+TEST_F(FindingTest, ARunningSearchFillsItsWindowInItsOrderAndCancelStopsIt) {
+    const find::SearchQuery query{.text = "o"};
+    const std::size_t all = find::Search(*model_, query).hits.size();
+    ASSERT_GT(all, 3u);
+    // A window made on the first hit, the search going on from there.
+    auto start = [&](bool sortedDown) {
+        auto searcher = std::make_unique<find::Searcher>(*model_, query);
+        find::SearchResult first;
+        while (first.hits.empty()) searcher->Step(1, first.hits);
+        auto* window = new SearchResultsWindow(listFont_, client_, packets_, query, first);
+        QMdiSubWindow* frame = client_->addSubWindow(window);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->show();
+        if (sortedDown) {
+            window->SortBy(SearchResultsWindow::kNumber);
+            window->SortBy(SearchResultsWindow::kNumber);
+        }
+        window->Continue(std::move(searcher));
+        return window;
+    };
+
+    SearchResultsWindow* filling = start(true);
+    EXPECT_TRUE(filling->Searching());
+    EXPECT_TRUE(filling->CancelButton()->isVisible());
+    EXPECT_EQ(filling->Results()->Count(), 1);
+    QTRY_VERIFY(!filling->Searching());
+    EXPECT_FALSE(filling->CancelButton()->isVisible());
+    const std::vector<std::int32_t> numbers = Numbers(filling->Results());
+    ASSERT_EQ(numbers.size(), all);
+    EXPECT_TRUE(std::is_sorted(numbers.rbegin(), numbers.rend())) << "the hits found later take their places";
+    EXPECT_EQ(filling->parentWidget()->windowTitle(), QStringLiteral("Find \"o\": %1 found").arg(all));
+    EXPECT_EQ(filling->Hits().hits.size(), all);
+    EXPECT_EQ(filling->Hits().hits.front().number, numbers.front());
+
+    SearchResultsWindow* stopped = start(false);
+    stopped->CancelButton()->click();
+    EXPECT_FALSE(stopped->Searching());
+    QApplication::processEvents();
+    EXPECT_EQ(stopped->Results()->Count(), 1) << "the hits found so far stay";
+}
+
 TEST_F(FindingTest, NoHitSaysSoAndOpensNothing) {
     EXPECT_FALSE(commands_->RunSearch({.text = "zebra"}));
     const auto boxes = dialogs_.Of(ui::Request::Kind::MessageBox);
@@ -302,15 +344,27 @@ TEST_F(FindingTest, ShowThreadsSortingAndReadMarksInTheOpenLists) {
     EXPECT_EQ(list->MessageList()->DepthAt(3), 2) << "3 is two deep";
     EXPECT_EQ(list->MessageList()->DepthAt(1), 1);
     EXPECT_EQ(list->MessageList()->DepthAt(4), 0);
-    // A reply's subject stands indented under its original's.
-    const MessageListView* view = list->MessageList();
-    auto subjectLeft = [view](int row) {
-        const QModelIndex cell = view->Messages().IndexOf(view->LineAtRow(row), MessageListModel::kSubject);
-        return view->visualRect(view->Shown().mapFromSource(cell)).left();
+    // A reply's subject is drawn indented under its original's: where its
+    // first stroke stands in the list as painted, away from the row's background.
+    MessageListView* view = list->MessageList();
+    view->selectionModel()->clearSelection();
+    ListFrame(Area("Main"))->resize(900, 300);
+    QApplication::processEvents();
+    const QImage painted = view->viewport()->grab().toImage();
+    auto subjectLeft = [view, &painted](int row) {
+        const QRect cell =
+            view->visualRect(view->Messages().index(row, MessageListModel::kSubject)).intersected(painted.rect());
+        for (int x = cell.left(); x < cell.right(); ++x) {
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                if (painted.pixel(x, y) != painted.pixel(cell.right() - 1, y)) return x - cell.left();
+            }
+        }
+        return -1;
     };
     EXPECT_GT(view->indentation(), 0);
-    EXPECT_EQ(subjectLeft(3) - subjectLeft(0), 2 * view->indentation());
-    EXPECT_EQ(subjectLeft(1) - subjectLeft(0), view->indentation());
+    EXPECT_GE(subjectLeft(0), 0) << "the original's subject is drawn";
+    EXPECT_NEAR(subjectLeft(3) - subjectLeft(0), 2 * view->indentation(), 1);
+    EXPECT_NEAR(subjectLeft(1) - subjectLeft(0), view->indentation(), 1);
 
     // The date heading sorts the threads by date; a second click reverses.
     QHeaderView* heading = list->Heading();
@@ -449,4 +503,49 @@ TEST_F(FindingTest, StarsAreKeptInTheArchive) {
     app_->Handle(cm::StarredMessages);
     ASSERT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), boxes + 1);
     EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).back().text, "No message is starred");
+}
+
+// "RE Message#" of a reply whose original came in an earlier packet: a link
+// once the archive holds that packet, opening the original from the archive.
+TEST_F(FindingTest, TheOriginalOfAnEarlierPacketOpensFromTheArchive) {
+    // No archive yet: no link, the box, and no archive made by looking.
+    TReadWindow* read = ReadMessage(Area("Main"), 5);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->HeaderBand().OriginalLinkRect().isEmpty());
+    read->CmOriginalMessage();
+    ASSERT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(archive::DefaultPath()));
+
+    // Another board's 99 is not the original.
+    archive::Archive archive;
+    ASSERT_TRUE(archive.Open(archive::DefaultPath()).ok());
+    auto otherBoard = Open(PacketBuilder("ELSEBBS").Conference(1, "Main").Message({.number = 99, .subject = "Not it"}),
+                           "ELSEBBS.QWK");
+    ASSERT_TRUE(archive::ImportPacket(archive, *otherBoard).ok());
+    read->SwitchToMessage(Area("Main"), 5, nullptr);
+    EXPECT_TRUE(read->HeaderBand().OriginalLinkRect().isEmpty());
+
+    auto earlier = Open(PacketBuilder("MYBBS").Conference(1, "Main").Message({.number = 99,
+                                                                              .from = "CAROL",
+                                                                              .subject = "Year's end",
+                                                                              .date = "12-29-23",
+                                                                              .text = "The last one of the year"}),
+                        "EARLIER.QWK");
+    ASSERT_TRUE(archive::ImportPacket(archive, *earlier).ok());
+    read->SwitchToMessage(Area("Main"), 5, nullptr);
+    const QRect link = read->HeaderBand().OriginalLinkRect();
+    ASSERT_FALSE(link.isEmpty());
+    QTest::mouseClick(read, Qt::LeftButton, {}, link.center());
+    auto* shown = qobject_cast<ArchivedMessageWindow*>(client_->activeSubWindow()->widget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(client_->activeSubWindow()->windowTitle(), "Archived: Year's end");
+    EXPECT_EQ(shown->Text()->StrippedText(), earlier->ShownText(earlier->Areas().GetArea(0)->First));
+    EXPECT_TRUE(shown->Text()->StrippedText().starts_with("The last one of the year"));
+    EXPECT_EQ(read->MessageNumber(), 5) << "the read window stays where it was";
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), 1u);
+
+    // The packet's own original still comes first.
+    read->SwitchToMessage(Area("Main"), 3, nullptr);
+    read->CmOriginalMessage();
+    EXPECT_EQ(read->MessageNumber(), 2);
 }
