@@ -142,6 +142,13 @@ void MainFrame::BuildMenu() {
     messages->addSeparator();
     AddCommand(messages, "&Enter Message...", cm::EnterMessage);
     AddCommand(messages, "&Reply...", cm::Reply);
+    AddCommand(messages, "Vote &Up", cm::VoteUp);
+    AddCommand(messages, "Vote Do&wn", cm::VoteDown);
+    AddCommand(messages, "Answer Po&ll...", cm::AnswerPoll);
+    QMenu* areaChanges = messages->addMenu(ui::Text("Area &Changes"));
+    AddCommand(areaChanges, "&Subscribe", cm::SubscribeArea);
+    AddCommand(areaChanges, "&Drop", cm::DropArea);
+    AddCommand(areaChanges, "&Reset...", cm::ResetArea);
     messages->addSeparator();
     AddCommand(messages, "F&ind...", cm::Find);
     AddCommand(messages, "Find Ne&xt", cm::FindNext)->setShortcut(QKeySequence(Qt::Key_F3));
@@ -192,7 +199,7 @@ void MainFrame::BuildMenu() {
     help->addSeparator();
     AddCommand(help, "&About...", cm::About);
 
-    for (QMenu* menu : {file, messages, sortBy, options, windowMenu_, help}) router_->WatchMenu(menu);
+    for (QMenu* menu : {file, messages, areaChanges, sortBy, options, windowMenu_, help}) router_->WatchMenu(menu);
     SetShortcuts();
 }
 

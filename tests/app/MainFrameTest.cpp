@@ -50,6 +50,10 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
       {"-", 0, ""},
       {"&Enter Message...", 110, "Enter a New Message", "Ctrl+N"},
       {"&Reply...", 111, "Reply to the Current Message", "Ctrl+R"},
+      {"Vote &Up", 2100, "Vote the message shown up, with the replies; again, take the vote back"},
+      {"Vote Do&wn", 2101, "Vote the message shown down, with the replies; again, take the vote back"},
+      {"Answer Po&ll...", 2102, "Choose your answers to the poll shown; they go to the board with the replies"},
+      {"Area &Changes", 0, ""},
       {"-", 0, ""},
       {"F&ind...", 1800, "Find messages by their text, sender, addressee or subject", "Ctrl+F"},
       {"Find Ne&xt", 1801, "Show the next place the text was found", "F3"},
@@ -88,6 +92,11 @@ const std::vector<Item> kSortBy = {{"&Number", 115, "Sort Messages by the Messag
                                    {"&To", 124, "Sort Messages by the Message Sendee"},
                                    {"&Subject", 113, "Sort Messages by the Message Subject"},
                                    {"&Date", 1807, "Sort Messages by the Message Date"}};
+
+const std::vector<Item> kAreaChanges = {
+    {"&Subscribe", 2103, "Ask the board to send the selected area; again, take it back"},
+    {"&Drop", 2104, "Ask the board to stop sending the selected area; again, take it back"},
+    {"&Reset...", 2105, "Ask the board to send the newest messages of the selected area again"}};
 
 class MainFrameTest : public AppFixture {
 protected:
@@ -135,6 +144,9 @@ TEST_F(MainFrameTest, CaptionAndMenuAreThoseOfMenuOne) {
     QMenu* sortBy = popups[1]->actions().back()->menu();
     ASSERT_NE(sortBy, nullptr);
     ExpectItems(sortBy, kSortBy);
+    QMenu* areaChanges = popups[1]->actions()[11]->menu();
+    ASSERT_NE(areaChanges, nullptr);
+    ExpectItems(areaChanges, kAreaChanges);
     for (QAction* item : sortBy->actions()) {
         EXPECT_TRUE(item->isCheckable());
         EXPECT_EQ(item->isChecked(), item->text() == "&Number");
