@@ -98,37 +98,56 @@ bool BoardCommands::IsCommandEnabled(int command) const {
             const packet::Poll* poll = read != nullptr ? read->HeaderBand().ShownPoll() : nullptr;
             return replies.TakesVotes() && poll != nullptr && !poll->closed;
         }
-        default: break;
+        default:
+            break;
     }
     const int conference = SelectedConference();
     if (!replies.TakesAreaChanges() || conference < 0) return false;
-    const bool subscribed = packet->Areas().GetArea(packet->Areas().FindAreaByNumber(static_cast<std::int16_t>(conference)))->Subscribed;
+    const bool subscribed =
+        packet->Areas().GetArea(packet->Areas().FindAreaByNumber(static_cast<std::int16_t>(conference)))->Subscribed;
     switch (command) {
         case cm::SubscribeArea:
             return !subscribed || QueuedChange(replies, packet::AreaChangeKind::Subscribe, conference) != nullptr;
-        case cm::DropArea: return subscribed || QueuedChange(replies, packet::AreaChangeKind::Drop, conference) != nullptr;
-        case cm::ResetArea: return true;
-        default: return false;
+        case cm::DropArea:
+            return subscribed || QueuedChange(replies, packet::AreaChangeKind::Drop, conference) != nullptr;
+        case cm::ResetArea:
+            return true;
+        default:
+            return false;
     }
 }
 
 void BoardCommands::Handle(int command) {
     if (!IsCommandEnabled(command)) return;
     switch (command) {
-        case cm::VoteUp: CmVote(true); break;
-        case cm::VoteDown: CmVote(false); break;
-        case cm::AnswerPoll: CmAnswerPoll(); break;
-        case cm::SubscribeArea: CmSubscribe(true); break;
-        case cm::DropArea: CmSubscribe(false); break;
-        case cm::ResetArea: CmResetArea(); break;
-        default: break;
+        case cm::VoteUp:
+            CmVote(true);
+            break;
+        case cm::VoteDown:
+            CmVote(false);
+            break;
+        case cm::AnswerPoll:
+            CmAnswerPoll();
+            break;
+        case cm::SubscribeArea:
+            CmSubscribe(true);
+            break;
+        case cm::DropArea:
+            CmSubscribe(false);
+            break;
+        case cm::ResetArea:
+            CmResetArea();
+            break;
+        default:
+            break;
     }
 }
 
 void BoardCommands::Queued(const platform::Status& status, const char* caption) {
     QWidget* owner = mdiClient_ != nullptr ? mdiClient_->window() : nullptr;
     if (!status) {
-        ui::MessageBox(owner, ui::Text("The board would not take it: %1.").arg(QString::fromStdString(status.message())),
+        ui::MessageBox(owner,
+                       ui::Text("The board would not take it: %1.").arg(QString::fromStdString(status.message())),
                        ui::Text(caption), ui::Icon::Exclamation, ui::Buttons::Ok);
         return;
     }
@@ -195,8 +214,9 @@ void BoardCommands::CmSubscribe(bool subscribe) {
     if (QueuedChange(model_.Packet()->Replies(), kind, conference) != nullptr) {
         model_.ChangeReplies([&](packet::MessageData& p) { p.Replies().TakeBackAreaChange(kind, conference); });
     } else {
-        status = model_.ChangeReplies(
-            [&](packet::MessageData& p) { return p.Replies().QueueAreaChange({kind, conference, std::nullopt}); });
+        status = model_.ChangeReplies([&](packet::MessageData& p) {
+            return p.Replies().QueueAreaChange({kind, conference, std::nullopt});
+        });
     }
     Queued(status, subscribe ? "Subscribe" : "Drop");
 }
@@ -219,9 +239,9 @@ void BoardCommands::CmResetArea() {
     ResetAreaDlg dialog(areas);
     if (ui::RunDialog(dialog) != QDialog::Accepted) return;
     const int count = dialog.Count()->value();
-    const packet::AreaChange change{packet::AreaChangeKind::Reset, conference,
-                                    count > 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(count))
-                                              : std::nullopt};
+    const packet::AreaChange change{
+        packet::AreaChangeKind::Reset, conference,
+        count > 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(count)) : std::nullopt};
     Queued(model_.ChangeReplies([&](packet::MessageData& p) { return p.Replies().QueueAreaChange(change); }),
            "Reset Area");
 }

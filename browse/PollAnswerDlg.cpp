@@ -22,13 +22,13 @@ PollAnswerDlg::PollAnswerDlg(QWidget* parent, const packet::Poll& poll)
     auto* question = new QLabel(QString::fromStdString(browse::PollField(poll, poll.subject)), this);
     question->setWordWrap(true);
     layout->addWidget(question);
-    layout->addWidget(new QLabel(most_ == 1 ? ui::Text("Choose one answer:")
-                                            : ui::Text("Choose up to %1 answers:").arg(most_),
-                                 this));
+    layout->addWidget(new QLabel(
+        most_ == 1 ? ui::Text("Choose one answer:") : ui::Text("Choose up to %1 answers:").arg(most_), this));
     auto* group = new QButtonGroup(this);
     group->setExclusive(most_ == 1);
     for (std::size_t i = 0; i < poll.answers.size(); ++i) {
-        const QString text = QStringLiteral("&%1. ").arg(i + 1) + QString::fromStdString(browse::PollField(poll, poll.answers[i]));
+        const QString text =
+            QStringLiteral("&%1. ").arg(i + 1) + QString::fromStdString(browse::PollField(poll, poll.answers[i]));
         QAbstractButton* box = most_ == 1 ? static_cast<QAbstractButton*>(new QRadioButton(text, this))
                                           : static_cast<QAbstractButton*>(new QCheckBox(text, this));
         offered_.push_back(!poll.answers[i].empty());  // else a gap in the answers' numbers

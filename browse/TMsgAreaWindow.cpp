@@ -47,11 +47,18 @@ QString AreaNote(const packet::MessageData& packet, int area) {
     if (!packet.Areas().GetArea(area)->Subscribed) note += ui::Text(" (not subscribed)");
     // What is queued for the board about it.
     for (const packet::AreaChange& change : packet.Replies().AreaChanges()) {
-        if (change.conference != packet.Areas().GetArea(area)->Number || area >= packet.Areas().PersonalArea()) continue;
+        if (change.conference != packet.Areas().GetArea(area)->Number || area >= packet.Areas().PersonalArea())
+            continue;
         switch (change.kind) {
-            case packet::AreaChangeKind::Subscribe: note += ui::Text(" (to subscribe)"); break;
-            case packet::AreaChangeKind::Drop: note += ui::Text(" (to drop)"); break;
-            case packet::AreaChangeKind::Reset: note += ui::Text(" (to reset)"); break;
+            case packet::AreaChangeKind::Subscribe:
+                note += ui::Text(" (to subscribe)");
+                break;
+            case packet::AreaChangeKind::Drop:
+                note += ui::Text(" (to drop)");
+                break;
+            case packet::AreaChangeKind::Reset:
+                note += ui::Text(" (to reset)");
+                break;
         }
     }
     return note;

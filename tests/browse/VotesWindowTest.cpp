@@ -393,7 +393,9 @@ TEST_F(BoardCommandsTest, TheAreaListQueuesSubscriptionsDropsAndResets) {
     Activate(*areas);
     areas->ToggleActiveOnly();
     auto select = [&](const std::string& name) { areas->AreaList->SelectRow(areas->AreaList->RowOfArea(Area(name))); };
-    auto line = [&](const std::string& name) { return areas->AreaList->LineText(areas->AreaList->RowOfArea(Area(name))); };
+    auto line = [&](const std::string& name) {
+        return areas->AreaList->LineText(areas->AreaList->RowOfArea(Area(name)));
+    };
     const std::vector<packet::AreaChange>& changes = model_->Replies().AreaChanges();
 
     select("Dropped");
