@@ -106,7 +106,9 @@ TEST_F(SearchTest, TodaysPacketsAsTheReaderShowsThem) {
                                 .headers = {"Utf8 = yes", "Message-ID: <10@b>", "Subject: " + longSubject}})
                       .Message({.number = 11, .subject = "Re: Gruesse",
                                 .text = JoinLines({"@MSGID: <11@b>", "@REPLY: <10@b>", "", "thanks from Bonn"})})
-                      .Message({.number = 12, .text = "\x1B[1;31mRED\x1B[0m alert"}));
+                      .Message({.number = 12, .text = "\x1B[1;31mRED\x1B[0m alert"})
+                      // Marked CP437 (no section), written in UTF-8.
+                      .Message({.number = 13, .subject = "The driver\xE2\x80\x99s seat", .text = "the driver\xE2\x80\x99s seat"}));
     struct Case {
         const char* text;
         std::vector<std::string> hits;
@@ -118,12 +120,13 @@ TEST_F(SearchTest, TodaysPacketsAsTheReaderShowsThem) {
                                            {"MSGID", {}},
                                            {"from Bonn", {"0:11"}},
                                            {"RED alert", {"0:12"}},
-                                           {"[1;31m", {}}}) {
+                                           {"[1;31m", {}},
+                                           {"driver’s seat", {"0:13"}}}) {
         EXPECT_EQ(Hits(Query(c.text)), c.hits) << c.text;
     }
     // The reply found its original by In-Reply-To, not by number.
     const find::AreaThreads threads = find::ThreadArea(*model_, 0);
-    ASSERT_EQ(threads.records.size(), 3u);
+    ASSERT_EQ(threads.records.size(), 4u);
     EXPECT_EQ(threads.threads.Original(1), 0);
     EXPECT_EQ(threads.threads.Original(2), -1);
 }
@@ -167,13 +170,20 @@ TEST_F(SearchTest, RawBytesJudgedAsTheReaderShowsThem) {
     };
     for (const Case& c : cases) EXPECT_EQ(Hits(c.query), c.hits) << c.query.text;
 
+    // A reply keeps its long subject itself, not in its text.
+    ASSERT_TRUE(model_->Replies().AddReply(0, false, 0, "JOHN DOE", "ALL",
+                                           "A reply subject longer than its header holds", "reply text"));
+    const std::vector<std::string> reply = Hits(Query("than its header"));
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0].substr(0, 2), "2:") << "in Replies";
+
     // Step by step, a message at a time, the same hits.
     find::Searcher searcher(*model_, Query("o"));
     std::vector<find::SearchHit> stepped;
     while (searcher.Step(1, stepped)) {}
     EXPECT_EQ(searcher.Done(), searcher.Total());
     EXPECT_EQ(stepped.size(), find::Search(*model_, Query("o")).hits.size());
-    EXPECT_EQ(stepped.size(), 5u);
+    EXPECT_EQ(stepped.size(), 6u);
 }
 
 TEST(TextMatcherTest, Utf8AndCp437Texts) {
