@@ -139,12 +139,14 @@ void MainFrame::BuildMenu() {
     AddCommand(messages, "Next in T&hread", cm::NextInThread);
     AddCommand(messages, "Pre&vious in Thread", cm::PreviousInThread);
     AddCommand(messages, "&Original Message", cm::OriginalMessage);
+    AddCommand(messages, "&Whole Thread", cm::WholeThread);
     messages->addSeparator();
     AddCommand(messages, "&Enter Message...", cm::EnterMessage);
     AddCommand(messages, "&Reply...", cm::Reply);
-    AddCommand(messages, "Vote &Up", cm::VoteUp);
-    AddCommand(messages, "Vote Do&wn", cm::VoteDown);
-    AddCommand(messages, "Answer Po&ll...", cm::AnswerPoll);
+    QMenu* votes = messages->addMenu(ui::Text("Votes and Po&lls"));
+    AddCommand(votes, "Vote &Up", cm::VoteUp);
+    AddCommand(votes, "Vote &Down", cm::VoteDown);
+    AddCommand(votes, "&Answer Poll...", cm::AnswerPoll);
     QMenu* areaChanges = messages->addMenu(ui::Text("Area &Changes"));
     AddCommand(areaChanges, "&Subscribe", cm::SubscribeArea);
     AddCommand(areaChanges, "&Drop", cm::DropArea);
@@ -199,7 +201,7 @@ void MainFrame::BuildMenu() {
     help->addSeparator();
     AddCommand(help, "&About...", cm::About);
 
-    for (QMenu* menu : {file, messages, areaChanges, sortBy, options, windowMenu_, help}) router_->WatchMenu(menu);
+    for (QMenu* menu : {file, messages, votes, areaChanges, sortBy, options, windowMenu_, help}) router_->WatchMenu(menu);
     SetShortcuts();
 }
 

@@ -47,12 +47,12 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
       {"Next in T&hread", 1803, "Go to the next message of this thread"},
       {"Pre&vious in Thread", 1804, "Go to the previous message of this thread"},
       {"&Original Message", 1802, "Go to the message this one answers"},
+      {"&Whole Thread", 1820,
+       "Show the whole thread of this message, with the messages of earlier packets the archive holds"},
       {"-", 0, ""},
       {"&Enter Message...", 110, "Enter a New Message", "Ctrl+N"},
       {"&Reply...", 111, "Reply to the Current Message", "Ctrl+R"},
-      {"Vote &Up", 2100, "Vote the message shown up, with the replies; again, take the vote back"},
-      {"Vote Do&wn", 2101, "Vote the message shown down, with the replies; again, take the vote back"},
-      {"Answer Po&ll...", 2102, "Choose your answers to the poll shown; they go to the board with the replies"},
+      {"Votes and Po&lls", 0, ""},
       {"Area &Changes", 0, ""},
       {"-", 0, ""},
       {"F&ind...", 1800, "Find messages by their text, sender, addressee or subject", "Ctrl+F"},
@@ -92,6 +92,11 @@ const std::vector<Item> kSortBy = {{"&Number", 115, "Sort Messages by the Messag
                                    {"&To", 124, "Sort Messages by the Message Sendee"},
                                    {"&Subject", 113, "Sort Messages by the Message Subject"},
                                    {"&Date", 1807, "Sort Messages by the Message Date"}};
+
+const std::vector<Item> kVotes = {
+    {"Vote &Up", 2100, "Vote the message shown up, with the replies; again, take the vote back"},
+    {"Vote &Down", 2101, "Vote the message shown down, with the replies; again, take the vote back"},
+    {"&Answer Poll...", 2102, "Choose your answers to the poll shown; they go to the board with the replies"}};
 
 const std::vector<Item> kAreaChanges = {
     {"&Subscribe", 2103, "Ask the board to send the selected area; again, take it back"},
@@ -144,9 +149,14 @@ TEST_F(MainFrameTest, CaptionAndMenuAreThoseOfMenuOne) {
     QMenu* sortBy = popups[1]->actions().back()->menu();
     ASSERT_NE(sortBy, nullptr);
     ExpectItems(sortBy, kSortBy);
-    QMenu* areaChanges = popups[1]->actions()[11]->menu();
-    ASSERT_NE(areaChanges, nullptr);
-    ExpectItems(areaChanges, kAreaChanges);
+    for (const auto& [title, items] : {std::pair{"Votes and Po&lls", &kVotes}, std::pair{"Area &Changes", &kAreaChanges}}) {
+        QMenu* submenu = nullptr;
+        for (QAction* action : popups[1]->actions()) {
+            if (action->text() == QLatin1String(title)) submenu = action->menu();
+        }
+        ASSERT_NE(submenu, nullptr) << title;
+        ExpectItems(submenu, *items);
+    }
     for (QAction* item : sortBy->actions()) {
         EXPECT_TRUE(item->isCheckable());
         EXPECT_EQ(item->isChecked(), item->text() == "&Number");
@@ -156,7 +166,9 @@ TEST_F(MainFrameTest, CaptionAndMenuAreThoseOfMenuOne) {
 TEST_F(MainFrameTest, NoTwoItemsOfAMenuShareAMnemonic) {
     app_->PacketOpened("/mail/MYBBS.QWK");  // the recent packets' items count too
     QList<QMenu*> menus = Popups();
-    menus << menus[1]->actions().back()->menu();
+    for (QAction* action : menus[1]->actions()) {
+        if (action->menu() != nullptr) menus << action->menu();  // Sort By and the others
+    }
     for (QMenu* menu : menus) {
         QMap<QKeySequence, QString> seen;
         for (QAction* item : menu->actions()) {
