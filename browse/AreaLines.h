@@ -4,8 +4,11 @@
 // lines of the area's records in the packet's list order, with threads one
 // tree per thread, and the proxy sorted by the lists' order (a threaded list
 // keeps the order its threads were made in).
+#include <functional>
+#include <optional>
 #include <vector>
 
+#include "browse/MessageKey.h"
 #include "browse/MessageListModel.h"
 
 namespace packet {
@@ -24,6 +27,25 @@ std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet,
 // Sorts `proxy` by `order` (nothing for threads, which keep their order);
 // the column it sorts by, -1 for the list's own order.
 int ShowInOrder(MessageListProxy& proxy, const packet::ListOrder& order);
+
+// The areas the reading walks through, one after another: those with
+// messages but "Replies", in the read window's drop-down order
+// (alphabetical without regard to case).
+std::vector<int> ReadingOrder(const packet::MessageData& packet);
+
+// A message of an area's list.
+struct ListPlace {
+    int area = -1;
+    MessageKey key{0};
+};
+// The first message not read yet at or after line `from` of `area`'s list
+// as shown, else the first of the lists of the areas after it in `order`
+// (wrapping round), else the first of `area`'s lines before `from`; nullopt
+// when every message is read. `listOf` gives an area's list as shown (an
+// area outside `order` starts the walk at its own lines and goes on with
+// the first area of `order`).
+using ListOf = std::function<const MessageListProxy&(int area)>;
+std::optional<ListPlace> FirstUnread(const std::vector<int>& order, int area, int from, const ListOf& listOf);
 
 // An area's list, held by a window that shows none (the read window, when
 // no open list is the one it steps through).

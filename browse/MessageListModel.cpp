@@ -1,5 +1,6 @@
 #include "browse/MessageListModel.h"
 
+#include <QFont>
 #include <algorithm>
 
 #include "packet/MessageData.h"
@@ -95,8 +96,7 @@ int MessageListModel::LineOfKey(const MessageKey& key) const {
 void MessageListModel::SetSeen(int line) {
     if (line < 0 || line >= LineCount()) return;
     lines_[static_cast<std::size_t>(line)].seen = true;
-    const QModelIndex mark = IndexOf(line, kMark);
-    emit dataChanged(mark, mark, {Qt::DisplayRole});
+    emit dataChanged(IndexOf(line, 0), IndexOf(line, kColumns - 1), {Qt::DisplayRole, Qt::FontRole});
 }
 
 QModelIndex MessageListModel::index(int row, int column, const QModelIndex& parent) const {
@@ -128,6 +128,13 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     const Line& line = lines_[static_cast<std::size_t>(LineOf(index))];
     if (role == AreaRole) return line.area;
     if (role == AttachedRole) return line.attached;
+    if (role == Qt::FontRole) {
+        if (line.seen) return {};
+        // Only the weight: the view's font gives the rest.
+        QFont unread;
+        unread.setBold(true);
+        return unread;
+    }
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case kArea: return line.areaName;

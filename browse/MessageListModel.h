@@ -5,6 +5,7 @@
 // made. With threads the rows form a tree: a reply is a child of the message
 // it answers, each thread's replies in their thread's order. A row knows its
 // message by conference and number (MessageKey) and its area by AreaRole.
+// A message not read yet stands in bold.
 //
 // MessageListProxy shows the rows sorted: a message list in the order of
 // the packet's lists ("Sort By", a heading clicked), comparing the header

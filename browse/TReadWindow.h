@@ -99,6 +99,15 @@ public:
 
     void CmNextMessage();
     void CmPreviousMessage();
+    // The next message not read yet: on in this area's list as shown, then
+    // in the areas after it (in the drop-down list's order), wrapping round;
+    // a box says so when every message is read.
+    void CmNextUnread();
+    // Shows the first message not read yet from line `from` of `area`'s
+    // list as shown (see browse::FirstUnread) in the one read window, as Open
+    // does; false (and a box) when every message is read.
+    static bool OpenFirstUnread(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area, int from,
+                                MessageListView* sourceList);
     void CmPrint();
     void CmChooseFont();
     // File > Save Message As: the header fields and the shown text as a UTF-8 file.
@@ -142,6 +151,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;  // the tool tips of elided fields
+    void closeEvent(QCloseEvent* event) override;  // the focus goes back
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -165,7 +175,12 @@ private:
     // Shows `record` of `area` (a step in its thread) and leaves the hits.
     void GoToRecord(int area, const packet::MessageHeader* record);
 
+    // Where the focus was when the window was last opened on a message
+    // (outside it): it goes back there when the window closes.
+    void RememberReturn();
+
     MessageTextBox* TextBox_;
+    QPointer<QWidget> returnTo_;
     ReadButtonBand buttons_;
     model::PacketModel& model_;
     QPointer<MessageListView> SourceList_;
