@@ -59,12 +59,12 @@ std::vector<int> ReadingOrder(const packet::MessageData& packet) {
 
 namespace {
 
-// The first line from `from` to `to` (places in the list as shown) whose message is not read yet.
-std::optional<MessageKey> UnreadIn(const MessageListProxy& list, int from, int to) {
+// The first row from `from` to `to` whose message is not read yet.
+std::optional<MessageKey> UnreadIn(const MessageListModel& list, int from, int to) {
     const std::vector<int>& shown = list.Shown();
     to = std::min(to, static_cast<int>(shown.size()));
-    for (int place = std::max(from, 0); place < to; ++place) {
-        const MessageListModel::Line& line = list.Messages()->LineAt(shown[static_cast<std::size_t>(place)]);
+    for (int row = std::max(from, 0); row < to; ++row) {
+        const MessageListModel::Line& line = list.LineAt(shown[static_cast<std::size_t>(row)]);
         if (line.record != nullptr ? line.record->Read == 0 : !line.seen) return line.key;
     }
     return std::nullopt;
@@ -75,17 +75,18 @@ std::optional<MessageKey> UnreadIn(const MessageListProxy& list, int from, int t
 std::optional<ListPlace> FirstUnread(const std::vector<int>& order, int area, int from, const ListOf& listOf) {
     if (const std::optional<MessageKey> key = UnreadIn(listOf(area), from, INT_MAX)) return ListPlace{area, *key};
     const auto here = std::find(order.begin(), order.end(), area);
-    const std::size_t start = here == order.end() ? order.size() - 1 : static_cast<std::size_t>(here - order.begin());
-    for (std::size_t step = 1; step < order.size() + (here == order.end() ? 1 : 0); ++step) {
+    const bool outside = here == order.end();
+    const std::size_t start = outside ? order.size() - 1 : static_cast<std::size_t>(here - order.begin());
+    for (std::size_t step = 1; step < order.size() + (outside ? 1 : 0); ++step) {
         const int next = order[(start + step) % order.size()];
         if (const std::optional<MessageKey> key = UnreadIn(listOf(next), 0, INT_MAX)) return ListPlace{next, *key};
     }
-    if (here == order.end()) return std::nullopt;
+    if (outside) return std::nullopt;
     if (const std::optional<MessageKey> key = UnreadIn(listOf(area), 0, from)) return ListPlace{area, *key};
     return std::nullopt;
 }
 
-int ShowInOrder(MessageListProxy& proxy, const packet::ListOrder& order) {
+int ShowInOrder(MessageListModel& list, const packet::ListOrder& order) {
     using packet::SortKey;
     const int column = order.byDate                   ? MessageListModel::kDate
                        : order.KeepsArrivalOrder()    ? -1
@@ -93,25 +94,24 @@ int ShowInOrder(MessageListProxy& proxy, const packet::ListOrder& order) {
                        : order.key == SortKey::To      ? MessageListModel::kTo
                        : order.key == SortKey::Subject ? MessageListModel::kSubject
                                                        : MessageListModel::kNumber;
-    const bool threaded = proxy.Messages() != nullptr && proxy.Messages()->Threaded();
-    proxy.sort(threaded ? -1 : column, order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder);
+    list.sort(list.Threaded() ? -1 : column, order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder);
     return column;
 }
 
-const MessageListProxy& AreaList::Of(const packet::MessageData& packet, int area) {
+const MessageListModel& AreaList::Of(const packet::MessageData& packet, int area) {
     const bool threaded = ThreadsShown();
     const packet::ListOrder& order = packet.Areas().GetListOrder();
     const int orderKey = (order.byDate ? 100 : static_cast<int>(order.key) + 1) * (order.reversed ? -1 : 1);
     const int count = packet.Areas().GetMessageCount(area);
     if (area != area_ || threaded != threaded_ || count != count_ || orderKey != orderKey_) {
         model_.SetLines(AreaLines(packet, area, threaded), threaded);
-        ShowInOrder(proxy_, order);
+        ShowInOrder(model_, order);
         area_ = area;
         threaded_ = threaded;
         count_ = count;
         orderKey_ = orderKey;
     }
-    return proxy_;
+    return model_;
 }
 
 }  // namespace browse

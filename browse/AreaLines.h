@@ -1,9 +1,9 @@
 #pragma once
 // An area's message list as its window shows it, for the list window and
 // for the read window's Next and Previous, which walk the same order: the
-// lines of the area's records in the packet's list order, with threads one
-// tree per thread, and the proxy sorted by the lists' order (a threaded list
-// keeps the order its threads were made in).
+// lines of the area's records in the packet's list order, with threads each
+// thread's original followed by its replies, and the rows sorted by the
+// lists' order (a threaded list keeps the order its threads were made in).
 #include <functional>
 #include <optional>
 #include <vector>
@@ -24,9 +24,9 @@ bool ThreadsShown();
 // The lines of `area`, as threads when `threaded`.
 std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet, int area, bool threaded);
 
-// Sorts `proxy` by `order` (nothing for threads, which keep their order);
+// Sorts `list` by `order` (nothing for threads, which keep their order);
 // the column it sorts by, -1 for the list's own order.
-int ShowInOrder(MessageListProxy& proxy, const packet::ListOrder& order);
+int ShowInOrder(MessageListModel& list, const packet::ListOrder& order);
 
 // The areas the reading walks through, one after another: those with
 // messages but "Replies", in the read window's drop-down order
@@ -38,30 +38,27 @@ struct ListPlace {
     int area = -1;
     MessageKey key{0};
 };
-// The first message not read yet at or after line `from` of `area`'s list
+// The first message not read yet at or after row `from` of `area`'s list
 // as shown, else the first of the lists of the areas after it in `order`
-// (wrapping round), else the first of `area`'s lines before `from`; nullopt
+// (wrapping round), else the first of `area`'s rows before `from`; nullopt
 // when every message is read. `listOf` gives an area's list as shown (an
-// area outside `order` starts the walk at its own lines and goes on with
-// the first area of `order`).
-using ListOf = std::function<const MessageListProxy&(int area)>;
+// area outside `order` is looked through from `from` on, then the areas of
+// `order` from the first).
+using ListOf = std::function<const MessageListModel&(int area)>;
 std::optional<ListPlace> FirstUnread(const std::vector<int>& order, int area, int from, const ListOf& listOf);
 
 // An area's list, held by a window that shows none (the read window, when
 // no open list is the one it steps through).
 class AreaList {
 public:
-    AreaList() : proxy_(MessageListProxy::Compare::PacketFields) { proxy_.setSourceModel(&model_); }
-
     // The list of `area` as it is shown now: made again when the area, its
     // records, the threads or the order are no longer those it was made for.
-    const MessageListProxy& Of(const packet::MessageData& packet, int area);
+    const MessageListModel& Of(const packet::MessageData& packet, int area);
     // Made again when next asked for.
     void Forget() { area_ = -1; }
 
 private:
     MessageListModel model_;
-    MessageListProxy proxy_;
     int area_ = -1;
     bool threaded_ = false;
     int count_ = 0;

@@ -33,8 +33,7 @@ protected:
     void MarkRead(const std::string& area, std::int32_t number) { model_->Areas().Find(Area(area), number)->Read = 1; }
     std::vector<ui::Request> Boxes() const { return dialogs_.Of(ui::Request::Kind::MessageBox); }
     static bool Bold(const MessageListView& list, int row) {
-        const QModelIndex index =
-            list.Shown().mapFromSource(list.Messages().IndexOf(list.LineAtRow(row), MessageListModel::kSubject));
+        const QModelIndex index = list.Messages().index(row, MessageListModel::kSubject);
         return index.data(Qt::FontRole).value<QFont>().bold();
     }
 };
@@ -168,15 +167,13 @@ TEST_F(ReadingFlowTest, EscapeClosesTheReadWindowAndTheFocusGoesBackToTheListItC
 }
 
 TEST(ReadingOrderTest, FirstUnreadOnAnEmptyOrderLooksOnlyAtItsOwnArea) {
-    MessageListModel model;
-    MessageListProxy proxy(MessageListProxy::Compare::ShownText);
-    proxy.setSourceModel(&model);
+    MessageListModel model(MessageListModel::Compare::ShownText);
     std::vector<MessageListModel::Line> lines(2);
     lines[0].key = MessageKey(1);
     lines[0].seen = true;
     lines[1].key = MessageKey(2);
     model.SetLines(std::move(lines));
-    const browse::ListOf listOf = [&proxy](int) -> const MessageListProxy& { return proxy; };
+    const browse::ListOf listOf = [&model](int) -> const MessageListModel& { return model; };
     const std::optional<browse::ListPlace> found = browse::FirstUnread({}, 7, 0, listOf);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->area, 7);
