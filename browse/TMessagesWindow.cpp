@@ -103,8 +103,8 @@ const ui::ResponseTable<TMessagesWindow>& TMessagesWindow::Responses() {
 
 void TMessagesWindow::CmNextUnread() {
     if (Packet_ == nullptr) return;
-    TReadWindow::OpenFirstUnread(this, MdiClient_, model_, AreaIndex_, std::max(MessageList_->SelectedRow(), 0),
-                                 MessageList_);
+    browse::OpenFirstUnread(this, MdiClient_, model_, AreaIndex_, std::max(MessageList_->SelectedRow(), 0),
+                            MessageList_);
 }
 
 QHeaderView* TMessagesWindow::Heading() const { return MessageList_->header(); }

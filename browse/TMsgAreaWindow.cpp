@@ -181,7 +181,7 @@ void TMsgAreaWindow::CmNextUnread() {
     const std::vector<int> order = browse::ReadingOrder(*Packet);
     const int area = selected >= 0 ? selected : order.empty() ? 0 : order.front();
     TMessagesWindow* open = TMessagesWindow::Of(MdiClient, area);
-    TReadWindow::OpenFirstUnread(this, MdiClient, model_, area, 0, open != nullptr ? open->MessageList() : nullptr);
+    browse::OpenFirstUnread(this, MdiClient, model_, area, 0, open != nullptr ? open->MessageList() : nullptr);
 }
 
 void TMsgAreaWindow::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,5 @@
 #include "browse/TReadWindow.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QShortcut>
 #include <QTimer>
@@ -32,6 +31,7 @@
 #include "browse/TMessagesWindow.h"
 #include "browse/MdiWindows.h"
 #include "browse/ChildPlacement.h"
+#include "browse/FocusReturn.h"
 #include "browse/SearchHits.h"
 #include "find/Threads.h"
 #include "resources/Pictures.h"
@@ -75,6 +75,11 @@ MessageListView* OpenListOf(const QMdiArea* mdi, int area) {
     return window != nullptr ? window->MessageList() : nullptr;
 }
 
+// The frame's caption while message `number` of area `areaName` is shown.
+QString Caption(const QString& areaName, std::int32_t number) {
+    return ui::Text("%1: Message # %2").arg(areaName).arg(number);
+}
+
 // The text takes the focus once the caller has set the window up (the
 // commands it then answers are enabled as the focus moves).
 void FocusTextSoon(TReadWindow& window) {
@@ -105,6 +110,7 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
                          MessageListView* sourceList)
     : QWidget(parent),
       TextBox_(new MessageTextBox(this)),
+      focusReturn_(new FocusReturn(*this)),
       buttons_(this),
       model_(model),
       SourceList_(sourceList),
@@ -157,10 +163,6 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
 }
 
 TReadWindow::~TReadWindow() = default;
-
-QString TReadWindow::Caption(const QString& areaName, std::int32_t number) {
-    return ui::Text("%1: Message # %2").arg(areaName).arg(number);
-}
 
 const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
     static const ui::ResponseTable<TReadWindow> table{
@@ -268,8 +270,8 @@ void TReadWindow::CmNextUnread() {
     TextBox_->setFocus(Qt::OtherFocusReason);
 }
 
-bool TReadWindow::OpenFirstUnread(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area, int from,
-                                  MessageListView* sourceList) {
+bool browse::OpenFirstUnread(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area, int from,
+                             MessageListView* sourceList) {
     if (model.Packet() == nullptr) return false;
     browse::AreaList own;
     const browse::ListOf listOf = [&](int shown) -> const MessageListModel& {
@@ -285,7 +287,7 @@ bool TReadWindow::OpenFirstUnread(QWidget* parent, QMdiArea* mdiClient, model::P
     }
     MessageListView* list =
         next->area == area && sourceList != nullptr ? sourceList : OpenListOf(mdiClient, next->area);
-    return Open(parent, mdiClient, model, next->area, next->key, list) != nullptr;
+    return TReadWindow::Open(parent, mdiClient, model, next->area, next->key, list) != nullptr;
 }
 
 void TReadWindow::SelectArea() {
@@ -342,7 +344,7 @@ TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::Pack
     if (TReadWindow* open = In(mdiClient)) {
         QMdiSubWindow* frame = ChildFrame(*open);
         frame->setWindowTitle(caption);
-        open->RememberReturn();
+        open->focusReturn_->Remember();
         open->SwitchToMessage(area, message, sourceList);
         mdiClient->setActiveSubWindow(frame);
         frame->raise();
@@ -351,7 +353,7 @@ TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::Pack
     }
     if (mdiClient == nullptr) return nullptr;
     auto* window = new TReadWindow(parent, model, area, message, sourceList);
-    window->RememberReturn();
+    window->focusReturn_->Remember();
     QMdiSubWindow* frame = mdiClient->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(caption);
@@ -368,28 +370,6 @@ TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::Pack
     mdiClient->setActiveSubWindow(frame);
     FocusTextSoon(*window);
     return window;
-}
-
-void TReadWindow::RememberReturn() {
-    QWidget* focus = QApplication::focusWidget();
-    if (focus != nullptr && focus != this && !isAncestorOf(focus)) returnTo_ = focus;
-}
-
-void TReadWindow::closeEvent(QCloseEvent* event) {
-    QWidget::closeEvent(event);
-    // Once the MDI client has chosen the frame it activates next, the list
-    // the window was opened from takes the focus back.
-    if (QWidget* back = returnTo_) {
-        QTimer::singleShot(0, back, [back] {
-            for (QWidget* w = back; w != nullptr; w = w->parentWidget()) {
-                if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
-                    if (QMdiArea* mdi = frame->mdiArea()) mdi->setActiveSubWindow(frame);
-                    break;
-                }
-            }
-            back->setFocus(Qt::OtherFocusReason);
-        });
-    }
 }
 
 void TReadWindow::FollowHits(std::shared_ptr<const SearchHits> hits, int index) {

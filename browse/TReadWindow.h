@@ -36,6 +36,7 @@ class MessageData;
 struct MessageHeader;
 }  // namespace packet
 class AreaSelector;
+class FocusReturn;
 class MessageListModel;
 namespace browse {
 class AreaList;
@@ -61,8 +62,6 @@ public:
     ~TReadWindow() override;
 
     static const ui::ResponseTable<TReadWindow>& Responses();
-    // The frame's caption while message `number` of area `areaName` is shown.
-    static QString Caption(const QString& areaName, std::int32_t number);
 
     // Shows the message of the current area; one that is not there empties
     // the text and the header band.
@@ -82,7 +81,6 @@ public:
     // a message otherwise.
     void FollowHits(std::shared_ptr<const SearchHits> hits, int index);
     bool HasHits() const { return hits_.hits != nullptr; }
-    int HitIndex() const { return hits_.index; }
     // Find Next (F3): the next place of the text in this message, else the
     // next hit.
     void CmFindNext();
@@ -103,11 +101,6 @@ public:
     // in the areas after it (in the drop-down list's order), wrapping round;
     // a box says so when every message is read.
     void CmNextUnread();
-    // Shows the first message not read yet from line `from` of `area`'s
-    // list as shown (see browse::FirstUnread) in the one read window, as Open
-    // does; false (and a box) when every message is read.
-    static bool OpenFirstUnread(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area, int from,
-                                MessageListView* sourceList);
     void CmPrint();
     void CmChooseFont();
     // File > Save Message As: the header fields and the shown text as a UTF-8 file.
@@ -151,7 +144,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;  // the tool tips of elided fields
-    void closeEvent(QCloseEvent* event) override;  // the focus goes back
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -175,12 +167,10 @@ private:
     // Shows `record` of `area` (a step in its thread) and leaves the hits.
     void GoToRecord(int area, const packet::MessageHeader* record);
 
+    MessageTextBox* TextBox_;
     // Where the focus was when the window was last opened on a message
     // (outside it): it goes back there when the window closes.
-    void RememberReturn();
-
-    MessageTextBox* TextBox_;
-    QPointer<QWidget> returnTo_;
+    FocusReturn* focusReturn_;
     ReadButtonBand buttons_;
     model::PacketModel& model_;
     QPointer<MessageListView> SourceList_;
@@ -195,3 +185,13 @@ private:
     };
     FollowedHits hits_;
 };
+
+namespace browse {
+
+// Shows the first message not read yet from row `from` of `area`'s list as
+// shown (see FirstUnread) in the one read window, as TReadWindow::Open does;
+// false (and a box) when every message is read.
+bool OpenFirstUnread(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area, int from,
+                     MessageListView* sourceList);
+
+}  // namespace browse
