@@ -189,6 +189,72 @@ TEST_F(ArchiveTest, FollowsAThreadAcrossPackets) {
     EXPECT_FALSE(archive_.Thread("VERT", 1, 999).ok());
 }
 
+// The original of a message of a later packet: by In-Reply-To, else by the
+// reference number in the reply's conference, where a board that reused a
+// number has the one written before the reply.
+TEST_F(ArchiveTest, FindsTheOriginalOfAReplyOfALaterPacket) {
+    Import(Write(
+        PacketBuilder("VERT")
+            .Conference(1, "General")
+            .Message({.number = 100, .subject = "Antennas", .date = "01-01-24", .headers = {"Message-ID: <100@vert>"}})
+            .Message({.number = 101, .subject = "Masts", .date = "01-02-24"})
+            .Conference(2, "Swap")
+            .Message({.number = 101, .subject = "For sale", .date = "01-02-24"}),
+        "1.QWK"));
+    // Number 101 of General again, long after: a board that renumbered.
+    Import(Write(PacketBuilder("VERT")
+                     .Conference(1, "General")
+                     .Message({.number = 101, .subject = "Later masts", .date = "06-01-24"}),
+                 "2.QWK"));
+    Import(Write(
+        PacketBuilder("OTHER")
+            .Conference(1, "General")
+            .Message({.number = 102, .subject = "Elsewhere", .date = "01-02-24", .headers = {"Message-ID: <102@o>"}}),
+        "3.QWK"));
+    const std::int64_t march = packet::qwk::DateKey("03-01-24", "12:00");
+    struct Case {
+        const char* board;
+        find::ThreadItem reply;
+        const char* subject;  // "" for none
+    };
+    const Case cases[] = {
+        {"VERT",
+         {.conference = 1, .number = 300, .reference = 0, .inReplyTo = "<100@vert>", .when = march},
+         "Antennas"},
+        // An In-Reply-To of no archived message: the reference decides.
+        {"VERT",
+         {.conference = 1, .number = 300, .reference = 101, .inReplyTo = "<gone@vert>", .when = march},
+         "Masts"},
+        {"VERT", {.conference = 2, .number = 300, .reference = 101, .when = march}, "For sale"},
+        {"VERT",
+         {.conference = 1, .number = 300, .reference = 101, .when = packet::qwk::DateKey("07-01-24", "00:00")},
+         "Later masts"},
+        {"VERT", {.conference = 1, .number = 300, .reference = 999, .when = march}, ""},
+        {"VERT", {.conference = 3, .number = 300, .reference = 100, .when = march}, ""},
+        {"VERT", {.conference = 1, .number = 300, .inReplyTo = "<102@o>", .when = march}, ""},
+        {"OTHER", {.conference = 1, .number = 300, .inReplyTo = "<102@o>", .when = march}, "Elsewhere"},
+        {"NONE", {.conference = 1, .number = 300, .reference = 100, .when = march}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto found = archive_.Original(c.board, c.reply);
+        ASSERT_TRUE(found.ok()) << found.status().message();
+        EXPECT_EQ(found->id == 0 ? "" : found->subject, c.subject)
+            << c.board << " " << c.reply.conference << ":" << c.reply.reference << " " << c.reply.inReplyTo;
+    }
+}
+
+// A window that only looks things up opens the archive that is there and
+// never makes one.
+TEST_F(ArchiveTest, OpenExistingMakesNoArchive) {
+    const std::filesystem::path missing = home_.path() / "nowhere" / "archive.sqlite";
+    archive::Archive archive;
+    EXPECT_FALSE(archive.OpenExisting(missing).ok());
+    EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+    archive::Archive again;
+    ASSERT_TRUE(again.OpenExisting(archive::DefaultPath()).ok());
+    EXPECT_TRUE(again.Count().ok());
+}
+
 TEST_F(ArchiveTest, StarsSurviveTheNextPacket) {
     const MessageLayout kept{.number = 5, .subject = "Keep this", .text = "Worth keeping."};
     const auto packet = Write(PacketBuilder("VERT").Conference(1, "General").Message(kept), "A.QWK");
@@ -245,6 +311,7 @@ TEST_F(ArchiveTest, MigratesAnArchiveOfTheFirstVersion) {
     ASSERT_TRUE(archive_.Connection()
                     .Execute("UPDATE messages SET text = CAST('Short.' AS BLOB), body_start = 0; "
                              "ALTER TABLE messages DROP COLUMN text_format; DROP TABLE filters; "
+                             "CREATE INDEX messages_by_written ON messages(written); "
                              "PRAGMA user_version = 1;")
                     .ok());
     archive::Archive reopened;

@@ -462,3 +462,48 @@ TEST_F(FindingTest, StarsAreKeptInTheArchive) {
     ASSERT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), boxes + 1);
     EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).back().text, "No message is starred");
 }
+
+// "RE Message#" of a reply whose original came in an earlier packet: a link
+// once the archive holds that packet, opening the original from the archive.
+TEST_F(FindingTest, TheOriginalOfAnEarlierPacketOpensFromTheArchive) {
+    // No archive yet: no link, the box, and no archive made by looking.
+    TReadWindow* read = ReadMessage(Area("Main"), 5);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->HeaderBand().OriginalLinkRect().isEmpty());
+    read->CmOriginalMessage();
+    ASSERT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(archive::DefaultPath()));
+
+    // Another board's 99 is not the original.
+    archive::Archive archive;
+    ASSERT_TRUE(archive.Open(archive::DefaultPath()).ok());
+    auto otherBoard = Open(PacketBuilder("ELSEBBS").Conference(1, "Main").Message({.number = 99, .subject = "Not it"}),
+                           "ELSEBBS.QWK");
+    ASSERT_TRUE(archive::ImportPacket(archive, *otherBoard).ok());
+    read->SwitchToMessage(Area("Main"), 5, nullptr);
+    EXPECT_TRUE(read->HeaderBand().OriginalLinkRect().isEmpty());
+
+    auto earlier = Open(PacketBuilder("MYBBS").Conference(1, "Main").Message({.number = 99,
+                                                                              .from = "CAROL",
+                                                                              .subject = "Year's end",
+                                                                              .date = "12-29-23",
+                                                                              .text = "The last one of the year"}),
+                        "EARLIER.QWK");
+    ASSERT_TRUE(archive::ImportPacket(archive, *earlier).ok());
+    read->SwitchToMessage(Area("Main"), 5, nullptr);
+    const QRect link = read->HeaderBand().OriginalLinkRect();
+    ASSERT_FALSE(link.isEmpty());
+    QTest::mouseClick(read, Qt::LeftButton, {}, link.center());
+    auto* shown = qobject_cast<ArchivedMessageWindow*>(client_->activeSubWindow()->widget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(client_->activeSubWindow()->windowTitle(), "Archived: Year's end");
+    EXPECT_EQ(shown->Text()->StrippedText(), earlier->ShownText(earlier->Areas().GetArea(0)->First));
+    EXPECT_TRUE(shown->Text()->StrippedText().starts_with("The last one of the year"));
+    EXPECT_EQ(read->MessageNumber(), 5) << "the read window stays where it was";
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), 1u);
+
+    // The packet's own original still comes first.
+    read->SwitchToMessage(Area("Main"), 3, nullptr);
+    read->CmOriginalMessage();
+    EXPECT_EQ(read->MessageNumber(), 2);
+}
