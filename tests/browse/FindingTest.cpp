@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -200,6 +201,47 @@ TEST_F(FindingTest, EnterOnAHitReadsItAndTheReadWindowTakesTheKeys) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
     EXPECT_EQ(ReadWindow()->MessageNumber(), 3);
+}
+
+TEST_F(FindingTest, ARunningSearchFillsItsWindowInItsOrderAndCancelStopsIt) {
+    const find::SearchQuery query{.text = "o"};
+    const std::size_t all = find::Search(*model_, query).hits.size();
+    ASSERT_GT(all, 3u);
+    // A window made on the first hit, the search going on from there.
+    auto start = [&](bool sortedDown) {
+        auto searcher = std::make_unique<find::Searcher>(*model_, query);
+        find::SearchResult first;
+        while (first.hits.empty()) searcher->Step(1, first.hits);
+        auto* window = new SearchResultsWindow(listFont_, client_, packets_, query, first);
+        QMdiSubWindow* frame = client_->addSubWindow(window);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->show();
+        if (sortedDown) {
+            window->SortBy(SearchResultsWindow::kNumber);
+            window->SortBy(SearchResultsWindow::kNumber);
+        }
+        window->Continue(std::move(searcher));
+        return window;
+    };
+
+    SearchResultsWindow* filling = start(true);
+    EXPECT_TRUE(filling->Searching());
+    EXPECT_TRUE(filling->CancelButton()->isVisible());
+    EXPECT_EQ(filling->Results()->Count(), 1);
+    QTRY_VERIFY(!filling->Searching());
+    EXPECT_FALSE(filling->CancelButton()->isVisible());
+    const std::vector<std::int32_t> numbers = Numbers(filling->Results());
+    ASSERT_EQ(numbers.size(), all);
+    EXPECT_TRUE(std::is_sorted(numbers.rbegin(), numbers.rend())) << "the hits found later take their places";
+    EXPECT_EQ(filling->parentWidget()->windowTitle(), QStringLiteral("Find \"o\": %1 found").arg(all));
+    EXPECT_EQ(filling->Hits().hits.size(), all);
+    EXPECT_EQ(filling->Hits().hits.front().number, numbers.front());
+
+    SearchResultsWindow* stopped = start(false);
+    stopped->CancelButton()->click();
+    EXPECT_FALSE(stopped->Searching());
+    QApplication::processEvents();
+    EXPECT_EQ(stopped->Results()->Count(), 1) << "the hits found so far stay";
 }
 
 TEST_F(FindingTest, NoHitSaysSoAndOpensNothing) {
