@@ -9,9 +9,11 @@
 
 FocusReturn::FocusReturn(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
 
-void FocusReturn::Remember() {
+void FocusReturn::RememberFor(QWidget& window) {
+    auto* kept = window.findChild<FocusReturn*>(QString(), Qt::FindDirectChildrenOnly);
+    if (kept == nullptr) kept = new FocusReturn(window);
     QWidget* focus = QApplication::focusWidget();
-    if (focus != nullptr && focus != &window_ && !window_.isAncestorOf(focus)) back_ = focus;
+    if (focus != nullptr && focus != &window && !window.isAncestorOf(focus)) kept->back_ = focus;
 }
 
 bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {

@@ -11,16 +11,18 @@ class QWidget;
 class FocusReturn : public QObject {
     Q_OBJECT
 public:
-    // Follows the closing of `window`.
-    explicit FocusReturn(QWidget& window);
-
-    // The widget that has the focus now, unless it is `window` or inside it.
-    void Remember();
+    // Remembers for `window` the widget that has the focus now, unless it
+    // is `window` or inside it (the window's FocusReturn, a child object,
+    // is made the first time).
+    static void RememberFor(QWidget& window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Follows the closing of `window`.
+    explicit FocusReturn(QWidget& window);
+
     QWidget& window_;
     QPointer<QWidget> back_;
 };

@@ -111,7 +111,6 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
                          MessageListView* sourceList)
     : QWidget(parent),
       TextBox_(new MessageTextBox(this)),
-      focusReturn_(new FocusReturn(*this)),
       buttons_(this),
       model_(model),
       SourceList_(sourceList),
@@ -347,7 +346,7 @@ TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::Pack
     if (TReadWindow* open = In(mdiClient)) {
         QMdiSubWindow* frame = ChildFrame(*open);
         frame->setWindowTitle(caption);
-        open->focusReturn_->Remember();
+        FocusReturn::RememberFor(*open);
         open->SwitchToMessage(area, message, sourceList);
         mdiClient->setActiveSubWindow(frame);
         frame->raise();
@@ -356,7 +355,8 @@ TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::Pack
     }
     if (mdiClient == nullptr) return nullptr;
     auto* window = new TReadWindow(parent, model, area, message, sourceList);
-    window->focusReturn_->Remember();
+    // The focus goes back where it was when the window closes.
+    FocusReturn::RememberFor(*window);
     QMdiSubWindow* frame = mdiClient->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(caption);

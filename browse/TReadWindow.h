@@ -37,7 +37,6 @@ class MessageData;
 struct MessageHeader;
 }  // namespace packet
 class AreaSelector;
-class FocusReturn;
 class MessageListModel;
 namespace browse {
 class AreaList;
@@ -170,9 +169,6 @@ private:
     void GoToRecord(int area, const packet::MessageHeader* record);
 
     MessageTextBox* TextBox_;
-    // Where the focus was when the window was last opened on a message
-    // (outside it): it goes back there when the window closes.
-    FocusReturn* focusReturn_;
     ReadButtonBand buttons_;
     model::PacketModel& model_;
     QPointer<MessageListView> SourceList_;
