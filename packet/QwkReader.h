@@ -171,6 +171,7 @@ private:
     // holds, apart from the replies' own.
     BlockLists listed_;
     bool areaByArea_ = false;
+    std::optional<std::vector<std::int32_t>> attachmentNumbers_;  // AttachmentNumbers, for LoadArea
     TextPool areaPool_;
     RecordStore areaStore_;
     std::array<std::string, 3> screenFiles_;  // CONTROL.DAT's welcome, news and goodbye file names
