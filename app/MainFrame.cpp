@@ -136,6 +136,7 @@ void MainFrame::BuildMenu() {
     QMenu* messages = bar->addMenu(ui::Text("&Messages"));
     AddCommand(messages, "&Next Message", cm::NextMessage);
     AddCommand(messages, "&Previous Message", cm::PreviousMessage);
+    AddCommand(messages, "Next &Unread", cm::NextUnread);
     AddCommand(messages, "Next in T&hread", cm::NextInThread);
     AddCommand(messages, "Pre&vious in Thread", cm::PreviousInThread);
     AddCommand(messages, "&Original Message", cm::OriginalMessage);

@@ -12,7 +12,10 @@
 #include <string>
 
 #include "ui/Commands.h"
+#include "browse/AreaLines.h"
 #include "browse/AreaListView.h"
+#include "browse/MessageListView.h"
+#include "browse/TReadWindow.h"
 #include "browse/ButtonBand.h"
 #include "browse/ChildPlacement.h"
 #include "browse/TMessagesWindow.h"
@@ -111,6 +114,7 @@ TMsgAreaWindow::~TMsgAreaWindow() = default;
 const ui::ResponseTable<TMsgAreaWindow>& TMsgAreaWindow::Responses() {
     static const ui::ResponseTable<TMsgAreaWindow> table{
         {cm::EnterMessage, &TMsgAreaWindow::CmEnterMessage},
+        {cm::NextUnread, &TMsgAreaWindow::CmNextUnread},
     };
     return table;
 }
@@ -186,6 +190,15 @@ void TMsgAreaWindow::CmEnterMessage() {
     if (Packet == nullptr) return;
     ComposeMsgDlg dialog = ComposeMsgDlg::ForNewMessage(this, EnterMessageArea(), model_);
     ui::RunDialog(dialog);
+}
+
+void TMsgAreaWindow::CmNextUnread() {
+    if (Packet == nullptr) return;
+    const int selected = SelectedArea();
+    const std::vector<int> order = browse::ReadingOrder(*Packet);
+    const int area = selected >= 0 ? selected : order.empty() ? 0 : order.front();
+    TMessagesWindow* open = TMessagesWindow::Of(MdiClient, area);
+    browse::OpenFirstUnread(this, MdiClient, model_, area, 0, open != nullptr ? open->MessageList() : nullptr);
 }
 
 void TMsgAreaWindow::closeEvent(QCloseEvent* event) {

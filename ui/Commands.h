@@ -67,6 +67,7 @@ inline constexpr int SortByDate = 1807;
 inline constexpr int StarMessage = 1808;     // Messages > Star Message (kept in the archive)
 inline constexpr int StarredMessages = 1809;  // Messages > Starred Messages...
 inline constexpr int WholeThread = 1820;      // Messages > Whole Thread (the open packet's and archived messages)
+inline constexpr int NextUnread = 1840;       // Messages > Next Unread (and Space at a message's end)
 
 // The MDI client's arrangement commands.
 inline constexpr int CascadeChildren = 24361;

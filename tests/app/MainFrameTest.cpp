@@ -44,6 +44,7 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
     {"&Messages",
      {{"&Next Message", 108, "Go to the Next Message in this Area", "Ctrl+Right, N"},
       {"&Previous Message", 109, "Go to the Previous Message in the Area", "Ctrl+Left, P"},
+      {"Next &Unread", 1840, "Show the next message not read yet, in this area or the areas after it"},
       {"Next in T&hread", 1803, "Go to the next message of this thread"},
       {"Pre&vious in Thread", 1804, "Go to the previous message of this thread"},
       {"&Original Message", 1802, "Go to the message this one answers"},
