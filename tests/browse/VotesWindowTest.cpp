@@ -6,6 +6,9 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QSpinBox>
@@ -17,6 +20,7 @@
 #include "browse/MessageFields.h"
 #include "browse/PollAnswerDlg.h"
 #include "ui/Commands.h"
+#include "ui/ControlId.h"
 #include "platform/Settings.h"
 
 namespace browse_testing {
@@ -430,6 +434,32 @@ TEST_F(BoardCommandsTest, TheAreaListQueuesSubscriptionsDropsAndResets) {
     for (const int command : {cm::SubscribeArea, cm::DropArea, cm::ResetArea}) {
         EXPECT_FALSE(commands_->IsCommandEnabled(command)) << command;
     }
+}
+
+TEST_F(BoardCommandsTest, ReplyByNetmailWritesPrivatelyToTheSenderAtTheSendersBoard) {
+    PacketBuilder builder("VERT");
+    builder.User("JOHN DOE")
+        .Conference(0, "E-Mail")
+        .Conference(1, "General")
+        .Message({.number = 1, .from = "Digital Man", .subject = "Hello", .headers = {"SenderNetAddr: VERT/TL-QWK"}})
+        .Message({.number = 2, .from = "Local User", .subject = "Here"})
+        .ToReader({"AREA 0 a", "AREA 1 a"});
+    Load(builder);
+    TReadWindow* read = ReadMessage(Area("General"), 2);
+    Activate(*read);
+    EXPECT_FALSE(commands_->IsCommandEnabled(cm::ReplyByNetmail)) << "a sender of this board";
+    read->CmPreviousMessage();
+    ASSERT_EQ(read->MessageNumber(), 1);
+    ASSERT_TRUE(commands_->IsCommandEnabled(cm::ReplyByNetmail));
+    dialogs_.dialogs.push_back([](QDialog& dialog) {
+        EXPECT_EQ(ui::FindControl<QComboBox>(&dialog, 315)->currentText().trimmed(), QStringLiteral("Digital Man@VERT/TL-QWK"));
+        EXPECT_EQ(ui::FindControl<QComboBox>(&dialog, 324)->currentText(), QStringLiteral("E-Mail"));
+        EXPECT_TRUE(ui::FindControl<QCheckBox>(&dialog, 313)->isChecked());
+        EXPECT_EQ(ui::FindControl<QLineEdit>(&dialog, 312)->text().trimmed(), QStringLiteral("RE: Hello"));
+        dialog.reject();
+    });
+    commands_->Handle(cm::ReplyByNetmail);
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::RunDialog).size(), 1u);
 }
 
 }  // namespace
