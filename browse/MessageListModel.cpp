@@ -70,6 +70,17 @@ MessageListModel::Line MessageListModel::MakePollLine(const packet::MessageData&
     return line;
 }
 
+MessageListModel::Line MessageListModel::MakeQueuedVoteLine(const packet::QueuedVote& vote, int area) {
+    Line line;
+    line.area = area;
+    line.key = MessageKey::QueuedVote(vote.number);
+    line.seen = true;
+    line.from = Name(platform::DecodeCp437(vote.sender));
+    line.subject = QueuedVoteSubject(vote).toStdString();
+    line.when = std::numeric_limits<std::int64_t>::max();
+    return line;
+}
+
 bool MessageListModel::HasVotes() const {
     return std::any_of(lines_.begin(), lines_.end(),
                        [](const Line& line) { return line.upVotes + line.downVotes > 0; });
@@ -176,9 +187,11 @@ bool MessageListModel::Less(int column, int a, int b) const {
             return x.upVotes + x.downVotes < y.upVotes + y.downVotes;
         }
         default:
-            // A poll, which has no number, after the messages.
-            if (x.IsPoll() != y.IsPoll()) return y.IsPoll();
-            return x.IsPoll() ? x.key.poll < y.key.poll : x.key.number < y.key.number;
+            // Polls and queued votes, which have no number, after the messages.
+            if (x.IsMessage() != y.IsMessage()) return x.IsMessage();
+            if (x.IsPoll() != y.IsPoll()) return x.IsPoll();
+            if (x.IsPoll()) return x.key.poll < y.key.poll;
+            return x.IsMessage() ? x.key.number < y.key.number : x.key.queuedVote < y.key.queuedVote;
     }
 }
 
@@ -271,14 +284,15 @@ int MessageListModel::LineOfKey(const MessageKey& key) const {
         byNumber_.reserve(lines_.size());
         for (int line = 0; line < LineCount(); ++line) {
             const MessageKey& own = lines_[static_cast<std::size_t>(line)].key;
-            if (own.IsPoll()) continue;
+            if (!own.IsMessage()) continue;
             if (own.conference) byKey_.try_emplace(Packed(*own.conference, own.number), line);
             byNumber_.try_emplace(own.number, line);
         }
     }
-    if (key.IsPoll()) {
-        const auto found =
-            std::find_if(lines_.begin(), lines_.end(), [&key](const Line& line) { return line.key.poll == key.poll; });
+    if (!key.IsMessage()) {
+        const auto found = std::find_if(lines_.begin(), lines_.end(), [&key](const Line& line) {
+            return !line.IsMessage() && line.key.Matches(key);
+        });
         return found != lines_.end() ? static_cast<int>(found - lines_.begin()) : -1;
     }
     if (key.conference) {
@@ -332,9 +346,11 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
         case kArea: return line.areaName;
         case kMark:
-            return QString(line.seen && !line.IsPoll() ? kSeenMark : QChar(u' '));
+            return QString(line.seen && line.IsMessage() ? kSeenMark : QChar(u' '));
         case kNumber:
-            return line.IsPoll() ? ui::Text("Poll") : QString::number(line.key.number);
+            return line.IsPoll()         ? ui::Text("Poll")
+                   : line.IsMessage()    ? QString::number(line.key.number)
+                                         : ui::Text("Vote");
         case kDate: return Q(line.date);
         case kFrom: return Q(line.from);
         case kTo: return Q(line.to);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "browse/MessageKey.h"
+#include "packet/ReplyExtras.h"
 
 namespace packet {
 class MessageData;
@@ -63,6 +64,7 @@ public:
         std::uint32_t downVotes = 0;
 
         bool IsPoll() const { return key.IsPoll(); }
+        bool IsMessage() const { return key.IsMessage(); }
     };
     // The line of `record` of `area`: with the packet the fields as the user
     // sees them (long forms, decoded per the message's character set),
@@ -73,6 +75,9 @@ public:
     // The line of poll `poll` of the packet's polls (in `area`): after every
     // message in the lists' orders, never marked unread.
     static Line MakePollLine(const packet::MessageData& packet, int poll, int area);
+    // The line of a vote queued for the board, in "Replies" (`area`): "Vote"
+    // for its number, what it says for the subject.
+    static Line MakeQueuedVoteLine(const packet::QueuedVote& vote, int area);
     // Whether any line has votes on it (the list shows their column).
     bool HasVotes() const;
 

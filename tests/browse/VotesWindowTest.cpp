@@ -462,5 +462,47 @@ TEST_F(BoardCommandsTest, ReplyByNetmailWritesPrivatelyToTheSenderAtTheSendersBo
     EXPECT_EQ(dialogs_.Of(ui::Request::Kind::RunDialog).size(), 1u);
 }
 
+TEST_F(BoardCommandsTest, QueuedVotesStandInRepliesAndDeleteTakesThemBack) {
+    Load(TodaysBoard());
+    TReadWindow* read = ReadMessage(Area("General"), 1);
+    Activate(*read);
+    commands_->Handle(cm::VoteUp);
+    read->CmNextMessage();
+    read->CmNextMessage();  // "Which editor?"
+    dialogs_.dialogs.push_back([](QDialog& dialog) {
+        auto& answer = dynamic_cast<PollAnswerDlg&>(dialog);
+        answer.AnswerBox(0)->click();
+        answer.AnswerBox(2)->click();
+        dialog.accept();
+    });
+    commands_->Handle(cm::AnswerPoll);
+    ASSERT_EQ(Votes().size(), 2u);
+
+    // "Replies" has no reply, but its two votes: listed, and opened.
+    MakeAreaList();
+    EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t2"))) << AreaLines().join(u'|').toStdString();
+    TMessagesWindow* list = OpenList(Replies());
+    EXPECT_EQ(Lines(*list->MessageList()), QStringList({" \tVote\t\tJOHN DOE\t\tUp: Hello",
+                                                        " \tVote\t\tJOHN DOE\t\tAnswers 1, 3: Which editor?"}));
+    read = Read(list, 0);
+    ASSERT_NE(read->HeaderBand().ShownQueuedVote(), nullptr);
+    EXPECT_EQ(ReadFrame()->windowTitle(), QStringLiteral("Replies: Vote"));
+    EXPECT_EQ(read->HeaderBand().Texts().front().text, QStringLiteral("1  of  2"));
+    EXPECT_TRUE(Text(*read).startsWith(QStringLiteral("Your vote: up, on \"Hello\".")));
+    ASSERT_TRUE(read->Buttons().DeleteButton()->isEnabled());
+    EXPECT_FALSE(read->Buttons().EditButton()->isEnabled());
+
+    read->Buttons().DeleteButton()->click();  // the box's Yes
+    ASSERT_EQ(Votes().size(), 1u);
+    EXPECT_EQ(Votes()[0].kind, packet::VoteKind::Answers);
+    Settle();
+    ASSERT_NE(ReadWindow(), nullptr);
+    EXPECT_EQ(ReadWindow()->HeaderBand().ShownQueuedVote(), &Votes()[0]) << "on to the next one";
+    ReadWindow()->Buttons().DeleteButton()->click();
+    EXPECT_TRUE(Votes().empty());
+    Settle();
+    EXPECT_EQ(ReadWindow(), nullptr) << "none left";
+}
+
 }  // namespace
 }  // namespace browse_testing
