@@ -97,7 +97,8 @@ std::optional<ListPlace> FirstUnread(const std::vector<int>& order, int area, in
 }
 
 int ItemsOf(const packet::MessageData& packet, int area) {
-    const int votes = area == packet.Areas().RepliesArea() ? static_cast<int>(packet.Replies().QueuedVotes().size()) : 0;
+    const int votes =
+        area == packet.Areas().RepliesArea() ? static_cast<int>(packet.Replies().QueuedVotes().size()) : 0;
     return static_cast<int>(PollsOf(packet, area).size()) + votes;
 }
 

@@ -40,7 +40,8 @@ int AreaListModel::RowOf(int area) const {
 }
 
 int AreaListModel::ListedCount(const packet::MessageData& packet, int area) {
-    const int votes = area == packet.Areas().RepliesArea() ? static_cast<int>(packet.Replies().QueuedVotes().size()) : 0;
+    const int votes =
+        area == packet.Areas().RepliesArea() ? static_cast<int>(packet.Replies().QueuedVotes().size()) : 0;
     return packet.Areas().GetMessageCount(area) + votes;
 }
 
@@ -64,11 +65,13 @@ QVariant AreaListModel::data(const QModelIndex& index, int role) const {
     const int area = areas_[static_cast<std::size_t>(index.row())];
     switch (role) {
         case AreaRole: return area;
-        case CountRole: return ListedCount(*packet_, area);
+        case CountRole:
+            return ListedCount(*packet_, area);
         case Qt::DisplayRole:
             switch (index.column()) {
                 case kArea: return ui::FromCp437(packet_->Areas().GetArea(area)->Name);
-                case kCount: return QString::number(ListedCount(*packet_, area)) + (note_ ? note_(area) : QString());
+                case kCount:
+                    return QString::number(ListedCount(*packet_, area)) + (note_ ? note_(area) : QString());
                 case kNew: return UnreadCount(area);
                 default: return {};
             }

@@ -35,9 +35,12 @@ QString ShownWrittenTime(const QString& iso) {
 QString QueuedVoteSubject(const packet::QueuedVote& vote) {
     const QString subject = QString::fromStdString(vote.subject);
     switch (vote.kind) {
-        case packet::VoteKind::Up: return ui::Text("Up: %1").arg(subject);
-        case packet::VoteKind::Down: return ui::Text("Down: %1").arg(subject);
-        case packet::VoteKind::Answers: break;
+        case packet::VoteKind::Up:
+            return ui::Text("Up: %1").arg(subject);
+        case packet::VoteKind::Down:
+            return ui::Text("Down: %1").arg(subject);
+        case packet::VoteKind::Answers:
+            break;
     }
     QStringList chosen;
     for (int i = 0; i < 16; ++i) {

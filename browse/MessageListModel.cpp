@@ -348,9 +348,9 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         case kMark:
             return QString(line.seen && line.IsMessage() ? kSeenMark : QChar(u' '));
         case kNumber:
-            return line.IsPoll()         ? ui::Text("Poll")
-                   : line.IsMessage()    ? QString::number(line.key.number)
-                                         : ui::Text("Vote");
+            return line.IsPoll()      ? ui::Text("Poll")
+                   : line.IsMessage() ? QString::number(line.key.number)
+                                      : ui::Text("Vote");
         case kDate: return Q(line.date);
         case kFrom: return Q(line.from);
         case kTo: return Q(line.to);

@@ -47,9 +47,15 @@ QString QueuedVoteText(const packet::QueuedVote& vote) {
     const QString subject = QString::fromStdString(vote.subject);
     QString said;
     switch (vote.kind) {
-        case packet::VoteKind::Up: said = ui::Text("Your vote: up, on \"%1\".").arg(subject); break;
-        case packet::VoteKind::Down: said = ui::Text("Your vote: down, on \"%1\".").arg(subject); break;
-        case packet::VoteKind::Answers: said = ui::Text("Your ballot on the poll \"%1\".").arg(subject); break;
+        case packet::VoteKind::Up:
+            said = ui::Text("Your vote: up, on \"%1\".").arg(subject);
+            break;
+        case packet::VoteKind::Down:
+            said = ui::Text("Your vote: down, on \"%1\".").arg(subject);
+            break;
+        case packet::VoteKind::Answers:
+            said = ui::Text("Your ballot on the poll \"%1\".").arg(subject);
+            break;
     }
     return said + QStringLiteral("\n\n") + QueuedVoteSubject(vote) + QStringLiteral("\n\n") +
            ui::Text("It goes to the board with the replies; Delete takes it back.");

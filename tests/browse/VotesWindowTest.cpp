@@ -452,7 +452,8 @@ TEST_F(BoardCommandsTest, ReplyByNetmailWritesPrivatelyToTheSenderAtTheSendersBo
     ASSERT_EQ(read->MessageNumber(), 1);
     ASSERT_TRUE(commands_->IsCommandEnabled(cm::ReplyByNetmail));
     dialogs_.dialogs.push_back([](QDialog& dialog) {
-        EXPECT_EQ(ui::FindControl<QComboBox>(&dialog, 315)->currentText().trimmed(), QStringLiteral("Digital Man@VERT/TL-QWK"));
+        EXPECT_EQ(ui::FindControl<QComboBox>(&dialog, 315)->currentText().trimmed(),
+                  QStringLiteral("Digital Man@VERT/TL-QWK"));
         EXPECT_EQ(ui::FindControl<QComboBox>(&dialog, 324)->currentText(), QStringLiteral("E-Mail"));
         EXPECT_TRUE(ui::FindControl<QCheckBox>(&dialog, 313)->isChecked());
         EXPECT_EQ(ui::FindControl<QLineEdit>(&dialog, 312)->text().trimmed(), QStringLiteral("RE: Hello"));
@@ -482,8 +483,8 @@ TEST_F(BoardCommandsTest, QueuedVotesStandInRepliesAndDeleteTakesThemBack) {
     MakeAreaList();
     EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t2"))) << AreaLines().join(u'|').toStdString();
     TMessagesWindow* list = OpenList(Replies());
-    EXPECT_EQ(Lines(*list->MessageList()), QStringList({" \tVote\t\tJOHN DOE\t\tUp: Hello",
-                                                        " \tVote\t\tJOHN DOE\t\tAnswers 1, 3: Which editor?"}));
+    EXPECT_EQ(Lines(*list->MessageList()),
+              QStringList({" \tVote\t\tJOHN DOE\t\tUp: Hello", " \tVote\t\tJOHN DOE\t\tAnswers 1, 3: Which editor?"}));
     read = Read(list, 0);
     ASSERT_NE(read->HeaderBand().ShownQueuedVote(), nullptr);
     EXPECT_EQ(ReadFrame()->windowTitle(), QStringLiteral("Replies: Vote"));
