@@ -1,5 +1,6 @@
 #include "browse/MessageListModel.h"
 
+#include <QFont>
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -307,8 +308,7 @@ void MessageListModel::SetSeen(int line) {
     const int row = PlaceOf(line);
     if (row < 0) return;
     lines_[static_cast<std::size_t>(line)].seen = true;
-    const QModelIndex mark = index(row, kMark);
-    emit dataChanged(mark, mark, {Qt::DisplayRole});
+    emit dataChanged(index(row, 0), index(row, kColumns - 1), {Qt::DisplayRole, Qt::FontRole});
 }
 
 int MessageListModel::rowCount(const QModelIndex& parent) const {
@@ -331,6 +331,13 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         case AreaRole: return line.area;
         case AttachedRole: return line.attached;
         case DepthRole: return DepthOf(at);
+        case Qt::FontRole: {
+            if (line.seen) return {};
+            // Only the weight: the view's font gives the rest.
+            QFont unread;
+            unread.setBold(true);
+            return unread;
+        }
         case Qt::DisplayRole: break;
         default: return {};
     }
