@@ -1,5 +1,6 @@
 #include "archive/Filters.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace archive {
@@ -54,6 +55,11 @@ FilterSet::FilterSet(const std::vector<FilterRule>& rules, std::string_view boar
         }
         rules_.push_back(std::move(compiled));
     }
+}
+
+bool FilterSet::LooksAtText() const {
+    return std::any_of(rules_.begin(), rules_.end(),
+                       [](const Compiled& c) { return c.rule.field == FilterField::Text; });
 }
 
 Verdict FilterSet::Judge(std::string_view from, std::string_view subject, std::string_view text) const {

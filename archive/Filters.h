@@ -42,6 +42,8 @@ class FilterSet {
 public:
     FilterSet(const std::vector<FilterRule>& rules, std::string_view board);
     bool empty() const { return rules_.empty(); }
+    // Whether a rule looks at the text (else Judge needs none).
+    bool LooksAtText() const;
     // From, subject and text as the read window shows them (UTF-8).
     Verdict Judge(std::string_view from, std::string_view subject, std::string_view text) const;
 

@@ -1,13 +1,18 @@
 #pragma once
 // An area's message list as its window shows it, for the list window and
 // for the read window's Next and Previous, which walk the same order: the
-// lines of the area's records in the packet's list order, with threads one
-// tree per thread, and the proxy sorted by the lists' order (a threaded list
-// keeps the order its threads were made in).
+// lines of the area's records in the packet's list order (without those the
+// user's filter hides), with threads one tree per thread, and the proxy
+// sorted by the lists' order (a threaded list keeps the order its threads
+// were made in).
 #include <vector>
 
 #include "browse/MessageListModel.h"
 
+namespace model {
+class ArchiveMarks;
+class PacketModel;
+}  // namespace model
 namespace packet {
 class MessageData;
 struct ListOrder;
@@ -18,8 +23,10 @@ namespace browse {
 // "Show Threads" is on.
 bool ThreadsShown();
 
-// The lines of `area`, as threads when `threaded`.
-std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet, int area, bool threaded);
+// The lines of `area`, as threads when `threaded`; with `marks`, without
+// the messages the filter hides, the marked and starred ones so.
+std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet, int area, bool threaded,
+                                              model::ArchiveMarks* marks);
 
 // Sorts `proxy` by `order` (nothing for threads, which keep their order);
 // the column it sorts by, -1 for the list's own order.
@@ -31,9 +38,10 @@ class AreaList {
 public:
     AreaList() : proxy_(MessageListProxy::Compare::PacketFields) { proxy_.setSourceModel(&model_); }
 
-    // The list of `area` as it is shown now: made again when the area, its
-    // records, the threads or the order are no longer those it was made for.
-    const MessageListProxy& Of(const packet::MessageData& packet, int area);
+    // The list of `area` of the packet `model` holds as it is shown now:
+    // made again when the area, its records, the threads, the order or the
+    // filter are no longer those it was made for.
+    const MessageListProxy& Of(model::PacketModel& model, int area);
     // Made again when next asked for.
     void Forget() { area_ = -1; }
 
@@ -44,6 +52,7 @@ private:
     bool threaded_ = false;
     int count_ = 0;
     int orderKey_ = 0;
+    int filter_ = 0;
 };
 
 }  // namespace browse

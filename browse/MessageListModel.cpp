@@ -1,5 +1,7 @@
 #include "browse/MessageListModel.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <algorithm>
 
 #include "packet/MessageData.h"
@@ -99,6 +101,13 @@ void MessageListModel::SetSeen(int line) {
     emit dataChanged(mark, mark, {Qt::DisplayRole});
 }
 
+void MessageListModel::SetStarred(int line, bool starred) {
+    if (line < 0 || line >= LineCount() || lines_[static_cast<std::size_t>(line)].starred == starred) return;
+    lines_[static_cast<std::size_t>(line)].starred = starred;
+    const QModelIndex star = IndexOf(line, kStar);
+    emit dataChanged(star, star, {Qt::DisplayRole});
+}
+
 QModelIndex MessageListModel::index(int row, int column, const QModelIndex& parent) const {
     if (column < 0 || column >= kColumns || row < 0) return {};
     const std::vector<int>* siblings = &top_;
@@ -128,10 +137,14 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     const Line& line = lines_[static_cast<std::size_t>(LineOf(index))];
     if (role == AreaRole) return line.area;
     if (role == AttachedRole) return line.attached;
+    if (role == Qt::ForegroundRole) {
+        return line.marked ? QVariant(QGuiApplication::palette().brush(QPalette::Link)) : QVariant();
+    }
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case kArea: return line.areaName;
         case kMark: return QString(line.seen ? kSeenMark : QChar(u' '));
+        case kStar: return line.starred ? QString(kStarMark) : QString();
         case kNumber: return QString::number(line.key.number);
         case kDate: return Q(line.date);
         case kFrom: return Q(line.from);
@@ -145,7 +158,7 @@ QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractItemModel::headerData(section, orientation, role);
     }
-    static const char* const kHeadings[kColumns] = {"Area", "", "Num", "Date", "From", "To", "Subject"};
+    static const char* const kHeadings[kColumns] = {"Area", "", "", "Num", "Date", "From", "To", "Subject"};
     return section >= 0 && section < kColumns ? ui::Text(kHeadings[section]) : QVariant();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The messages of a list as an item model: one row per message with its read
-// mark, number, date, sender, addressee and subject (and, for a list of
-// several areas, the area first), taken from the packet when the list is
-// made. With threads the rows form a tree: a reply is a child of the message
+// mark, its star, number, date, sender, addressee and subject (and, for a
+// list of several areas, the area first), taken from the packet when the
+// list is made. A line the user's filter marks shows in the palette's link
+// colour. With threads the rows form a tree: a reply is a child of the message
 // it answers, each thread's replies in their thread's order. A row knows its
 // message by conference and number (MessageKey) and its area by AreaRole.
 //
@@ -30,8 +31,9 @@ struct MessageHeader;
 class MessageListModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    enum Column { kArea, kMark, kNumber, kDate, kFrom, kTo, kSubject, kColumns };
+    enum Column { kArea, kMark, kStar, kNumber, kDate, kFrom, kTo, kSubject, kColumns };
     static constexpr QChar kSeenMark{0x00A7};  // the section sign
+    static constexpr QChar kStarMark{0x2605};  // a black star
     static constexpr int AreaRole = Qt::UserRole;
     static constexpr int AttachedRole = Qt::UserRole + 1;
     static constexpr std::size_t kNameCharacters = 15;  // of From and To
@@ -42,6 +44,8 @@ public:
         MessageKey key{0};
         bool seen = false;
         bool attached = false;
+        bool starred = false;  // kept in the archive
+        bool marked = false;   // by the user's filter
         QString areaName;
         // UTF-8, as shown: made into QStrings only for the rows a view asks for.
         std::string date, from, to, subject;
@@ -74,6 +78,8 @@ public:
     int LineOfKey(const MessageKey& key) const;
     // Gives the line its read mark.
     void SetSeen(int line);
+    // Gives the line its star, or takes it away.
+    void SetStarred(int line, bool starred);
     // Whether the lines form threads.
     bool Threaded() const { return threaded_; }
     // The lines without a parent, and those under a line, in their order.

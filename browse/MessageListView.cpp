@@ -113,6 +113,7 @@ void MessageListView::FitColumns() {
     widest[MessageListModel::kNumber] = metrics.horizontalAdvance(QString(digits, u'0'));
     // The read mark's column: the mark and the paper clip after it.
     widest[MessageListModel::kMark] = metrics.horizontalAdvance(MessageListModel::kSeenMark) + 7;
+    widest[MessageListModel::kStar] = metrics.horizontalAdvance(MessageListModel::kStarMark);
     // The area's column first (hidden in a list of one area), the others after it.
     std::vector<int> starts{0};
     for (int start : kColumnStarts) starts.push_back(start + (withArea_ ? kAreaColumn : 0));
@@ -142,7 +143,7 @@ QString MessageListView::LineText(int row) const {
     if (line < 0) return {};
     QStringList cells;
     for (int column = withArea_ ? 0 : 1; column < MessageListModel::kColumns; ++column) {
-        cells << messages_->IndexOf(line, column).data().toString();
+        if (column != MessageListModel::kStar) cells << messages_->IndexOf(line, column).data().toString();
     }
     return cells.join(u'\t');
 }
@@ -155,6 +156,16 @@ bool MessageListView::IsSeen(int row) const {
 bool MessageListView::IsAttached(int row) const {
     const int line = LineAtRow(row);
     return line >= 0 && messages_->LineAt(line).attached;
+}
+
+bool MessageListView::IsStarred(int row) const {
+    const int line = LineAtRow(row);
+    return line >= 0 && messages_->LineAt(line).starred;
+}
+
+bool MessageListView::IsMarked(int row) const {
+    const int line = LineAtRow(row);
+    return line >= 0 && messages_->LineAt(line).marked;
 }
 
 QRect MessageListView::RowRect(int row) const {
@@ -175,6 +186,11 @@ std::optional<MessageKey> MessageListView::KeyAt(int row) const {
     const int line = LineAtRow(row);
     if (line < 0) return std::nullopt;
     return messages_->LineAt(line).key;
+}
+
+const packet::MessageHeader* MessageListView::RecordAt(int row) const {
+    const int line = LineAtRow(row);
+    return line >= 0 ? messages_->LineAt(line).record : nullptr;
 }
 
 int MessageListView::DepthAt(int row) const {
@@ -219,6 +235,10 @@ void MessageListView::SelectRow(int row) {
     const QModelIndex index = shown_->mapFromSource(messages_->IndexOf(line));
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
+}
+
+void MessageListView::ShowStar(const MessageKey& key, bool starred) {
+    messages_->SetStarred(messages_->LineOfKey(key), starred);
 }
 
 bool MessageListView::MarkSeen(const MessageKey& key) {

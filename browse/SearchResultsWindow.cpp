@@ -13,6 +13,7 @@
 #include "browse/MessageListView.h"
 #include "browse/SearchHits.h"
 #include "browse/TReadWindow.h"
+#include "model/ArchiveMarks.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "ui/Cp437Text.h"
@@ -57,6 +58,9 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     connect(results_, &QAbstractItemView::activated, this, &SearchResultsWindow::ReadSelectedHit);
     connect(ReadButton_, &QPushButton::clicked, this, &SearchResultsWindow::ReadSelectedHit);
     connect(CloseButton_, &QPushButton::clicked, this, [this] { CloseWithFrame(*this); });
+    connect(&model_, &model::PacketModel::StarChanged, this, [this](const packet::MessageHeader& record, bool starred) {
+        results_->ShowStar(MessageKey(record), starred);
+    });
 
     // The lines keep what they show and sort by: a reply deleted meanwhile leaves its line sortable.
     std::vector<MessageListModel::Line> lines;
@@ -64,6 +68,7 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     for (const find::SearchHit& hit : result.hits) {
         MessageListModel::Line line = MessageListModel::MakeLine(*hit.record, Packet_, hit.area);
         line.areaName = ui::FromCp437(Packet_->Areas().GetArea(hit.area)->Name);
+        line.starred = model.Marks().IsStarred(hit.area, *hit.record);
         line.record = nullptr;
         lines.push_back(std::move(line));
     }
@@ -87,7 +92,7 @@ void SearchResultsWindow::TakeShownOrder() {
 
 void SearchResultsWindow::SortBy(int section) {
     if (section < kArea || section > kSubject) return;
-    if (section == kMark) section = kNumber;
+    if (section == kMark || section == kStar) section = kNumber;
     descending_ = section == sortSection_ && !descending_;
     sortSection_ = section;
     const Qt::SortOrder order = descending_ ? Qt::DescendingOrder : Qt::AscendingOrder;

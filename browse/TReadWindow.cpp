@@ -164,10 +164,13 @@ void TReadWindow::ShowMessage(MessageKey message) {
         if (SourceList_ != nullptr) SourceList_->MarkSeen(*shown);
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
         TextBox_->SetShownText(model_.Packet()->ShownText(shown));
-        // "n of m" counts the lines as the list shows them.
-        header_.SetShownPosition(PlaceOf(ShownList(), shown) + 1);
+        // "n of m" counts the lines as the list shows them (without those the
+        // filter hides, unless this is one of them).
+        const MessageListProxy& list = ShownList();
+        const int place = PlaceOf(list, shown);
+        header_.SetShownPosition(place + 1);
         const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(AreaIndex_);
-        if (info) header_.SetAreaMessageCount(info->messageCount);
+        if (info) header_.SetAreaMessageCount(place >= 0 ? static_cast<int>(list.Shown().size()) : info->messageCount);
         if (QMdiSubWindow* frame = ChildFrame(*this)) {
             frame->setWindowTitle(Caption(ui::FromCp437(info ? info->name : std::string()), number));
         }
@@ -226,7 +229,7 @@ const MessageListProxy& TReadWindow::ShownList() {
     // The open list the message was chosen in, while it lists this area;
     // else one of the window's own, in the same order.
     if (SourceList_ != nullptr && SourceList_->ListsArea(AreaIndex_)) return SourceList_->Shown();
-    return ownList_->Of(*model_.Packet(), AreaIndex_);
+    return ownList_->Of(model_, AreaIndex_);
 }
 
 void TReadWindow::StepInList(int step) {
@@ -239,13 +242,19 @@ void TReadWindow::StepInList(int step) {
         ShowMessage(list.Messages()->LineAt(shown[static_cast<std::size_t>(there)]).key);
         return;
     }
-    // On into the next (previous) area of the drop-down list, wrapping at both ends.
+    // On into the next (previous) area of the drop-down list, wrapping at both
+    // ends, past areas whose every message the filter hides.
     AreaSelector* const selector = buttons_.Selector();
-    int index = selector->currentIndex() + step;
-    if (index >= selector->count()) index = 0;
-    if (index < 0) index = selector->count() - 1;
-    selector->setCurrentIndex(index);
-    AreaIndex_ = model_.Packet()->Areas().FindAreaByName(selector->SelectedName());
+    int index = selector->currentIndex();
+    for (int tries = 0; tries < selector->count(); ++tries) {
+        index += step;
+        if (index >= selector->count()) index = 0;
+        if (index < 0) index = selector->count() - 1;
+        selector->setCurrentIndex(index);
+        AreaIndex_ = model_.Packet()->Areas().FindAreaByName(selector->SelectedName());
+        SourceList_ = nullptr;
+        if (!ShownList().Shown().empty()) break;
+    }
     ShowListEnd(step);
 }
 
