@@ -434,6 +434,25 @@ platform::Status Archive::UpdateFilter(const FilterRule& rule) {
                : platform::Status::Error("no filter rule " + std::to_string(rule.id) + " in the archive");
 }
 
+platform::Status Archive::KeepFilters(const std::vector<FilterRule>& rules) {
+    for (const FilterRule& rule : rules) {
+        if (platform::Status checked = CheckRule(rule); !checked) return checked;
+    }
+    const platform::Result<std::vector<FilterRule>> kept = Filters();
+    if (!kept) return kept.status();
+    sql::Transaction transaction(db_);
+    if (!transaction.Begun()) return transaction.Begun();
+    for (const FilterRule& old : kept.value()) {
+        const bool stays = std::any_of(rules.begin(), rules.end(), [&](const FilterRule& r) { return r.id == old.id; });
+        if (platform::Status status = stays ? platform::Status::Ok() : RemoveFilter(old.id); !status) return status;
+    }
+    for (const FilterRule& rule : rules) {
+        const platform::Status status = rule.id == 0 ? AddFilter(rule).status() : UpdateFilter(rule);
+        if (!status) return status;
+    }
+    return transaction.Commit();
+}
+
 platform::Status Archive::RemoveFilter(std::int64_t id) {
     sql::Statement remove(db_, "DELETE FROM filters WHERE id = ?1");
     return remove.Bind(1, id).Run();

@@ -132,6 +132,9 @@ public:
     platform::Status UpdateFilter(const FilterRule& rule);
     platform::Status RemoveFilter(std::int64_t id);
     platform::Result<std::vector<FilterRule>> Filters();
+    // The rules become `rules`, all or none: those with the id of a kept
+    // rule replace it, those with id 0 are added, the others go.
+    platform::Status KeepFilters(const std::vector<FilterRule>& rules);
 
     sql::Connection& Connection() { return db_; }
 

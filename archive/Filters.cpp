@@ -1,5 +1,7 @@
 #include "archive/Filters.h"
 
+#include "platform/Files.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -45,7 +47,7 @@ platform::Status CheckRule(const FilterRule& rule) {
 
 FilterSet::FilterSet(const std::vector<FilterRule>& rules, std::string_view board) {
     for (const FilterRule& rule : rules) {
-        if (!rule.board.empty() && rule.board != board) continue;
+        if (!rule.board.empty() && !platform::EqualNoCase(rule.board, board)) continue;
         if (!CheckRule(rule)) continue;  // kept rules were checked; a damaged one is left out
         Compiled compiled{rule, {}, {}};
         if (rule.regex) {

@@ -18,7 +18,7 @@ enum class FilterAction { Hide, Mark };
 
 struct FilterRule {
     std::int64_t id = 0;  // given by the archive
-    std::string board;    // a BBSID; empty for every board
+    std::string board;    // a BBSID (without regard to case); empty for every board
     FilterField field = FilterField::From;
     // A word or words that must stand whole in the field (without regard to
     // case), or with `regex` an ECMAScript regular expression found anywhere

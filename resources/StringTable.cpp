@@ -146,6 +146,7 @@ constexpr Entry kStrings[] = {
     {1817, "You must choose at least one field to look in"},
     {1818, "The archive does not hold this message yet. Stars are kept with archived messages: try again once the status bar says the packet is archived."},
     {1819, "No message is starred"},
+    {1900, "Hide or mark messages by their sender, subject or text, on every board or on one"},
     {2000, "Keep the list of boards to get mail from and send replies to"},
     {2001, "Get the mail packet from a board and open it"},
     {2002, "Send the reply packet to its board"},
