@@ -72,6 +72,13 @@ CREATE TABLE filters(
   action TEXT NOT NULL CHECK(action IN ('hide', 'mark')));
 )sql";
 
+// Version 3: texts kept compressed where that makes them smaller; no index
+// by date (every query that orders by it has its few rows already).
+constexpr std::string_view kSchema3 = R"sql(
+ALTER TABLE messages ADD COLUMN text_format INTEGER NOT NULL DEFAULT 0;
+DROP INDEX messages_by_written;
+)sql";
+
 constexpr const char* kFieldNames[] = {"from", "subject", "text"};
 constexpr const char* kActionNames[] = {"hide", "mark"};
 
@@ -137,6 +144,10 @@ platform::Status Archive::Open(const std::filesystem::path& file) {
         return platform::Status::Error("cannot make " + file.parent_path().string() + ": " + error.message());
     }
     if (platform::Status status = db_.Open(file, true); !status) return status;
+    // Large pages for a new archive: rows of a few kilobytes of text fill
+    // them without waste, and an import writes a quarter of the pages a
+    // small size needs. (An archive that exists keeps its size.)
+    if (platform::Status status = db_.Execute("PRAGMA page_size=65536"); !status) return status;
     // The version first: a database of a later one is not touched at all.
     if (platform::Status status = Migrate(); !status) return status;
     // WAL: a reader (the program's search) never waits for an import.
@@ -161,6 +172,7 @@ platform::Status Archive::Migrate() {
     if (!transaction.Begun()) return transaction.Begun();
     if (found < 1 && !(status = db_.Execute(kSchema1))) return status;
     if (found < 2 && !(status = db_.Execute(kSchema2))) return status;
+    if (found < 3 && !(status = db_.Execute(kSchema3))) return status;
     if (!(status = db_.Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion)))) return status;
     return transaction.Commit();
 }
@@ -196,14 +208,16 @@ platform::Result<ImportCount> Archive::Store(const PacketInfo& packet, const Nex
     sql::Statement add(db_,
                        "INSERT INTO messages(board, identity, conference, area, number, reference, written, date, "
                        "time, \"from\", \"to\", subject, message_id, in_reply_to, status, utf8, text, packet, "
-                       "first_seen, body_start) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
-                       "?15, ?16, ?17, ?18, ?19, ?20) ON CONFLICT(board, identity) DO NOTHING");
+                       "first_seen, body_start, text_format) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+                       "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21) ON CONFLICT(board, identity) DO NOTHING");
     sql::Statement index(db_, "INSERT INTO words(rowid, subject, \"from\", \"to\", body) VALUES(?1, ?2, ?3, ?4, ?5)");
     if (!add.Prepared()) return add.Prepared();
     if (!index.Prepared()) return index.Prepared();
     ImportCount count;
     ArchivedMessage m;
+    TextKeeper keeper;
     while (next(m)) {
+        if (!m.kept) m.kept = keeper.Keep(m.text);
         add.Bind(1, board.value())
             .Bind(2, Identity(m))
             .Bind(3, m.conference)
@@ -220,10 +234,12 @@ platform::Result<ImportCount> Archive::Store(const PacketInfo& packet, const Nex
             .Bind(14, m.inReplyTo)
             .Bind(15, std::string_view(&m.status, 1))
             .Bind(16, m.utf8 ? 1 : 0)
-            .BindBlob(17, m.text)
+            .BindBlob(17, m.kept->bytes)
             .Bind(18, packetId)
             .Bind(19, now)
-            .Bind(20, static_cast<std::int64_t>(m.bodyStart));
+            .Bind(20, static_cast<std::int64_t>(m.bodyStart))
+            .Bind(21, static_cast<int>(m.kept->format));
+        m.kept.reset();
         if (platform::Status status = add.Run(); !status) return status;
         if (db_.Changes() == 0) {
             ++count.known;
@@ -354,7 +370,7 @@ platform::Result<std::vector<Found>> Archive::Thread(std::string_view board, std
 
 platform::Result<StoredMessage> Archive::Message(std::int64_t id) {
     sql::Statement select(db_, "SELECT " + std::string(kFoundColumns) +
-                                   ", m.reference, m.in_reply_to, m.utf8, m.text, m.body_start, m.date, m.time"
+                                   ", m.reference, m.in_reply_to, m.utf8, m.text, m.body_start, m.date, m.time, m.text_format"
                                    " FROM messages m JOIN boards b ON b.id = m.board WHERE m.id = ?1");
     select.Bind(1, id);
     platform::Status status;
@@ -366,7 +382,10 @@ platform::Result<StoredMessage> Archive::Message(std::int64_t id) {
     stored.reference = static_cast<std::int32_t>(select.Integer(12));
     stored.inReplyTo = select.Text(13);
     stored.utf8 = select.Integer(14) != 0;
-    stored.text = std::string(select.Blob(15));
+    platform::Result<std::string> text =
+        Restore(select.Blob(15), static_cast<TextFormat>(select.Integer(19)));
+    if (!text) return platform::Status::Error("message " + std::to_string(id) + ": " + text.status().message());
+    stored.text = std::move(text.value());
     stored.bodyStart = static_cast<std::size_t>(std::max<std::int64_t>(select.Integer(16), 0));
     stored.date = select.Text(17);
     stored.time = select.Text(18);

@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "archive/Filters.h"
+#include "archive/KeptText.h"
 #include "archive/Sqlite.h"
 #include "platform/Result.h"
 #include "platform/Status.h"
@@ -24,7 +26,7 @@ namespace archive {
 
 // The schema this program writes (PRAGMA user_version); a database of a
 // later one is refused, an earlier one migrated.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // $XDG_DATA_HOME/zyvqwk/archive.sqlite
 std::filesystem::path DefaultPath();
@@ -45,6 +47,9 @@ struct ArchivedMessage {
     std::string text;          // the text's bytes as the packet held them
     std::size_t bodyStart = 0;  // where the text begins after its kludge lines
     std::string body;          // the text as shown, UTF-8, for the index
+    // The text as the archive keeps it: an importer may make it ahead (on
+    // a thread of its own); Store makes it otherwise.
+    std::optional<KeptText> kept;
 };
 
 // The packet a batch of messages comes from.

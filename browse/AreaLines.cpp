@@ -49,7 +49,7 @@ std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet,
     return lines;
 }
 
-int ShowInOrder(MessageListProxy& proxy, const packet::ListOrder& order) {
+int ShowInOrder(MessageListModel& list, const packet::ListOrder& order) {
     using packet::SortKey;
     const int column = order.byDate                   ? MessageListModel::kDate
                        : order.KeepsArrivalOrder()    ? -1
@@ -57,12 +57,11 @@ int ShowInOrder(MessageListProxy& proxy, const packet::ListOrder& order) {
                        : order.key == SortKey::To      ? MessageListModel::kTo
                        : order.key == SortKey::Subject ? MessageListModel::kSubject
                                                        : MessageListModel::kNumber;
-    const bool threaded = proxy.Messages() != nullptr && proxy.Messages()->Threaded();
-    proxy.sort(threaded ? -1 : column, order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder);
+    list.sort(list.Threaded() ? -1 : column, order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder);
     return column;
 }
 
-const MessageListProxy& AreaList::Of(model::PacketModel& model, int area) {
+const MessageListModel& AreaList::Of(model::PacketModel& model, int area) {
     const packet::MessageData& packet = *model.Packet();
     const bool threaded = ThreadsShown();
     const int filter = model.Marks().Generation();
@@ -71,14 +70,14 @@ const MessageListProxy& AreaList::Of(model::PacketModel& model, int area) {
     const int count = packet.Areas().GetMessageCount(area);
     if (area != area_ || threaded != threaded_ || count != count_ || orderKey != orderKey_ || filter != filter_) {
         model_.SetLines(AreaLines(packet, area, threaded, &model.Marks()), threaded);
-        ShowInOrder(proxy_, order);
+        ShowInOrder(model_, order);
         area_ = area;
         threaded_ = threaded;
         count_ = count;
         orderKey_ = orderKey;
         filter_ = filter;
     }
-    return proxy_;
+    return model_;
 }
 
 }  // namespace browse

@@ -2,9 +2,9 @@
 // An area's message list as its window shows it, for the list window and
 // for the read window's Next and Previous, which walk the same order: the
 // lines of the area's records in the packet's list order (without those the
-// user's filter hides), with threads one tree per thread, and the proxy
-// sorted by the lists' order (a threaded list keeps the order its threads
-// were made in).
+// user's filter hides), with threads each thread's original followed by its
+// replies, and the rows sorted by the
+// lists' order (a threaded list keeps the order its threads were made in).
 #include <vector>
 
 #include "browse/MessageListModel.h"
@@ -28,26 +28,23 @@ bool ThreadsShown();
 std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet, int area, bool threaded,
                                               model::ArchiveMarks* marks);
 
-// Sorts `proxy` by `order` (nothing for threads, which keep their order);
+// Sorts `list` by `order` (nothing for threads, which keep their order);
 // the column it sorts by, -1 for the list's own order.
-int ShowInOrder(MessageListProxy& proxy, const packet::ListOrder& order);
+int ShowInOrder(MessageListModel& list, const packet::ListOrder& order);
 
 // An area's list, held by a window that shows none (the read window, when
 // no open list is the one it steps through).
 class AreaList {
 public:
-    AreaList() : proxy_(MessageListProxy::Compare::PacketFields) { proxy_.setSourceModel(&model_); }
-
     // The list of `area` of the packet `model` holds as it is shown now:
     // made again when the area, its records, the threads, the order or the
     // filter are no longer those it was made for.
-    const MessageListProxy& Of(model::PacketModel& model, int area);
+    const MessageListModel& Of(model::PacketModel& model, int area);
     // Made again when next asked for.
     void Forget() { area_ = -1; }
 
 private:
     MessageListModel model_;
-    MessageListProxy proxy_;
     int area_ = -1;
     bool threaded_ = false;
     int count_ = 0;

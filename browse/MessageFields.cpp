@@ -1,6 +1,8 @@
 #include "browse/MessageFields.h"
 
+#include <QDateTime>
 #include <QStringList>
+#include <cstdlib>
 #include <string>
 
 #include "packet/MessageData.h"
@@ -9,8 +11,32 @@
 
 namespace {
 
+// An extra field of the message decoded per its character set.
+QString Extra(const packet::MessageData& packet, const packet::MessageHeader& header,
+              packet::MessageExtras::Field field) {
+    const std::string_view bytes = packet.Extras(&header).Get(field);
+    return bytes.empty() ? QString() : QString::fromStdString(packet.Decode(&header, bytes));
+}
 
 }  // namespace
+
+QString ShownWrittenTime(const QString& iso) {
+    const QDateTime time = QDateTime::fromString(iso, Qt::ISODate);
+    if (!time.isValid()) return {};
+    const int offset = time.offsetFromUtc() / 60;
+    const QChar sign = offset < 0 ? u'-' : u'+';
+    return time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + sign +
+           QStringLiteral("%1:%2")
+               .arg(std::abs(offset) / 60, 2, 10, QChar(u'0'))
+               .arg(std::abs(offset) % 60, 2, 10, QChar(u'0'));
+}
+
+QString VotesText(std::uint32_t up, std::uint32_t down) {
+    QStringList parts;
+    if (up > 0) parts << QStringLiteral("+%1").arg(up);
+    if (down > 0) parts << QStringLiteral("-%1").arg(down);
+    return parts.join(u' ');
+}
 
 MessageFields FieldsOf(const packet::MessageHeader& header, const packet::MessageData* packet) {
     MessageFields fields;
@@ -31,6 +57,17 @@ MessageFields FieldsOf(const packet::MessageHeader& header, const packet::Messag
     fields.dateTime = ui::FromCp437(header.Date) + QStringLiteral("  ") + ui::FromCp437(header.Time);
     fields.reference = header.ReferenceNumber != 0 ? QString::number(header.ReferenceNumber) : QStringLiteral(" ");
     fields.isPrivate = header.IsPrivate();
+    if (packet != nullptr) {
+        using packet::MessageExtras;
+        fields.netAddress = Extra(*packet, header, MessageExtras::kNetAddress);
+        fields.organization = Extra(*packet, header, MessageExtras::kOrganization);
+        fields.written = ShownWrittenTime(Extra(*packet, header, MessageExtras::kWritten));
+        if (const std::string_view id = packet->Extras(&header).Get(MessageExtras::kMessageId); !id.empty()) {
+            const packet::VoteCount votes = packet->Areas().Votes().VotesOn(id);
+            fields.upVotes = votes.up;
+            fields.downVotes = votes.down;
+        }
+    }
     return fields;
 }
 

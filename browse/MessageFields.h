@@ -17,7 +17,21 @@ struct MessageFields {
     QString dateTime;   // the date, two blanks and the time
     QString reference;  // the number of the message answered; " " when none
     bool isPrivate = false;
+    // Where and when the sender wrote it, as today's packets tell; empty when not given.
+    QString netAddress;  // the sender's network address ("VERT/TL-QWK")
+    QString organization;
+    QString written;  // in the writer's own zone: "2025-12-31 16:57:16 -05:00"
+    // The up- and down-votes the packet holds on it.
+    std::uint32_t upVotes = 0;
+    std::uint32_t downVotes = 0;
 };
+
+// An ISO 8601 time with its offset as the fields show it: "2025-12-31 16:57:16 -05:00";
+// empty for anything else.
+QString ShownWrittenTime(const QString& iso);
+// Up- and down-votes as the message list shows them: "+3 -1", "+3", "-1";
+// empty for none.
+QString VotesText(std::uint32_t up, std::uint32_t down);
 
 // `packet` (may be null: no area name) holds the message.
 MessageFields FieldsOf(const packet::MessageHeader& header, const packet::MessageData* packet);

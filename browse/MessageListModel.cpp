@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Shown(std::string_view text) {
+std::string Unpadded(std::string_view text) {
     // Blanks that pad a field to its width show nothing.
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     return std::string(text);
@@ -25,7 +25,7 @@ std::uint64_t Packed(std::uint16_t conference, std::int32_t number) {
 }
 
 std::string Name(const std::string& name) {
-    return Shown(platform::CutCharacters(name, MessageListModel::kNameCharacters));
+    return Unpadded(platform::CutCharacters(name, MessageListModel::kNameCharacters));
 }
 
 }  // namespace
@@ -37,39 +37,149 @@ MessageListModel::Line MessageListModel::MakeLine(const packet::MessageHeader& r
     line.key = MessageKey(record);
     line.seen = record.Read != 0;
     line.attached = record.HasAttachment != 0;
-    line.date = Shown(platform::DecodeCp437(record.Date));
+    line.date = Unpadded(platform::DecodeCp437(record.Date));
     line.from = Name(packet != nullptr ? packet->ShownFrom(&record) : platform::DecodeCp437(record.WrittenFrom()));
     line.to = Name(packet != nullptr ? packet->ShownTo(&record) : platform::DecodeCp437(record.WrittenTo()));
-    line.subject = Shown(packet != nullptr ? packet->ShownSubject(&record) : platform::DecodeCp437(record.Subject));
+    line.subject = Unpadded(packet != nullptr ? packet->ShownSubject(&record) : platform::DecodeCp437(record.Subject));
     line.when = packet::qwk::DateKey(record.Date.view(), record.Time.view());
     line.record = &record;
     return line;
 }
 
-MessageListModel::MessageListModel(QObject* parent) : QAbstractItemModel(parent) {}
+MessageListModel::MessageListModel(Compare compare, QObject* parent) : QAbstractTableModel(parent), compare_(compare) {}
 
 void MessageListModel::SetLines(std::vector<Line> lines, bool threaded) {
     beginResetModel();
     lines_ = std::move(lines);
-    top_.clear();
-    children_.assign(lines_.size(), {});
-    place_.assign(lines_.size(), 0);
     threaded_ = threaded;
     byKey_.clear();
     byNumber_.clear();
-    for (int line = 0; line < LineCount(); ++line) {
-        const int parent = lines_[static_cast<std::size_t>(line)].parent;
-        std::vector<int>& siblings =
-            threaded && parent >= 0 && parent < line ? children_[static_cast<std::size_t>(parent)] : top_;
-        place_[static_cast<std::size_t>(line)] = static_cast<int>(siblings.size());
-        siblings.push_back(line);
+    depth_.clear();
+    firstReply_.clear();
+    nextReply_.clear();
+    if (threaded_) {
+        const std::size_t count = lines_.size();
+        depth_.assign(count, 0);
+        firstReply_.assign(count, -1);
+        nextReply_.assign(count, -1);
+        for (std::size_t line = 0; line < count; ++line) {
+            Line& l = lines_[line];
+            if (l.parent >= static_cast<int>(line)) l.parent = -1;  // a line answers only one before it
+            if (l.parent >= 0) depth_[line] = depth_[static_cast<std::size_t>(l.parent)] + 1;
+        }
+        // Backwards, so that each line's replies link up in their order.
+        for (std::size_t line = count; line-- > 0;) {
+            const int parent = lines_[line].parent;
+            if (parent < 0) continue;
+            nextReply_[line] = firstReply_[static_cast<std::size_t>(parent)];
+            firstReply_[static_cast<std::size_t>(parent)] = static_cast<int>(line);
+        }
+    }
+    rows_.clear();
+    rowOf_.clear();
+    if (sortColumn_ >= 0) {
+        // A list sorted stays sorted.
+        Sorted(sortColumn_, sortOrder_);
+    } else {
+        TakeRows(LinesInOrder());
     }
     endResetModel();
 }
 
-QModelIndex MessageListModel::IndexOf(int line, int column) const {
-    if (line < 0 || line >= LineCount()) return {};
-    return createIndex(place_[static_cast<std::size_t>(line)], column, static_cast<quintptr>(line));
+std::vector<int> MessageListModel::LinesInOrder() const {
+    std::vector<int> originals;
+    originals.reserve(lines_.size());
+    for (int line = 0; line < LineCount(); ++line) {
+        if (!threaded_ || lines_[static_cast<std::size_t>(line)].parent < 0) originals.push_back(line);
+    }
+    return threaded_ ? WithReplies(originals) : originals;
+}
+
+std::vector<int> MessageListModel::WithReplies(const std::vector<int>& originals) const {
+    std::vector<int> rows;
+    rows.reserve(lines_.size());
+    // Depth first without a stack: down to the first reply, else on to the
+    // next reply of the same original, else back up. Threads may be as deep as they are long.
+    for (const int original : originals) {
+        int line = original;
+        for (;;) {
+            rows.push_back(line);
+            if (firstReply_[static_cast<std::size_t>(line)] >= 0) {
+                line = firstReply_[static_cast<std::size_t>(line)];
+                continue;
+            }
+            while (line != original && nextReply_[static_cast<std::size_t>(line)] < 0) {
+                line = lines_[static_cast<std::size_t>(line)].parent;
+            }
+            if (line == original) break;
+            line = nextReply_[static_cast<std::size_t>(line)];
+        }
+    }
+    return rows;
+}
+
+void MessageListModel::TakeRows(std::vector<int> rows) {
+    rows_ = std::move(rows);
+    rowOf_.assign(lines_.size(), -1);
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        rowOf_[static_cast<std::size_t>(rows_[row])] = static_cast<int>(row);
+    }
+}
+
+bool MessageListModel::Less(int column, int a, int b) const {
+    const Line& x = lines_[static_cast<std::size_t>(a)];
+    const Line& y = lines_[static_cast<std::size_t>(b)];
+    const bool shown = compare_ == Compare::ShownText || x.record == nullptr || y.record == nullptr;
+    auto text = [](const QString& p, const QString& q) { return p.compare(q, Qt::CaseInsensitive) < 0; };
+    auto shownText = [&text](const std::string& p, const std::string& q) { return text(Q(p), Q(q)); };
+    switch (column) {
+        case kArea: return text(x.areaName, y.areaName);
+        case kDate: return x.when < y.when;
+        case kFrom: return shown ? shownText(x.from, y.from) : x.record->From.view() < y.record->From.view();
+        case kTo: return shown ? shownText(x.to, y.to) : x.record->To.view() < y.record->To.view();
+        case kSubject: return shown ? shownText(x.subject, y.subject) : x.record->Subject.view() < y.record->Subject.view();
+        default: return x.key.number < y.key.number;
+    }
+}
+
+void MessageListModel::Sorted(int column, Qt::SortOrder order) {
+    sortColumn_ = column < 0 || column >= kColumns ? -1 : column;
+    sortOrder_ = order;
+    if (sortColumn_ < 0) {
+        TakeRows(LinesInOrder());
+        return;
+    }
+    // The originals (every line, without threads) in the lines' order, sorted stably.
+    std::vector<int> originals;
+    originals.reserve(lines_.size());
+    for (int line = 0; line < LineCount(); ++line) {
+        if (!threaded_ || lines_[static_cast<std::size_t>(line)].parent < 0) originals.push_back(line);
+    }
+    const auto before = [this, order](int a, int b) {
+        return order == Qt::AscendingOrder ? Less(sortColumn_, a, b) : Less(sortColumn_, b, a);
+    };
+    // A packet's lists come in its order already: a look costs one comparison a line.
+    if (!std::is_sorted(originals.begin(), originals.end(), before)) {
+        std::stable_sort(originals.begin(), originals.end(), before);
+    }
+    TakeRows(threaded_ ? WithReplies(originals) : std::move(originals));
+}
+
+void MessageListModel::sort(int column, Qt::SortOrder order) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList held = persistentIndexList();
+    std::vector<int> heldLines;
+    heldLines.reserve(static_cast<std::size_t>(held.size()));
+    for (const QModelIndex& index : held) heldLines.push_back(LineAtRow(index.row()));
+    Sorted(column, order);
+    QModelIndexList moved;
+    moved.reserve(held.size());
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        const int row = PlaceOf(heldLines[static_cast<std::size_t>(i)]);
+        moved.push_back(row >= 0 ? index(row, held[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(held, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int MessageListModel::LineOfKey(const MessageKey& key) const {
@@ -95,52 +205,46 @@ int MessageListModel::LineOfKey(const MessageKey& key) const {
 }
 
 void MessageListModel::SetSeen(int line) {
-    if (line < 0 || line >= LineCount()) return;
+    const int row = PlaceOf(line);
+    if (row < 0) return;
     lines_[static_cast<std::size_t>(line)].seen = true;
-    const QModelIndex mark = IndexOf(line, kMark);
+    const QModelIndex mark = index(row, kMark);
     emit dataChanged(mark, mark, {Qt::DisplayRole});
 }
 
 void MessageListModel::SetStarred(int line, bool starred) {
-    if (line < 0 || line >= LineCount() || lines_[static_cast<std::size_t>(line)].starred == starred) return;
+    const int row = PlaceOf(line);
+    if (row < 0 || lines_[static_cast<std::size_t>(line)].starred == starred) return;
     lines_[static_cast<std::size_t>(line)].starred = starred;
-    const QModelIndex star = IndexOf(line, kStar);
+    const QModelIndex star = index(row, kStar);
     emit dataChanged(star, star, {Qt::DisplayRole});
 }
 
-QModelIndex MessageListModel::index(int row, int column, const QModelIndex& parent) const {
-    if (column < 0 || column >= kColumns || row < 0) return {};
-    const std::vector<int>* siblings = &top_;
-    if (parent.isValid()) {
-        if (parent.column() != 0) return {};
-        siblings = &children_[static_cast<std::size_t>(LineOf(parent))];
-    }
-    if (row >= static_cast<int>(siblings->size())) return {};
-    return createIndex(row, column, static_cast<quintptr>((*siblings)[static_cast<std::size_t>(row)]));
-}
-
-QModelIndex MessageListModel::parent(const QModelIndex& child) const {
-    if (!child.isValid()) return {};
-    return IndexOf(lines_[static_cast<std::size_t>(LineOf(child))].parent);
-}
-
 int MessageListModel::rowCount(const QModelIndex& parent) const {
-    if (!parent.isValid()) return static_cast<int>(top_.size());
-    if (parent.column() != 0) return 0;
-    return static_cast<int>(children_[static_cast<std::size_t>(LineOf(parent))].size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int MessageListModel::columnCount(const QModelIndex&) const { return kColumns; }
+int MessageListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+
+Qt::ItemFlags MessageListModel::flags(const QModelIndex& index) const {
+    // A view asks no row of a flat list for its children.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+}
 
 QVariant MessageListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) return {};
-    const Line& line = lines_[static_cast<std::size_t>(LineOf(index))];
-    if (role == AreaRole) return line.area;
-    if (role == AttachedRole) return line.attached;
-    if (role == Qt::ForegroundRole) {
-        return line.marked ? QVariant(QGuiApplication::palette().brush(QPalette::Link)) : QVariant();
+    const int row = index.row();
+    if (!index.isValid() || row >= static_cast<int>(rows_.size())) return {};
+    const int at = rows_[static_cast<std::size_t>(row)];
+    const Line& line = lines_[static_cast<std::size_t>(at)];
+    switch (role) {
+        case AreaRole: return line.area;
+        case AttachedRole: return line.attached;
+        case DepthRole: return DepthOf(at);
+        case Qt::ForegroundRole:
+            return line.marked ? QVariant(QGuiApplication::palette().brush(QPalette::Link)) : QVariant();
+        case Qt::DisplayRole: break;
+        default: return {};
     }
-    if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case kArea: return line.areaName;
         case kMark: return QString(line.seen ? kSeenMark : QChar(u' '));
@@ -156,72 +260,8 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
 
 QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
-        return QAbstractItemModel::headerData(section, orientation, role);
+        return QAbstractTableModel::headerData(section, orientation, role);
     }
     static const char* const kHeadings[kColumns] = {"Area", "", "", "Num", "Date", "From", "To", "Subject"};
     return section >= 0 && section < kColumns ? ui::Text(kHeadings[section]) : QVariant();
-}
-
-MessageListProxy::MessageListProxy(Compare compare, QObject* parent)
-    : QSortFilterProxyModel(parent), compare_(compare) {
-    // The lines as shown are worked out again when next asked for.
-    connect(this, &QAbstractItemModel::layoutChanged, this, [this] { Forget(); });
-    connect(this, &QAbstractItemModel::modelReset, this, [this] { Forget(); });
-    connect(this, &QAbstractItemModel::rowsInserted, this, [this] { Forget(); });
-    connect(this, &QAbstractItemModel::rowsRemoved, this, [this] { Forget(); });
-    connect(this, &QAbstractItemModel::rowsMoved, this, [this] { Forget(); });
-}
-
-bool MessageListProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    // The replies of a thread keep their thread's order.
-    if (left.parent().isValid()) return left.row() < right.row();
-    const MessageListModel::Line& a = Messages()->LineAt(MessageListModel::LineOf(left));
-    const MessageListModel::Line& b = Messages()->LineAt(MessageListModel::LineOf(right));
-    const bool shown = compare_ == Compare::ShownText || a.record == nullptr || b.record == nullptr;
-    auto text = [](const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) < 0; };
-    auto shownText = [&text](const std::string& x, const std::string& y) { return text(Q(x), Q(y)); };
-    switch (left.column()) {
-        case MessageListModel::kArea: return text(a.areaName, b.areaName);
-        case MessageListModel::kDate: return a.when < b.when;
-        case MessageListModel::kFrom: return shown ? shownText(a.from, b.from) : a.record->From.view() < b.record->From.view();
-        case MessageListModel::kTo: return shown ? shownText(a.to, b.to) : a.record->To.view() < b.record->To.view();
-        case MessageListModel::kSubject:
-            return shown ? shownText(a.subject, b.subject) : a.record->Subject.view() < b.record->Subject.view();
-        default: return a.key.number < b.key.number;
-    }
-}
-
-const std::vector<int>& MessageListProxy::Shown() const {
-    if (shownValid_) return shown_;
-    shown_.clear();
-    const MessageListModel* messages = Messages();
-    if (messages != nullptr) {
-        shown_.reserve(static_cast<std::size_t>(messages->LineCount()));
-        if (sortColumn() < 0) {
-            // Unsorted, the lines stand in the source's order: depth first, each
-            // line, then the lines under it.
-            auto add = [&](auto&& self, const std::vector<int>& lines) -> void {
-                for (const int line : lines) {
-                    shown_.push_back(line);
-                    self(self, messages->LinesUnder(line));
-                }
-            };
-            add(add, messages->TopLines());
-        } else {
-            // Sorted, the list has no threads.
-            const int rows = rowCount();
-            for (int row = 0; row < rows; ++row) shown_.push_back(MessageListModel::LineOf(mapToSource(index(row, 0))));
-        }
-        placeOf_.assign(static_cast<std::size_t>(messages->LineCount()), -1);
-        for (std::size_t place = 0; place < shown_.size(); ++place) {
-            placeOf_[static_cast<std::size_t>(shown_[place])] = static_cast<int>(place);
-        }
-    }
-    shownValid_ = true;
-    return shown_;
-}
-
-int MessageListProxy::PlaceOf(int line) const {
-    Shown();
-    return line >= 0 && line < static_cast<int>(placeOf_.size()) ? placeOf_[static_cast<std::size_t>(line)] : -1;
 }

@@ -1,20 +1,23 @@
 #pragma once
-// The messages of a list as an item model: one row per message with its read
-// mark, its star, number, date, sender, addressee and subject (and, for a
-// list of several areas, the area first), taken from the packet when the
+// The messages of a list as a flat item model: one row per message with its
+// read mark, its star, number, date, sender, addressee and subject (and, for
+// a list of several areas, the area first), taken from the packet when the
 // list is made. A line the user's filter marks shows in the palette's link
-// colour. With threads the rows form a tree: a reply is a child of the message
-// it answers, each thread's replies in their thread's order. A row knows its
-// message by conference and number (MessageKey) and its area by AreaRole.
+// colour. A row knows its message by conference and number (MessageKey) and
+// its area by AreaRole.
 //
-// MessageListProxy shows the rows sorted: a message list in the order of
-// the packet's lists ("Sort By", a heading clicked), comparing the header
-// fields as the packet keeps them; the search results by the fields as shown,
-// without regard to case. A thread keeps its replies in their order. The
-// proxy also gives the messages one after another as the list shows them
-// (Shown), which Next and Previous walk.
-#include <QAbstractItemModel>
-#include <QSortFilterProxyModel>
+// The model keeps its lines as they were given and shows them in rows, in an
+// order of its own: the lines' order, or sorted by a column (sort). With
+// threads a reply follows the message it answers, one step deeper
+// (DepthRole), each thread's replies in their thread's order, and a sort
+// moves whole threads. A list as large as an area of a big packet opens at
+// once: no row makes a QModelIndex of its own or a tree node until a view
+// asks for it.
+//
+// Sorting compares the header fields as the packet keeps them (the order of
+// the packet's lists: "Sort By", a heading clicked), or the fields as shown
+// without regard to case (the search results, and lines without a header).
+#include <QAbstractTableModel>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,14 +31,16 @@ class MessageData;
 struct MessageHeader;
 }  // namespace packet
 
-class MessageListModel : public QAbstractItemModel {
+class MessageListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { kArea, kMark, kStar, kNumber, kDate, kFrom, kTo, kSubject, kColumns };
+    enum class Compare { PacketFields, ShownText };
     static constexpr QChar kSeenMark{0x00A7};  // the section sign
     static constexpr QChar kStarMark{0x2605};  // a black star
     static constexpr int AreaRole = Qt::UserRole;
     static constexpr int AttachedRole = Qt::UserRole + 1;
+    static constexpr int DepthRole = Qt::UserRole + 2;  // a line's place in its thread: 0 for an original
     static constexpr std::size_t kNameCharacters = 15;  // of From and To
 
     // One message of the list.
@@ -64,16 +69,14 @@ public:
     static Line MakeLine(const packet::MessageHeader& record, const packet::MessageData* packet = nullptr,
                          int area = -1);
 
-    explicit MessageListModel(QObject* parent = nullptr);
+    explicit MessageListModel(Compare compare = Compare::PacketFields, QObject* parent = nullptr);
 
-    // Replaces every line at once. `threaded`: the lines are threads in their
-    // order, a line's `parent` (an index into `lines`, before it) makes it a reply.
+    // Replaces every line at once, shown sorted as the rows were.
+    // `threaded`: the lines are threads in their order, a line's `parent` (an
+    // index into `lines`, before it) makes it a reply.
     void SetLines(std::vector<Line> lines, bool threaded = false);
     int LineCount() const { return static_cast<int>(lines_.size()); }
     const Line& LineAt(int line) const { return lines_[static_cast<std::size_t>(line)]; }
-    // The index of a line's first column; the line of an index.
-    QModelIndex IndexOf(int line, int column = 0) const;
-    static int LineOf(const QModelIndex& index) { return static_cast<int>(index.internalId()); }
     // The first line of that message; -1 when there is none.
     int LineOfKey(const MessageKey& key) const;
     // Gives the line its read mark.
@@ -82,50 +85,57 @@ public:
     void SetStarred(int line, bool starred);
     // Whether the lines form threads.
     bool Threaded() const { return threaded_; }
-    // The lines without a parent, and those under a line, in their order.
-    const std::vector<int>& TopLines() const { return top_; }
-    const std::vector<int>& LinesUnder(int line) const { return children_[static_cast<std::size_t>(line)]; }
+    // A line's place in its thread: 0 for an original, 1 for a reply to it, and so on.
+    int DepthOf(int line) const { return depth_.empty() ? 0 : depth_[static_cast<std::size_t>(line)]; }
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
+    // The lines one after another as the rows show them: a thread's original,
+    // then its replies.
+    const std::vector<int>& Shown() const { return rows_; }
+    // The row of a line; -1 when it is not shown.
+    int PlaceOf(int line) const {
+        return line >= 0 && line < LineCount() ? rowOf_[static_cast<std::size_t>(line)] : -1;
+    }
+    // The line of a row; -1 outside the rows.
+    int LineAtRow(int row) const {
+        return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<std::size_t>(row)] : -1;
+    }
+    // The column the rows are sorted by, -1 for the lines' own order.
+    int SortColumn() const { return sortColumn_; }
+
+    // Sorts the rows by `column` (-1: the lines' order), equal lines in the
+    // lines' order; a thread moves with its original and keeps its replies'
+    // order. The rows a view holds (its selection) follow their lines.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    // Whether line a comes before line b by `column`.
+    bool Less(int column, int a, int b) const;
+    // The rows in the lines' order, threads depth first.
+    std::vector<int> LinesInOrder() const;
+    // The rows of `originals` in their order, each followed by its thread.
+    std::vector<int> WithReplies(const std::vector<int>& originals) const;
+    // Sorts the rows, telling no view.
+    void Sorted(int column, Qt::SortOrder order);
+    void TakeRows(std::vector<int> rows);
+
+    Compare compare_;
     std::vector<Line> lines_;
-    std::vector<int> top_;                    // the lines without a parent, in order
-    std::vector<std::vector<int>> children_;  // of each line, in order
-    std::vector<int> place_;                  // each line's row under its parent
+    std::vector<int> rows_;   // the line of each row
+    std::vector<int> rowOf_;  // the row of each line
+    // With threads: each line's depth, its first reply and the next reply to
+    // its original (-1 where there is none).
+    std::vector<int> depth_, firstReply_, nextReply_;
     // The first line of each message, by conference and number, and by
     // number alone; made by the first LineOfKey.
     mutable std::unordered_map<std::uint64_t, int> byKey_;
     mutable std::unordered_map<std::int32_t, int> byNumber_;
     bool threaded_ = false;
-};
-
-class MessageListProxy : public QSortFilterProxyModel {
-    Q_OBJECT
-public:
-    enum class Compare { PacketFields, ShownText };
-    explicit MessageListProxy(Compare compare, QObject* parent = nullptr);
-
-    MessageListModel* Messages() const { return static_cast<MessageListModel*>(sourceModel()); }
-    // The lines of the source one after another as shown: a thread's
-    // original, then its replies.
-    const std::vector<int>& Shown() const;
-    // The place of a line in Shown(); -1 when it is not there.
-    int PlaceOf(int line) const;
-
-protected:
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
-
-private:
-    void Forget() { shownValid_ = false; }
-
-    Compare compare_;
-    mutable std::vector<int> shown_;
-    mutable std::vector<int> placeOf_;
-    mutable bool shownValid_ = false;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

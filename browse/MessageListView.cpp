@@ -41,19 +41,37 @@ public:
     }
 };
 
+// The subject's cell, its text indented by the view's indentation for each
+// step into its thread; the row's background fills the whole cell.
+class SubjectDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int depth = index.data(MessageListModel::DepthRole).toInt();
+        const auto* view = qobject_cast<const QTreeView*>(option.widget);
+        if (depth <= 0 || view == nullptr) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem whole = option;
+        initStyleOption(&whole, index);
+        QStyle* style = view->style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &whole, painter, view);
+        QStyleOptionViewItem indented = option;
+        indented.rect.setLeft(std::min(option.rect.right(), option.rect.left() + depth * view->indentation()));
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+};
+
 }  // namespace
 
-MessageListView::MessageListView(bool withArea, MessageListProxy::Compare compare, QWidget* parent)
-    : QTreeView(parent),
-      messages_(new MessageListModel(this)),
-      shown_(new MessageListProxy(compare, this)),
-      withArea_(withArea) {
-    shown_->setSourceModel(messages_);
-    setModel(shown_);
+MessageListView::MessageListView(bool withArea, MessageListModel::Compare compare, QWidget* parent)
+    : QTreeView(parent), messages_(new MessageListModel(compare, this)), withArea_(withArea) {
+    setModel(messages_);
     setItemDelegateForColumn(MessageListModel::kMark, new MarkDelegate(this));
+    setItemDelegateForColumn(MessageListModel::kSubject, new SubjectDelegate(this));
     browse::ShowAsList(*this);
     setExpandsOnDoubleClick(false);
-    setTreePosition(MessageListModel::kSubject);  // a reply's subject stands indented under its original's
     header()->setMinimumSectionSize(1);  // the read mark's column is narrow
     if (!withArea_) header()->hideSection(MessageListModel::kArea);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &MessageListView::SelectionChanged);
@@ -64,7 +82,6 @@ MessageListView::~MessageListView() = default;
 
 void MessageListView::SetLines(std::vector<MessageListModel::Line> lines, bool threaded) {
     messages_->SetLines(std::move(lines), threaded);
-    if (messages_->Threaded()) expandAll();
     // Two blanks for each step into a thread.
     setIndentation(2 * QFontMetrics(font()).horizontalAdvance(u' '));
     FitColumns();
@@ -129,21 +146,17 @@ void MessageListView::changeEvent(QEvent* event) {
     }
 }
 
-int MessageListView::Count() const { return static_cast<int>(shown_->Shown().size()); }
+int MessageListView::Count() const { return messages_->rowCount(); }
 
-int MessageListView::LineAtRow(int row) const {
-    const std::vector<int>& shown = shown_->Shown();
-    return row >= 0 && row < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(row)] : -1;
-}
+int MessageListView::LineAtRow(int row) const { return messages_->LineAtRow(row); }
 
-int MessageListView::RowOfLine(int line) const { return shown_->PlaceOf(line); }
+int MessageListView::RowOfLine(int line) const { return messages_->PlaceOf(line); }
 
 QString MessageListView::LineText(int row) const {
-    const int line = LineAtRow(row);
-    if (line < 0) return {};
+    if (LineAtRow(row) < 0) return {};
     QStringList cells;
     for (int column = withArea_ ? 0 : 1; column < MessageListModel::kColumns; ++column) {
-        if (column != MessageListModel::kStar) cells << messages_->IndexOf(line, column).data().toString();
+        if (column != MessageListModel::kStar) cells << messages_->index(row, column).data().toString();
     }
     return cells.join(u'\t');
 }
@@ -169,16 +182,14 @@ bool MessageListView::IsMarked(int row) const {
 }
 
 QRect MessageListView::RowRect(int row) const {
-    const int line = LineAtRow(row);
-    if (line < 0) return {};
-    const QRect first = visualRect(shown_->mapFromSource(messages_->IndexOf(line, MessageListModel::kMark)));
-    return first.united(visualRect(shown_->mapFromSource(messages_->IndexOf(line, MessageListModel::kSubject))));
+    if (LineAtRow(row) < 0) return {};
+    const QRect first = visualRect(messages_->index(row, MessageListModel::kMark));
+    return first.united(visualRect(messages_->index(row, MessageListModel::kSubject)));
 }
 
 QRect MessageListView::PaperClipRect(int row) const {
-    const int line = LineAtRow(row);
-    if (line < 0) return {};
-    const QRect cell = visualRect(shown_->mapFromSource(messages_->IndexOf(line, MessageListModel::kMark)));
+    if (LineAtRow(row) < 0) return {};
+    const QRect cell = visualRect(messages_->index(row, MessageListModel::kMark));
     return ClipRect(cell, font(), browse::CellMargins(*this));
 }
 
@@ -194,9 +205,8 @@ const packet::MessageHeader* MessageListView::RecordAt(int row) const {
 }
 
 int MessageListView::DepthAt(int row) const {
-    int depth = 0;
-    for (int line = messages_->LineAt(std::max(LineAtRow(row), 0)).parent; line >= 0; line = messages_->LineAt(line).parent) ++depth;
-    return LineAtRow(row) >= 0 ? depth : 0;
+    const int line = LineAtRow(row);
+    return line >= 0 ? messages_->DepthOf(line) : 0;
 }
 
 bool MessageListView::ListsArea(int area) const {
@@ -223,16 +233,15 @@ int MessageListView::RowOf(const MessageKey& key) const {
 
 int MessageListView::SelectedRow() const {
     const QModelIndexList selected = selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : RowOfLine(MessageListModel::LineOf(shown_->mapToSource(selected.front())));
+    return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 void MessageListView::SelectRow(int row) {
-    const int line = LineAtRow(row);
-    if (line < 0) {
+    if (LineAtRow(row) < 0) {
         selectionModel()->clearSelection();
         return;
     }
-    const QModelIndex index = shown_->mapFromSource(messages_->IndexOf(line));
+    const QModelIndex index = messages_->index(row, 0);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
 }
@@ -256,7 +265,7 @@ bool MessageListView::MarkSeen(const MessageKey& key) {
     }
     if (unmarked < 0) return false;
     messages_->SetSeen(unmarked);
-    selectionModel()->select(shown_->mapFromSource(messages_->IndexOf(unmarked)),
+    selectionModel()->select(messages_->index(RowOfLine(unmarked), 0),
                              QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     return true;
 }

@@ -1,12 +1,12 @@
 #pragma once
-// The list of a message list window (and of the search results): the lines
-// of a MessageListModel through a MessageListProxy in a tree view, one
-// column per field, the read mark "§" of a message already read and a paper
-// clip after it for a message that carries a file, then a star for a
-// starred message. The columns start at
-// their places in dialog units and widen to their widest texts (From and To
-// are cut to 15 characters); the subject takes the rest of the line. With
-// threads a reply stands under the message it answers, its subject indented.
+// The list of a message list window (and of the search results): the rows
+// of a MessageListModel in a tree view, one column per field, the read mark
+// "§" of a message already read and a paper clip after it for a message that
+// carries a file, then a star for a starred message. The columns start at their places in dialog units and
+// widen to their widest texts (From and To are cut to 15 characters); the
+// subject takes the rest of the line. With threads a reply stands under the
+// message it answers, its subject indented by the view's indentation for
+// each step into the thread.
 //
 // A row here is a line as shown, counted from the top.
 #include <QRect>
@@ -28,11 +28,10 @@ public:
     static constexpr int kAreaColumn = 80;
 
     // `withArea`: a first column with each message's area.
-    explicit MessageListView(bool withArea, MessageListProxy::Compare compare, QWidget* parent = nullptr);
+    explicit MessageListView(bool withArea, MessageListModel::Compare compare, QWidget* parent = nullptr);
     ~MessageListView() override;
 
     MessageListModel& Messages() const { return *messages_; }
-    MessageListProxy& Shown() const { return *shown_; }
 
     // Replaces every line at once (see MessageListModel::SetLines).
     void SetLines(std::vector<MessageListModel::Line> lines, bool threaded = false);
@@ -86,6 +85,5 @@ private:
     void FitColumns();
 
     MessageListModel* messages_;
-    MessageListProxy* shown_;
     bool withArea_;
 };

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include "browse/Bevel.h"
 #include "browse/MessageFields.h"
@@ -49,18 +50,30 @@ constexpr int kFieldChars = static_cast<int>(packet::qwk::HeaderLayout::To.width
 constexpr int kLeastChars = 10;  // what a narrow window leaves a value
 constexpr int kRightMargin = 10;
 
-BandPlaces PlaceBand(const QFontMetrics& system, const QFontMetrics& value, int width) {
+// The labels of the fields a message may have beyond the header's, by the
+// column they stand in: their widths count only when they are shown.
+struct ExtraLabels {
+    std::vector<QString> left;
+    std::vector<QString> right;
+    int rows = 0;  // rows below the subject's
+};
+
+BandPlaces PlaceBand(const QFontMetrics& system, const QFontMetrics& value, int width, const ExtraLabels& extra = {}) {
     BandPlaces p;
-    const auto widest = [&system](std::initializer_list<const char*> labels) {
+    const auto widest = [&system](std::initializer_list<QString> labels, const std::vector<QString>& more) {
         int most = 0;
-        for (const char* label : labels) most = std::max(most, system.horizontalAdvance(QLatin1String(label)));
+        for (const QString& label : labels) most = std::max(most, system.horizontalAdvance(label));
+        for (const QString& label : more) most = std::max(most, system.horizontalAdvance(label));
         return most;
     };
     p.pitch = std::max(p.pitch, std::max(system.height(), value.height()) + 1);
     p.firstRow = std::max(p.firstRow, p.countY + system.height() + 10);
-    p.leftValue = std::max(p.leftValue, p.leftLabel + widest({"From:", "To:", "Subject:"}) + kGap);
+    p.leftValue =
+        std::max(p.leftValue,
+                 p.leftLabel + widest({ui::Text("From:"), ui::Text("To:"), ui::Text("Subject:")}, extra.left) + kGap);
     const int labelToValue =
-        std::max(p.rightValue - p.rightLabel, widest({"Area:", "Date/Time:", "RE Message#:"}) + kGap);
+        std::max(p.rightValue - p.rightLabel,
+                 widest({ui::Text("Area:"), ui::Text("Date/Time:"), ui::Text("RE Message#:")}, extra.right) + kGap);
     const int charWidth = value.averageCharWidth();
     p.rightLabel = std::max(p.rightLabel, p.leftValue + kFieldChars * charWidth + kGap);
     p.right = width - kRightMargin;
@@ -69,8 +82,44 @@ BandPlaces PlaceBand(const QFontMetrics& system, const QFontMetrics& value, int 
     if (overrun > 0) p.rightLabel = std::max(p.leftValue + least + kGap, p.rightLabel - overrun);
     p.rightValue = p.rightLabel + labelToValue;
     p.countX = std::max(p.leftValue, p.rightLabel - 70);
-    p.height = std::max(p.height, p.Row(3) + std::max(system.height(), p.valueDrop + value.height()) + 9);
+    p.height = std::max(p.height + extra.rows * p.pitch,
+                        p.Row(3 + extra.rows) + std::max(system.height(), p.valueDrop + value.height()) + 9);
     return p;
+}
+
+// A field beyond the header's, with its label.
+struct ExtraField {
+    QString label;
+    QString value;
+};
+
+// The fields of `fields` beyond the header's that the message has: the
+// sender's address on the row under To, the others in rows of two under
+// the subject, left then right.
+struct ExtraPlaces {
+    std::optional<ExtraField> address;
+    std::vector<ExtraField> below;
+    ExtraLabels labels;
+};
+
+ExtraPlaces PlaceExtras(const MessageFields& fields) {
+    ExtraPlaces places;
+    if (!fields.netAddress.isEmpty()) {
+        places.address = ExtraField{ui::Text("Address:"), fields.netAddress};
+        places.labels.left.push_back(places.address->label);
+    }
+    const QString votes = fields.upVotes + fields.downVotes > 0
+                              ? ui::Text("%1 up, %2 down").arg(fields.upVotes).arg(fields.downVotes)
+                              : QString();
+    for (ExtraField field :
+         {ExtraField{ui::Text("Written:"), fields.written}, ExtraField{ui::Text("Organization:"), fields.organization},
+          ExtraField{ui::Text("Votes:"), votes}}) {
+        if (field.value.isEmpty()) continue;
+        (places.below.size() % 2 == 0 ? places.labels.left : places.labels.right).push_back(field.label);
+        places.below.push_back(std::move(field));
+    }
+    places.labels.rows = static_cast<int>((places.below.size() + 1) / 2);
+    return places;
 }
 
 QString WithoutPadding(QString text) {
@@ -92,7 +141,9 @@ QFont ReadHeaderBand::ValueFont() const {
 }
 
 int ReadHeaderBand::Height() const {
-    return PlaceBand(owner_.fontMetrics(), QFontMetrics(ValueFont()), owner_.width()).height;
+    const ExtraLabels extra =
+        header_ != nullptr ? PlaceExtras(FieldsOf(*header_, model_.Packet())).labels : ExtraLabels{};
+    return PlaceBand(owner_.fontMetrics(), QFontMetrics(ValueFont()), owner_.width(), extra).height;
 }
 
 std::vector<ReadHeaderBand::HeaderText> ReadHeaderBand::Texts() const {
@@ -101,7 +152,9 @@ std::vector<ReadHeaderBand::HeaderText> ReadHeaderBand::Texts() const {
     const packet::MessageHeader& header = *header_;
     const QFontMetrics system = owner_.fontMetrics();
     const QFontMetrics value(ValueFont());
-    const BandPlaces p = PlaceBand(system, value, owner_.width());
+    const MessageFields fields = FieldsOf(header, model_.Packet());
+    const ExtraPlaces extras = PlaceExtras(fields);
+    const BandPlaces p = PlaceBand(system, value, owner_.width(), extras.labels);
     auto add = [&](QString text, int x, int y, bool valueFont, int end) {
         const QFontMetrics& metrics = valueFont ? value : system;
         QString shown = Fit(metrics, text, end - x);
@@ -115,7 +168,6 @@ std::vector<ReadHeaderBand::HeaderText> ReadHeaderBand::Texts() const {
     add(ui::Text("Area:"), p.rightLabel, p.Row(0), false, p.right);
     add(ui::Text("Date/Time:"), p.rightLabel, p.Row(1), false, p.right);
     add(ui::Text("RE Message#:"), p.rightLabel, p.Row(2), false, p.right);
-    const MessageFields fields = FieldsOf(header, model_.Packet());
     const int drop = p.valueDrop;
     add(fields.from, p.leftValue, p.Row(0) + drop, true, p.rightLabel - kGap);
     add(fields.to, p.leftValue, p.Row(1) + drop, true, p.rightLabel - kGap);
@@ -126,6 +178,17 @@ std::vector<ReadHeaderBand::HeaderText> ReadHeaderBand::Texts() const {
     add(fields.reference, p.rightValue, p.Row(2) + drop, true, p.right);
     if (header.ReferenceNumber != 0) texts.back().link = true;
     if (fields.isPrivate) add(ui::Text("Private"), p.rightValue, p.Row(3) + drop, true, p.right);
+    if (extras.address) {
+        add(extras.address->label, p.leftLabel, p.Row(2), false, p.right);
+        add(extras.address->value, p.leftValue, p.Row(2) + drop, true, p.rightLabel - kGap);
+    }
+    for (std::size_t i = 0; i < extras.below.size(); ++i) {
+        const int row = p.Row(4 + static_cast<int>(i / 2));
+        const bool left = i % 2 == 0;
+        add(extras.below[i].label, left ? p.leftLabel : p.rightLabel, row, false, p.right);
+        add(extras.below[i].value, left ? p.leftValue : p.rightValue, row + drop, true,
+            left ? p.rightLabel - kGap : p.right);
+    }
     return texts;
 }
 

@@ -30,7 +30,7 @@ constexpr int kButtonWidth = 87;
 
 SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiClient, model::PacketModel& model,
                                          const find::SearchQuery& query, const find::SearchResult& result)
-    : results_(new MessageListView(true, MessageListProxy::Compare::ShownText, this)),
+    : results_(new MessageListView(true, MessageListModel::Compare::ShownText, this)),
       ReadButton_(new QPushButton(ui::Text("&Read"), this)),
       CloseButton_(new QPushButton(ui::Text("&Close"), this)),
       MdiClient_(mdiClient),
@@ -97,7 +97,7 @@ void SearchResultsWindow::SortBy(int section) {
     sortSection_ = section;
     const Qt::SortOrder order = descending_ ? Qt::DescendingOrder : Qt::AscendingOrder;
     results_->header()->setSortIndicator(section, order);
-    results_->Shown().sort(section, order);
+    results_->Messages().sort(section, order);
     TakeShownOrder();
     if (results_->SelectedRow() < 0) results_->SelectRow(0);
 }

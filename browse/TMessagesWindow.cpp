@@ -49,7 +49,7 @@ std::optional<TMessagesWindow::Column> ColumnOf(int section) {
 
 TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiArea* mdiClient,
                                  model::PacketModel& model, int area)
-    : MessageList_(new MessageListView(false, MessageListProxy::Compare::PacketFields, this)),
+    : MessageList_(new MessageListView(false, MessageListModel::Compare::PacketFields, this)),
       ReadButton_(new QPushButton(ui::Text("&Read"), this)),
       CloseButton_(new QPushButton(ui::Text("&Close"), this)),
       MdiClient_(mdiClient),
@@ -124,7 +124,7 @@ std::optional<TMessagesWindow::Column> TMessagesWindow::ColumnAt(int x) const {
 void TMessagesWindow::ShowOrder() {
     if (Packet_ == nullptr) return;
     const packet::ListOrder& order = Packet_->Areas().GetListOrder();
-    const int section = browse::ShowInOrder(MessageList_->Shown(), order);
+    const int section = browse::ShowInOrder(MessageList_->Messages(), order);
     QHeaderView* heading = MessageList_->header();
     heading->setSortIndicatorShown(section >= 0);
     heading->setSortIndicator(section, order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder);

@@ -45,6 +45,8 @@ QString AreaNote(const packet::MessageData& packet, int area) {
     QString note;
     note += compose::ReadOnlyMark(packet.Areas().GetAreaFlags(area));
     if (packet.Areas().GetArea(area)->Unlisted) note += resources::LoadString(kUnlistedNoteString);
+    // An area the board offers but does not send (TOREADER.EXT).
+    if (!packet.Areas().GetArea(area)->Subscribed) note += ui::Text(" (not subscribed)");
     return note;
 }
 

@@ -73,9 +73,9 @@ bool InReplies(const packet::MessageData* packet, int area) {
 }
 
 // The place of `header`'s message in `list`; -1 when it is not there.
-int PlaceOf(const MessageListProxy& list, const packet::MessageHeader* header) {
-    if (header == nullptr || list.Messages() == nullptr) return -1;
-    return list.PlaceOf(list.Messages()->LineOfKey(*header));
+int PlaceOf(const MessageListModel& list, const packet::MessageHeader* header) {
+    if (header == nullptr) return -1;
+    return list.PlaceOf(list.LineOfKey(*header));
 }
 
 }  // namespace
@@ -166,7 +166,7 @@ void TReadWindow::ShowMessage(MessageKey message) {
         TextBox_->SetShownText(model_.Packet()->ShownText(shown));
         // "n of m" counts the lines as the list shows them (without those the
         // filter hides, unless this is one of them).
-        const MessageListProxy& list = ShownList();
+        const MessageListModel& list = ShownList();
         const int place = PlaceOf(list, shown);
         header_.SetShownPosition(place + 1);
         const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(AreaIndex_);
@@ -179,7 +179,7 @@ void TReadWindow::ShowMessage(MessageKey message) {
     } else {
         TextBox_->ClearText();
     }
-    update(0, 0, width(), header_.Height());
+    LayOut();  // the header band is higher for a message with more fields
 }
 
 void TReadWindow::SwitchToMessage(int area, MessageKey message, MessageListView* sourceList) {
@@ -225,21 +225,21 @@ void TReadWindow::SelectArea() {
     ShowListEnd(1);
 }
 
-const MessageListProxy& TReadWindow::ShownList() {
+const MessageListModel& TReadWindow::ShownList() {
     // The open list the message was chosen in, while it lists this area;
     // else one of the window's own, in the same order.
-    if (SourceList_ != nullptr && SourceList_->ListsArea(AreaIndex_)) return SourceList_->Shown();
+    if (SourceList_ != nullptr && SourceList_->ListsArea(AreaIndex_)) return SourceList_->Messages();
     return ownList_->Of(model_, AreaIndex_);
 }
 
 void TReadWindow::StepInList(int step) {
-    const MessageListProxy& list = ShownList();
+    const MessageListModel& list = ShownList();
     const std::vector<int>& shown = list.Shown();
     const int place = PlaceOf(list, header_.Header());
     // No message shown: Next starts at the top, Previous goes on to the area before.
     const int there = place >= 0 ? place + step : step > 0 ? 0 : -1;
     if (there >= 0 && there < static_cast<int>(shown.size())) {
-        ShowMessage(list.Messages()->LineAt(shown[static_cast<std::size_t>(there)]).key);
+        ShowMessage(list.LineAt(shown[static_cast<std::size_t>(there)]).key);
         return;
     }
     // On into the next (previous) area of the drop-down list, wrapping at both
@@ -260,13 +260,13 @@ void TReadWindow::StepInList(int step) {
 
 void TReadWindow::ShowListEnd(int step) {
     SourceList_ = nullptr;
-    const MessageListProxy& list = ShownList();
+    const MessageListModel& list = ShownList();
     const std::vector<int>& shown = list.Shown();
     if (shown.empty()) {  // an area emptied since the list was made
         CloseWindow();
         return;
     }
-    ShowMessage(list.Messages()->LineAt(step > 0 ? shown.front() : shown.back()).key);
+    ShowMessage(list.LineAt(step > 0 ? shown.front() : shown.back()).key);
 }
 
 TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area,
@@ -433,11 +433,11 @@ void TReadWindow::DeleteReply() {
     // when it was the last, in the list as it is shown.
     std::optional<MessageKey> nextKey;
     {
-        const MessageListProxy& list = ShownList();
+        const MessageListModel& list = ShownList();
         const std::vector<int>& shown = list.Shown();
         const int place = PlaceOf(list, header_.Header());
         const int there = place + 1 < static_cast<int>(shown.size()) ? place + 1 : place - 1;
-        if (place >= 0 && there >= 0) nextKey = list.Messages()->LineAt(shown[static_cast<std::size_t>(there)]).key;
+        if (place >= 0 && there >= 0) nextKey = list.LineAt(shown[static_cast<std::size_t>(there)]).key;
     }
     header_.SetHeader(nullptr);  // the record goes: this window moves on by itself
     model_.ChangeReplies([this](packet::MessageData& packet) { packet.DeleteMessage(AreaIndex_, MessageNumber_); });

@@ -36,7 +36,7 @@ class MessageData;
 struct MessageHeader;
 }  // namespace packet
 class AreaSelector;
-class MessageListProxy;
+class MessageListModel;
 namespace browse {
 class AreaList;
 }
@@ -154,7 +154,7 @@ private:
     void ShowHit(int index);
     // The area's list as it is shown, which Next and Previous walk: the open
     // list the message was chosen in, else the window's own.
-    const MessageListProxy& ShownList();
+    const MessageListModel& ShownList();
     // The line `step` (1, -1) away from the shown message's in the area's
     // list as shown; past its end, the first (last) line of the next
     // (previous) area.

@@ -69,6 +69,16 @@ int QwkReader::AddUnlistedAreas(const std::vector<std::uint16_t>& numbers) {
 }
 
 MessageExtras QwkReader::ReadExtras(const MessageHeader& record) const {
+    const std::string* held = areas_.HeldText(record);
+    const std::string_view text = held != nullptr ? std::string_view(*held) : std::string_view();
+    return ReadExtras(record, held != nullptr ? &text : nullptr);
+}
+
+MessageExtras QwkReader::ReadExtras(const MessageHeader& record, std::string_view text) const {
+    return ReadExtras(record, &text);
+}
+
+MessageExtras QwkReader::ReadExtras(const MessageHeader& record, const std::string_view* text) const {
     MessageExtras extras;
     if (record.headerBlock_ == 0) return extras;
     const std::optional<HeaderSection> section =
@@ -79,7 +89,6 @@ MessageExtras QwkReader::ReadExtras(const MessageHeader& record) const {
     // after them: mostly within the first text block. Only a block that runs
     // to the end of what was read makes more of the text read.
     std::string start;
-    const std::string* text = areas_.HeldText(record);
     KludgeBlock block;
     if (text != nullptr) {
         block = ParseKludgeBlock(*text, utf8);

@@ -105,7 +105,7 @@ TEST_F(FilterViewTest, MarkedMessagesShowInTheLinkColour) {
         const bool marked = view->KeyAt(row)->number == 3;
         EXPECT_EQ(view->IsMarked(row), marked) << row;
         const QModelIndex cell =
-            view->Shown().mapFromSource(view->Messages().IndexOf(view->LineAtRow(row), MessageListModel::kSubject));
+            view->Messages().index(row, MessageListModel::kSubject);
         const QVariant colour = cell.data(Qt::ForegroundRole);
         EXPECT_EQ(colour.isValid(), marked) << row;
         if (marked) {
@@ -178,8 +178,7 @@ TEST_F(FilterViewTest, TheStarColumnFollowsTheArchive) {
         return numbers;
     };
     EXPECT_EQ(starred(), std::vector<std::int32_t>{3});
-    const QModelIndex star =
-        view->Shown().mapFromSource(view->Messages().IndexOf(view->LineAtRow(2), MessageListModel::kStar));
+    const QModelIndex star = view->Messages().index(2, MessageListModel::kStar);
     EXPECT_EQ(star.data().toString(), QString(MessageListModel::kStarMark));
     EXPECT_EQ(view->LineText(2), QString(u' ') + "\t3\t01-15-24\tBOB\tALL\tPolitics today") << "the star stands apart";
 

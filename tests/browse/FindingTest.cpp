@@ -302,15 +302,27 @@ TEST_F(FindingTest, ShowThreadsSortingAndReadMarksInTheOpenLists) {
     EXPECT_EQ(list->MessageList()->DepthAt(3), 2) << "3 is two deep";
     EXPECT_EQ(list->MessageList()->DepthAt(1), 1);
     EXPECT_EQ(list->MessageList()->DepthAt(4), 0);
-    // A reply's subject stands indented under its original's.
-    const MessageListView* view = list->MessageList();
-    auto subjectLeft = [view](int row) {
-        const QModelIndex cell = view->Messages().IndexOf(view->LineAtRow(row), MessageListModel::kSubject);
-        return view->visualRect(view->Shown().mapFromSource(cell)).left();
+    // A reply's subject is drawn indented under its original's: where its
+    // first stroke stands in the list as painted, away from the row's background.
+    MessageListView* view = list->MessageList();
+    view->selectionModel()->clearSelection();
+    ListFrame(Area("Main"))->resize(900, 300);
+    QApplication::processEvents();
+    const QImage painted = view->viewport()->grab().toImage();
+    auto subjectLeft = [view, &painted](int row) {
+        const QRect cell =
+            view->visualRect(view->Messages().index(row, MessageListModel::kSubject)).intersected(painted.rect());
+        for (int x = cell.left(); x < cell.right(); ++x) {
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                if (painted.pixel(x, y) != painted.pixel(cell.right() - 1, y)) return x - cell.left();
+            }
+        }
+        return -1;
     };
     EXPECT_GT(view->indentation(), 0);
-    EXPECT_EQ(subjectLeft(3) - subjectLeft(0), 2 * view->indentation());
-    EXPECT_EQ(subjectLeft(1) - subjectLeft(0), view->indentation());
+    EXPECT_GE(subjectLeft(0), 0) << "the original's subject is drawn";
+    EXPECT_NEAR(subjectLeft(3) - subjectLeft(0), 2 * view->indentation(), 1);
+    EXPECT_NEAR(subjectLeft(1) - subjectLeft(0), view->indentation(), 1);
 
     // The date heading sorts the threads by date; a second click reverses.
     QHeaderView* heading = list->Heading();

@@ -36,7 +36,7 @@ packet::MessageHeader ARecord() {
 
 TEST(MessageLineTest, EachFieldHasItsCellWithSenderAndAddresseeCutTo15) {
     packet::MessageHeader record = ARecord();
-    MessageListView list(false, MessageListProxy::Compare::PacketFields);
+    MessageListView list(false, MessageListModel::Compare::PacketFields);
     list.SetLines({MessageListModel::MakeLine(record)});
     EXPECT_EQ(list.LineText(0), QStringLiteral(" \t1234\t01-15-24\ta sender with a\tsysop\tSubject of any length her"));
     EXPECT_EQ(list.KeyAt(0)->number, 1234);
@@ -47,7 +47,7 @@ TEST(MessageLineTest, EachFieldHasItsCellWithSenderAndAddresseeCutTo15) {
 }
 
 TEST(MessageLineTest, ColumnsStartAtTheirPlacesInDialogUnitsOfTheSystemFont) {
-    MessageListView list(false, MessageListProxy::Compare::PacketFields);
+    MessageListView list(false, MessageListModel::Compare::PacketFields);
     list.resize(900, 300);
     QFont small = list.font();  // the places are the system font's, whatever the list's
     small.setPixelSize(8);
