@@ -143,11 +143,25 @@ platform::Status Archive::Open(const std::filesystem::path& file) {
     if (error) {
         return platform::Status::Error("cannot make " + file.parent_path().string() + ": " + error.message());
     }
-    if (platform::Status status = db_.Open(file, true); !status) return status;
+    return OpenFile(file, true);
+}
+
+platform::Status Archive::OpenExisting(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return platform::Status::Error("there is no archive at " + file.string() + " yet");
+    }
+    return OpenFile(file, false);
+}
+
+platform::Status Archive::OpenFile(const std::filesystem::path& file, bool create) {
+    if (platform::Status status = db_.Open(file, create); !status) return status;
     // Large pages for a new archive: rows of a few kilobytes of text fill
     // them without waste, and an import writes a quarter of the pages a
     // small size needs. (An archive that exists keeps its size.)
-    if (platform::Status status = db_.Execute("PRAGMA page_size=65536"); !status) return status;
+    if (create) {
+        if (platform::Status status = db_.Execute("PRAGMA page_size=65536"); !status) return status;
+    }
     // The version first: a database of a later one is not touched at all.
     if (platform::Status status = Migrate(); !status) return status;
     // WAL: a reader (the program's search) never waits for an import.
@@ -288,6 +302,27 @@ platform::Result<Found> Archive::Find(std::string_view board, std::uint16_t conf
     return rows.value().empty() ? Found{} : rows.value().front();
 }
 
+platform::Result<Found> Archive::Original(std::string_view board, const find::ThreadItem& reply) {
+    const std::string from = "SELECT " + std::string(kFoundColumns) +
+                             " FROM messages m JOIN boards b ON b.id = m.board WHERE b.bbsid = ?1 AND ";
+    if (!reply.inReplyTo.empty()) {
+        // The partial index holds only messages with an identifier: the term says so.
+        sql::Statement byId(db_, from + "m.message_id = ?2 AND m.message_id <> '' ORDER BY m.id DESC LIMIT 1");
+        byId.Bind(1, board).Bind(2, reply.inReplyTo);
+        platform::Result<std::vector<Found>> rows = Rows(byId);
+        if (!rows) return rows.status();
+        if (!rows.value().empty()) return rows.value().front();
+    }
+    if (reply.reference == 0) return Found{};
+    sql::Statement byNumber(db_, from +
+                                     "m.conference = ?2 AND m.number = ?3"
+                                     " ORDER BY m.written <= ?4 DESC, m.written DESC, m.id DESC LIMIT 1");
+    byNumber.Bind(1, board).Bind(2, reply.conference).Bind(3, reply.reference).Bind(4, reply.when);
+    platform::Result<std::vector<Found>> rows = Rows(byNumber);
+    if (!rows) return rows.status();
+    return rows.value().empty() ? Found{} : rows.value().front();
+}
+
 platform::Result<std::vector<Found>> Archive::Thread(std::string_view board, std::uint16_t conference,
                                                      std::int32_t number) {
     platform::Result<Found> seed = Find(board, conference, number);
@@ -301,10 +336,12 @@ platform::Result<std::vector<Found>> Archive::Thread(std::string_view board, std
     // and number.
     const std::string links = "SELECT m.id, m.conference, m.number, m.reference, m.message_id, m.in_reply_to, "
                               "m.written FROM messages m JOIN boards b ON b.id = m.board WHERE b.bbsid = ?1 AND ";
-    sql::Statement byId(db_, links + "m.message_id = ?2 AND ?2 <> ''");
-    sql::Statement byParentId(db_, links + "m.in_reply_to = ?2 AND ?2 <> ''");
+    // Each term of a partial index's condition spelled out, or SQLite walks
+    // the board's every message instead of using the index.
+    sql::Statement byId(db_, links + "m.message_id = ?2 AND m.message_id <> ''");
+    sql::Statement byParentId(db_, links + "m.in_reply_to = ?2 AND m.in_reply_to <> ''");
     sql::Statement byNumber(db_, links + "m.conference = ?2 AND m.number = ?3");
-    sql::Statement byReference(db_, links + "m.conference = ?2 AND m.reference = ?3 AND ?3 <> 0");
+    sql::Statement byReference(db_, links + "m.conference = ?2 AND m.reference = ?3 AND m.reference <> 0");
     std::map<std::int64_t, find::ThreadItem> items;
     std::vector<std::int64_t> queue{seed.value().id};
     std::set<std::int64_t> seen;

@@ -28,6 +28,7 @@ void QwkReader::ReadExtensionFiles() {
     toReader_ = ToReaderFile{};
     headers_ = HeadersIndex{};
     info_.longFieldsInText = false;
+    info_.votingFile = false;
     info_.alias.clear();
     if (directory_.empty()) return;
     if (const auto path = platform::FindNoCase(directory_, "TOREADER.EXT")) {
@@ -44,7 +45,10 @@ void QwkReader::ReadExtensionFiles() {
         if (headers_.Open(*path)) info_.longFieldsInText = true;
     }
     Voting voting;
-    if (const auto path = platform::FindNoCase(directory_, "VOTING.DAT"); path && !voting.Read(*path)) voting = Voting();
+    if (const auto path = platform::FindNoCase(directory_, "VOTING.DAT")) {
+        info_.votingFile = true;
+        if (!voting.Read(*path)) voting = Voting();
+    }
     areas_.SetVotes(std::move(voting));
 }
 

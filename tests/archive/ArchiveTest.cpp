@@ -5,8 +5,10 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -187,6 +189,72 @@ TEST_F(ArchiveTest, FollowsAThreadAcrossPackets) {
         EXPECT_EQ(lines, (std::vector<std::pair<std::int32_t, int>>{{100, 0}, {140, 1}, {200, 2}})) << number;
     }
     EXPECT_FALSE(archive_.Thread("VERT", 1, 999).ok());
+}
+
+// The original of a message of a later packet: by In-Reply-To, else by the
+// reference number in the reply's conference, where a board that reused a
+// number has the one written before the reply.
+TEST_F(ArchiveTest, FindsTheOriginalOfAReplyOfALaterPacket) {
+    Import(Write(
+        PacketBuilder("VERT")
+            .Conference(1, "General")
+            .Message({.number = 100, .subject = "Antennas", .date = "01-01-24", .headers = {"Message-ID: <100@vert>"}})
+            .Message({.number = 101, .subject = "Masts", .date = "01-02-24"})
+            .Conference(2, "Swap")
+            .Message({.number = 101, .subject = "For sale", .date = "01-02-24"}),
+        "1.QWK"));
+    // Number 101 of General again, long after: a board that renumbered.
+    Import(Write(PacketBuilder("VERT")
+                     .Conference(1, "General")
+                     .Message({.number = 101, .subject = "Later masts", .date = "06-01-24"}),
+                 "2.QWK"));
+    Import(Write(
+        PacketBuilder("OTHER")
+            .Conference(1, "General")
+            .Message({.number = 102, .subject = "Elsewhere", .date = "01-02-24", .headers = {"Message-ID: <102@o>"}}),
+        "3.QWK"));
+    const std::int64_t march = packet::qwk::DateKey("03-01-24", "12:00");
+    struct Case {
+        const char* board;
+        find::ThreadItem reply;
+        const char* subject;  // "" for none
+    };
+    const Case cases[] = {
+        {"VERT",
+         {.conference = 1, .number = 300, .reference = 0, .inReplyTo = "<100@vert>", .when = march},
+         "Antennas"},
+        // An In-Reply-To of no archived message: the reference decides.
+        {"VERT",
+         {.conference = 1, .number = 300, .reference = 101, .inReplyTo = "<gone@vert>", .when = march},
+         "Masts"},
+        {"VERT", {.conference = 2, .number = 300, .reference = 101, .when = march}, "For sale"},
+        {"VERT",
+         {.conference = 1, .number = 300, .reference = 101, .when = packet::qwk::DateKey("07-01-24", "00:00")},
+         "Later masts"},
+        {"VERT", {.conference = 1, .number = 300, .reference = 999, .when = march}, ""},
+        {"VERT", {.conference = 3, .number = 300, .reference = 100, .when = march}, ""},
+        {"VERT", {.conference = 1, .number = 300, .inReplyTo = "<102@o>", .when = march}, ""},
+        {"OTHER", {.conference = 1, .number = 300, .inReplyTo = "<102@o>", .when = march}, "Elsewhere"},
+        {"NONE", {.conference = 1, .number = 300, .reference = 100, .when = march}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto found = archive_.Original(c.board, c.reply);
+        ASSERT_TRUE(found.ok()) << found.status().message();
+        EXPECT_EQ(found->id == 0 ? "" : found->subject, c.subject)
+            << c.board << " " << c.reply.conference << ":" << c.reply.reference << " " << c.reply.inReplyTo;
+    }
+}
+
+// A window that only looks things up opens the archive that is there and
+// never makes one.
+TEST_F(ArchiveTest, OpenExistingMakesNoArchive) {
+    const std::filesystem::path missing = home_.path() / "nowhere" / "archive.sqlite";
+    archive::Archive archive;
+    EXPECT_FALSE(archive.OpenExisting(missing).ok());
+    EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+    archive::Archive again;
+    ASSERT_TRUE(again.OpenExisting(archive::DefaultPath()).ok());
+    EXPECT_TRUE(again.Count().ok());
 }
 
 TEST_F(ArchiveTest, StarsSurviveTheNextPacket) {
@@ -462,22 +530,32 @@ TEST_F(ArchiveTest, AKilledImportLeavesASoundArchiveThatTheNextImportCompletes) 
         big.Message({.subject = "Message " + std::to_string(i), .text = "Words words words " + std::to_string(i)});
     }
     const auto packet = Write(big, "VERT.QWK");
-    const std::filesystem::path wal = archive::DefaultPath().string() + "-wal";
-    const std::uintmax_t walBefore = std::filesystem::exists(wal) ? std::filesystem::file_size(wal) : 0;
 
     std::string program = ZYVQWK_ARCHIVE;
     std::string command = "import";
+    std::string progress = "--progress";
     std::string path = packet.string();
-    char* argv[] = {program.data(), command.data(), path.data(), nullptr};
+    char* argv[] = {program.data(), command.data(), progress.data(), path.data(), nullptr};
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipe[0]);
     pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
-    // Killed once it is writing this packet's messages.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline &&
-           (!std::filesystem::exists(wal) || std::filesystem::file_size(wal) < walBefore + 512 * 1024)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    // Killed once half the packet's messages have gone to the database.
+    FILE* lines = ::fdopen(pipe[0], "r");
+    ASSERT_NE(lines, nullptr);
+    char line[128];
+    long long done = 0;
+    while (done < kMessages / 2 && std::fgets(line, sizeof line, lines) != nullptr) {
+        (void)std::sscanf(line, "progress %lld", &done);
     }
     ::kill(pid, SIGKILL);
+    std::fclose(lines);
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the import ended before it was killed: make the packet larger";
