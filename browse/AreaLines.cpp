@@ -21,7 +21,11 @@ std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet,
         if (!filtering || !marks->VerdictOf(area, *r).hidden) records.push_back(r);
     }
     std::vector<MessageListModel::Line> lines;
-    lines.reserve(records.size());
+    const std::vector<int> polls = PollsOf(packet, area);
+    lines.reserve(records.size() + polls.size());
+    auto addPolls = [&] {
+        for (const int poll : polls) lines.push_back(MessageListModel::MakePollLine(packet, poll, area));
+    };
     // The filter's mark and the star, where the archive gives any.
     const auto make = [&](const packet::MessageHeader& record) {
         MessageListModel::Line line = MessageListModel::MakeLine(record, &packet, area);
@@ -33,6 +37,7 @@ std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet,
     };
     if (!threaded) {
         for (const packet::MessageHeader* record : records) lines.push_back(make(*record));
+        addPolls();
         return lines;
     }
     // The lines above the one in hand, each with its depth: its parent is the
@@ -46,7 +51,19 @@ std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet,
         above.emplace_back(thread.depth, static_cast<int>(lines.size()));
         lines.push_back(std::move(line));
     }
+    addPolls();
     return lines;
+}
+
+std::vector<int> PollsOf(const packet::MessageData& packet, int area) {
+    std::vector<int> polls;
+    const std::vector<packet::Poll>& all = packet.Areas().Votes().Polls();
+    if (all.empty() || area < 0 || area >= packet.Areas().PersonalArea()) return polls;
+    const std::int16_t conference = packet.Areas().GetArea(area)->Number;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].conference == conference) polls.push_back(static_cast<int>(i));
+    }
+    return polls;
 }
 
 int ShowInOrder(MessageListModel& list, const packet::ListOrder& order) {

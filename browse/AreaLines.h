@@ -23,10 +23,13 @@ namespace browse {
 // "Show Threads" is on.
 bool ThreadsShown();
 
-// The lines of `area`, as threads when `threaded`; with `marks`, without
-// the messages the filter hides, the marked and starred ones so.
+// The lines of `area`, as threads when `threaded`, the area's polls after
+// its messages; with `marks`, without the messages the filter hides, the
+// marked and starred ones so.
 std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet, int area, bool threaded,
                                               model::ArchiveMarks* marks);
+// The polls of `area`, by their places among the packet's polls.
+std::vector<int> PollsOf(const packet::MessageData& packet, int area);
 
 // Sorts `list` by `order` (nothing for threads, which keep their order);
 // the column it sorts by, -1 for the list's own order.

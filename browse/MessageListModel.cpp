@@ -4,11 +4,13 @@
 #include <QPalette>
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
+#include "browse/MessageFields.h"
 #include "ui/Text.h"
 
 namespace {
@@ -44,7 +46,34 @@ MessageListModel::Line MessageListModel::MakeLine(const packet::MessageHeader& r
     line.subject = Unpadded(packet != nullptr ? packet->ShownSubject(&record) : platform::DecodeCp437(record.Subject));
     line.when = packet::qwk::DateKey(record.Date.view(), record.Time.view());
     line.record = &record;
+    // Only a packet with ballots has the Message-IDs looked at.
+    if (packet != nullptr && !packet->Areas().Votes().Ballots().empty()) {
+        const std::string_view id = packet->Extras(&record).Get(packet::MessageExtras::kMessageId);
+        if (!id.empty()) {
+            const packet::VoteCount votes = packet->Areas().Votes().VotesOn(id);
+            line.upVotes = votes.up;
+            line.downVotes = votes.down;
+        }
+    }
     return line;
+}
+
+MessageListModel::Line MessageListModel::MakePollLine(const packet::MessageData& packet, int poll, int area) {
+    const packet::Poll& shown = packet.Areas().Votes().Polls()[static_cast<std::size_t>(poll)];
+    auto decoded = [&shown](const std::string& text) { return shown.utf8 ? text : platform::DecodeCp437(text); };
+    Line line;
+    line.area = area;
+    line.key = MessageKey::Poll(poll);
+    line.seen = true;
+    line.from = Name(decoded(shown.sender));
+    line.subject = Unpadded(decoded(shown.subject));
+    line.when = std::numeric_limits<std::int64_t>::max();
+    return line;
+}
+
+bool MessageListModel::HasVotes() const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [](const Line& line) { return line.upVotes + line.downVotes > 0; });
 }
 
 MessageListModel::MessageListModel(Compare compare, QObject* parent) : QAbstractTableModel(parent), compare_(compare) {}
@@ -139,7 +168,18 @@ bool MessageListModel::Less(int column, int a, int b) const {
         case kFrom: return shown ? shownText(x.from, y.from) : x.record->From.view() < y.record->From.view();
         case kTo: return shown ? shownText(x.to, y.to) : x.record->To.view() < y.record->To.view();
         case kSubject: return shown ? shownText(x.subject, y.subject) : x.record->Subject.view() < y.record->Subject.view();
-        default: return x.key.number < y.key.number;
+        case kVotes: {
+            // By the balance of the votes, then by how many there are.
+            const auto balance = [](const Line& l) {
+                return static_cast<std::int64_t>(l.upVotes) - static_cast<std::int64_t>(l.downVotes);
+            };
+            if (balance(x) != balance(y)) return balance(x) < balance(y);
+            return x.upVotes + x.downVotes < y.upVotes + y.downVotes;
+        }
+        default:
+            // A poll, which has no number, after the messages.
+            if (x.IsPoll() != y.IsPoll()) return y.IsPoll();
+            return x.IsPoll() ? x.key.poll < y.key.poll : x.key.number < y.key.number;
     }
 }
 
@@ -232,9 +272,15 @@ int MessageListModel::LineOfKey(const MessageKey& key) const {
         byNumber_.reserve(lines_.size());
         for (int line = 0; line < LineCount(); ++line) {
             const MessageKey& own = lines_[static_cast<std::size_t>(line)].key;
+            if (own.IsPoll()) continue;
             if (own.conference) byKey_.try_emplace(Packed(*own.conference, own.number), line);
             byNumber_.try_emplace(own.number, line);
         }
+    }
+    if (key.IsPoll()) {
+        const auto found =
+            std::find_if(lines_.begin(), lines_.end(), [&key](const Line& line) { return line.key.poll == key.poll; });
+        return found != lines_.end() ? static_cast<int>(found - lines_.begin()) : -1;
     }
     if (key.conference) {
         const auto found = byKey_.find(Packed(*key.conference, key.number));
@@ -290,12 +336,16 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     }
     switch (index.column()) {
         case kArea: return line.areaName;
-        case kMark: return QString(line.seen ? kSeenMark : QChar(u' '));
+        case kMark:
+            return QString(line.seen && !line.IsPoll() ? kSeenMark : QChar(u' '));
         case kStar: return line.starred ? QString(kStarMark) : QString();
-        case kNumber: return QString::number(line.key.number);
+        case kNumber:
+            return line.IsPoll() ? ui::Text("Poll") : QString::number(line.key.number);
         case kDate: return Q(line.date);
         case kFrom: return Q(line.from);
         case kTo: return Q(line.to);
+        case kVotes:
+            return VotesText(line.upVotes, line.downVotes);
         case kSubject: return Q(line.subject);
         default: return {};
     }
@@ -305,6 +355,6 @@ QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    static const char* const kHeadings[kColumns] = {"Area", "", "", "Num", "Date", "From", "To", "Subject"};
+    static const char* const kHeadings[kColumns] = {"Area", "", "", "Num", "Date", "From", "To", "Votes", "Subject"};
     return section >= 0 && section < kColumns ? ui::Text(kHeadings[section]) : QVariant();
 }

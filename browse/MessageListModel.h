@@ -1,9 +1,11 @@
 #pragma once
 // The messages of a list as a flat item model: one row per message with its
-// read mark, its star, number, date, sender, addressee and subject (and, for
-// a list of several areas, the area first), taken from the packet when the
-// list is made. A line the user's filter marks shows in the palette's link
-// colour. A row knows its message by conference and number (MessageKey) and
+// read mark, its star, number, date, sender, addressee, the votes on it and
+// its subject (and, for a list of several areas, the area first), taken from
+// the packet when the list is made. A poll has a row of its own: "Poll" for
+// its number, its question for the subject. A line the user's filter marks
+// shows in the palette's link colour. A row knows its message by conference
+// and number (MessageKey) and
 // its area by AreaRole.
 //
 // The model keeps its lines as they were given and shows them in rows, in an
@@ -34,7 +36,7 @@ struct MessageHeader;
 class MessageListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { kArea, kMark, kStar, kNumber, kDate, kFrom, kTo, kSubject, kColumns };
+    enum Column { kArea, kMark, kStar, kNumber, kDate, kFrom, kTo, kVotes, kSubject, kColumns };
     enum class Compare { PacketFields, ShownText };
     static constexpr QChar kSeenMark{0x00A7};  // the section sign
     static constexpr QChar kStarMark{0x2605};  // a black star
@@ -61,6 +63,11 @@ public:
         // deleted reply, compare the fields as shown).
         const packet::MessageHeader* record = nullptr;
         int parent = -1;  // with threads: the line it answers
+        // The up- and down-votes the packet holds on it.
+        std::uint32_t upVotes = 0;
+        std::uint32_t downVotes = 0;
+
+        bool IsPoll() const { return key.IsPoll(); }
     };
     // The line of `record` of `area`: with the packet the fields as the user
     // sees them (long forms, decoded per the message's character set),
@@ -68,6 +75,11 @@ public:
     // characters. The area's name is the caller's to give.
     static Line MakeLine(const packet::MessageHeader& record, const packet::MessageData* packet = nullptr,
                          int area = -1);
+    // The line of poll `poll` of the packet's polls (in `area`): after every
+    // message in the lists' orders, never marked unread.
+    static Line MakePollLine(const packet::MessageData& packet, int poll, int area);
+    // Whether any line has votes on it (the list shows their column).
+    bool HasVotes() const;
 
     explicit MessageListModel(Compare compare = Compare::PacketFields, QObject* parent = nullptr);
 

@@ -49,6 +49,7 @@ public:
         kDate = MessageListModel::kDate,
         kFrom = MessageListModel::kFrom,
         kTo = MessageListModel::kTo,
+        kVotes = MessageListModel::kVotes,
         kSubject = MessageListModel::kSubject,
     };
 
