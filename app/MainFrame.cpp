@@ -139,6 +139,7 @@ void MainFrame::BuildMenu() {
     AddCommand(messages, "Next in T&hread", cm::NextInThread);
     AddCommand(messages, "Pre&vious in Thread", cm::PreviousInThread);
     AddCommand(messages, "&Original Message", cm::OriginalMessage);
+    AddCommand(messages, "&Whole Thread", cm::WholeThread);
     messages->addSeparator();
     AddCommand(messages, "&Enter Message...", cm::EnterMessage);
     AddCommand(messages, "&Reply...", cm::Reply);

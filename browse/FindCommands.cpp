@@ -17,6 +17,7 @@
 #include "browse/SearchResultsWindow.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
+#include "browse/ThreadWindow.h"
 #include "browse/TReadWindow.h"
 #include "browse/MessageListView.h"
 #include "model/PacketModel.h"
@@ -132,12 +133,17 @@ FindCommands::~FindCommands() {
 
 bool FindCommands::HasCommand(int command) const {
     return command == cm::Find || command == cm::MarkAreaRead || command == cm::ShowThreads ||
-           command == cm::StarMessage || command == cm::StarredMessages;
+           command == cm::StarMessage || command == cm::StarredMessages || command == cm::WholeThread;
 }
 
 bool FindCommands::IsCommandEnabled(int command) const {
     if (command == cm::MarkAreaRead) return ActiveArea() >= 0;
     if (command == cm::StarMessage) return StarTarget() != nullptr;
+    if (command == cm::WholeThread) {
+        const QMdiSubWindow* active = mdiClient_ != nullptr ? mdiClient_->activeSubWindow() : nullptr;
+        const auto* read = active != nullptr ? qobject_cast<TReadWindow*>(active->widget()) : nullptr;
+        return read != nullptr && read->Header() != nullptr;
+    }
     return HasCommand(command);
 }
 
@@ -148,6 +154,9 @@ void FindCommands::Handle(int command) {
         case cm::ShowThreads: CmShowThreads(); break;
         case cm::StarMessage: CmStarMessage(); break;
         case cm::StarredMessages: CmStarredMessages(); break;
+        case cm::WholeThread:
+            CmWholeThread();
+            break;
         default: break;
     }
 }
@@ -260,6 +269,32 @@ void FindCommands::CmStarMessage() {
         return;
     }
     model_.ChangeStar(*record, !found->starred);
+}
+
+void FindCommands::CmWholeThread() {
+    const QMdiSubWindow* active = mdiClient_ != nullptr ? mdiClient_->activeSubWindow() : nullptr;
+    const auto* read = active != nullptr ? qobject_cast<TReadWindow*>(active->widget()) : nullptr;
+    if (read == nullptr || read->Header() == nullptr || packet_ == nullptr) return;
+    // Without an archive (none made yet) the packet's own messages.
+    archive::Archive archive;
+    const bool archived = archive.OpenExisting(archive::DefaultPath()).ok();
+    platform::Result<std::vector<archive::ThreadMessage>> thread =
+        archive::WholeThread(archived ? &archive : nullptr, *packet_, *read->Header());
+    if (!thread) {
+        ui::MessageBox(mdiClient_->window(), QString::fromStdString(thread.status().message()),
+                       ui::Text("Whole Thread"), ui::Icon::Exclamation, ui::Buttons::Ok);
+        return;
+    }
+    const QString subject = ui::FromCp437(packet_->LongSubject(read->Header())).trimmed();
+    auto* window = new ThreadWindow(mdiClient_, model_, std::move(thread.value()), read->Header(), listFont_);
+    QMdiSubWindow* frame = mdiClient_->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->resize(DefaultChildSize(*mdiClient_));
+    frame->setWindowTitle(ThreadWindow::Caption(subject));
+    frame->setWindowIcon(resources::Icon(kResultsIcon));
+    ShowInsideClient(*mdiClient_, *frame);
+    window->setFocus();
+    results_.push_back(frame);
 }
 
 void FindCommands::CmStarredMessages() {

@@ -81,6 +81,9 @@ public:
     // The starred messages of every archived packet, in a results window.
     void CmStarredMessages();
     void CmShowThreads();
+    // The whole thread of the read window's message, this packet's messages
+    // and the archived ones of earlier packets, in a window of its own.
+    void CmWholeThread();
 
     // The area of the active window: a message list's or read window's, the
     // area list's selected one; -1 for none.

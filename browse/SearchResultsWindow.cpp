@@ -91,13 +91,21 @@ void SearchResultsWindow::AddHits(const std::vector<find::SearchHit>& found, boo
     lines.reserve(found.size());
     for (const find::SearchHit& hit : found) {
         MessageListModel::Line line = MessageListModel::MakeLine(*hit.record, Packet_, hit.area);
-        line.areaName = ui::FromCp437(Packet_->Areas().GetArea(hit.area)->Name);
+        line.areaName = AreaName(hit.area);
         line.starred = model_.Marks().IsStarred(hit.area, *hit.record);
         line.record = nullptr;
         lines.push_back(std::move(line));
     }
     results_->AppendLines(std::move(lines), fit);
     hits_.reset();
+}
+
+const QString& SearchResultsWindow::AreaName(int area) {
+    // One name for all the lines of an area, shared.
+    if (areaNames_.empty()) areaNames_.resize(static_cast<std::size_t>(Packet_->Areas().GetAreaCount()));
+    QString& name = areaNames_[static_cast<std::size_t>(area)];
+    if (name.isNull()) name = ui::FromCp437(Packet_->Areas().GetArea(area)->Name);
+    return name;
 }
 
 const SearchHits& SearchResultsWindow::Hits() const {

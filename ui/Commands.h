@@ -59,6 +59,7 @@ inline constexpr int MarkAreaRead = 1806;
 inline constexpr int SortByDate = 1807;
 inline constexpr int StarMessage = 1808;     // Messages > Star Message (kept in the archive)
 inline constexpr int StarredMessages = 1809;  // Messages > Starred Messages...
+inline constexpr int WholeThread = 1820;      // Messages > Whole Thread (the open packet's and archived messages)
 inline constexpr int Filters = 1900;          // Options > Filters... (kept in the archive)
 
 // The MDI client's arrangement commands.

@@ -47,6 +47,8 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
       {"Next in T&hread", 1803, "Go to the next message of this thread"},
       {"Pre&vious in Thread", 1804, "Go to the previous message of this thread"},
       {"&Original Message", 1802, "Go to the message this one answers"},
+      {"&Whole Thread", 1820,
+       "Show the whole thread of this message, with the messages of earlier packets the archive holds"},
       {"-", 0, ""},
       {"&Enter Message...", 110, "Enter a New Message", "Ctrl+N"},
       {"&Reply...", 111, "Reply to the Current Message", "Ctrl+R"},
