@@ -1,5 +1,6 @@
 #include "browse/MessageListModel.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
@@ -297,8 +298,7 @@ void MessageListModel::SetSeen(int line) {
     const int row = PlaceOf(line);
     if (row < 0) return;
     lines_[static_cast<std::size_t>(line)].seen = true;
-    const QModelIndex mark = index(row, kMark);
-    emit dataChanged(mark, mark, {Qt::DisplayRole});
+    emit dataChanged(index(row, 0), index(row, kColumns - 1), {Qt::DisplayRole, Qt::FontRole});
 }
 
 void MessageListModel::SetStarred(int line, bool starred) {
@@ -331,6 +331,13 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         case DepthRole: return DepthOf(at);
         case Qt::ForegroundRole:
             return line.marked ? QVariant(QGuiApplication::palette().brush(QPalette::Link)) : QVariant();
+        case Qt::FontRole: {
+            if (line.seen) return {};
+            // Only the weight: the view's font gives the rest.
+            QFont unread;
+            unread.setBold(true);
+            return unread;
+        }
         case Qt::DisplayRole: break;
         default: return {};
     }

@@ -3,10 +3,10 @@
 // read mark, its star, number, date, sender, addressee, the votes on it and
 // its subject (and, for a list of several areas, the area first), taken from
 // the packet when the list is made. A poll has a row of its own: "Poll" for
-// its number, its question for the subject. A line the user's filter marks
-// shows in the palette's link colour. A row knows its message by conference
-// and number (MessageKey) and
-// its area by AreaRole.
+// its number, its question for the subject. A row knows its message by
+// conference and number (MessageKey) and its area by AreaRole. A message not
+// read yet stands in bold, one the user's filter marks in the palette's link
+// colour.
 //
 // The model keeps its lines as they were given and shows them in rows, in an
 // order of its own: the lines' order, or sorted by a column (sort). With
