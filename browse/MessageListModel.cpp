@@ -217,6 +217,12 @@ void MessageListModel::Sorted(int column, Qt::SortOrder order) {
     TakeRows(threaded_ ? WithReplies(originals) : std::move(originals));
 }
 
+void MessageListModel::ShrinkToFit() {
+    lines_.shrink_to_fit();
+    rows_.shrink_to_fit();
+    rowOf_.shrink_to_fit();
+}
+
 template <typename Change>
 void MessageListModel::Reorder(Change&& change) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -250,6 +256,12 @@ void MessageListModel::AppendLines(std::vector<Line> lines) {
     const int count = static_cast<int>(lines.size());
     // First at the end, then (in a sorted list) merged into their places.
     beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(rows_.size()) + count - 1);
+    if (lines_.empty()) {
+        // The first lines take no more room than they need.
+        lines_.reserve(lines.size());
+        rows_.reserve(lines.size());
+        rowOf_.reserve(lines.size());
+    }
     for (Line& line : lines) {
         const int at = LineCount();
         if (!byNumber_.empty()) {
