@@ -48,6 +48,22 @@ QString AreaNote(const packet::MessageData& packet, int area) {
     if (packet.Areas().GetArea(area)->Unlisted) note += resources::LoadString(kUnlistedNoteString);
     // An area the board offers but does not send (TOREADER.EXT).
     if (!packet.Areas().GetArea(area)->Subscribed) note += ui::Text(" (not subscribed)");
+    // What is queued for the board about it.
+    for (const packet::AreaChange& change : packet.Replies().AreaChanges()) {
+        if (change.conference != packet.Areas().GetArea(area)->Number || area >= packet.Areas().PersonalArea())
+            continue;
+        switch (change.kind) {
+            case packet::AreaChangeKind::Subscribe:
+                note += ui::Text(" (to subscribe)");
+                break;
+            case packet::AreaChangeKind::Drop:
+                note += ui::Text(" (to drop)");
+                break;
+            case packet::AreaChangeKind::Reset:
+                note += ui::Text(" (to reset)");
+                break;
+        }
+    }
     return note;
 }
 
@@ -125,6 +141,7 @@ void TMsgAreaWindow::ToggleActiveOnly() {
 
 void TMsgAreaWindow::ShowRepliesCount() {
     if (Packet != nullptr) AreaList->AreaChanged(Packet->Areas().RepliesArea());
+    AreaList->CountsChanged();  // the notes of the area changes queued
 }
 
 int TMsgAreaWindow::SelectedArea() const { return Packet != nullptr ? AreaList->SelectedArea() : -1; }

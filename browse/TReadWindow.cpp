@@ -210,8 +210,9 @@ void TReadWindow::ShowMessage(MessageKey message) {
         }
     }
     if (const packet::Poll* poll = header_.ShownPoll()) {
-        TextBox_->SetShownText(
-            browse::PollText(*poll, browse::ResultsShownToUser(*model_.Packet(), *poll)).toStdString());
+        TextBox_->SetShownText(browse::PollText(*poll, browse::ResultsShownToUser(*model_.Packet(), *poll),
+                                                browse::QueuedAnswers(*model_.Packet(), *poll))
+                                   .toStdString());
         header_.SetShownPosition(PlaceOf(ShownList(), header_) + 1);
         for (QPushButton* button : {buttons_.AttachButton(), buttons_.DeleteButton(), buttons_.EditButton()}) {
             button->setEnabled(false);

@@ -160,6 +160,12 @@ constexpr Entry kStrings[] = {
     {2000, "Keep the list of boards to get mail from and send replies to"},
     {2001, "Get the mail packet from a board and open it"},
     {2002, "Send the reply packet to its board"},
+    {2100, "Vote the message shown up, with the replies; again, take the vote back"},
+    {2101, "Vote the message shown down, with the replies; again, take the vote back"},
+    {2102, "Choose your answers to the poll shown; they go to the board with the replies"},
+    {2103, "Ask the board to send the selected area; again, take it back"},
+    {2104, "Ask the board to stop sending the selected area; again, take it back"},
+    {2105, "Ask the board to send the newest messages of the selected area again"},
     // Hints of the window arrangement commands.
     {24361, "Cascade all open windows"},
     {24362, "Tile all open windows"},
