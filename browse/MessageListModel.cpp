@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 
+#include "packet/ListOrder.h"
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
@@ -26,6 +27,12 @@ QString Q(const std::string& text) { return QString::fromUtf8(text.data(), stati
 
 std::uint64_t Packed(std::uint16_t conference, std::int32_t number) {
     return (std::uint64_t{conference} << 32) | static_cast<std::uint32_t>(number);
+}
+
+// A shown subject without the marks of replies before it.
+QString ShownCore(const std::string& subject) {
+    const std::string_view core = packet::SubjectCore(subject);
+    return QString::fromUtf8(core.data(), static_cast<qsizetype>(core.size()));
 }
 
 std::string Name(const std::string& name) {
@@ -168,7 +175,12 @@ bool MessageListModel::Less(int column, int a, int b) const {
         case kDate: return x.when < y.when;
         case kFrom: return shown ? shownText(x.from, y.from) : x.record->From.view() < y.record->From.view();
         case kTo: return shown ? shownText(x.to, y.to) : x.record->To.view() < y.record->To.view();
-        case kSubject: return shown ? shownText(x.subject, y.subject) : x.record->Subject.view() < y.record->Subject.view();
+        case kSubject: {
+            // A discussion together whatever its "Re:" marks, in the order it was written.
+            const int compared = shown ? ShownCore(x.subject).compare(ShownCore(y.subject), Qt::CaseInsensitive)
+                                       : packet::CompareSubjects(x.record->Subject.view(), y.record->Subject.view());
+            return compared != 0 ? compared < 0 : x.when < y.when;
+        }
         case kVotes: {
             // By the balance of the votes, then by how many there are.
             const auto balance = [](const Line& l) {
@@ -207,6 +219,12 @@ void MessageListModel::Sorted(int column, Qt::SortOrder order) {
     TakeRows(threaded_ ? WithReplies(originals) : std::move(originals));
 }
 
+void MessageListModel::ShrinkToFit() {
+    lines_.shrink_to_fit();
+    rows_.shrink_to_fit();
+    rowOf_.shrink_to_fit();
+}
+
 template <typename Change>
 void MessageListModel::Reorder(Change&& change) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -240,6 +258,12 @@ void MessageListModel::AppendLines(std::vector<Line> lines) {
     const int count = static_cast<int>(lines.size());
     // First at the end, then (in a sorted list) merged into their places.
     beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(rows_.size()) + count - 1);
+    if (lines_.empty()) {
+        // The first lines take no more room than they need.
+        lines_.reserve(lines.size());
+        rows_.reserve(lines.size());
+        rowOf_.reserve(lines.size());
+    }
     for (Line& line : lines) {
         const int at = LineCount();
         if (!byNumber_.empty()) {

@@ -91,6 +91,8 @@ public:
     // search results as they are found): each row stands where the list's
     // order puts it, and the rows a view holds follow their lines.
     void AppendLines(std::vector<Line> lines);
+    // Gives back the room the lines grew into beyond their number.
+    void ShrinkToFit();
     int LineCount() const { return static_cast<int>(lines_.size()); }
     const Line& LineAt(int line) const { return lines_[static_cast<std::size_t>(line)]; }
     // The first line of that message; -1 when there is none.
