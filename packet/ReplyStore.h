@@ -99,6 +99,12 @@ public:
     // subscription or a drop for either of the two); false when there is none.
     bool TakeBackAreaChange(AreaChangeKind kind, std::int32_t conference);
     const std::vector<AreaChange>& AreaChanges() const { return areaChanges_; }
+    // Empties the votes and area changes (the reply packet holding them was
+    // sent: none may go to the board twice).
+    void ForgetVotesAndAreaChanges() {
+        votes_.clear();
+        areaChanges_.clear();
+    }
     // Whether anything at all is queued for the board: a reply, a vote or an area change.
     bool HasQueued() const;
     // The name a vote (or a reply) of the conference goes under: the alias

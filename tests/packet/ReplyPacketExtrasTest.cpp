@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PacketTestSupport.h"
+#include "TodaysBoard.h"
 #include "packet/BuiltinArchiver.h"
 #include "packet/QwkeFiles.h"
 #include "packet/ReplyExtras.h"
@@ -25,21 +26,6 @@ using packet::AreaChangeKind;
 using packet::QueuedVote;
 using packet::VoteKind;
 using testing_support::ReadFile;
-
-// Conference 1 (read-only) with a message that has a Message-ID, a poll of
-// three answers allowing two; conference 2 not sent.
-PacketBuilder TodaysBoard() {
-    PacketBuilder builder;
-    builder.Conference(1, "General")
-        .Message({.number = 1, .subject = "Has an id", .headers = {"Message-ID: <m@x>"}})
-        .Message({.number = 7,
-                  .status = 'V',
-                  .voting = {"[poll:<p@x>]", "Subject: Colour?", "PollAnswer0 = Red", "PollAnswer1 = Green",
-                             "PollAnswer2 = Blue", "MaxVotes = 2", "Conference: 1"}})
-        .Conference(2, "Other")
-        .ToReader({"AREA 1 aR", "AREA 2 O"});
-    return builder;
-}
 
 // The files of a reply packet, by name.
 std::map<std::string, std::string> Unpacked(const fs::path& replyPacket, const fs::path& into) {
@@ -245,7 +231,11 @@ TEST_F(ReplyPacketExtrasTest, AreaChangesAloneStillCarryTheFirstBlockOfTheReplyM
         EXPECT_EQ(std::distance(fs::directory_iterator(tmp()), fs::directory_iterator()), 1)
             << "the packet's own directory alone: the packing's own is gone";
 
-        // Taken back, nothing is left to send and nothing is kept.
+        // Sent, or taken back: nothing is left to send and nothing is kept.
+        ASSERT_TRUE(model->Replies().QueueVote(1, "<m@x>", true, "Has an id", false).ok());
+        model->Replies().ForgetVotesAndAreaChanges();
+        EXPECT_TRUE(model->Replies().QueuedVotes().empty());
+        ASSERT_TRUE(model->Replies().QueueAreaChange({.kind = AreaChangeKind::Drop, .conference = 1}).ok());
         ASSERT_TRUE(model->Replies().TakeBackAreaChange(AreaChangeKind::Drop, 1));
         ASSERT_TRUE(model->Replies().KeepQueued().ok());
         EXPECT_TRUE(model->Replies().WriteReplyFile().NothingToWrite());
