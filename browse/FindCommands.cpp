@@ -119,7 +119,7 @@ bool SearchProgressRun::Step(std::size_t done, std::size_t total, qint64 elapsed
 }
 
 FindCommands::FindCommands(QMdiArea* mdiClient, model::PacketModel& model, const QFont& listFont)
-    : mdiClient_(mdiClient), model_(model), packet_(model.Packet()), listFont_(listFont) {}
+    : mdiClient_(mdiClient), model_(model), board_(mdiClient, model), packet_(model.Packet()), listFont_(listFont) {}
 
 FindCommands::~FindCommands() {
     for (QPointer<QMdiSubWindow>& frame : results_) {
@@ -132,10 +132,12 @@ FindCommands::~FindCommands() {
 
 bool FindCommands::HasCommand(int command) const {
     return command == cm::Find || command == cm::MarkAreaRead || command == cm::ShowThreads ||
-           command == cm::StarMessage || command == cm::StarredMessages || command == cm::WholeThread;
+           command == cm::StarMessage || command == cm::StarredMessages || command == cm::WholeThread ||
+           BoardCommands::HasCommand(command);
 }
 
 bool FindCommands::IsCommandEnabled(int command) const {
+    if (BoardCommands::HasCommand(command)) return board_.IsCommandEnabled(command);
     if (command == cm::MarkAreaRead) return ActiveArea() >= 0;
     if (command == cm::StarMessage || command == cm::WholeThread) {
         const QMdiSubWindow* active = mdiClient_ != nullptr ? mdiClient_->activeSubWindow() : nullptr;
@@ -146,6 +148,10 @@ bool FindCommands::IsCommandEnabled(int command) const {
 }
 
 void FindCommands::Handle(int command) {
+    if (BoardCommands::HasCommand(command)) {
+        board_.Handle(command);
+        return;
+    }
     switch (command) {
         case cm::Find: CmFind(); break;
         case cm::MarkAreaRead: CmMarkAreaRead(); break;

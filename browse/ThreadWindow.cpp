@@ -37,6 +37,14 @@ protected:
     }
 };
 
+// An archived message's date as the packet's lines show theirs: from
+// "2024-01-31T09:05" "01-31-24  09:05".
+QString HeaderStyleDate(const std::string& iso) {
+    if (iso.size() < 16) return QString::fromStdString(iso);
+    return QString::fromStdString(iso.substr(5, 2) + "-" + iso.substr(8, 2) + "-" + iso.substr(2, 2) + "  " +
+                                  iso.substr(11, 5));
+}
+
 QMdiArea* ClientOf(QWidget* widget) {
     for (QWidget* up = widget; up != nullptr; up = up->parentWidget()) {
         if (auto* client = qobject_cast<QMdiArea*>(up)) return client;
@@ -67,8 +75,7 @@ ThreadWindow::ThreadWindow(QWidget* parent, model::PacketModel& model, std::vect
         } else {
             const archive::Found& f = m.archived;
             row = {new QStandardItem(QString::fromStdString(f.subject)),
-                   new QStandardItem(QString::fromStdString(f.from)),
-                   new QStandardItem(QString::fromStdString(f.date).replace('T', ' ')),
+                   new QStandardItem(QString::fromStdString(f.from)), new QStandardItem(HeaderStyleDate(f.date)),
                    new QStandardItem(QString::number(f.number)),
                    new QStandardItem(ui::Text("Archived (packet of %1)").arg(QString::fromStdString(f.packetDate)))};
             for (QStandardItem* cell : row) {

@@ -529,11 +529,15 @@ TEST_F(FindingTest, TheOriginalOfAnEarlierPacketOpensFromTheArchive) {
     read->SwitchToMessage(Area("Main"), 5, nullptr);
     EXPECT_TRUE(read->HeaderBand().OriginalLinkRect().isEmpty());
 
-    auto earlier = Open(PacketBuilder("MYBBS").Conference(1, "Main").Message({.number = 99,
-                                                                              .from = "CAROL",
-                                                                              .subject = "Year's end",
-                                                                              .date = "12-29-23",
-                                                                              .text = "The last one of the year"}),
+    auto earlier = Open(PacketBuilder("MYBBS")
+                            .Conference(1, "Main")
+                            .Message({.number = 99,
+                                      .from = "CAROL",
+                                      .subject = "Year's end",
+                                      .date = "12-29-23",
+                                      .reference = 60,
+                                      .text = "The last one of the year"})
+                            .Message({.number = 60, .subject = "Year's start", .date = "01-01-23", .text = "First"}),
                         "EARLIER.QWK");
     ASSERT_TRUE(archive::ImportPacket(archive, *earlier).ok());
     read->SwitchToMessage(Area("Main"), 5, nullptr);
@@ -543,10 +547,17 @@ TEST_F(FindingTest, TheOriginalOfAnEarlierPacketOpensFromTheArchive) {
     auto* shown = qobject_cast<ArchivedMessageWindow*>(client_->activeSubWindow()->widget());
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(client_->activeSubWindow()->windowTitle(), "Archived: Year's end");
-    EXPECT_EQ(shown->Text()->StrippedText(), earlier->ShownText(earlier->Areas().GetArea(0)->First));
+    EXPECT_EQ(shown->Text()->StrippedText(), earlier->ShownText(earlier->Areas().GetArea(0)->First->Next));
     EXPECT_TRUE(shown->Text()->StrippedText().starts_with("The last one of the year"));
     EXPECT_EQ(read->MessageNumber(), 5) << "the read window stays where it was";
     EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), 1u);
+    // On to the original's original, which answers none.
+    ASSERT_TRUE(shown->OriginalButton()->isEnabled());
+    shown->OriginalButton()->click();
+    auto* first = qobject_cast<ArchivedMessageWindow*>(client_->activeSubWindow()->widget());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Message().found.number, 60);
+    EXPECT_FALSE(first->OriginalButton()->isEnabled());
 
     // The packet's own original still comes first.
     read->SwitchToMessage(Area("Main"), 3, nullptr);
