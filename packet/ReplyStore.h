@@ -182,11 +182,6 @@ private:
     // header holds come first.
     std::string ReplyText(const MessageHeader& reply) const;
 
-    // The files beside the reply message file (VOTING.DAT, HEADERS.DAT,
-    // TODOOR.EXT of the reply packet) as the reply directory keeps them:
-    // STEM.NAME, so that boards sharing the directory keep theirs apart.
-    std::filesystem::path CompanionPath(std::string_view name) const;
-    void RemoveCompanions() const;
     platform::Status CanQueueVote(std::uint16_t conference) const;
     void KeepVote(QueuedVote vote);
 
