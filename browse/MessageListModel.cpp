@@ -1,10 +1,13 @@
 #include "browse/MessageListModel.h"
 
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 #include <algorithm>
 #include <iterator>
 #include <limits>
 
+#include "packet/ListOrder.h"
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
@@ -24,6 +27,12 @@ QString Q(const std::string& text) { return QString::fromUtf8(text.data(), stati
 
 std::uint64_t Packed(std::uint16_t conference, std::int32_t number) {
     return (std::uint64_t{conference} << 32) | static_cast<std::uint32_t>(number);
+}
+
+// A shown subject without the marks of replies before it.
+QString ShownCore(const std::string& subject) {
+    const std::string_view core = packet::SubjectCore(subject);
+    return QString::fromUtf8(core.data(), static_cast<qsizetype>(core.size()));
 }
 
 std::string Name(const std::string& name) {
@@ -166,7 +175,12 @@ bool MessageListModel::Less(int column, int a, int b) const {
         case kDate: return x.when < y.when;
         case kFrom: return shown ? shownText(x.from, y.from) : x.record->From.view() < y.record->From.view();
         case kTo: return shown ? shownText(x.to, y.to) : x.record->To.view() < y.record->To.view();
-        case kSubject: return shown ? shownText(x.subject, y.subject) : x.record->Subject.view() < y.record->Subject.view();
+        case kSubject: {
+            // A discussion together whatever its "Re:" marks, in the order it was written.
+            const int compared = shown ? ShownCore(x.subject).compare(ShownCore(y.subject), Qt::CaseInsensitive)
+                                       : packet::CompareSubjects(x.record->Subject.view(), y.record->Subject.view());
+            return compared != 0 ? compared < 0 : x.when < y.when;
+        }
         case kVotes: {
             // By the balance of the votes, then by how many there are.
             const auto balance = [](const Line& l) {
@@ -311,6 +325,14 @@ void MessageListModel::SetSeen(int line) {
     emit dataChanged(index(row, 0), index(row, kColumns - 1), {Qt::DisplayRole, Qt::FontRole});
 }
 
+void MessageListModel::SetStarred(int line, bool starred) {
+    const int row = PlaceOf(line);
+    if (row < 0 || lines_[static_cast<std::size_t>(line)].starred == starred) return;
+    lines_[static_cast<std::size_t>(line)].starred = starred;
+    const QModelIndex star = index(row, kStar);
+    emit dataChanged(star, star, {Qt::DisplayRole});
+}
+
 int MessageListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -331,6 +353,8 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         case AreaRole: return line.area;
         case AttachedRole: return line.attached;
         case DepthRole: return DepthOf(at);
+        case Qt::ForegroundRole:
+            return line.marked ? QVariant(QGuiApplication::palette().brush(QPalette::Link)) : QVariant();
         case Qt::FontRole: {
             if (line.seen) return {};
             // Only the weight: the view's font gives the rest.
@@ -345,6 +369,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         case kArea: return line.areaName;
         case kMark:
             return QString(line.seen && !line.IsPoll() ? kSeenMark : QChar(u' '));
+        case kStar: return line.starred ? QString(kStarMark) : QString();
         case kNumber:
             return line.IsPoll() ? ui::Text("Poll") : QString::number(line.key.number);
         case kDate: return Q(line.date);
@@ -361,6 +386,6 @@ QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    static const char* const kHeadings[kColumns] = {"Area", "", "Num", "Date", "From", "To", "Votes", "Subject"};
+    static const char* const kHeadings[kColumns] = {"Area", "", "", "Num", "Date", "From", "To", "Votes", "Subject"};
     return section >= 0 && section < kColumns ? ui::Text(kHeadings[section]) : QVariant();
 }

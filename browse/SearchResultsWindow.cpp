@@ -13,6 +13,7 @@
 #include "browse/MessageListView.h"
 #include "browse/SearchHits.h"
 #include "browse/TReadWindow.h"
+#include "model/ArchiveMarks.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "ui/Cp437Text.h"
@@ -28,6 +29,8 @@ constexpr int kButtonWidth = 87;
 // looks at between looks at the clock.
 constexpr qint64 kTurnMs = 25;
 constexpr std::size_t kTurnStep = 256;
+// Hits a turn finds at most, so that their lines are made in a short time too.
+constexpr std::size_t kTurnHits = 4096;
 
 QString CaptionFor(const std::string& text, std::size_t count) {
     QString caption = resources::LoadString(kCaptionString);
@@ -76,6 +79,9 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     connect(results_, &QAbstractItemView::activated, this, &SearchResultsWindow::ReadSelectedHit);
     connect(ReadButton_, &QPushButton::clicked, this, &SearchResultsWindow::ReadSelectedHit);
     connect(CloseButton_, &QPushButton::clicked, this, [this] { CloseWithFrame(*this); });
+    connect(&model_, &model::PacketModel::StarChanged, this, [this](const packet::MessageHeader& record, bool starred) {
+        results_->ShowStar(MessageKey(record), starred);
+    });
 
     AddHits(result.hits, true);
     results_->SelectRow(0);
@@ -88,6 +94,7 @@ void SearchResultsWindow::AddHits(const std::vector<find::SearchHit>& found, boo
     for (const find::SearchHit& hit : found) {
         MessageListModel::Line line = MessageListModel::MakeLine(*hit.record, Packet_, hit.area);
         line.areaName = AreaName(hit.area);
+        line.starred = model_.Marks().IsStarred(hit.area, *hit.record);
         line.record = nullptr;
         lines.push_back(std::move(line));
     }
@@ -131,7 +138,7 @@ void SearchResultsWindow::SearchOn() {
     clock.start();
     std::vector<find::SearchHit> found;
     bool more = true;
-    while (more && clock.elapsed() < kTurnMs) more = searcher_->Step(kTurnStep, found);
+    while (more && clock.elapsed() < kTurnMs && found.size() < kTurnHits) more = searcher_->Step(kTurnStep, found);
     // The columns fit the first lines; the rest once the search ends.
     AddHits(found, false);
     if (QMdiSubWindow* frame = ChildFrame(*this)) {
@@ -154,7 +161,7 @@ void SearchResultsWindow::EndSearch() {
 
 void SearchResultsWindow::SortBy(int section) {
     if (section < kArea || section > kSubject) return;
-    if (section == kMark) section = kNumber;
+    if (section == kMark || section == kStar) section = kNumber;
     descending_ = section == sortSection_ && !descending_;
     sortSection_ = section;
     const Qt::SortOrder order = descending_ ? Qt::DescendingOrder : Qt::AscendingOrder;

@@ -317,6 +317,31 @@ TEST_F(ArchiveTest, TheWholeThreadJoinsThePacketAndTheArchive) {
               (std::vector<Line>{{100, 0, false}, {101, 1, false}, {201, 2, true}, {200, 1, true}, {202, 2, true}}));
     // Without the archive: the packet's own part, 200 standing for its missing original.
     EXPECT_EQ(lines(nullptr), (std::vector<Line>{{200, 0, true}, {202, 1, true}}));
+
+    // From an archived message: the same thread, with the packet's records
+    // where it is of the board, else all of it archived.
+    const auto fromArchived = [&](const packet::MessageData* open) {
+        const auto first = archive_.Find("VERT", 1, 100);
+        EXPECT_TRUE(first.ok() && first->id != 0);
+        const auto thread = archive::WholeThread(archive_, open, first.ok() ? first->id : 0);
+        EXPECT_TRUE(thread.ok()) << thread.status().message();
+        std::vector<Line> shown;
+        for (const archive::ThreadMessage& m : thread.ok() ? thread.value() : std::vector<archive::ThreadMessage>{}) {
+            shown.emplace_back(m.record != nullptr ? m.record->Number : m.archived.number, m.depth,
+                               m.record != nullptr);
+        }
+        return shown;
+    };
+    EXPECT_EQ(fromArchived(&packet), lines(&archive_));
+    EXPECT_EQ(fromArchived(nullptr),
+              (std::vector<Line>{{100, 0, false}, {101, 1, false}, {201, 2, false}, {200, 1, false}, {202, 2, false}}));
+    const auto other = Write(PacketBuilder("OTHER").Conference(1, "General").Message({.number = 200}), "OTHER.QWK");
+    packet::MessageData otherPacket(other.string());
+    ASSERT_TRUE(otherPacket.Unpacking().StartStatus().ok());
+    if (otherPacket.Unpacking().Child() != nullptr) otherPacket.Unpacking().Child()->WaitForEnd();
+    ASSERT_TRUE(otherPacket.ReadControlFile().ok());
+    ASSERT_TRUE(otherPacket.ReadMessageFile().ok());
+    EXPECT_EQ(fromArchived(&otherPacket), fromArchived(nullptr));
 }
 
 TEST_F(ArchiveTest, StarsSurviveTheNextPacket) {
@@ -334,6 +359,10 @@ TEST_F(ArchiveTest, StarsSurviveTheNextPacket) {
     ASSERT_EQ(starred->size(), 1u);
     EXPECT_EQ(starred->front().subject, "Keep this");
     EXPECT_TRUE(starred->front().starred);
+    // The stars of one board, as the message lists ask for them.
+    EXPECT_EQ(archive_.Starred("VERT")->size(), 1u);
+    EXPECT_TRUE(archive_.Starred("DOVE")->empty());
+    EXPECT_EQ(archive_.Boards().value(), std::vector<std::string>{"VERT"});
     ASSERT_TRUE(archive_.SetStarred(found->id, false).ok());
     EXPECT_TRUE(archive_.Starred()->empty());
 }
@@ -468,6 +497,25 @@ TEST_F(ArchiveTest, FilterRulesAreKeptAndJudgeMessages) {
     }
     ASSERT_TRUE(archive_.RemoveFilter(rules->front().id).ok());
     EXPECT_EQ(archive_.Filters()->size(), 2u);
+
+    // Kept as a whole: one changed, one gone, one new; a bad one changes nothing.
+    std::vector<archive::FilterRule> edited = archive_.Filters().value();
+    edited[0].pattern = "^politics";
+    edited.erase(edited.begin() + 1);
+    edited.push_back({.board = "", .field = FilterField::Text, .pattern = "spam"});
+    std::vector<archive::FilterRule> bad = edited;
+    bad.push_back({.board = "", .pattern = "[", .regex = true});
+    EXPECT_FALSE(archive_.KeepFilters(bad).ok());
+    EXPECT_EQ(archive_.Filters()->size(), 2u);
+    ASSERT_TRUE(archive_.KeepFilters(edited).ok());
+    const auto kept = archive_.Filters();
+    ASSERT_EQ(kept->size(), 2u);
+    EXPECT_EQ(kept->at(0).id, edited[0].id);
+    EXPECT_EQ(kept->at(0).pattern, "^politics");
+    EXPECT_EQ(kept->at(1).pattern, "spam");
+    EXPECT_EQ(kept->at(1).field, FilterField::Text);
+    // A rule of a board holds there whatever the case of its BBSID.
+    EXPECT_TRUE(archive::FilterSet(kept.value(), "vert").Judge("", "Politics now", "").marked);
 }
 
 // A disk that fills up halfway through a packet: the import fails with

@@ -493,6 +493,10 @@ TEST_F(FindingTest, StarsAreKeptInTheArchive) {
     app_->Handle(cm::StarMessage);
     ASSERT_EQ(archive.Starred()->size(), 1u);
     EXPECT_EQ(archive.Starred()->front().number, 3);
+    // The list of the area shows the star at once.
+    MessageListView* list = TMessagesWindow::Of(client_, Area("Main"))->MessageList();
+    const int row = list->RowOf(MessageKey(3, read->Header()->Conference));
+    EXPECT_TRUE(list->IsStarred(row));
 
     app_->Handle(cm::StarredMessages);
     auto* results = qobject_cast<ArchiveResultsWindow*>(commands_->ResultFrames().back()->widget());
@@ -507,6 +511,16 @@ TEST_F(FindingTest, StarsAreKeptInTheArchive) {
     app_->Handle(cm::StarredMessages);
     ASSERT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), boxes + 1);
     EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).back().text, "No message is starred");
+    EXPECT_FALSE(list->IsStarred(row));
+
+    // Star Message on the selected line of a message list.
+    client_->setActiveSubWindow(ListFrame(Area("Main")));
+    list->SelectRow(row + 1);
+    ASSERT_TRUE(app_->IsCommandEnabled(cm::StarMessage));
+    app_->Handle(cm::StarMessage);
+    ASSERT_EQ(archive.Starred()->size(), 1u);
+    EXPECT_EQ(archive.Starred()->front().number, list->KeyAt(row + 1)->number);
+    EXPECT_TRUE(list->IsStarred(row + 1));
 }
 
 // "RE Message#" of a reply whose original came in an earlier packet: a link
@@ -662,4 +676,16 @@ TEST_F(FindingTest, TheWholeThreadShowsArchivedOriginalsAndOpensEachLine) {
     read->SwitchToMessage(Area("Main"), 1, nullptr);
     EXPECT_EQ(thread->OpenLine(1), read);
     EXPECT_EQ(read->MessageNumber(), 5);
+
+    // The same thread from the archived message's window, its line the current one.
+    shown->ThreadButton()->click();
+    QPointer<ThreadWindow> again = qobject_cast<ThreadWindow*>(client_->activeSubWindow()->widget());
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->Thread().size(), 2u);
+    EXPECT_EQ(again->Thread()[1].record, read->Header());
+    EXPECT_EQ(again->View()->currentIndex(), again->View()->model()->index(0, 0));
+    // Its packet's lines point into the packet: it closes with it.
+    ClosePacket();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(again.isNull());
 }
