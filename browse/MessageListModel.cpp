@@ -18,7 +18,10 @@ std::string Unpadded(std::string_view text) {
 
 QString Q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-std::uint64_t Packed(std::uint16_t conference, std::int32_t number) {
+// Any conference has a number below this.
+constexpr std::uint32_t kNoConference = 0x10000;
+
+std::uint64_t Packed(std::uint32_t conference, std::int32_t number) {
     return (std::uint64_t{conference} << 32) | static_cast<std::uint32_t>(number);
 }
 
@@ -35,13 +38,69 @@ MessageListModel::Line MessageListModel::MakeLine(const packet::MessageHeader& r
     line.key = MessageKey(record);
     line.seen = record.Read != 0;
     line.attached = record.HasAttachment != 0;
-    line.date = Unpadded(platform::DecodeCp437(record.Date));
-    line.from = Name(packet != nullptr ? packet->ShownFrom(&record) : platform::DecodeCp437(record.WrittenFrom()));
-    line.to = Name(packet != nullptr ? packet->ShownTo(&record) : platform::DecodeCp437(record.WrittenTo()));
-    line.subject = Unpadded(packet != nullptr ? packet->ShownSubject(&record) : platform::DecodeCp437(record.Subject));
-    line.when = packet::qwk::DateKey(record.Date.view(), record.Time.view());
     line.record = &record;
+    line.packet = packet;
     return line;
+}
+
+MessageListModel::Line MessageListModel::KeptLine(const packet::MessageHeader& record,
+                                                  const packet::MessageData* packet, int area,
+                                                  const QString& areaName) {
+    Line line = MakeLine(record, packet, area);
+    auto kept = std::make_shared<Kept>();
+    kept->areaName = areaName;
+    for (const Column column : {kDate, kFrom, kTo}) {
+        kept->fields += Field(line, column);
+        kept->ends[column - kDate] = static_cast<std::uint16_t>(kept->fields.size());
+    }
+    kept->fields += Field(line, kSubject);
+    kept->when = packet::qwk::DateKey(record.Date.view(), record.Time.view());
+    line.record = nullptr;
+    line.packet = nullptr;
+    line.kept = std::move(kept);
+    return line;
+}
+
+std::string MessageListModel::Field(const Line& line, Column column) {
+    if (line.kept) {
+        const Kept& kept = *line.kept;
+        if (column == kArea) return kept.areaName.toStdString();
+        if (column < kDate || column > kSubject) return {};
+        const std::size_t begin = column == kDate ? 0 : kept.ends[column - kDate - 1];
+        const std::size_t end = column == kSubject ? kept.fields.size() : kept.ends[column - kDate];
+        return kept.fields.substr(begin, end - begin);
+    }
+    const packet::MessageHeader* record = line.record;
+    const packet::MessageData* packet = line.packet;
+    if (record == nullptr) return {};
+    switch (column) {
+        case kDate: return Unpadded(platform::DecodeCp437(record->Date));
+        case kFrom: return Name(packet != nullptr ? packet->ShownFrom(record) : platform::DecodeCp437(record->WrittenFrom()));
+        case kTo: return Name(packet != nullptr ? packet->ShownTo(record) : platform::DecodeCp437(record->WrittenTo()));
+        case kSubject:
+            return Unpadded(packet != nullptr ? packet->ShownSubject(record) : platform::DecodeCp437(record->Subject));
+        default: return {};
+    }
+}
+
+MessageListModel::Source MessageListModel::SourceOf(const Line& line, Column column) {
+    const packet::MessageHeader* record = line.record;
+    if (line.kept || record == nullptr || (column != kDate && column != kFrom && column != kTo)) {
+        return {Field(line, column), 0};
+    }
+    if (column == kDate) return {std::string(record->Date.view()), 1};
+    const packet::MessageData* packet = line.packet;
+    Source source;
+    if (packet != nullptr) {
+        source.bytes = column == kFrom ? packet->LongFrom(record) : packet->LongTo(record);
+        source.reading = packet->IsUtf8(record) ? 2 : 1;
+    } else {
+        source.bytes = column == kFrom ? record->WrittenFrom() : record->WrittenTo();
+        source.reading = 1;
+    }
+    // A CP437 name shows its first 15 bytes at most; UTF-8 is cut where it is decoded.
+    if (source.reading == 1 && source.bytes.size() > kNameCharacters) source.bytes.resize(kNameCharacters);
+    return source;
 }
 
 MessageListModel::MessageListModel(Compare compare, QObject* parent) : QAbstractTableModel(parent), compare_(compare) {}
@@ -52,6 +111,7 @@ void MessageListModel::SetLines(std::vector<Line> lines, bool threaded) {
     threaded_ = threaded;
     byKey_.clear();
     byNumber_.clear();
+    looked_ = false;
     depth_.clear();
     firstReply_.clear();
     nextReply_.clear();
@@ -127,17 +187,23 @@ void MessageListModel::TakeRows(std::vector<int> rows) {
 bool MessageListModel::Less(int column, int a, int b) const {
     const Line& x = lines_[static_cast<std::size_t>(a)];
     const Line& y = lines_[static_cast<std::size_t>(b)];
-    const bool shown = compare_ == Compare::ShownText || x.record == nullptr || y.record == nullptr;
-    auto text = [](const QString& p, const QString& q) { return p.compare(q, Qt::CaseInsensitive) < 0; };
-    auto shownText = [&text](const std::string& p, const std::string& q) { return text(Q(p), Q(q)); };
-    switch (column) {
-        case kArea: return text(x.areaName, y.areaName);
-        case kDate: return x.when < y.when;
-        case kFrom: return shown ? shownText(x.from, y.from) : x.record->From.view() < y.record->From.view();
-        case kTo: return shown ? shownText(x.to, y.to) : x.record->To.view() < y.record->To.view();
-        case kSubject: return shown ? shownText(x.subject, y.subject) : x.record->Subject.view() < y.record->Subject.view();
-        default: return x.key.number < y.key.number;
+    if (column == kDate) return When(x) < When(y);
+    if (column != kArea && column != kFrom && column != kTo && column != kSubject) return x.key.number < y.key.number;
+    if (compare_ == Compare::PacketFields && x.record != nullptr && y.record != nullptr) {
+        switch (column) {
+            case kFrom: return x.record->From.view() < y.record->From.view();
+            case kTo: return x.record->To.view() < y.record->To.view();
+            case kSubject: return x.record->Subject.view() < y.record->Subject.view();
+            default: break;
+        }
     }
+    const Column field = static_cast<Column>(column);
+    return Q(Field(x, field)).compare(Q(Field(y, field)), Qt::CaseInsensitive) < 0;
+}
+
+std::int64_t MessageListModel::When(const Line& line) {
+    if (line.kept) return line.kept->when;
+    return line.record != nullptr ? packet::qwk::DateKey(line.record->Date.view(), line.record->Time.view()) : 0;
 }
 
 void MessageListModel::Sorted(int column, Qt::SortOrder order) {
@@ -181,25 +247,40 @@ void MessageListModel::sort(int column, Qt::SortOrder order) {
 }
 
 int MessageListModel::LineOfKey(const MessageKey& key) const {
-    if (byNumber_.empty() && !lines_.empty()) {
-        // Made when first asked for, so that a list opens without waiting for it.
-        byKey_.reserve(lines_.size());
-        byNumber_.reserve(lines_.size());
+    if (!looked_) {
+        // The first look (a list opening on its current message) goes through
+        // the lines; the index is made for the looks after it.
+        looked_ = true;
+        int unknown = -1;  // the first line of that number whose conference is not known
         for (int line = 0; line < LineCount(); ++line) {
             const MessageKey& own = lines_[static_cast<std::size_t>(line)].key;
-            if (own.conference) byKey_.try_emplace(Packed(*own.conference, own.number), line);
-            byNumber_.try_emplace(own.number, line);
+            if (own.number != key.number) continue;
+            if (!key.conference || (own.conference && *own.conference == *key.conference)) return line;
+            if (unknown < 0 && !own.conference) unknown = line;
+        }
+        return unknown;
+    }
+    if (!key.conference) {
+        if (byNumber_.empty()) {
+            byNumber_.reserve(lines_.size());
+            for (int line = 0; line < LineCount(); ++line) {
+                byNumber_.try_emplace(lines_[static_cast<std::size_t>(line)].key.number, line);
+            }
+        }
+        const auto found = byNumber_.find(key.number);
+        return found != byNumber_.end() ? found->second : -1;
+    }
+    if (byKey_.empty()) {
+        byKey_.reserve(lines_.size());
+        for (int line = 0; line < LineCount(); ++line) {
+            const MessageKey& own = lines_[static_cast<std::size_t>(line)].key;
+            byKey_.try_emplace(Packed(own.conference.value_or(kNoConference), own.number), line);
         }
     }
-    if (key.conference) {
-        const auto found = byKey_.find(Packed(*key.conference, key.number));
-        if (found != byKey_.end()) return found->second;
-    }
-    // A line of that number whose conference is not known, or any, for a key without one.
-    const auto found = byNumber_.find(key.number);
-    if (found == byNumber_.end()) return -1;
-    const MessageKey& own = lines_[static_cast<std::size_t>(found->second)].key;
-    return !key.conference || !own.conference ? found->second : -1;
+    auto found = byKey_.find(Packed(*key.conference, key.number));
+    // Else a line of that number whose conference is not known.
+    if (found == byKey_.end()) found = byKey_.find(Packed(kNoConference, key.number));
+    return found != byKey_.end() ? found->second : -1;
 }
 
 void MessageListModel::SetSeen(int line) {
@@ -234,13 +315,13 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         default: return {};
     }
     switch (index.column()) {
-        case kArea: return line.areaName;
+        case kArea: return AreaName(line);
         case kMark: return QString(line.seen ? kSeenMark : QChar(u' '));
         case kNumber: return QString::number(line.key.number);
-        case kDate: return Q(line.date);
-        case kFrom: return Q(line.from);
-        case kTo: return Q(line.to);
-        case kSubject: return Q(line.subject);
+        case kDate:
+        case kFrom:
+        case kTo:
+        case kSubject: return Q(Field(line, static_cast<Column>(index.column())));
         default: return {};
     }
 }

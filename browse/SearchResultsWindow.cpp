@@ -62,10 +62,8 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     std::vector<MessageListModel::Line> lines;
     lines.reserve(result.hits.size());
     for (const find::SearchHit& hit : result.hits) {
-        MessageListModel::Line line = MessageListModel::MakeLine(*hit.record, Packet_, hit.area);
-        line.areaName = ui::FromCp437(Packet_->Areas().GetArea(hit.area)->Name);
-        line.record = nullptr;
-        lines.push_back(std::move(line));
+        lines.push_back(MessageListModel::KeptLine(*hit.record, Packet_, hit.area,
+                                                   ui::FromCp437(Packet_->Areas().GetArea(hit.area)->Name)));
     }
     results_->SetLines(std::move(lines));
     hits_ = std::make_shared<SearchHits>(SearchHits{query, {}});
