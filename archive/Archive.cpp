@@ -72,6 +72,13 @@ CREATE TABLE filters(
   action TEXT NOT NULL CHECK(action IN ('hide', 'mark')));
 )sql";
 
+// Version 3: texts kept compressed where that makes them smaller; no index
+// by date (every query that orders by it has its few rows already).
+constexpr std::string_view kSchema3 = R"sql(
+ALTER TABLE messages ADD COLUMN text_format INTEGER NOT NULL DEFAULT 0;
+DROP INDEX messages_by_written;
+)sql";
+
 constexpr const char* kFieldNames[] = {"from", "subject", "text"};
 constexpr const char* kActionNames[] = {"hide", "mark"};
 
@@ -135,7 +142,25 @@ platform::Status Archive::Open(const std::filesystem::path& file) {
     if (error) {
         return platform::Status::Error("cannot make " + file.parent_path().string() + ": " + error.message());
     }
-    if (platform::Status status = db_.Open(file, true); !status) return status;
+    return OpenFile(file, true);
+}
+
+platform::Status Archive::OpenExisting(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return platform::Status::Error("there is no archive at " + file.string() + " yet");
+    }
+    return OpenFile(file, false);
+}
+
+platform::Status Archive::OpenFile(const std::filesystem::path& file, bool create) {
+    if (platform::Status status = db_.Open(file, create); !status) return status;
+    // Large pages for a new archive: rows of a few kilobytes of text fill
+    // them without waste, and an import writes a quarter of the pages a
+    // small size needs. (An archive that exists keeps its size.)
+    if (create) {
+        if (platform::Status status = db_.Execute("PRAGMA page_size=65536"); !status) return status;
+    }
     // The version first: a database of a later one is not touched at all.
     if (platform::Status status = Migrate(); !status) return status;
     // WAL: a reader (the program's search) never waits for an import.
@@ -160,6 +185,7 @@ platform::Status Archive::Migrate() {
     if (!transaction.Begun()) return transaction.Begun();
     if (found < 1 && !(status = db_.Execute(kSchema1))) return status;
     if (found < 2 && !(status = db_.Execute(kSchema2))) return status;
+    if (found < 3 && !(status = db_.Execute(kSchema3))) return status;
     if (!(status = db_.Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion)))) return status;
     return transaction.Commit();
 }
@@ -195,14 +221,16 @@ platform::Result<ImportCount> Archive::Store(const PacketInfo& packet, const Nex
     sql::Statement add(db_,
                        "INSERT INTO messages(board, identity, conference, area, number, reference, written, date, "
                        "time, \"from\", \"to\", subject, message_id, in_reply_to, status, utf8, text, packet, "
-                       "first_seen, body_start) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
-                       "?15, ?16, ?17, ?18, ?19, ?20) ON CONFLICT(board, identity) DO NOTHING");
+                       "first_seen, body_start, text_format) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+                       "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21) ON CONFLICT(board, identity) DO NOTHING");
     sql::Statement index(db_, "INSERT INTO words(rowid, subject, \"from\", \"to\", body) VALUES(?1, ?2, ?3, ?4, ?5)");
     if (!add.Prepared()) return add.Prepared();
     if (!index.Prepared()) return index.Prepared();
     ImportCount count;
     ArchivedMessage m;
+    TextKeeper keeper;
     while (next(m)) {
+        if (!m.kept) m.kept = keeper.Keep(m.text);
         add.Bind(1, board.value())
             .Bind(2, Identity(m))
             .Bind(3, m.conference)
@@ -219,10 +247,12 @@ platform::Result<ImportCount> Archive::Store(const PacketInfo& packet, const Nex
             .Bind(14, m.inReplyTo)
             .Bind(15, std::string_view(&m.status, 1))
             .Bind(16, m.utf8 ? 1 : 0)
-            .BindBlob(17, m.text)
+            .BindBlob(17, m.kept->bytes)
             .Bind(18, packetId)
             .Bind(19, now)
-            .Bind(20, static_cast<std::int64_t>(m.bodyStart));
+            .Bind(20, static_cast<std::int64_t>(m.bodyStart))
+            .Bind(21, static_cast<int>(m.kept->format));
+        m.kept.reset();
         if (platform::Status status = add.Run(); !status) return status;
         if (db_.Changes() == 0) {
             ++count.known;
@@ -271,6 +301,27 @@ platform::Result<Found> Archive::Find(std::string_view board, std::uint16_t conf
     return rows.value().empty() ? Found{} : rows.value().front();
 }
 
+platform::Result<Found> Archive::Original(std::string_view board, const find::ThreadItem& reply) {
+    const std::string from = "SELECT " + std::string(kFoundColumns) +
+                             " FROM messages m JOIN boards b ON b.id = m.board WHERE b.bbsid = ?1 AND ";
+    if (!reply.inReplyTo.empty()) {
+        // The partial index holds only messages with an identifier: the term says so.
+        sql::Statement byId(db_, from + "m.message_id = ?2 AND m.message_id <> '' ORDER BY m.id DESC LIMIT 1");
+        byId.Bind(1, board).Bind(2, reply.inReplyTo);
+        platform::Result<std::vector<Found>> rows = Rows(byId);
+        if (!rows) return rows.status();
+        if (!rows.value().empty()) return rows.value().front();
+    }
+    if (reply.reference == 0) return Found{};
+    sql::Statement byNumber(db_, from +
+                                     "m.conference = ?2 AND m.number = ?3"
+                                     " ORDER BY m.written <= ?4 DESC, m.written DESC, m.id DESC LIMIT 1");
+    byNumber.Bind(1, board).Bind(2, reply.conference).Bind(3, reply.reference).Bind(4, reply.when);
+    platform::Result<std::vector<Found>> rows = Rows(byNumber);
+    if (!rows) return rows.status();
+    return rows.value().empty() ? Found{} : rows.value().front();
+}
+
 platform::Result<std::vector<Found>> Archive::Thread(std::string_view board, std::uint16_t conference,
                                                      std::int32_t number) {
     platform::Result<Found> seed = Find(board, conference, number);
@@ -284,10 +335,12 @@ platform::Result<std::vector<Found>> Archive::Thread(std::string_view board, std
     // and number.
     const std::string links = "SELECT m.id, m.conference, m.number, m.reference, m.message_id, m.in_reply_to, "
                               "m.written FROM messages m JOIN boards b ON b.id = m.board WHERE b.bbsid = ?1 AND ";
-    sql::Statement byId(db_, links + "m.message_id = ?2 AND ?2 <> ''");
-    sql::Statement byParentId(db_, links + "m.in_reply_to = ?2 AND ?2 <> ''");
+    // Each term of a partial index's condition spelled out, or SQLite walks
+    // the board's every message instead of using the index.
+    sql::Statement byId(db_, links + "m.message_id = ?2 AND m.message_id <> ''");
+    sql::Statement byParentId(db_, links + "m.in_reply_to = ?2 AND m.in_reply_to <> ''");
     sql::Statement byNumber(db_, links + "m.conference = ?2 AND m.number = ?3");
-    sql::Statement byReference(db_, links + "m.conference = ?2 AND m.reference = ?3 AND ?3 <> 0");
+    sql::Statement byReference(db_, links + "m.conference = ?2 AND m.reference = ?3 AND m.reference <> 0");
     std::map<std::int64_t, find::ThreadItem> items;
     std::vector<std::int64_t> queue{seed.value().id};
     std::set<std::int64_t> seen;
@@ -353,7 +406,7 @@ platform::Result<std::vector<Found>> Archive::Thread(std::string_view board, std
 
 platform::Result<StoredMessage> Archive::Message(std::int64_t id) {
     sql::Statement select(db_, "SELECT " + std::string(kFoundColumns) +
-                                   ", m.reference, m.in_reply_to, m.utf8, m.text, m.body_start, m.date, m.time"
+                                   ", m.reference, m.in_reply_to, m.utf8, m.text, m.body_start, m.date, m.time, m.text_format"
                                    " FROM messages m JOIN boards b ON b.id = m.board WHERE m.id = ?1");
     select.Bind(1, id);
     platform::Status status;
@@ -365,7 +418,10 @@ platform::Result<StoredMessage> Archive::Message(std::int64_t id) {
     stored.reference = static_cast<std::int32_t>(select.Integer(12));
     stored.inReplyTo = select.Text(13);
     stored.utf8 = select.Integer(14) != 0;
-    stored.text = std::string(select.Blob(15));
+    platform::Result<std::string> text =
+        Restore(select.Blob(15), static_cast<TextFormat>(select.Integer(19)));
+    if (!text) return platform::Status::Error("message " + std::to_string(id) + ": " + text.status().message());
+    stored.text = std::move(text.value());
     stored.bodyStart = static_cast<std::size_t>(std::max<std::int64_t>(select.Integer(16), 0));
     stored.date = select.Text(17);
     stored.time = select.Text(18);

@@ -11,12 +11,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "archive/Filters.h"
+#include "archive/KeptText.h"
 #include "archive/Sqlite.h"
+#include "find/Threads.h"
 #include "platform/Result.h"
 #include "platform/Status.h"
 
@@ -24,7 +27,7 @@ namespace archive {
 
 // The schema this program writes (PRAGMA user_version); a database of a
 // later one is refused, an earlier one migrated.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // $XDG_DATA_HOME/zyvqwk/archive.sqlite
 std::filesystem::path DefaultPath();
@@ -45,6 +48,9 @@ struct ArchivedMessage {
     std::string text;          // the text's bytes as the packet held them
     std::size_t bodyStart = 0;  // where the text begins after its kludge lines
     std::string body;          // the text as shown, UTF-8, for the index
+    // The text as the archive keeps it: an importer may make it ahead (on
+    // a thread of its own); Store makes it otherwise.
+    std::optional<KeptText> kept;
 };
 
 // The packet a batch of messages comes from.
@@ -96,6 +102,9 @@ public:
     // brings an older schema up to date. A database of a later schema is
     // refused and left as it is.
     platform::Status Open(const std::filesystem::path& file);
+    // The same for an archive that is there already: a window that only
+    // looks things up never makes one.
+    platform::Status OpenExisting(const std::filesystem::path& file);
 
     // Stores the messages `next` hands out (false: no more) as those of
     // one packet, all or none.
@@ -120,6 +129,11 @@ public:
     // The stored message of a board, conference and number (the newest when
     // several share it); id 0 when there is none.
     platform::Result<Found> Find(std::string_view board, std::uint16_t conference, std::int32_t number);
+    // The archived original of a message of `board`: the message its
+    // In-Reply-To names, else the one of its reference number in its
+    // conference (of several, the newest not written after the reply); id 0
+    // when none is archived.
+    platform::Result<Found> Original(std::string_view board, const find::ThreadItem& reply);
 
     // The user's filter rules (FilterSet judges by them). A rule that
     // CheckRule refuses is not kept.
@@ -130,6 +144,7 @@ public:
     sql::Connection& Connection() { return db_; }
 
 private:
+    platform::Status OpenFile(const std::filesystem::path& file, bool create);
     platform::Status Migrate();
     platform::Result<std::int64_t> BoardId(std::string_view board);
     // The rows of a query over messages that selects kFoundColumns.

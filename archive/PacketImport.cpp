@@ -1,10 +1,17 @@
 #include "archive/PacketImport.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
 
 #include "find/MessageView.h"
 #include "packet/MessageData.h"
+#include "archive/KeptText.h"
 #include "platform/Cp437.h"
 
 namespace archive {
@@ -50,6 +57,7 @@ public:
         m.text = packet_.PeekText(&r);
         m.bodyStart = std::min<std::size_t>(packet_.Extras(&r).KludgeLength(), m.text.size());
         m.body = Utf8Of(find::TextOf(packet_, r, m.text));
+        m.kept = keeper_.Keep(m.text);
         previous_ = record_;
         record_ = record_->Next;
         return true;
@@ -62,6 +70,62 @@ private:
     const packet::MessageHeader* record_ = nullptr;
     const packet::MessageHeader* previous_ = nullptr;
     std::string areaName_;
+    TextKeeper keeper_;
+};
+
+// Reads the packet on a thread of its own while the archive stores what was
+// read: storing is the longer half, so reading hides behind it.
+class ReadAhead {
+public:
+    explicit ReadAhead(packet::MessageData& packet)
+        : reader_([this, &packet](std::stop_token stop) { Read(packet, stop); }) {}
+
+    bool Next(ArchivedMessage& m) {
+        if (next_ == batch_.size()) {
+            std::unique_lock lock(mutex_);
+            ready_.wait(lock, [this] { return !batches_.empty() || finished_; });
+            if (batches_.empty()) return false;
+            batch_ = std::move(batches_.front());
+            batches_.pop_front();
+            next_ = 0;
+            room_.notify_one();
+        }
+        m = std::move(batch_[next_++]);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kBatch = 256;
+    static constexpr std::size_t kBatchesAhead = 8;
+
+    void Read(packet::MessageData& packet, const std::stop_token& stop) {
+        PacketMessages messages(packet);
+        bool more = true;
+        while (more && !stop.stop_requested()) {
+            std::vector<ArchivedMessage> batch(kBatch);
+            std::size_t filled = 0;
+            while (filled < kBatch && (more = messages.Next(batch[filled]))) ++filled;
+            batch.resize(filled);
+            std::unique_lock lock(mutex_);
+            if (!room_.wait(lock, stop, [this] { return batches_.size() < kBatchesAhead; })) return;
+            if (!batch.empty()) batches_.push_back(std::move(batch));
+            ready_.notify_one();
+        }
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        ready_.notify_one();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::condition_variable_any room_;  // woken by a stop too
+    std::deque<std::vector<ArchivedMessage>> batches_;
+    bool finished_ = false;
+    std::vector<ArchivedMessage> batch_;
+    std::size_t next_ = 0;
+    // Last: it starts reading at once, and it is stopped and joined before
+    // the rest goes.
+    std::jthread reader_;
 };
 
 }  // namespace
@@ -77,7 +141,7 @@ platform::Result<ImportCount> ImportPacket(Archive& archive, packet::MessageData
     for (int area = 0; area < areas.PersonalArea(); ++area) total += std::max(areas.GetMessageCount(area), 0);
     std::int64_t done = 0;
     constexpr std::int64_t kProgressEvery = 1000;
-    PacketMessages messages(packet);
+    ReadAhead messages(packet);
     return archive.Store(info, [&](ArchivedMessage& m) {
         if (progress && done % kProgressEvery == 0) progress(done, total);
         ++done;

@@ -1,12 +1,27 @@
 #include "archive/Sqlite.h"
 
+#include <mutex>
+
 namespace archive::sql {
+
+namespace {
+
+// SQLite counts every allocation under one process-wide lock unless told not
+// to, which an import pays on each of its millions of allocations. It can be
+// told only before its first use; later the call fails and changes nothing.
+void ConfigureOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+}  // namespace
 
 Connection::~Connection() {
     if (db_ != nullptr) sqlite3_close_v2(db_);
 }
 
 platform::Status Connection::Open(const std::filesystem::path& file, bool create) {
+    ConfigureOnce();
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         platform::Status failure = Failure("cannot open " + file.string());

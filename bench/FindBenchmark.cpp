@@ -1,14 +1,22 @@
-// Times the finding on a generated packet of 100,000 messages in 50
-// conferences (about 190 MB of texts): the search of every text for a word
-// (warm file cache), the read marks of every message loaded and stored, and
-// the threads of a 50,000-message area.
+// Times the finding on generated packets in 50 conferences (about 1,900
+// bytes of text a message): the search of every text for a word beside
+// `grep -ci` (and `rg -ci` when installed) over the same unpacked
+// MESSAGES.DAT, warm file cache, at each size; then, on the first size, the
+// read marks of every message loaded and stored, and the threads of an area
+// of half as many messages.
 //
-//   zyvqwk-find-bench [--quick]     (--quick: 10,000 messages)
+//   zyvqwk-find-bench [--quick] [--keep DIR] [MESSAGES]...
 //
-// Settings, data and temporary files live in a directory of its own under
-// the system temporary directory; nothing of the user's is touched.
+// MESSAGES: 100000 1000000 when none is given (--quick: 10000). --keep DIR
+// keeps the generated packets there as FIND-MESSAGES.QWK and takes one
+// already there. Settings, data and temporary files live in a directory of
+// its own under the system temporary directory; nothing of the user's is
+// touched.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,78 +73,135 @@ double Time(int runs, F&& f) {
     return Median(times);
 }
 
+struct Options {
+    std::vector<int> sizes;
+    fs::path keep;
+};
+
+bool Parse(int argc, char** argv, Options& options) {
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--quick") {
+            quick = true;
+        } else if (arg == "--keep" && i + 1 < argc) {
+            options.keep = argv[++i];
+        } else if (!arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos) {
+            options.sizes.push_back(std::stoi(arg));
+        } else {
+            return false;
+        }
+    }
+    if (options.sizes.empty()) options.sizes = quick ? std::vector<int>{10000} : std::vector<int>{100000, 1000000};
+    return true;
+}
+
+constexpr char kUsage[] = "usage: zyvqwk-find-bench [--quick] [--keep DIR] [MESSAGES]...\n";
+
+// A program's time over the file, median of three after a first run that
+// warms the cache; its standard output goes to a file, as grep stops at the
+// first match when nobody reads it.
+double ToolSeconds(const std::vector<std::string>& argv, const fs::path& output) {
+    if (bench::RunMeasured(argv, output.c_str()).status < 0) return -1;
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run) times.push_back(bench::RunMeasured(argv, output.c_str()).seconds);
+    return Median(times);
+}
+
+bool Readable(const char* path) { return ::access(path, X_OK) == 0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    if (argc > 1 && !quick) {
-        std::printf("usage: zyvqwk-find-bench [--quick]\n");
-        return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+    if (int code = 0; bench::RunsMeasuredChild(argc, argv, code)) return code;
+    if (bench::AnswersHelp(argc, argv, kUsage)) return 0;
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        std::fputs(kUsage, stderr);
+        return 2;
     }
-    const int messages = quick ? 10000 : 100000;
     const bench::ScratchHome home("zyvqwk-find-bench");
     if (!home.Made()) return 1;
-    const fs::path qwk = home.path() / "BENCH.QWK";
-    {
-        const auto start = Clock::now();
-        const platform::Status written = Generate(messages, 50).WriteQwk(qwk);
-        if (!written) {
-            std::fprintf(stderr, "cannot write the packet: %s\n", written.message().c_str());
-            return 1;
-        }
-        std::fprintf(stderr, "(%d messages generated and zipped in %.1f s)\n", messages,
-                     Seconds(Clock::now() - start));
-    }
-    packet::MessageData model(qwk.string());
-    if (!bench::LoadPacket(model)) return 1;
-    std::uintmax_t textBytes = 0;
-    for (int area = 0; area < model.Areas().PersonalArea(); ++area) {
-        for (const packet::MessageHeader* r = model.Areas().GetArea(area)->First; r != nullptr; r = r->Next) {
-            textBytes += model.PeekText(r).size();
-        }
-    }
-    std::printf("packet: %d messages, %.1f MB of texts\n", messages, static_cast<double>(textBytes) / 1e6);
+    const fs::path store = options.keep.empty() ? home.path() / "packets" : options.keep;
+    fs::create_directories(store);
+    const bool rg = Readable("/usr/bin/rg");
+    const fs::path toolOutput = home.path() / "tool-output";
 
-    for (const char* word : {"zyvqwk", "Modem", "sysop door"}) {
-        std::size_t hits = 0;
-        const double seconds = Time(3, [&] { hits = find::Search(model, {.text = word}).hits.size(); });
-        std::printf("search every area for \"%s\" (without regard to case): %.3f s, %zu hits\n", word, seconds, hits);
-    }
-    {
-        std::size_t hits = 0;
-        const double seconds =
-            Time(3, [&] { hits = find::Search(model, {.text = "modem", .matchCase = true}).hits.size(); });
-        std::printf("search every area for \"modem\" (match case): %.3f s, %zu hits\n", seconds, hits);
-    }
-
-    // Every message read, then stored and loaded back.
-    for (int area = 0; area < model.Areas().RepliesArea(); ++area) {
-        for (packet::MessageHeader* r = model.Areas().GetArea(area)->First; r != nullptr; r = r->Next) {
-            r->Read = (r->Number % 7 != 0) ? 1 : 0;  // gaps, so that the file holds many ranges
+    std::printf("%-9s %-12s %-16s %8s %9s %9s %7s %9s %7s\n", "messages", "MESSAGES.DAT", "word", "hits",
+                "zyvqwk s", "grep s", "÷grep", rg ? "rg s" : "", rg ? "÷rg" : "");
+    for (std::size_t size = 0; size < options.sizes.size(); ++size) {
+        const int messages = options.sizes[size];
+        const fs::path qwk = store / ("FIND-" + std::to_string(messages) + ".QWK");
+        if (!fs::exists(qwk)) {
+            const auto start = Clock::now();
+            const platform::Status written = Generate(messages, 50).WriteQwk(qwk);
+            if (!written) {
+                std::fprintf(stderr, "cannot write the packet: %s\n", written.message().c_str());
+                return 1;
+            }
+            std::fprintf(stderr, "(%d messages generated and zipped in %.1f s)\n", messages,
+                         Seconds(Clock::now() - start));
         }
-    }
-    const fs::path marksFile = find::ReadMarks::FileFor(model.GetBbsId());
-    const double store = Time(5, [&] {
-        find::ReadMarks marks;
-        marks.TakeFrom(model);
-        if (!marks.Store(marksFile)) std::fprintf(stderr, "cannot store the read marks\n");
-    });
-    std::size_t loadedMarks = 0;
-    const double load = Time(5, [&] {
-        const find::ReadMarks marks = find::ReadMarks::Load(marksFile);
-        marks.GiveTo(model);
-        loadedMarks = marks.Count();
-    });
-    std::printf("read marks of %d messages: store %.1f ms, load %.1f ms (%zu marks, file %.0f kB)\n", messages,
-                store * 1e3, load * 1e3, loadedMarks, static_cast<double>(fs::file_size(marksFile)) / 1e3);
+        packet::MessageData model(qwk.string());
+        if (!bench::LoadPacket(model)) return 1;
+        const fs::path unpacked = model.CopyTempDir() / "MESSAGES.DAT";
+        const double megabytes = static_cast<double>(fs::file_size(unpacked)) / 1e6;
 
-    // One area of half the packet's messages, threaded.
-    const fs::path bigQwk = home.path() / "BIG.QWK";
-    if (const platform::Status written = Generate(messages / 2, 1).WriteQwk(bigQwk); !written) return 1;
-    packet::MessageData area(bigQwk.string());
-    if (!bench::LoadPacket(area)) return 1;
-    std::size_t lines = 0;
-    const double threads = Time(5, [&] { lines = find::ThreadArea(area, 0).threads.Lines().size(); });
-    std::printf("threads of a %d-message area: %.1f ms (%zu lines)\n", messages / 2, threads * 1e3, lines);
+        struct Word {
+            const char* text;
+            bool matchCase;
+        };
+        for (const Word word : {Word{"zyvqwk", false}, Word{"Modem", false}, Word{"sysop door", false},
+                                Word{"modem", true}}) {
+            std::size_t hits = 0;
+            const find::SearchQuery query{.text = word.text, .matchCase = word.matchCase};
+            find::Search(model, query);  // the file's pages mapped once before timing
+            const double seconds = Time(3, [&] { hits = find::Search(model, query).hits.size(); });
+            const std::string flags = word.matchCase ? "-c" : "-ci";
+            const double grep = ToolSeconds({"/usr/bin/grep", flags, word.text, unpacked.string()}, toolOutput);
+            const double ripgrep =
+                rg ? ToolSeconds({"/usr/bin/rg", flags, word.text, unpacked.string()}, toolOutput) : 0;
+            char label[64];
+            std::snprintf(label, sizeof label, "\"%s\"%s", word.text, word.matchCase ? " case" : "");
+            std::printf("%-9d %9.0f MB %-16s %8zu %9.3f %9.3f %6.2fx", messages, megabytes, label, hits, seconds,
+                        grep, seconds / grep);
+            if (rg) std::printf(" %9.3f %6.2fx", ripgrep, seconds / ripgrep);
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+        if (size != 0) continue;
+
+        // Every message read, then stored and loaded back.
+        for (int area = 0; area < model.Areas().RepliesArea(); ++area) {
+            for (packet::MessageHeader* r = model.Areas().GetArea(area)->First; r != nullptr; r = r->Next) {
+                r->Read = (r->Number % 7 != 0) ? 1 : 0;  // gaps, so that the file holds many ranges
+            }
+        }
+        const fs::path marksFile = find::ReadMarks::FileFor(model.GetBbsId());
+        const double store = Time(5, [&] {
+            find::ReadMarks marks;
+            marks.TakeFrom(model);
+            if (!marks.Store(marksFile)) std::fprintf(stderr, "cannot store the read marks\n");
+        });
+        std::size_t loadedMarks = 0;
+        const double load = Time(5, [&] {
+            const find::ReadMarks marks = find::ReadMarks::Load(marksFile);
+            marks.GiveTo(model);
+            loadedMarks = marks.Count();
+        });
+        std::printf("read marks of %d messages: store %.1f ms, load %.1f ms (%zu marks, file %.0f kB)\n", messages,
+                    store * 1e3, load * 1e3, loadedMarks, static_cast<double>(fs::file_size(marksFile)) / 1e3);
+
+        // One area of half the packet's messages, threaded.
+        const fs::path bigQwk = home.path() / "BIG.QWK";
+        if (const platform::Status written = Generate(messages / 2, 1).WriteQwk(bigQwk); !written) return 1;
+        packet::MessageData area(bigQwk.string());
+        if (!bench::LoadPacket(area)) return 1;
+        std::size_t lines = 0;
+        const double threads = Time(5, [&] { lines = find::ThreadArea(area, 0).threads.Lines().size(); });
+        std::printf("threads of a %d-message area: %.1f ms (%zu lines)\n", messages / 2, threads * 1e3, lines);
+    }
+    std::printf("search: every area, without regard to case unless \"case\"; grep and rg count lines "
+                "(-ci, or -c with case) in the unpacked MESSAGES.DAT; medians of 3, warm cache.\n");
     return 0;
 }

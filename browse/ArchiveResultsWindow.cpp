@@ -103,16 +103,23 @@ QWidget* ArchiveResultsWindow::OpenRow(int row) {
     if (!index.isValid()) return nullptr;
     const archive::Found& found = found_[static_cast<std::size_t>(model_->item(index.row(), 0)->data(kIdRole).toLongLong())];
     archive::Archive archive;
-    platform::Status opened = archive.Open(archive::DefaultPath());
-    const platform::Result<archive::StoredMessage> message =
-        opened ? archive.Message(found.id) : platform::Result<archive::StoredMessage>(opened);
+    if (platform::Status opened = archive.Open(archive::DefaultPath()); !opened) {
+        ui::MessageBox(this, QString::fromStdString(opened.message()), ui::Text("Archive"), ui::Icon::Exclamation,
+                       ui::Buttons::Ok);
+        return nullptr;
+    }
+    return ArchivedMessageWindow::Open(this, archive, found.id);
+}
+
+ArchivedMessageWindow* ArchivedMessageWindow::Open(QWidget* from, archive::Archive& archive, std::int64_t id) {
+    const platform::Result<archive::StoredMessage> message = archive.Message(id);
     if (!message) {
-        ui::MessageBox(this, QString::fromStdString(message.status().message()), ui::Text("Archive"),
+        ui::MessageBox(from, QString::fromStdString(message.status().message()), ui::Text("Archive"),
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return nullptr;
     }
     QMdiArea* client = nullptr;
-    for (QWidget* up = parentWidget(); up != nullptr && client == nullptr; up = up->parentWidget()) {
+    for (QWidget* up = from; up != nullptr && client == nullptr; up = up->parentWidget()) {
         client = qobject_cast<QMdiArea*>(up);
     }
     auto* window = new ArchivedMessageWindow(client, message.value());
@@ -123,7 +130,7 @@ QWidget* ArchiveResultsWindow::OpenRow(int row) {
     }
     QMdiSubWindow* frame = client->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setWindowTitle(ArchivedMessageWindow::Caption(found));
+    frame->setWindowTitle(Caption(message->found));
     frame->resize(DefaultChildSize(*client));
     ShowInsideClient(*client, *frame);
     window->setFocus();

@@ -41,6 +41,10 @@ class ArchivedMessageWindow : public QWidget {
 public:
     ArchivedMessageWindow(QWidget* parent, const archive::StoredMessage& message);
     static QString Caption(const archive::Found& found);
+    // Shows message `id` of `archive` in a new window of the MDI client
+    // `from` stands in (a window of its own without one); a box says why
+    // when it cannot be read, and null is returned.
+    static ArchivedMessageWindow* Open(QWidget* from, archive::Archive& archive, std::int64_t id);
     MessageTextBox* Text() const { return text_; }
 
 private:

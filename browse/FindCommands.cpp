@@ -38,6 +38,10 @@ constexpr int kNoStarString = 1819;
 constexpr int kResultsIcon = 3;
 // How often the windows get their events while a search runs.
 constexpr qint64 kEventsEveryMs = 40;
+// Messages a search looks at between its progress steps; how long the first
+// hits wait for more before their window shows.
+constexpr std::size_t kProgressStep = 64;
+constexpr qint64 kFirstHitsMs = 100;
 
 QString WithText(int string, const std::string& text) {
     QString message = resources::LoadString(string);
@@ -271,14 +275,23 @@ void FindCommands::CmStarredMessages() {
 bool FindCommands::RunSearch(const find::SearchQuery& query) {
     if (packet_ == nullptr) return false;
     QWidget* owner = mdiClient_ != nullptr ? mdiClient_->window() : nullptr;
+    // Until the first hits show, the search holds the program's input as the
+    // progress does; once they do, it goes on in their window.
+    auto searcher = std::make_unique<find::Searcher>(*packet_, query);
     find::SearchResult result;
+    bool more = !query.text.empty();
     {
         SearchProgressRun progress(owner, WithText(kSearchingString, query.text));
         QElapsedTimer clock;
         clock.start();
-        result = find::Search(*packet_, query, [&](std::size_t done, std::size_t total) {
-            return progress.Step(done, total, clock.elapsed());
-        });
+        while (more) {
+            if (!progress.Step(searcher->Done(), searcher->Total(), clock.elapsed())) {
+                result.cancelled = true;
+                break;
+            }
+            more = searcher->Step(kProgressStep, result.hits);
+            if (!result.hits.empty() && clock.elapsed() >= kFirstHitsMs) break;
+        }
     }
     if (result.cancelled) return false;
     if (result.hits.empty()) {
@@ -295,6 +308,7 @@ bool FindCommands::RunSearch(const find::SearchQuery& query) {
     frame->setWindowIcon(resources::Icon(kResultsIcon));
     ShowInsideClient(*mdiClient_, *frame);
     results_.push_back(frame);
+    if (more) window->Continue(std::move(searcher));
     return true;
 }
 

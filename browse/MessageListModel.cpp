@@ -1,6 +1,7 @@
 #include "browse/MessageListModel.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
@@ -229,13 +230,14 @@ void MessageListModel::Sorted(int column, Qt::SortOrder order) {
     TakeRows(threaded_ ? WithReplies(originals) : std::move(originals));
 }
 
-void MessageListModel::sort(int column, Qt::SortOrder order) {
+template <typename Change>
+void MessageListModel::Reorder(Change&& change) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList held = persistentIndexList();
     std::vector<int> heldLines;
     heldLines.reserve(static_cast<std::size_t>(held.size()));
     for (const QModelIndex& index : held) heldLines.push_back(LineAtRow(index.row()));
-    Sorted(column, order);
+    change();
     QModelIndexList moved;
     moved.reserve(held.size());
     for (qsizetype i = 0; i < held.size(); ++i) {
@@ -244,6 +246,45 @@ void MessageListModel::sort(int column, Qt::SortOrder order) {
     }
     changePersistentIndexList(held, moved);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void MessageListModel::sort(int column, Qt::SortOrder order) {
+    Reorder([&] { Sorted(column, order); });
+}
+
+void MessageListModel::AppendLines(std::vector<Line> lines) {
+    if (lines.empty()) return;
+    if (threaded_) {
+        std::vector<Line> all = std::move(lines_);
+        for (Line& line : lines) all.push_back(std::move(line));
+        SetLines(std::move(all), true);
+        return;
+    }
+    const int count = static_cast<int>(lines.size());
+    // First at the end, then (in a sorted list) merged into their places.
+    beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(rows_.size()) + count - 1);
+    for (Line& line : lines) {
+        const int at = LineCount();
+        if (!byKey_.empty()) byKey_.try_emplace(Packed(line.key.conference.value_or(kNoConference), line.key.number), at);
+        if (!byNumber_.empty()) byNumber_.try_emplace(line.key.number, at);
+        lines_.push_back(std::move(line));
+        rowOf_.push_back(static_cast<int>(rows_.size()));
+        rows_.push_back(at);
+    }
+    endInsertRows();
+    if (sortColumn_ < 0) return;
+    Reorder([&] {
+        const auto before = [this](int a, int b) {
+            return sortOrder_ == Qt::AscendingOrder ? Less(sortColumn_, a, b) : Less(sortColumn_, b, a);
+        };
+        const auto added = rows_.end() - count;
+        std::stable_sort(added, rows_.end(), before);
+        std::vector<int> merged;
+        merged.reserve(rows_.size());
+        // Equal lines keep the lines' order: those there before come first.
+        std::merge(rows_.begin(), added, added, rows_.end(), std::back_inserter(merged), before);
+        TakeRows(std::move(merged));
+    });
 }
 
 int MessageListModel::LineOfKey(const MessageKey& key) const {

@@ -97,6 +97,10 @@ public:
     // `threaded`: the lines are threads in their order, a line's `parent` (an
     // index into `lines`, before it) makes it a reply.
     void SetLines(std::vector<Line> lines, bool threaded = false);
+    // Adds lines after the others, to a list without threads that grows (the
+    // search results as they are found): each row stands where the list's
+    // order puts it, and the rows a view holds follow their lines.
+    void AppendLines(std::vector<Line> lines);
     int LineCount() const { return static_cast<int>(lines_.size()); }
     const Line& LineAt(int line) const { return lines_[static_cast<std::size_t>(line)]; }
     // The first line of that message; -1 when there is none.
@@ -145,6 +149,10 @@ private:
     // Sorts the rows, telling no view.
     void Sorted(int column, Qt::SortOrder order);
     void TakeRows(std::vector<int> rows);
+    // Tells the views of a change of the rows' order, the rows they hold
+    // following their lines.
+    template <typename Change>
+    void Reorder(Change&& change);
 
     Compare compare_;
     std::vector<Line> lines_;

@@ -87,6 +87,11 @@ void MessageListView::SetLines(std::vector<MessageListModel::Line> lines, bool t
     FitColumns();
 }
 
+void MessageListView::AppendLines(std::vector<MessageListModel::Line> lines, bool fit) {
+    messages_->AppendLines(std::move(lines));
+    if (fit) FitColumns();
+}
+
 void MessageListView::FitColumns() {
     // The fields of each column but the last, told apart only by what sets
     // their width: a digit is as wide as any other. A field's shape is kept

@@ -34,6 +34,11 @@ public:
 
     // Replaces every line at once (see MessageListModel::SetLines).
     void SetLines(std::vector<MessageListModel::Line> lines, bool threaded = false);
+    // Adds lines to a list without threads (MessageListModel::AppendLines);
+    // `fit`: the columns widen to the new texts too.
+    void AppendLines(std::vector<MessageListModel::Line> lines, bool fit);
+    // The columns widened to the widest texts of all the lines.
+    void FitColumns();
     int Count() const;
     // The line as shown, its fields joined by tabs, the read mark first (the
     // area before it in a list with areas).
@@ -73,8 +78,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void FitColumns();
-
     MessageListModel* messages_;
     bool withArea_;
 };

@@ -176,7 +176,7 @@ std::vector<ReadHeaderBand::HeaderText> ReadHeaderBand::Texts() const {
     add(fields.area, p.rightValue, p.Row(0) + drop, true, p.right);
     add(fields.dateTime, p.rightValue, p.Row(1) + drop, true, p.right);
     add(fields.reference, p.rightValue, p.Row(2) + drop, true, p.right);
-    if (header.ReferenceNumber != 0) texts.back().link = true;
+    if (originalReachable_) texts.back().link = true;
     if (fields.isPrivate) add(ui::Text("Private"), p.rightValue, p.Row(3) + drop, true, p.right);
     if (extras.address) {
         add(extras.address->label, p.leftLabel, p.Row(2), false, p.right);

@@ -42,6 +42,10 @@ public:
     // The messages of the shown area ("m" of "n of m").
     int AreaMessageCount() const { return areaMessageCount_; }
     void SetAreaMessageCount(int count) { areaMessageCount_ = count; }
+    // Whether the shown message's original can be opened: only then is
+    // "RE Message#" a link.
+    bool OriginalReachable() const { return originalReachable_; }
+    void SetOriginalReachable(bool reachable) { originalReachable_ = reachable; }
 
     // Places and room follow the fonts' metrics; at the default fonts the
     // band is at its smallest.
@@ -53,7 +57,7 @@ public:
     // The font of the values: "Courier", as large as the system font.
     QFont ValueFont() const;
     // Where the band shows the "RE Message#" link; empty when the message
-    // answers none.
+    // answers none or its original cannot be reached.
     QRect OriginalLinkRect() const;
     void Paint(QPainter& painter) const;
 
@@ -63,4 +67,5 @@ private:
     packet::MessageHeader* header_ = nullptr;
     int areaMessageCount_ = 0;
     int shownPosition_ = 0;
+    bool originalReachable_ = false;
 };

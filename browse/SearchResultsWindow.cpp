@@ -24,6 +24,17 @@ namespace {
 
 constexpr int kCaptionString = 1815;
 constexpr int kButtonWidth = 87;
+// A running search's turn between the program's events, and the messages it
+// looks at between looks at the clock.
+constexpr qint64 kTurnMs = 25;
+constexpr std::size_t kTurnStep = 256;
+
+QString CaptionFor(const std::string& text, std::size_t count) {
+    QString caption = resources::LoadString(kCaptionString);
+    caption.replace(QLatin1String("%s"), QString::fromStdString(text));
+    caption.replace(QLatin1String("%d"), QString::number(count));
+    return caption;
+}
 
 }  // namespace
 
@@ -35,7 +46,9 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
       MdiClient_(mdiClient),
       model_(model),
       Packet_(model.Packet()),
-      band_(new ButtonBand(kButtonWidth, this)) {
+      band_(new ButtonBand(kButtonWidth, this)),
+      query_(query),
+      CancelButton_(new QPushButton(ui::Text("&Cancel"), this)) {
     QHeaderView* heading = results_->header();
     heading->setSectionsClickable(true);
     // No arrow until a heading is clicked, but room for one beside every label.
@@ -47,6 +60,12 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     results_->setAccessibleName(ui::Text("Messages found"));
     band_->AddButton(CloseButton_);
     band_->AddButton(ReadButton_);
+    band_->AddButton(CancelButton_);
+    CancelButton_->hide();  // while a search runs
+    connect(CancelButton_, &QPushButton::clicked, this, &SearchResultsWindow::StopSearch);
+    connect(&searchTurns_, &QTimer::timeout, this, &SearchResultsWindow::SearchOn);
+    // Whatever points into the packet goes when it closes.
+    connect(&model_, &model::PacketModel::Closing, this, &SearchResultsWindow::StopSearch);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -58,29 +77,68 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     connect(ReadButton_, &QPushButton::clicked, this, &SearchResultsWindow::ReadSelectedHit);
     connect(CloseButton_, &QPushButton::clicked, this, [this] { CloseWithFrame(*this); });
 
-    // The lines keep what they show and sort by: a reply deleted meanwhile leaves its line sortable.
-    std::vector<MessageListModel::Line> lines;
-    lines.reserve(result.hits.size());
-    for (const find::SearchHit& hit : result.hits) {
-        lines.push_back(MessageListModel::KeptLine(*hit.record, Packet_, hit.area,
-                                                   ui::FromCp437(Packet_->Areas().GetArea(hit.area)->Name)));
-    }
-    results_->SetLines(std::move(lines));
-    hits_ = std::make_shared<SearchHits>(SearchHits{query, {}});
-    TakeShownOrder();
+    AddHits(result.hits, true);
     results_->SelectRow(0);
 }
 
-void SearchResultsWindow::TakeShownOrder() {
-    // A read window already stepping through the hits keeps the order it had.
-    auto hits = std::make_shared<SearchHits>();
-    hits->query = hits_->query;
-    hits->hits.reserve(static_cast<std::size_t>(results_->Count()));
-    for (int row = 0; row < results_->Count(); ++row) {
-        const MessageKey key = *results_->KeyAt(row);
-        hits->hits.push_back({results_->AreaAt(row), key.number, key.conference.value_or(0)});
+void SearchResultsWindow::AddHits(const std::vector<find::SearchHit>& found, bool fit) {
+    // The lines keep what they show and sort by: a reply deleted meanwhile leaves its line sortable.
+    std::vector<MessageListModel::Line> lines;
+    lines.reserve(found.size());
+    for (const find::SearchHit& hit : found) {
+        lines.push_back(MessageListModel::KeptLine(*hit.record, Packet_, hit.area,
+                                                   ui::FromCp437(Packet_->Areas().GetArea(hit.area)->Name)));
     }
-    hits_ = std::move(hits);
+    results_->AppendLines(std::move(lines), fit);
+    hits_.reset();
+}
+
+const SearchHits& SearchResultsWindow::Hits() const {
+    if (hits_ == nullptr) {
+        // A read window already stepping through the hits keeps the order it had.
+        auto hits = std::make_shared<SearchHits>();
+        hits->query = query_;
+        hits->hits.reserve(static_cast<std::size_t>(results_->Count()));
+        for (int row = 0; row < results_->Count(); ++row) {
+            const MessageKey key = *results_->KeyAt(row);
+            hits->hits.push_back({results_->AreaAt(row), key.number, key.conference.value_or(0)});
+        }
+        hits_ = std::move(hits);
+    }
+    return *hits_;
+}
+
+void SearchResultsWindow::Continue(std::unique_ptr<find::Searcher> searcher) {
+    searcher_ = std::move(searcher);
+    if (searcher_ == nullptr) return;
+    CancelButton_->show();
+    searchTurns_.start(0);
+}
+
+void SearchResultsWindow::SearchOn() {
+    if (searcher_ == nullptr) return;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<find::SearchHit> found;
+    bool more = true;
+    while (more && clock.elapsed() < kTurnMs) more = searcher_->Step(kTurnStep, found);
+    // The columns fit the first lines; the rest once the search ends.
+    AddHits(found, false);
+    if (QMdiSubWindow* frame = ChildFrame(*this)) {
+        frame->setWindowTitle(CaptionFor(query_.text, static_cast<std::size_t>(results_->Count())));
+    }
+    if (!more) EndSearch();
+}
+
+void SearchResultsWindow::StopSearch() {
+    if (searcher_ != nullptr) EndSearch();
+}
+
+void SearchResultsWindow::EndSearch() {
+    searchTurns_.stop();
+    searcher_.reset();
+    CancelButton_->hide();
+    results_->FitColumns();
 }
 
 void SearchResultsWindow::SortBy(int section) {
@@ -91,7 +149,7 @@ void SearchResultsWindow::SortBy(int section) {
     const Qt::SortOrder order = descending_ ? Qt::DescendingOrder : Qt::AscendingOrder;
     results_->header()->setSortIndicator(section, order);
     results_->Messages().sort(section, order);
-    TakeShownOrder();
+    hits_.reset();
     if (results_->SelectedRow() < 0) results_->SelectRow(0);
 }
 
@@ -101,16 +159,11 @@ SearchResultsWindow::~SearchResultsWindow() = default;
 
 QHeaderView* SearchResultsWindow::Heading() const { return results_->header(); }
 
-QString SearchResultsWindow::Caption(const SearchHits& hits) {
-    QString caption = resources::LoadString(kCaptionString);
-    caption.replace(QLatin1String("%s"), QString::fromStdString(hits.query.text));
-    caption.replace(QLatin1String("%d"), QString::number(hits.hits.size()));
-    return caption;
-}
+QString SearchResultsWindow::Caption(const SearchHits& hits) { return CaptionFor(hits.query.text, hits.hits.size()); }
 
 void SearchResultsWindow::ReadSelectedHit() {
     const int row = results_->SelectedRow();
-    if (row < 0 || row >= static_cast<int>(hits_->hits.size())) return;
+    if (row < 0 || row >= static_cast<int>(Hits().hits.size())) return;
     const SearchHits::Hit& hit = hits_->hits[static_cast<std::size_t>(row)];
     if (TReadWindow* window = TReadWindow::Open(this, MdiClient_, model_, hit.area, hit.Key(), results_)) {
         window->FollowHits(hits_, row);
@@ -130,6 +183,7 @@ void SearchResultsWindow::ForgetWindow() {
 }
 
 void SearchResultsWindow::closeEvent(QCloseEvent* event) {
+    StopSearch();
     ForgetWindow();
     event->accept();
 }

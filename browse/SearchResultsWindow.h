@@ -6,7 +6,13 @@
 // through the hits with Next and Previous. A click on a column's heading
 // sorts the hits by that column, a second click reverses the order; a read
 // window already open keeps stepping in the order it was opened in.
+//
+// A search still running when its first hits show goes on a little at a
+// time between the program's events, the window filling and counting as it
+// finds more; its Cancel button stops it, and closing the window does too.
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -50,6 +56,13 @@ public:
                         const find::SearchQuery& query, const find::SearchResult& result);
     ~SearchResultsWindow() override;
 
+    // Goes on with the search that found the hits so far, as said above.
+    void Continue(std::unique_ptr<find::Searcher> searcher);
+    bool Searching() const { return searcher_ != nullptr; }
+    // Stops the search; the hits found so far stay.
+    void StopSearch();
+    QPushButton* CancelButton() const { return CancelButton_; }
+
     // Find "TEXT": N found
     static QString Caption(const SearchHits& hits);
 
@@ -57,7 +70,8 @@ public:
     MessageListView* Results() const { return results_; }
     QPushButton* ReadButton() const { return ReadButton_; }
     QPushButton* CloseButton() const { return CloseButton_; }
-    const SearchHits& Hits() const { return *hits_; }
+    // The hits in the order the list shows them, for the read window to step through.
+    const SearchHits& Hits() const;
     QHeaderView* Heading() const;
     ButtonBand* Band() const { return band_; }
     // Sorts the hits by the column of `section` (the mark's counts as the
@@ -69,8 +83,11 @@ protected:
 
 private:
     void ForgetWindow();
-    // The hits in the order the list shows them, for the read window to step through.
-    void TakeShownOrder();
+    // The lines of hits found.
+    void AddHits(const std::vector<find::SearchHit>& found, bool fit);
+    // One turn of a running search: as many messages as a short time allows.
+    void SearchOn();
+    void EndSearch();
 
     MessageListView* results_;
     QPushButton* ReadButton_;
@@ -78,8 +95,14 @@ private:
     QPointer<QMdiArea> MdiClient_;
     model::PacketModel& model_;
     packet::MessageData* Packet_;
-    std::shared_ptr<const SearchHits> hits_;
+
     int sortSection_ = -1;
     bool descending_ = false;
     ButtonBand* band_;
+    find::SearchQuery query_;
+    QPushButton* CancelButton_;
+    // Made again when asked for after the list changed.
+    mutable std::shared_ptr<const SearchHits> hits_;
+    std::unique_ptr<find::Searcher> searcher_;
+    QTimer searchTurns_;
 };

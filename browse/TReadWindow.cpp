@@ -18,6 +18,7 @@
 #include "ui/Commands.h"
 #include "ui/FrameServices.h"
 #include "browse/AreaLines.h"
+#include "browse/ArchiveResultsWindow.h"
 #include "browse/AreaSelector.h"
 #include "browse/AttachmentSaving.h"
 #include "browse/Bevel.h"
@@ -105,6 +106,7 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
     connect(buttons_.EditButton(), &QPushButton::clicked, this, &TReadWindow::EditReply);
     // "Replies" changed: the shown reply is found again, or the window closes.
     connect(&model_, &model::PacketModel::RepliesChanged, this, [this] {
+        originals_.Forget();
         if (!InReplies(model_.Packet(), AreaIndex_) || header_.Header() == nullptr) return;
         header_.SetHeader(model_.Packet()->Cursors().FindMessage(AreaIndex_, MessageNumber_));
         if (header_.Header() == nullptr) CloseWindow();
@@ -164,6 +166,7 @@ void TReadWindow::ShowMessage(MessageKey message) {
         if (SourceList_ != nullptr) SourceList_->MarkSeen(*shown);
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
         TextBox_->SetShownText(model_.Packet()->ShownText(shown));
+        header_.SetOriginalReachable(originals_.Find(*model_.Packet(), AreaIndex_, *shown).Reachable());
         // "n of m" counts the lines as the list shows them.
         header_.SetShownPosition(PlaceOf(ShownList(), shown) + 1);
         const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(AreaIndex_);
@@ -345,23 +348,13 @@ void TReadWindow::GoToRecord(int area, const packet::MessageHeader* record) {
 
 namespace {
 
-// The place of the message (conference and number) among the records.
-int IndexOf(const std::vector<const packet::MessageHeader*>& records, const packet::MessageHeader& message) {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (records[i]->Number == message.Number && records[i]->Conference == message.Conference) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
 // The next (step 1) or previous (-1) message of `header`'s thread in `area`;
 // null when there is no further message.
 const packet::MessageHeader* ThreadStep(const packet::MessageData* packet, int area,
                                         const packet::MessageHeader* header, int step) {
     if (packet == nullptr || header == nullptr) return nullptr;
     const find::AreaThreads threads = find::ThreadArea(*packet, area);
-    const int here = IndexOf(threads.records, *header);
+    const int here = find::IndexOfRecord(threads.records, *header);
     const int there = step > 0 ? threads.threads.NextInThread(here) : threads.threads.PreviousInThread(here);
     if (there < 0) return nullptr;
     return threads.records[static_cast<std::size_t>(there)];
@@ -371,16 +364,14 @@ const packet::MessageHeader* ThreadStep(const packet::MessageData* packet, int a
 
 void TReadWindow::CmOriginalMessage() {
     if (model_.Packet() == nullptr || header_.Header() == nullptr) return;
-    // The original is looked for where the message is shown, then in its
-    // own conference (a message shown in "Personal").
-    for (const int area : {AreaIndex_, model_.Packet()->Areas().FindAreaByNumber(static_cast<std::int16_t>(header_.Header()->Conference))}) {
-        if (area < 0 || area == model_.Packet()->Areas().RepliesArea()) continue;
-        const find::AreaThreads threads = find::ThreadArea(*model_.Packet(), area);
-        const int original = threads.threads.Original(IndexOf(threads.records, *header_.Header()));
-        if (original >= 0) {
-            GoToRecord(area, threads.records[static_cast<std::size_t>(original)]);
-            return;
-        }
+    const OriginalPlace original = originals_.Find(*model_.Packet(), AreaIndex_, *header_.Header());
+    if (original.record != nullptr) {
+        GoToRecord(original.area, original.record);
+        return;
+    }
+    if (original.archived != 0 && originals_.Archive() != nullptr) {
+        ArchivedMessageWindow::Open(this, *originals_.Archive(), original.archived);
+        return;
     }
     ui::MessageBox(this, resources::LoadString(kNoOriginalString), resources::LoadString(kNoOriginalCaption),
                    ui::Icon::Information, ui::Buttons::Ok);

@@ -23,6 +23,7 @@
 #include "compose/ReplyText.h"
 #include "browse/MessageKey.h"
 #include "browse/MessageTextBox.h"
+#include "browse/Originals.h"
 #include "browse/ReadButtonBand.h"
 #include "browse/ReadHeaderBand.h"
 #include "ui/CommandRouter.h"
@@ -82,7 +83,6 @@ public:
     // a message otherwise.
     void FollowHits(std::shared_ptr<const SearchHits> hits, int index);
     bool HasHits() const { return hits_.hits != nullptr; }
-    int HitIndex() const { return hits_.index; }
     // Find Next (F3): the next place of the text in this message, else the
     // next hit.
     void CmFindNext();
@@ -90,8 +90,9 @@ public:
     // selection (from the start: from the top); false when there is none.
     bool SelectFound(bool fromStart);
 
-    // The message this one answers, when the packet holds it (else a box
-    // says it does not); "RE Message#" in the header band does the same.
+    // The message this one answers: in the packet, or else from the
+    // archive, in a window of its own (else a box says it is not in the
+    // packet); "RE Message#" in the header band does the same.
     void CmOriginalMessage();
     // The next (previous) message of the shown message's thread.
     void CmNextInThread();
@@ -172,6 +173,7 @@ private:
     std::int32_t MessageNumber_;
     int AreaIndex_;
     ReadHeaderBand header_;
+    OriginalFinder originals_;
     std::unique_ptr<browse::AreaList> ownList_;
     // The hits Next and Previous step through, and the one shown.
     struct FollowedHits {

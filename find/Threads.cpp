@@ -148,6 +148,15 @@ int Threads::PreviousInThread(int item) const {
     return previous.thread == lines_[line].thread ? previous.item : -1;
 }
 
+int IndexOfRecord(std::span<const packet::MessageHeader* const> records, const packet::MessageHeader& message) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i]->Number == message.Number && records[i]->Conference == message.Conference) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 ThreadItem ItemOf(const packet::MessageData& packet, const packet::MessageHeader& record) {
     ThreadItem item;
     item.conference = record.Conference;

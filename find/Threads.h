@@ -65,6 +65,10 @@ struct AreaThreads {
 };
 AreaThreads ThreadArea(const packet::MessageData& packet, int area);
 
+// The place among `records` of the one of `message`'s conference and
+// number; -1 when none is.
+int IndexOfRecord(std::span<const packet::MessageHeader* const> records, const packet::MessageHeader& message);
+
 // The item of one record.
 ThreadItem ItemOf(const packet::MessageData& packet, const packet::MessageHeader& record);
 // The threads of records given in their list's order.

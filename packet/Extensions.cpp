@@ -28,6 +28,7 @@ void QwkReader::ReadExtensionFiles() {
     toReader_ = ToReaderFile{};
     headers_ = HeadersIndex{};
     info_.longFieldsInText = false;
+    info_.votingFile = false;
     info_.alias.clear();
     if (directory_.empty()) return;
     if (const auto path = platform::FindNoCase(directory_, "TOREADER.EXT")) {
@@ -44,7 +45,10 @@ void QwkReader::ReadExtensionFiles() {
         if (headers_.Open(*path)) info_.longFieldsInText = true;
     }
     Voting voting;
-    if (const auto path = platform::FindNoCase(directory_, "VOTING.DAT"); path && !voting.Read(*path)) voting = Voting();
+    if (const auto path = platform::FindNoCase(directory_, "VOTING.DAT")) {
+        info_.votingFile = true;
+        if (!voting.Read(*path)) voting = Voting();
+    }
     areas_.SetVotes(std::move(voting));
 }
 
@@ -69,6 +73,16 @@ int QwkReader::AddUnlistedAreas(const std::vector<std::uint16_t>& numbers) {
 }
 
 MessageExtras QwkReader::ReadExtras(const MessageHeader& record) const {
+    const std::string* held = areas_.HeldText(record);
+    const std::string_view text = held != nullptr ? std::string_view(*held) : std::string_view();
+    return ReadExtras(record, held != nullptr ? &text : nullptr);
+}
+
+MessageExtras QwkReader::ReadExtras(const MessageHeader& record, std::string_view text) const {
+    return ReadExtras(record, &text);
+}
+
+MessageExtras QwkReader::ReadExtras(const MessageHeader& record, const std::string_view* text) const {
     MessageExtras extras;
     if (record.headerBlock_ == 0) return extras;
     const std::optional<HeaderSection> section =
@@ -79,7 +93,6 @@ MessageExtras QwkReader::ReadExtras(const MessageHeader& record) const {
     // after them: mostly within the first text block. Only a block that runs
     // to the end of what was read makes more of the text read.
     std::string start;
-    const std::string* text = areas_.HeldText(record);
     KludgeBlock block;
     if (text != nullptr) {
         block = ParseKludgeBlock(*text, utf8);

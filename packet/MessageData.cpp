@@ -78,6 +78,11 @@ std::string MessageData::PeekText(const MessageHeader* record) const {
     return reader_->ReadText(*record);
 }
 
+std::optional<std::string_view> MessageData::TextView::Text(const MessageHeader& record) const {
+    if (const std::string* held = packet_.areas_.HeldText(record)) return std::string_view(*held);
+    return stored_->Text(record);
+}
+
 std::string MessageData::Password(const MessageHeader* record) const {
     if (record == nullptr) return {};
     if (const FixedText<12>* held = areas_.HeldPassword(*record)) return held->str();

@@ -119,6 +119,25 @@ public:
     // The same text without keeping it, for a pass over many messages (a
     // search): a copy of the kept text when there is one, else read now.
     std::string PeekText(const MessageHeader* record) const;
+    // For one pass over many texts that keeps none (a search): each
+    // record's text seen where it lies, while the view lives.
+    class TextView {
+    public:
+        // The record's text as MessageText gives it, without reading or
+        // copying; nullopt when it is not at hand so (PeekText reads it).
+        std::optional<std::string_view> Text(const MessageHeader& record) const;
+        // Whether the long fields and character set of a record of the
+        // packet come from its text alone (Extras with the text given).
+        bool ExtrasInTextOnly() const { return stored_->ExtrasInTextOnly(); }
+
+    private:
+        friend class MessageData;
+        TextView(const MessageData& packet, std::unique_ptr<PacketReader::TextView> stored)
+            : packet_(packet), stored_(std::move(stored)) {}
+        const MessageData& packet_;
+        std::unique_ptr<PacketReader::TextView> stored_;
+    };
+    TextView ViewTexts() const { return TextView(*this, reader_->ViewTexts()); }
     // The header's password field (up to its first zero byte): read again
     // from MESSAGES.DAT, or the reply's own; empty for null.
     std::string Password(const MessageHeader* record) const;
@@ -146,6 +165,8 @@ public:
     // record, read on first use (HEADERS.DAT before kludge lines); an empty
     // set for null or a record without any.
     const MessageExtras& Extras(const MessageHeader* record) const;
+    // The same, read from the record's stored text given when not read yet.
+    const MessageExtras& Extras(const MessageHeader* record, std::string_view text) const;
     bool IsUtf8(const MessageHeader* record) const { return Extras(record).Utf8(); }
     // Lets go of what Extras read for a record of MESSAGES.DAT (it is read
     // again when next asked for), for a pass over many messages that keeps

@@ -335,18 +335,60 @@ std::string QwkReader::ReadPassword(const MessageHeader& record) const {
     return std::string(field.substr(0, field.find('\0')));
 }
 
+namespace {
+
+// Where a record's text blocks lie: as many as the header says, as far as
+// the file goes (the last one may be cut short by the file's end).
+struct TextSpan {
+    std::uint64_t start = 0;
+    std::size_t length = 0;
+};
+
+TextSpan TextSpanOf(const MessageHeader& record, std::uint32_t headerBlock, std::uint64_t fileSize) {
+    if (headerBlock == 0) return {};
+    const std::uint64_t start = static_cast<std::uint64_t>(headerBlock) * kBlockSize;
+    if (fileSize <= start) return {start, 0};
+    const std::uint64_t blocks = std::min<std::uint64_t>(qwk::TextBlockCount(record.BlockCount.view()),
+                                                         (fileSize - start + kBlockSize - 1) / kBlockSize);
+    return {start, static_cast<std::size_t>(std::min(blocks * kBlockSize, fileSize - start))};
+}
+
+// MESSAGES.DAT mapped whole for a pass over its texts.
+class MappedTexts final : public PacketReader::TextView {
+public:
+    MappedTexts(const QwkReader& reader, const ReadOnlyFile& messages, bool extrasInTextOnly)
+        : reader_(reader), view_(messages, false), extrasInTextOnly_(extrasInTextOnly) {}
+
+    std::optional<std::string_view> Text(const MessageHeader& record) const override {
+        return reader_.TextIn(view_.bytes(), record);
+    }
+    bool ExtrasInTextOnly() const override { return extrasInTextOnly_; }
+
+private:
+    const QwkReader& reader_;
+    FileView view_;
+    bool extrasInTextOnly_;
+};
+
+}  // namespace
+
+std::optional<std::string_view> QwkReader::TextIn(std::string_view messages, const MessageHeader& record) const {
+    const TextSpan span = TextSpanOf(record, record.headerBlock_, messages.size());
+    if (span.length == 0) return std::string_view();
+    return qwk::TextInBlocks(messages.substr(static_cast<std::size_t>(span.start), span.length));
+}
+
 std::string QwkReader::ReadText(const MessageHeader& record) const {
-    if (record.headerBlock_ == 0) return {};
-    // As many blocks as the header says, as far as the file goes.
-    const std::uint64_t start = static_cast<std::uint64_t>(record.headerBlock_) * kBlockSize;
-    const std::uint64_t inFile = messages_.Size() > start ? (messages_.Size() - start + kBlockSize - 1) / kBlockSize : 0;
-    const std::size_t blocks =
-        static_cast<std::size_t>(std::min<std::uint64_t>(qwk::TextBlockCount(record.BlockCount.view()), inFile));
-    // The whole span at once; a span cut short by the end of the file gives
-    // what is there.
-    std::string span(blocks * kBlockSize, '\0');
-    span.resize(messages_.ReadAt(start, span.data(), span.size()));
-    return qwk::TextFromBlocks(span);
+    const TextSpan span = TextSpanOf(record, record.headerBlock_, messages_.Size());
+    if (span.length == 0) return {};
+    // The whole span at once; a read cut short gives what is there.
+    std::string bytes(span.length, '\0');
+    bytes.resize(messages_.ReadAt(span.start, bytes.data(), bytes.size()));
+    return qwk::TextFromBlocks(bytes);
+}
+
+std::unique_ptr<PacketReader::TextView> QwkReader::ViewTexts() const {
+    return std::make_unique<MappedTexts>(*this, messages_, headers_.empty());
 }
 
 }  // namespace packet

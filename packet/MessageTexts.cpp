@@ -19,6 +19,13 @@ const MessageExtras& MessageData::Extras(const MessageHeader* record) const {
     return record->extras_;
 }
 
+const MessageExtras& MessageData::Extras(const MessageHeader* record, std::string_view text) const {
+    if (record == nullptr || record->extrasRead_) return Extras(record);
+    record->extras_ = reader_->ReadExtras(*record, text);
+    record->extrasRead_ = true;
+    return record->extras_;
+}
+
 void MessageData::ForgetExtras(const MessageHeader* record) const {
     if (record == nullptr || record->headerBlock_ == 0) return;
     record->extras_ = MessageExtras();

@@ -17,6 +17,8 @@ struct PacketInfo {
     // Replies may carry a To, From or Subject longer than their header holds
     // as kludge lines at the top of their text (a QWKE packet).
     bool longFieldsInText = false;
+    // The packet has VOTING.DAT: its board takes votes from the reply packet.
+    bool votingFile = false;
 };
 
 }  // namespace packet

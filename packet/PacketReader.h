@@ -7,6 +7,7 @@
 // that a second format is a second reader.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,22 @@ public:
     virtual std::string ReadPassword(const MessageHeader& record) const = 0;
     // The long fields, identifiers, character set and kludge block.
     virtual MessageExtras ReadExtras(const MessageHeader& record) const = 0;
+    // The same from the record's stored text, read already.
+    virtual MessageExtras ReadExtras(const MessageHeader& record, std::string_view text) const = 0;
+
+    // For one pass over many texts that keeps none (a search): the stored
+    // texts seen where they lie, without reading or copying, while it lives.
+    class TextView {
+    public:
+        virtual ~TextView() = default;
+        // The record's stored text as ReadText gives it; nullopt when it is
+        // not one run of the packet's bytes (ReadText reads it then).
+        virtual std::optional<std::string_view> Text(const MessageHeader& record) const = 0;
+        // Whether a record's long fields and character set come from its
+        // text alone: no other file of the packet gives any.
+        virtual bool ExtrasInTextOnly() const = 0;
+    };
+    virtual std::unique_ptr<TextView> ViewTexts() const = 0;
     virtual std::optional<std::filesystem::path> AttachmentPath(const MessageHeader& record) const = 0;
     // The attachment file of a message number, when the packet holds one.
     virtual std::optional<std::filesystem::path> AttachmentPath(std::int32_t number) const = 0;

@@ -63,6 +63,14 @@ std::string TextFromBlocks(std::string_view blocks) {
     return text;
 }
 
+std::optional<std::string_view> TextInBlocks(std::string_view blocks) {
+    const std::size_t zero = blocks.find('\0');
+    if (zero == std::string_view::npos) return blocks;
+    const std::size_t last = blocks.empty() ? 0 : (blocks.size() - 1) / kBlockSize * kBlockSize;
+    if (zero < last) return std::nullopt;
+    return blocks.substr(0, zero);
+}
+
 ShownLine NextShownLine(std::string_view text, std::size_t from, bool utf8) {
     for (std::size_t i = from; i < text.size(); ++i) {
         const char c = text[i];

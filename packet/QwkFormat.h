@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,9 @@ std::size_t TextBlockCount(std::string_view blockCount);
 // A message text from the text blocks that follow its header: of each block
 // the bytes before its first zero byte (all 128 when it has none), joined.
 std::string TextFromBlocks(std::string_view blocks);
+// The same without a copy when it is the start of `blocks` (no zero byte
+// before the last block); nullopt otherwise.
+std::optional<std::string_view> TextInBlocks(std::string_view blocks);
 
 // The block number of an index entry (its first four bytes, Microsoft Binary
 // Format single, file order). Exponents outside 129 to 152 give 0: those

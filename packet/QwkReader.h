@@ -48,6 +48,13 @@ public:
     std::string ReadPassword(const MessageHeader& record) const override;
     // HEADERS.DAT before kludge lines; an empty set for a record without any.
     MessageExtras ReadExtras(const MessageHeader& record) const override;
+    MessageExtras ReadExtras(const MessageHeader& record, std::string_view text) const override;
+    // MESSAGES.DAT mapped into memory; its texts come from it alone unless
+    // HEADERS.DAT gives sections.
+    std::unique_ptr<TextView> ViewTexts() const override;
+    // The record's text within the whole of MESSAGES.DAT, `messages`, when
+    // it is one run of it (TextView::Text).
+    std::optional<std::string_view> TextIn(std::string_view messages, const MessageHeader& record) const;
     // The file a TOREADER.EXT ATTACH line names for its conference and
     // number, else NUMBER.ATT.
     std::optional<std::filesystem::path> AttachmentPath(const MessageHeader& record) const override;
@@ -122,6 +129,8 @@ private:
     // The numbers of the files NUMBER.ATT of the directory, ascending.
     std::vector<std::int32_t> AttachmentNumbers() const;
     void MarkAttachments(int area, const std::vector<std::int32_t>& numbers);
+    // The kludge block from `text` when given, else from the text's start read now.
+    MessageExtras ReadExtras(const MessageHeader& record, const std::string_view* text) const;
 
     const std::filesystem::path& directory_;
     AreaTable& areas_;

@@ -88,12 +88,12 @@ std::optional<std::span<const char, qwk::kBlockSize>> BlockWindow::Block(std::ui
     return std::span<const char, qwk::kBlockSize>(buffer_.data() + (offset - start_), qwk::kBlockSize);
 }
 
-FileView::FileView(const ReadOnlyFile& file) {
+FileView::FileView(const ReadOnlyFile& file, bool populate) {
     if (!file.IsOpen() || file.Size() == 0 || file.Size() > SIZE_MAX) return;
     const auto size = static_cast<std::size_t>(file.Size());
     // The readers open only files of their own temporary directory, which
     // nothing writes any more once the unpacker has ended.
-    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd_, 0);
+    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | (populate ? MAP_POPULATE : 0), file.fd_, 0);
     if (p != MAP_FAILED) {
         mapping_ = p;
         bytes_ = std::string_view(static_cast<const char*>(p), size);

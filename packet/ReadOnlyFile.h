@@ -67,7 +67,9 @@ private:
 // The whole of an open file as one read-only view (mapped when possible).
 class FileView {
 public:
-    explicit FileView(const ReadOnlyFile& file);
+    // `populate`: every page read in at once, for a reader of the whole
+    // file; else each as it is first touched.
+    explicit FileView(const ReadOnlyFile& file, bool populate = true);
     ~FileView();
     FileView(const FileView&) = delete;
     FileView& operator=(const FileView&) = delete;

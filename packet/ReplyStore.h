@@ -13,11 +13,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "packet/AreaTable.h"
 #include "packet/KeptDraft.h"
 #include "packet/PackJob.h"
 #include "packet/PacketInfo.h"
+#include "packet/ReplyExtras.h"
 #include "packet/ReplyPacket.h"
 #include "packet/UnpackJob.h"
 #include "platform/Status.h"
@@ -46,6 +48,19 @@ public:
     // there is no such reply or the area is bad.
     bool ReplaceReply(std::int32_t number, int area, bool isPrivate, std::string_view from, std::string_view to,
                       std::string_view subject, std::string_view text);
+    // The same from UTF-8 texts, lines ending with '\n'. A reply that CP437
+    // holds whole is stored as AddReply stores it (CP437, lines at 0xE3), so
+    // it goes to the board as before; any other is kept as UTF-8, lines at
+    // LF, and goes out marked UTF-8, which only a QWKE board takes: false,
+    // nothing added, where CanCarry refuses it.
+    bool AddUtf8Reply(int area, bool isPrivate, std::int32_t reference, std::string_view from, std::string_view to,
+                      std::string_view subject, std::string_view text);
+    bool ReplaceUtf8Reply(std::int32_t number, int area, bool isPrivate, std::string_view from, std::string_view to,
+                          std::string_view subject, std::string_view text);
+    // Whether the board can be sent this UTF-8 text (a reply's text or one
+    // of its fields) without a character lost: every character has a CP437
+    // form, or the packet is QWKE, whose board reads UTF-8 replies.
+    bool CanCarry(std::string_view utf8) const;
     // A Number for a new reply: one more than the highest in use in
     // "Replies", 0 while it is empty, so numbers stay unique after deletions.
     std::int32_t NextReplyNumber() const;
@@ -53,6 +68,39 @@ public:
     // refuses, and nothing is written or packed.
     bool IsReadOnly() const { return readOnly_; }
     void SetReadOnly() { readOnly_ = true; }
+
+    // --- Votes and area changes, queued beside the replies (ReplyExtras.h) ---
+    // Whether the board reads votes from the reply packet: the packet has VOTING.DAT.
+    bool TakesVotes() const { return packet_.votingFile; }
+    // Whether it reads TODOOR.EXT's area changes: a QWKE packet.
+    bool TakesAreaChanges() const { return packet_.longFieldsInText; }
+    // An up- or down-vote on the message of `conference` whose Message-ID is
+    // `messageId`; `subject` (UTF-8 when `utf8`) names it in the lists.
+    // Allowed in a read-only area, as the board allows it. A vote queued
+    // before on the same message is replaced. Refused, nothing changed, with
+    // the reason: a packet without VOTING.DAT, a message without a
+    // Message-ID, a conference the packet lacks, a packet open read-only.
+    platform::Status QueueVote(std::uint16_t conference, std::string_view messageId, bool up,
+                               std::string_view subject, bool utf8);
+    // A ballot for `poll` choosing `answers` (counted from 0); refused as
+    // above, and for no answer, more than the poll's MaxVotes, or an answer
+    // it lacks. A ballot queued before for the same poll is replaced.
+    platform::Status QueueBallot(const Poll& poll, const std::vector<int>& answers);
+    // Takes the queued vote numbered `number` back; false when there is none.
+    bool TakeBackVote(std::int32_t number);
+    // The queued votes in the order they go to the board.
+    const std::vector<QueuedVote>& QueuedVotes() const { return votes_; }
+    // A subscription, a drop or a reset of a conference. A subscription and
+    // a drop of the same area replace each other, a reset the reset before.
+    // Refused, with the reason: not a QWKE packet, a conference the packet
+    // lacks, a packet open read-only.
+    platform::Status QueueAreaChange(const AreaChange& change);
+    // Takes back the queued change of that kind for that conference (a
+    // subscription or a drop for either of the two); false when there is none.
+    bool TakeBackAreaChange(AreaChangeKind kind, std::int32_t conference);
+    const std::vector<AreaChange>& AreaChanges() const { return areaChanges_; }
+    // Whether anything at all is queued for the board: a reply, a vote or an area change.
+    bool HasQueued() const;
 
     // --- The reply files ---
     std::filesystem::path ReplyDirectory() const;
@@ -121,8 +169,15 @@ private:
     // header holds come first.
     std::string ReplyText(const MessageHeader& reply) const;
 
+    // The sender of a vote in the area: the alias where the board posts under it.
+    std::string VoteSender(std::uint16_t conference) const;
+    platform::Status CanQueueVote(std::uint16_t conference) const;
+    void KeepVote(QueuedVote vote);
+
     AreaTable& areas_;
     const PacketInfo& packet_;
+    std::vector<QueuedVote> votes_;
+    std::vector<AreaChange> areaChanges_;
     std::filesystem::path replyFile_;
     PackJob pack_;
     UnpackJob oldReplies_;

@@ -14,7 +14,7 @@ faults=()
 fault() { faults+=("$1"); }
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libzip4 libarchive13 libc6; do
+for library in libqt6widgets6 libzip4 libarchive13 libzstd1 libc6; do
   grep -q "$library" <<<"$depends" || fault "Depends lacks $library: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "unzip, zip" ] || fault "Recommends is not 'unzip, zip'"

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev clang-tidy clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
-  libgtest-dev nlohmann-json3-dev libzip-dev libarchive-dev libsqlite3-dev
+  libgtest-dev nlohmann-json3-dev libzip-dev libarchive-dev libsqlite3-dev libzstd-dev
   zip unzip p7zip-full bzip2
   xvfb xauth imagemagick poppler-utils xdotool openbox x11-utils
   fonts-dejavu-core fonts-liberation2

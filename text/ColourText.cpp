@@ -38,6 +38,23 @@ bool HasColourCodes(std::string_view text) {
     return anyCode('|', StartsPipeCode) || anyCode('@', StartsAtXCode) || anyCode('\x03', StartsHeartCode);
 }
 
+bool StartsColourCode(std::string_view text) {
+    if (text.empty()) return false;
+    switch (text[0]) {
+        case '\x1B':
+        case '\x01':
+            return true;
+        case '|':
+            return StartsPipeCode(text);
+        case '@':
+            return StartsAtXCode(text);
+        case '\x03':
+            return StartsHeartCode(text);
+        default:
+            return false;
+    }
+}
+
 bool DrawnForTerminal(std::string_view text) {
     constexpr auto npos = std::string_view::npos;
     text = text.substr(0, text.find('\x1A'));  // what comes after the end of file is not drawn

@@ -20,6 +20,11 @@ namespace text {
 // scan of the bytes as they are (the codes are ASCII, so a packet's CP437
 // bytes can be given undecoded), at memchr's speed, with no copy.
 bool HasColourCodes(std::string_view text);
+// The bytes a colour code may start with, and whether a code starts at the
+// first byte of `text`: HasColourCodes is true when one starts at any of
+// them. For a scan that looks for these bytes among others.
+inline constexpr std::string_view kColourCodeLeads = "\x1B\x01\x03|@";
+bool StartsColourCode(std::string_view text);
 // True when the text holds an ESC or Ctrl-A code that moves the cursor or
 // erases: it is drawn for a terminal.
 bool DrawnForTerminal(std::string_view text);

@@ -80,7 +80,9 @@ TEST_F(ArchiveTest, StoresEachMessageOnceAcrossPackets) {
     const auto first = Write(PacketBuilder("VERT").Conference(1, "General").Message(withId).Message(plain), "A.QWK");
     MessageLayout renumbered = withId;
     renumbered.number = 77;  // a board that renumbered its base
-    const MessageLayout fresh{.number = 12, .subject = "New one", .text = "Fresh."};
+    std::string longText;  // kept compressed
+    for (int line = 0; line < 40; ++line) longText += "Fresh news from the swap meet, line " + std::to_string(line) + ".\xe3";
+    const MessageLayout fresh{.number = 12, .subject = "New one", .text = longText};
     const auto second =
         Write(PacketBuilder("VERT").Conference(1, "General").Message(renumbered).Message(plain).Message(fresh),
               "B.QWK");
@@ -103,6 +105,13 @@ TEST_F(ArchiveTest, StoresEachMessageOnceAcrossPackets) {
     EXPECT_EQ(totals->boards, 2);
     EXPECT_EQ(totals->messages, 4);
     EXPECT_EQ(totals->packets, 4);
+    const auto found = archive_.Search("subject:new", "VERT");
+    ASSERT_TRUE(found.ok() && found->size() == 1u);
+    const auto stored = archive_.Message(found->front().id);
+    ASSERT_TRUE(stored.ok()) << stored.status().message();
+    // As the packet held it: the last block filled with blanks.
+    EXPECT_EQ(stored->text.substr(0, longText.size()), longText);
+    EXPECT_EQ(stored->text.find_first_not_of(' ', longText.size()), std::string::npos);
 }
 
 TEST_F(ArchiveTest, SearchesEachQueryForm) {
@@ -180,6 +189,72 @@ TEST_F(ArchiveTest, FollowsAThreadAcrossPackets) {
     EXPECT_FALSE(archive_.Thread("VERT", 1, 999).ok());
 }
 
+// The original of a message of a later packet: by In-Reply-To, else by the
+// reference number in the reply's conference, where a board that reused a
+// number has the one written before the reply.
+TEST_F(ArchiveTest, FindsTheOriginalOfAReplyOfALaterPacket) {
+    Import(Write(
+        PacketBuilder("VERT")
+            .Conference(1, "General")
+            .Message({.number = 100, .subject = "Antennas", .date = "01-01-24", .headers = {"Message-ID: <100@vert>"}})
+            .Message({.number = 101, .subject = "Masts", .date = "01-02-24"})
+            .Conference(2, "Swap")
+            .Message({.number = 101, .subject = "For sale", .date = "01-02-24"}),
+        "1.QWK"));
+    // Number 101 of General again, long after: a board that renumbered.
+    Import(Write(PacketBuilder("VERT")
+                     .Conference(1, "General")
+                     .Message({.number = 101, .subject = "Later masts", .date = "06-01-24"}),
+                 "2.QWK"));
+    Import(Write(
+        PacketBuilder("OTHER")
+            .Conference(1, "General")
+            .Message({.number = 102, .subject = "Elsewhere", .date = "01-02-24", .headers = {"Message-ID: <102@o>"}}),
+        "3.QWK"));
+    const std::int64_t march = packet::qwk::DateKey("03-01-24", "12:00");
+    struct Case {
+        const char* board;
+        find::ThreadItem reply;
+        const char* subject;  // "" for none
+    };
+    const Case cases[] = {
+        {"VERT",
+         {.conference = 1, .number = 300, .reference = 0, .inReplyTo = "<100@vert>", .when = march},
+         "Antennas"},
+        // An In-Reply-To of no archived message: the reference decides.
+        {"VERT",
+         {.conference = 1, .number = 300, .reference = 101, .inReplyTo = "<gone@vert>", .when = march},
+         "Masts"},
+        {"VERT", {.conference = 2, .number = 300, .reference = 101, .when = march}, "For sale"},
+        {"VERT",
+         {.conference = 1, .number = 300, .reference = 101, .when = packet::qwk::DateKey("07-01-24", "00:00")},
+         "Later masts"},
+        {"VERT", {.conference = 1, .number = 300, .reference = 999, .when = march}, ""},
+        {"VERT", {.conference = 3, .number = 300, .reference = 100, .when = march}, ""},
+        {"VERT", {.conference = 1, .number = 300, .inReplyTo = "<102@o>", .when = march}, ""},
+        {"OTHER", {.conference = 1, .number = 300, .inReplyTo = "<102@o>", .when = march}, "Elsewhere"},
+        {"NONE", {.conference = 1, .number = 300, .reference = 100, .when = march}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto found = archive_.Original(c.board, c.reply);
+        ASSERT_TRUE(found.ok()) << found.status().message();
+        EXPECT_EQ(found->id == 0 ? "" : found->subject, c.subject)
+            << c.board << " " << c.reply.conference << ":" << c.reply.reference << " " << c.reply.inReplyTo;
+    }
+}
+
+// A window that only looks things up opens the archive that is there and
+// never makes one.
+TEST_F(ArchiveTest, OpenExistingMakesNoArchive) {
+    const std::filesystem::path missing = home_.path() / "nowhere" / "archive.sqlite";
+    archive::Archive archive;
+    EXPECT_FALSE(archive.OpenExisting(missing).ok());
+    EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+    archive::Archive again;
+    ASSERT_TRUE(again.OpenExisting(archive::DefaultPath()).ok());
+    EXPECT_TRUE(again.Count().ok());
+}
+
 TEST_F(ArchiveTest, StarsSurviveTheNextPacket) {
     const MessageLayout kept{.number = 5, .subject = "Keep this", .text = "Worth keeping."};
     const auto packet = Write(PacketBuilder("VERT").Conference(1, "General").Message(kept), "A.QWK");
@@ -228,16 +303,59 @@ TEST_F(ArchiveTest, RefusesAnArchiveOfALaterVersionAndLeavesItAlone) {
     EXPECT_EQ(version.Integer(0), archive::kSchemaVersion);
 }
 
-// An archive of the first version (no filter rules) is brought up to date
-// and keeps its messages.
+// An archive of the first version (no filter rules, texts as the packet
+// held them) is brought up to date and keeps its messages.
 TEST_F(ArchiveTest, MigratesAnArchiveOfTheFirstVersion) {
-    Import(Write(PacketBuilder("VERT").Conference(1, "General").Message({.subject = "Kept"}), "A.QWK"));
-    ASSERT_TRUE(archive_.Connection().Execute("DROP TABLE filters; PRAGMA user_version = 1;").ok());
+    Import(Write(PacketBuilder("VERT").Conference(1, "General").Message({.subject = "Kept", .text = "Short."}),
+                 "A.QWK"));
+    ASSERT_TRUE(archive_.Connection()
+                    .Execute("UPDATE messages SET text = CAST('Short.' AS BLOB), body_start = 0; "
+                             "ALTER TABLE messages DROP COLUMN text_format; DROP TABLE filters; "
+                             "CREATE INDEX messages_by_written ON messages(written); "
+                             "PRAGMA user_version = 1;")
+                    .ok());
     archive::Archive reopened;
     ASSERT_TRUE(reopened.Open(archive::DefaultPath()).ok());
-    EXPECT_EQ(reopened.Count()->messages, 1);
+    const auto found = reopened.Search("subject:kept", "");
+    ASSERT_TRUE(found.ok() && found->size() == 1u);
+    const auto message = reopened.Message(found->front().id);
+    ASSERT_TRUE(message.ok()) << message.status().message();
+    EXPECT_EQ(message->text, "Short.");
     ASSERT_TRUE(reopened.AddFilter({.pattern = "spammer"}).ok());
     EXPECT_EQ(reopened.Filters()->size(), 1u);
+}
+
+// Texts are kept compressed where that saves bytes and come back as the
+// packet held them; a damaged compressed text is an error, not garbage.
+TEST(KeptTextTest, ComesBackAsItWasKept) {
+    std::string random(4096, '\0');
+    unsigned state = 1;
+    for (char& c : random) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+    std::string mail;
+    for (int line = 0; line < 60; ++line) mail += "The net meets on Tuesday at eight, as every week.\xe3";
+    const struct {
+        std::string text;
+        archive::TextFormat format;
+    } cases[] = {{"", archive::TextFormat::AsIs},
+                 {"Short.\xe3", archive::TextFormat::AsIs},
+                 {mail, archive::TextFormat::Zstd},
+                 {random, archive::TextFormat::AsIs}};
+    archive::TextKeeper keeper;
+    for (const auto& c : cases) {
+        const archive::KeptText kept = keeper.Keep(c.text);
+        EXPECT_EQ(kept.format, c.format) << c.text.size();
+        if (kept.format == archive::TextFormat::Zstd) {
+            EXPECT_LT(kept.bytes.size(), c.text.size() / 4);
+        }
+        const auto back = archive::Restore(kept.bytes, kept.format);
+        ASSERT_TRUE(back.ok());
+        EXPECT_EQ(back.value(), c.text);
+    }
+    std::string damaged = keeper.Keep(mail).bytes;
+    damaged[damaged.size() / 2] ^= 0x5a;
+    damaged.resize(damaged.size() - 3);
+    EXPECT_FALSE(archive::Restore(damaged, archive::TextFormat::Zstd).ok());
+    EXPECT_FALSE(archive::Restore("plain", archive::TextFormat::Zstd).ok());
 }
 
 TEST_F(ArchiveTest, FilterRulesAreKeptAndJudgeMessages) {
@@ -301,8 +419,11 @@ TEST_F(ArchiveTest, AFullDiskFailsTheImportAndKeepsNothingOfIt) {
 
     PacketBuilder big("VERT");
     big.Conference(1, "General");
+    unsigned state = 7;  // letters that do not compress
     for (int i = 0; i < 200; ++i) {
-        big.Message({.subject = "Big " + std::to_string(i), .text = std::string(3000, 'a' + i % 26)});
+        std::string text(3000, ' ');
+        for (char& c : text) c = static_cast<char>('a' + ((state = state * 1103515245u + 12345u) >> 16) % 26);
+        big.Message({.subject = "Big " + std::to_string(i), .text = text});
     }
     packet::MessageData model(Write(big, "B.QWK").string());
     ASSERT_TRUE(dump::LoadPacket(model, dump::Clock::now() + dump::kArchiverLimit).ok());

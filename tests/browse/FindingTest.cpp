@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -200,6 +201,47 @@ TEST_F(FindingTest, EnterOnAHitReadsItAndTheReadWindowTakesTheKeys) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
     EXPECT_EQ(ReadWindow()->MessageNumber(), 3);
+}
+
+TEST_F(FindingTest, ARunningSearchFillsItsWindowInItsOrderAndCancelStopsIt) {
+    const find::SearchQuery query{.text = "o"};
+    const std::size_t all = find::Search(*model_, query).hits.size();
+    ASSERT_GT(all, 3u);
+    // A window made on the first hit, the search going on from there.
+    auto start = [&](bool sortedDown) {
+        auto searcher = std::make_unique<find::Searcher>(*model_, query);
+        find::SearchResult first;
+        while (first.hits.empty()) searcher->Step(1, first.hits);
+        auto* window = new SearchResultsWindow(listFont_, client_, packets_, query, first);
+        QMdiSubWindow* frame = client_->addSubWindow(window);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->show();
+        if (sortedDown) {
+            window->SortBy(SearchResultsWindow::kNumber);
+            window->SortBy(SearchResultsWindow::kNumber);
+        }
+        window->Continue(std::move(searcher));
+        return window;
+    };
+
+    SearchResultsWindow* filling = start(true);
+    EXPECT_TRUE(filling->Searching());
+    EXPECT_TRUE(filling->CancelButton()->isVisible());
+    EXPECT_EQ(filling->Results()->Count(), 1);
+    QTRY_VERIFY(!filling->Searching());
+    EXPECT_FALSE(filling->CancelButton()->isVisible());
+    const std::vector<std::int32_t> numbers = Numbers(filling->Results());
+    ASSERT_EQ(numbers.size(), all);
+    EXPECT_TRUE(std::is_sorted(numbers.rbegin(), numbers.rend())) << "the hits found later take their places";
+    EXPECT_EQ(filling->parentWidget()->windowTitle(), QStringLiteral("Find \"o\": %1 found").arg(all));
+    EXPECT_EQ(filling->Hits().hits.size(), all);
+    EXPECT_EQ(filling->Hits().hits.front().number, numbers.front());
+
+    SearchResultsWindow* stopped = start(false);
+    stopped->CancelButton()->click();
+    EXPECT_FALSE(stopped->Searching());
+    QApplication::processEvents();
+    EXPECT_EQ(stopped->Results()->Count(), 1) << "the hits found so far stay";
 }
 
 TEST_F(FindingTest, NoHitSaysSoAndOpensNothing) {
@@ -461,4 +503,49 @@ TEST_F(FindingTest, StarsAreKeptInTheArchive) {
     app_->Handle(cm::StarredMessages);
     ASSERT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), boxes + 1);
     EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).back().text, "No message is starred");
+}
+
+// "RE Message#" of a reply whose original came in an earlier packet: a link
+// once the archive holds that packet, opening the original from the archive.
+TEST_F(FindingTest, TheOriginalOfAnEarlierPacketOpensFromTheArchive) {
+    // No archive yet: no link, the box, and no archive made by looking.
+    TReadWindow* read = ReadMessage(Area("Main"), 5);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->HeaderBand().OriginalLinkRect().isEmpty());
+    read->CmOriginalMessage();
+    ASSERT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(archive::DefaultPath()));
+
+    // Another board's 99 is not the original.
+    archive::Archive archive;
+    ASSERT_TRUE(archive.Open(archive::DefaultPath()).ok());
+    auto otherBoard = Open(PacketBuilder("ELSEBBS").Conference(1, "Main").Message({.number = 99, .subject = "Not it"}),
+                           "ELSEBBS.QWK");
+    ASSERT_TRUE(archive::ImportPacket(archive, *otherBoard).ok());
+    read->SwitchToMessage(Area("Main"), 5, nullptr);
+    EXPECT_TRUE(read->HeaderBand().OriginalLinkRect().isEmpty());
+
+    auto earlier = Open(PacketBuilder("MYBBS").Conference(1, "Main").Message({.number = 99,
+                                                                              .from = "CAROL",
+                                                                              .subject = "Year's end",
+                                                                              .date = "12-29-23",
+                                                                              .text = "The last one of the year"}),
+                        "EARLIER.QWK");
+    ASSERT_TRUE(archive::ImportPacket(archive, *earlier).ok());
+    read->SwitchToMessage(Area("Main"), 5, nullptr);
+    const QRect link = read->HeaderBand().OriginalLinkRect();
+    ASSERT_FALSE(link.isEmpty());
+    QTest::mouseClick(read, Qt::LeftButton, {}, link.center());
+    auto* shown = qobject_cast<ArchivedMessageWindow*>(client_->activeSubWindow()->widget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(client_->activeSubWindow()->windowTitle(), "Archived: Year's end");
+    EXPECT_EQ(shown->Text()->StrippedText(), earlier->ShownText(earlier->Areas().GetArea(0)->First));
+    EXPECT_TRUE(shown->Text()->StrippedText().starts_with("The last one of the year"));
+    EXPECT_EQ(read->MessageNumber(), 5) << "the read window stays where it was";
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), 1u);
+
+    // The packet's own original still comes first.
+    read->SwitchToMessage(Area("Main"), 3, nullptr);
+    read->CmOriginalMessage();
+    EXPECT_EQ(read->MessageNumber(), 2);
 }

@@ -128,6 +128,54 @@ TEST_F(SearchTest, TodaysPacketsAsTheReaderShowsThem) {
     EXPECT_EQ(threads.threads.Original(2), -1);
 }
 
+TEST_F(SearchTest, RawBytesJudgedAsTheReaderShowsThem) {
+    // No HEADERS.DAT: the long fields stand in the texts' kludge blocks.
+    model_ = Open(PacketBuilder("MYBBS")
+                      .Conference(1, "Main")
+                      .Message({.number = 20,
+                                .subject = "Short",
+                                .text = JoinLines({"Subject: A subject from the kludge block", "", "plain body"})})
+                      .Message({.number = 21, .text = "pipe co|04lou|07red wo@X1Frd"})
+                      .Message({.number = 22, .text = "windows\r\nline ends\r\n"})
+                      .Message({.number = 23,
+                                .from = "Zo\x89 \x8E"
+                                        "KE",
+                                .text = "nothing to see"})
+                      .Message({.number = 24,
+                                .text = "a \x01"
+                                        "Bbold\x01"
+                                        "N word"}));
+    struct Case {
+        SearchQuery query;
+        std::vector<std::string> hits;
+    };
+    const std::vector<Case> cases = {
+        {Query("FROM THE KLUDGE"), {"0:20"}},
+        {{.text = "from the kludge", .inText = false}, {"0:20"}},
+        {{.text = "from the kludge", .inSubject = false}, {}},
+        {Query("Subject:"), {}},
+        {Query("coloured word"), {"0:21"}},
+        {Query("co|04"), {}},
+        {Query("bold word"), {"0:24"}},
+        {Query("windows"), {"0:22"}},
+        {Query("ends"), {"0:22"}},
+        {Query("windows\nline"), {"0:22"}},
+        {Query("windows\r"), {}},
+        {Query("zoë äke"), {"0:23"}},
+        {{.text = "zoë", .matchCase = true}, {}},
+        {{.text = "Zoë", .matchCase = true}, {"0:23"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Hits(c.query), c.hits) << c.query.text;
+
+    // Step by step, a message at a time, the same hits.
+    find::Searcher searcher(*model_, Query("o"));
+    std::vector<find::SearchHit> stepped;
+    while (searcher.Step(1, stepped)) {}
+    EXPECT_EQ(searcher.Done(), searcher.Total());
+    EXPECT_EQ(stepped.size(), find::Search(*model_, Query("o")).hits.size());
+    EXPECT_EQ(stepped.size(), 5u);
+}
+
 TEST(TextMatcherTest, Utf8AndCp437Texts) {
     struct Case {
         const char* text;
