@@ -405,9 +405,10 @@ platform::Result<std::vector<Found>> Archive::Thread(std::string_view board, std
 }
 
 platform::Result<StoredMessage> Archive::Message(std::int64_t id) {
-    sql::Statement select(db_, "SELECT " + std::string(kFoundColumns) +
-                                   ", m.reference, m.in_reply_to, m.utf8, m.text, m.body_start, m.date, m.time, m.text_format"
-                                   " FROM messages m JOIN boards b ON b.id = m.board WHERE m.id = ?1");
+    sql::Statement select(
+        db_, "SELECT " + std::string(kFoundColumns) +
+                 ", m.reference, m.in_reply_to, m.utf8, m.text, m.body_start, m.date, m.time, m.text_format"
+                 ", m.status FROM messages m JOIN boards b ON b.id = m.board WHERE m.id = ?1");
     select.Bind(1, id);
     platform::Status status;
     if (!select.Step(status)) {
@@ -425,6 +426,8 @@ platform::Result<StoredMessage> Archive::Message(std::int64_t id) {
     stored.bodyStart = static_cast<std::size_t>(std::max<std::int64_t>(select.Integer(16), 0));
     stored.date = select.Text(17);
     stored.time = select.Text(18);
+    const std::string statusByte = select.Text(20);
+    stored.status = statusByte.empty() ? ' ' : statusByte.front();
     return stored;
 }
 

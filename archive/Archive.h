@@ -88,6 +88,7 @@ struct StoredMessage {
     bool utf8 = false;
     std::string text;  // the packet's bytes
     std::size_t bodyStart = 0;
+    char status = ' ';  // the header's status byte
 };
 
 struct Totals {

@@ -11,6 +11,7 @@
 
 #include "find/MessageView.h"
 #include "packet/MessageData.h"
+#include "packet/QwkFormat.h"
 #include "archive/KeptText.h"
 #include "platform/Cp437.h"
 
@@ -53,9 +54,9 @@ public:
         m.messageId = find::MessageIdOf(packet_, r);
         m.inReplyTo = find::InReplyToOf(packet_, r);
         m.status = r.Status;
-        m.utf8 = packet_.IsUtf8(&r);
         m.text = packet_.PeekText(&r);
         m.bodyStart = std::min<std::size_t>(packet_.Extras(&r).KludgeLength(), m.text.size());
+        m.utf8 = packet::qwk::BodyIsUtf8(std::string_view(m.text).substr(m.bodyStart), packet_.IsUtf8(&r));
         m.body = Utf8Of(find::TextOf(packet_, r, m.text));
         m.kept = keeper_.Keep(m.text);
         previous_ = record_;

@@ -2,9 +2,11 @@
 // from starting the real program (under the offscreen platform) to its area
 // list on screen, for generated packets of 1,000 and 100,000 messages, next
 // to `unzip -o -qq` of the same packet, and the program's peak resident size
-// once the area list is shown.
+// once the area list is shown. With --archive the same launches run once
+// with an empty data home and once with a data home holding an archive of
+// 1,000,000 messages, turn about, and both figures are printed.
 //
-//   zyvqwk-launch-bench [--quick] [--help]
+//   zyvqwk-launch-bench [--quick | --messages N,N,...] [--archive [DIR]] [--archive-size N] [--help]
 //
 // Settings and temporary files live in a directory of its own under the
 // system temporary directory; nothing of the user's is touched.
@@ -16,6 +18,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,16 +38,20 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kUsage[] =
-    "Usage: zyvqwk-launch-bench [--quick | --messages N,N,...]\n"
+    "Usage: zyvqwk-launch-bench [--quick | --messages N,N,...] [--archive [DIR]] [--archive-size N]\n"
     "\n"
     "Starts the program (offscreen) on generated packets of 1,000 and 100,000\n"
     "messages and prints the median time from its start to its area list on\n"
     "screen beside `unzip -o -qq` of the same packet, and the program's peak\n"
     "resident size once the area list is shown.\n"
     "\n"
-    "  --quick        only the packet of 1,000 messages\n"
-    "  --messages L   the packets of the sizes listed (comma-separated)\n"
-    "  --help         show this text\n";
+    "  --quick           only the packet of 1,000 messages\n"
+    "  --messages L      the packets of the sizes listed (comma-separated)\n"
+    "  --archive [DIR]   each launch also with an archive of 1,000,000 messages in\n"
+    "                    its data home, made once into DIR (by default\n"
+    "                    ~/.cache/zyvqwk-bench/archive-SIZE; it takes minutes)\n"
+    "  --archive-size N  an archive of N messages instead\n"
+    "  --help            show this text\n";
 
 constexpr char kChildSwitch[] = "--launch-child";
 constexpr int kRuns = 5;
@@ -112,33 +119,84 @@ bool Launch(const fs::path& packet, const fs::path& work, Figures& figures) {
     return true;
 }
 
-int Run(const fs::path& work, const std::vector<int>& sizes) {
-    std::printf("%10s %9s %15s %8s %12s\n", "messages", "unzip s", "launch->list s", "ratio", "peak RSS MB");
+// The data home of an archive of `messages` messages in `cache`: packets of
+// 100,000 messages of boards ARCHIVE0, ARCHIVE1 ... imported by
+// zyvqwk-archive, once; the "made" file says it was finished.
+std::optional<fs::path> ArchiveHome(const fs::path& cache, int messages) {
+    const fs::path data = cache / "data";
+    const fs::path made = cache / "made";
+    if (fs::exists(made) && fs::exists(data / "zyvqwk" / "archive.sqlite")) return data;
+    fs::remove_all(cache);
+    fs::create_directories(data);
+    const std::string saved = std::getenv("XDG_DATA_HOME") != nullptr ? std::getenv("XDG_DATA_HOME") : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    constexpr int kPerPacket = 100000;
+    bool ok = true;
+    for (int k = 0, left = messages; ok && left > 0; ++k, left -= kPerPacket) {
+        const fs::path packet = cache / ("ARCHIVE" + std::to_string(k) + ".QWK");
+        std::fprintf(stderr, "making the archive: packet %d of %d\n", k + 1, (messages + kPerPacket - 1) / kPerPacket);
+        ok = bench::GenerateBoard(std::min(left, kPerPacket), 50, false, "ARCHIVE" + std::to_string(k))
+                 .WriteQwk(packet)
+                 .ok() &&
+             bench::RunMeasured({ZYVQWK_ARCHIVE, "import", packet.string()}).status == 0;
+        fs::remove(packet);
+    }
+    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    if (!ok) {
+        std::fprintf(stderr, "cannot make the archive in %s\n", cache.c_str());
+        return std::nullopt;
+    }
+    std::ofstream(made) << messages << "\n";
+    return data;
+}
+
+// `archiveData`: the data home of the archive, empty for launches without one.
+int Run(const fs::path& work, const std::vector<int>& sizes, const fs::path& archiveData) {
+    const bool compare = !archiveData.empty();
+    const std::string emptyData = std::getenv("XDG_DATA_HOME") != nullptr ? std::getenv("XDG_DATA_HOME") : "";
+    if (compare) {
+        std::printf("%10s %9s %15s %15s %8s %12s %12s\n", "messages", "unzip s", "launch->list s", "with archive s",
+                    "ratio", "peak RSS MB", "with arch MB");
+    } else {
+        std::printf("%10s %9s %15s %8s %12s\n", "messages", "unzip s", "launch->list s", "ratio", "peak RSS MB");
+    }
     for (const int messages : sizes) {
         const fs::path packet = work / "BENCH.QWK";
         if (!bench::GenerateBoard(messages, 50).WriteQwk(packet)) {
             std::fprintf(stderr, "cannot write the packet\n");
             return 1;
         }
-        std::vector<double> unzip, launch, peak;
+        std::vector<double> unzip, launch, peak, archived, archivedPeak;
         for (int i = 0; i < kRuns; ++i) {
             const fs::path unpacked = work / "unzipped";
             unzip.push_back(bench::RunMeasured({settings::Read(settings::Pkunzip), "-o", "-qq", packet.string(), "-d",
                                                 unpacked.string()})
                                 .seconds);
             fs::remove_all(unpacked);
-            Figures figures;
-            if (!Launch(packet, work, figures)) return 1;
-            launch.push_back(figures.seconds);
-            peak.push_back(figures.peakMegabytes);
-            // The program was ended without its closing steps: its unpacked copy stays.
-            for (const auto& entry : fs::directory_iterator(work / "tmp")) fs::remove_all(entry.path());
+            // Without an archive and with one, turn about.
+            for (const bool withArchive : compare ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+                ::setenv("XDG_DATA_HOME", withArchive ? archiveData.c_str() : emptyData.c_str(), 1);
+                Figures figures;
+                if (!Launch(packet, work, figures)) return 1;
+                (withArchive ? archived : launch).push_back(figures.seconds);
+                (withArchive ? archivedPeak : peak).push_back(figures.peakMegabytes);
+                // The program was ended without its closing steps: its unpacked copy stays.
+                for (const auto& entry : fs::directory_iterator(work / "tmp")) fs::remove_all(entry.path());
+            }
         }
+        ::setenv("XDG_DATA_HOME", emptyData.c_str(), 1);
         const double u = bench::Median(unzip), l = bench::Median(launch);
-        std::printf("%10d %9.3f %15.3f %8.2f %12.1f\n", messages, u, l, l / u, bench::Median(peak));
+        if (compare) {
+            const double a = bench::Median(archived);
+            std::printf("%10d %9.3f %15.3f %15.3f %8.2f %12.1f %12.1f\n", messages, u, l, a, a / l,
+                        bench::Median(peak), bench::Median(archivedPeak));
+        } else {
+            std::printf("%10d %9.3f %15.3f %8.2f %12.1f\n", messages, u, l, l / u, bench::Median(peak));
+        }
         std::fflush(stdout);
     }
     std::printf("medians of %d runs; launch->list: from starting the program to its area list on screen.\n", kRuns);
+    if (compare) std::printf("ratio: with the archive against without it.\n");
     return 0;
 }
 
@@ -148,6 +206,23 @@ int main(int argc, char** argv) {
     if (int code = 0; bench::RunsMeasuredChild(argc, argv, code)) return code;
     if (argc == 4 && std::strcmp(argv[1], kChildSwitch) == 0) return LaunchChild(argc, argv);
     if (bench::AnswersHelp(argc, argv, kUsage)) return 0;
+    // The archive's options, after the others.
+    std::optional<fs::path> archiveCache;
+    int archiveSize = 1'000'000;
+    for (int i = 1; i < argc;) {
+        if (std::strcmp(argv[i], "--archive") == 0) {
+            const bool named = i + 1 < argc && argv[i + 1][0] != '-';
+            archiveCache = named ? fs::path(argv[i + 1]) : fs::path();
+            std::copy(argv + i + (named ? 2 : 1), argv + argc, argv + i);
+            argc -= named ? 2 : 1;
+        } else if (std::strcmp(argv[i], "--archive-size") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            archiveSize = std::atoi(argv[i + 1]);
+            std::copy(argv + i + 2, argv + argc, argv + i);
+            argc -= 2;
+        } else {
+            ++i;
+        }
+    }
     const bool quick = argc == 2 && std::strcmp(argv[1], "--quick") == 0;
     const bool listed = argc == 3 && std::strcmp(argv[1], "--messages") == 0;
     std::vector<int> sizes = quick ? std::vector<int>{1000} : std::vector<int>{1000, 100000};
@@ -170,9 +245,22 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    if (archiveCache && archiveCache->empty()) {
+        const char* cache = std::getenv("XDG_CACHE_HOME");
+        const char* home = std::getenv("HOME");
+        const fs::path base = cache != nullptr && *cache != '\0' ? fs::path(cache)
+                                                                  : fs::path(home != nullptr ? home : "/tmp") / ".cache";
+        archiveCache = base / "zyvqwk-bench" / ("archive-" + std::to_string(archiveSize));
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const bench::ScratchHome home("zyvqwk-launch-bench");
     if (!home.Made()) return 1;
     settings::Write(settings::Pkzip, ::access("/usr/bin/zip", X_OK) == 0 ? "/usr/bin/zip" : "zip");
-    return Run(home.path(), sizes);
+    fs::path archiveData;
+    if (archiveCache) {
+        const std::optional<fs::path> made = ArchiveHome(*archiveCache, archiveSize);
+        if (!made) return 1;
+        archiveData = *made;
+    }
+    return Run(home.path(), sizes, archiveData);
 }

@@ -1,11 +1,13 @@
 #include "browse/ArchiveResultsWindow.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -13,6 +15,11 @@
 
 #include "browse/ChildPlacement.h"
 #include "browse/MessageTextBox.h"
+#include "compose/ComposeMsgDlg.h"
+#include "compose/ReplyText.h"
+#include "model/PacketModel.h"
+#include "platform/Cp437.h"
+#include "ui/Commands.h"
 #include "packet/QwkFormat.h"
 #include "text/ColourText.h"
 #include "ui/Dialogs.h"
@@ -49,8 +56,9 @@ protected:
 
 }  // namespace
 
-ArchiveResultsWindow::ArchiveResultsWindow(QWidget* parent, std::vector<archive::Found> found, const QFont& listFont)
-    : QWidget(parent), found_(std::move(found)) {
+ArchiveResultsWindow::ArchiveResultsWindow(QWidget* parent, std::vector<archive::Found> found, const QFont& listFont,
+                                           model::PacketModel* model)
+    : QWidget(parent), found_(std::move(found)), packets_(model) {
     model_ = new QStandardItemModel(0, kColumns, this);
     model_->setHorizontalHeaderLabels({QStringLiteral("\u2605"), ui::Text("Board"), ui::Text("Packet"), ui::Text("Area"), ui::Text("Number"),
                                        ui::Text("Date"), ui::Text("From"), ui::Text("To"), ui::Text("Subject")});
@@ -108,10 +116,11 @@ QWidget* ArchiveResultsWindow::OpenRow(int row) {
                        ui::Buttons::Ok);
         return nullptr;
     }
-    return ArchivedMessageWindow::Open(this, archive, found.id);
+    return ArchivedMessageWindow::Open(this, archive, found.id, packets_);
 }
 
-ArchivedMessageWindow* ArchivedMessageWindow::Open(QWidget* from, archive::Archive& archive, std::int64_t id) {
+ArchivedMessageWindow* ArchivedMessageWindow::Open(QWidget* from, archive::Archive& archive, std::int64_t id,
+                                                   model::PacketModel* model) {
     const platform::Result<archive::StoredMessage> message = archive.Message(id);
     if (!message) {
         ui::MessageBox(from, QString::fromStdString(message.status().message()), ui::Text("Archive"),
@@ -122,7 +131,7 @@ ArchivedMessageWindow* ArchivedMessageWindow::Open(QWidget* from, archive::Archi
     for (QWidget* up = from; up != nullptr && client == nullptr; up = up->parentWidget()) {
         client = qobject_cast<QMdiArea*>(up);
     }
-    auto* window = new ArchivedMessageWindow(client, message.value());
+    auto* window = new ArchivedMessageWindow(client, message.value(), model);
     if (client == nullptr) {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
@@ -137,8 +146,9 @@ ArchivedMessageWindow* ArchivedMessageWindow::Open(QWidget* from, archive::Archi
     return window;
 }
 
-ArchivedMessageWindow::ArchivedMessageWindow(QWidget* parent, const archive::StoredMessage& message)
-    : QWidget(parent) {
+ArchivedMessageWindow::ArchivedMessageWindow(QWidget* parent, const archive::StoredMessage& message,
+                                             model::PacketModel* model)
+    : QWidget(parent), message_(message), model_(model) {
     const archive::Found& f = message.found;
     auto* header = new QFormLayout;
     const auto line = [&](const QString& label, const std::string& value) {
@@ -155,10 +165,50 @@ ArchivedMessageWindow::ArchivedMessageWindow(QWidget* parent, const archive::Sto
     text_->SetMessageFont(ui::FontFromLogFont(ui::ReadMessageFont()));
     const std::string_view body = std::string_view(message.text).substr(std::min(message.bodyStart, message.text.size()));
     text_->SetShownText(packet::qwk::ShownBody(body, message.utf8));
+    reply_ = new QPushButton(ui::Text("&Reply"), this);
+    reply_->setToolTip(ui::Text("A reply into the open packet of this message's board"));
+    const auto enable = [this] { reply_->setEnabled(CanReply()); };
+    enable();
+    if (model_ != nullptr) {
+        connect(model_, &model::PacketModel::Opened, this, enable);
+        connect(model_, &model::PacketModel::Closed, this, enable);
+    }
+    connect(reply_, &QPushButton::clicked, this, &ArchivedMessageWindow::CmReply);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(reply_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(header);
     layout->addWidget(text_, 1);
+    layout->addLayout(buttons);
     setFocusProxy(text_);
+}
+
+const ui::ResponseTable<ArchivedMessageWindow>& ArchivedMessageWindow::Responses() {
+    static const ui::ResponseTable<ArchivedMessageWindow> table{
+        {cm::Reply, &ArchivedMessageWindow::CmReply, &ArchivedMessageWindow::CanReply},
+    };
+    return table;
+}
+
+bool ArchivedMessageWindow::CanReply() const {
+    const packet::MessageData* packet = model_ != nullptr ? model_->Packet() : nullptr;
+    return packet != nullptr && platform::DecodeCp437(packet->GetBbsId()) == message_.found.board;
+}
+
+void ArchivedMessageWindow::CmReply() {
+    if (!CanReply()) return;
+    compose::AnsweredMessage answered;
+    answered.from = message_.found.from;
+    answered.subject = message_.found.subject;
+    answered.body = std::string_view(message_.text).substr(std::min(message_.bodyStart, message_.text.size()));
+    answered.utf8 = message_.utf8;
+    answered.isPrivate = message_.status == '*' || message_.status == '+';
+    answered.conference = message_.found.conference;
+    answered.number = message_.found.number;
+    const ReplyDraft draft = compose::MakeReplyDraft(*model_->Packet(), answered);
+    ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(this, draft, *model_);
+    ui::RunDialog(dialog);
 }
 
 QString ArchivedMessageWindow::Caption(const archive::Found& found) {

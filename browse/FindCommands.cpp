@@ -221,7 +221,7 @@ bool FindCommands::RunArchiveSearch(const find::SearchQuery& query) {
 void FindCommands::ShowArchived(std::vector<archive::Found> found, const QString& caption) {
     if (mdiClient_ == nullptr) return;
     const std::size_t count = found.size();
-    auto* window = new ArchiveResultsWindow(mdiClient_, std::move(found), listFont_);
+    auto* window = new ArchiveResultsWindow(mdiClient_, std::move(found), listFont_, &model_);
     QMdiSubWindow* frame = mdiClient_->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->resize(DefaultChildSize(*mdiClient_));

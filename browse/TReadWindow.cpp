@@ -370,7 +370,7 @@ void TReadWindow::CmOriginalMessage() {
         return;
     }
     if (original.archived != 0 && originals_.Archive() != nullptr) {
-        ArchivedMessageWindow::Open(this, *originals_.Archive(), original.archived);
+        ArchivedMessageWindow::Open(this, *originals_.Archive(), original.archived, &model_);
         return;
     }
     ui::MessageBox(this, resources::LoadString(kNoOriginalString), resources::LoadString(kNoOriginalCaption),

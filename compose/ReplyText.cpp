@@ -113,20 +113,15 @@ namespace {
 
 // Bytes of the answered message's character set as CP437: replies are always
 // written in CP437, which a board that did not ask for UTF-8 reads.
-std::string AsCp437(const packet::MessageData& packet, const packet::MessageHeader& answered,
-                    std::string_view bytes) {
-    return packet.IsUtf8(&answered) ? platform::EncodeCp437(platform::DecodeUtf8(bytes)) : std::string(bytes);
+std::string AsCp437(bool utf8, std::string_view bytes) {
+    return utf8 ? platform::EncodeCp437(platform::DecodeUtf8(bytes)) : std::string(bytes);
 }
-
-}  // namespace
-
-namespace {
 
 // The answered text's lines in CP437. A text with colour codes is quoted as
 // the reader sees it: its stripped text.
-std::vector<std::string> QuotedLines(const packet::MessageData& packet, const packet::MessageHeader& answered) {
+std::vector<std::string> QuotedLines(std::string_view body, bool utf8) {
     std::vector<std::string> lines;
-    if (const std::string shown = packet.ShownText(&answered); text::HasColourCodes(shown)) {
+    if (const std::string shown = packet::qwk::ShownBody(body, utf8); text::HasColourCodes(shown)) {
         const std::string stripped = text::StrippedText(shown);
         for (std::size_t from = 0; from <= stripped.size();) {
             const std::size_t end = std::min(stripped.find('\n', from), stripped.size());
@@ -135,26 +130,35 @@ std::vector<std::string> QuotedLines(const packet::MessageData& packet, const pa
         }
         return lines;
     }
-    for (std::string_view line : packet::qwk::ShownLines(packet.BodyText(&answered), packet.IsUtf8(&answered))) {
-        lines.push_back(AsCp437(packet, answered, line));
-    }
+    for (std::string_view line : packet::qwk::ShownLines(body, utf8)) lines.push_back(AsCp437(utf8, line));
     return lines;
+}
+
+// `from` and `subject` as CP437.
+ReplyDraft Draft(const packet::MessageData& packet, const std::string& from, std::string_view subject,
+                 std::string_view body, bool utf8, bool isPrivate, std::uint16_t conference, std::int32_t number) {
+    ReplyDraft draft;
+    draft.sender = packet.CopyUserName();
+    draft.subject = ReplySubject(subject, SubjectLength(packet.IsQwke()));
+    draft.text = QuoteText(packet::qwk::JoinLines(QuotedLines(body, utf8)), from);
+    draft.addressee = from;
+    draft.isPrivate = isPrivate;
+    draft.area = packet.Areas().FindAreaByNumber(static_cast<std::int16_t>(conference));
+    draft.reference = number;
+    return draft;
 }
 
 }  // namespace
 
 ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const packet::MessageHeader& answered) {
-    ReplyDraft draft;
-    draft.sender = packet.CopyUserName();
-    draft.subject = ReplySubject(AsCp437(packet, answered, packet.LongSubject(&answered)),
-                                 SubjectLength(packet.IsQwke()));
-    const std::string from = AsCp437(packet, answered, packet.LongFrom(&answered));
-    draft.text = QuoteText(packet::qwk::JoinLines(QuotedLines(packet, answered)), from);
-    draft.addressee = from;
-    draft.isPrivate = answered.IsPrivate();
-    draft.area = packet.Areas().FindAreaByNumber(static_cast<std::int16_t>(answered.Conference));
-    draft.reference = answered.Number;
-    return draft;
+    const bool utf8 = packet.IsUtf8(&answered);
+    return Draft(packet, AsCp437(utf8, packet.LongFrom(&answered)), AsCp437(utf8, packet.LongSubject(&answered)),
+                 packet.BodyText(&answered), utf8, answered.IsPrivate(), answered.Conference, answered.Number);
+}
+
+ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const AnsweredMessage& answered) {
+    return Draft(packet, AsCp437(true, answered.from), AsCp437(true, answered.subject), answered.body, answered.utf8,
+                 answered.isPrivate, answered.conference, answered.number);
 }
 
 std::string SignatureBlock(std::string_view tagLine) {

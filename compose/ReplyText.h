@@ -73,6 +73,19 @@ bool HasOwnText(const std::vector<std::string>& lines);
 // subject and sender, its shown text (kludge block removed, lines as shown),
 // all as CP437 whatever the answered message's character set.
 ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const packet::MessageHeader& answered);
+// A message answered that is no record of the open packet (an earlier
+// packet's, kept in the archive).
+struct AnsweredMessage {
+    std::string from, subject;  // UTF-8, the long forms where there are
+    std::string_view body;      // the text after its kludge lines, in its character set
+    bool utf8 = false;
+    bool isPrivate = false;
+    std::uint16_t conference = 0;
+    std::int32_t number = 0;
+};
+// The same draft for it, into the open packet's replies: the area of its
+// conference (-1 when the packet has none), its number as the reference.
+ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const AnsweredMessage& answered);
 
 // The block that ends a message when Attach is on: three 0xE3, "---", 0xE3,
 // "Zyvqwk 1.11", and ": " with the tag line when there is one.

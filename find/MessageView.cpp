@@ -19,8 +19,8 @@ ShownText TextOf(const packet::MessageData& packet, const packet::MessageHeader&
     // the lines as it splits them, colour codes stripped. Only a text with
     // codes is decoded; the others stay in their own bytes.
     const packet::MessageExtras& extras = packet.Extras(&record);
-    const bool utf8 = extras.Utf8();
     const std::string_view body = raw.substr(std::min<std::size_t>(extras.KludgeLength(), raw.size()));
+    const bool utf8 = packet::qwk::BodyIsUtf8(body, extras.Utf8());
     ShownText shown{std::string(), utf8};
     shown.bytes.reserve(body.size());
     for (std::size_t at = 0; at <= body.size();) {
@@ -54,7 +54,8 @@ ShownText FieldOf(const packet::MessageData& packet, const packet::MessageHeader
         }
         case Field::Subject: text = packet.LongSubject(&record); break;
     }
-    return {std::string(platform::TrimEnd(text)), extras.Utf8()};
+    const std::string_view trimmed = platform::TrimEnd(text);
+    return {std::string(trimmed), extras.Utf8() || packet::qwk::LooksLikeUtf8(trimmed)};
 }
 
 std::string MessageIdOf(const packet::MessageData& packet, const packet::MessageHeader& record) {

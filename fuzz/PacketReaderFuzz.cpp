@@ -7,11 +7,15 @@
 // missing file, so an input of two parts has no index file at all and makes
 // the reader scan MESSAGES.DAT instead. The first byte's low three bits
 // choose the sort key (modulo 6: 4 and 5 keep the file order); with its bit
-// 3 set the packet also holds the attachments of kAttached.
+// 3 set the packet also holds the attachments of kAttached. With index files,
+// every message of a conference that a scan of MESSAGES.DAT finds must be in
+// its conference's area.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
+#include <tuple>
 #include <string_view>
 #include <utility>
 
@@ -54,6 +58,19 @@ void CheckList(const packet::MessageData& model, int area, std::size_t messagesS
     Check(count == a.MessageCount, "the count is the length of the list");
 }
 
+// The messages of the conferences (Personal and Replies left out), each as
+// its area's number, its own number and its text.
+using Seen = std::set<std::tuple<std::int16_t, std::int32_t, std::string>>;
+Seen ConferenceMessages(const packet::MessageData& model) {
+    Seen seen;
+    for (int area = 0; area < model.Areas().PersonalArea(); ++area) {
+        const packet::AreaRecord& a = *model.Areas().GetArea(area);
+        for (const packet::MessageHeader* r = a.First; r != nullptr; r = r->Next)
+            seen.insert({a.Number, r->Number, model.MessageText(r)});
+    }
+    return seen;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -87,6 +104,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t messagesSize = parts[1] ? parts[1]->size() : 0;
     Check(model.ReadMessageFile().ok() == parts[1].has_value(), "MESSAGES.DAT is read when there is one");
     model.FindAttachments();
+    // Index files, right or wrong, hide no message that a scan of the
+    // message file finds.
+    if (parts[1] && parts[2]) {
+        packet::MessageData scanned((home / "scanned.qwk").string());
+        const std::filesystem::path scanDir = scanned.CopyTempDir();
+        if (parts[0]) fuzzing::WriteFile(scanDir / "CONTROL.DAT", *parts[0]);
+        fuzzing::WriteFile(scanDir / "MESSAGES.DAT", *parts[1]);
+        static_cast<void>(scanned.ReadControlFile());
+        static_cast<void>(scanned.ReadMessageFile());
+        const Seen indexed = ConferenceMessages(model);
+        for (const auto& message : ConferenceMessages(scanned))
+            Check(indexed.contains(message), "every message the scan finds is in its conference");
+    }
     for (int area = 0; area < model.Areas().GetAreaCount(); ++area) {
         CheckList(model, area, messagesSize);
         Check(model.Cursors().CurrentMessage(area) == nullptr, "no area has a current record after reading");

@@ -112,6 +112,9 @@ public:
     std::string_view GetPacketDate() const { return info_.date.view(); }
     std::string_view GetPacketTime() const { return info_.time.view(); }
     const std::string& GetPacketPath() const { return info_.path; }
+    // The areas whose index file did not match MESSAGES.DAT, read from a
+    // scan of it instead (CP437 names); empty when every index was right.
+    const std::vector<std::string>& MendedAreas() const { return info_.mendedAreas; }
     // The record's text, lines separated by 0xE3. Read from MESSAGES.DAT on
     // first use: the blocks after its header, as many as its block count and
     // the file's end allow; empty for null.
@@ -178,21 +181,22 @@ public:
     std::string LongTo(const MessageHeader* record) const;
     std::string LongFrom(const MessageHeader* record) const;
     std::string LongSubject(const MessageHeader* record) const;
-    // The same decoded to UTF-8 (UTF-8 messages as UTF-8, invalid bytes
-    // U+FFFD; others CP437).
+    // The same decoded to UTF-8 (UTF-8 messages, and fields that
+    // qwk::LooksLikeUtf8, as UTF-8, invalid bytes U+FFFD; others CP437).
     std::string ShownTo(const MessageHeader* record) const;
     std::string ShownFrom(const MessageHeader* record) const;
     std::string ShownSubject(const MessageHeader* record) const;
     // The stored text without its kludge block, still the packet's bytes.
     std::string_view BodyText(const MessageHeader* record) const;
     // The text as the user sees it, UTF-8: the kludge block removed, lines
-    // split at 0xE3 and at LF (qwk::ShownLines), each decoded as above,
-    // joined by '\n'.
+    // split at 0xE3 and at LF (qwk::ShownLines), decoded as UTF-8 when
+    // qwk::BodyIsUtf8 (else CP437), joined by '\n'.
     std::string ShownText(const MessageHeader* record) const;
     // The same from the record's stored text given (PeekText), for a pass
     // over many messages that keeps no text.
     std::string ShownText(const MessageHeader* record, std::string_view text) const;
-    // Bytes of the message's character set as UTF-8.
+    // Bytes of the message's character set as UTF-8 (bytes that
+    // qwk::LooksLikeUtf8 as UTF-8 in any message).
     std::string Decode(const MessageHeader* record, std::string_view bytes) const;
 
     // --- The replies ---

@@ -27,10 +27,13 @@ std::string IndexFileName(std::int16_t conference) {
 // Synchronet writes each poll, ballot and poll closure as a one-block record
 // with status 'V' and names it in VOTING.DAT: not a message.
 // `headerBlock` is the record's header block (from 1).
-bool IsVote(const MessageHeader& record, std::uint32_t headerBlock, const Voting& voting) {
-    if (record.Status != 'V') return false;
-    return qwk::DecimalValue(record.BlockCount.view()) == 1 ||
+bool IsVote(char status, std::string_view blockCount, std::uint32_t headerBlock, const Voting& voting) {
+    if (status != 'V') return false;
+    return qwk::DecimalValue(blockCount) == 1 ||
            (headerBlock >= 1 && voting.NamesRecord(static_cast<std::uint64_t>(headerBlock - 1) * kBlockSize));
+}
+bool IsVote(const MessageHeader& record, std::uint32_t headerBlock, const Voting& voting) {
+    return IsVote(record.Status, record.BlockCount.view(), headerBlock, voting);
 }
 
 // The conference numbers of the NNN.NDX files in `directory`, ascending.
@@ -54,7 +57,25 @@ std::vector<std::uint16_t> IndexedConferences(const std::filesystem::path& direc
 
 }  // namespace
 
+// Messages of conferences the list does not name: areas of their own,
+// placed before "Personal", whose records or list move along.
+template <typename PerArea, typename Others>
+void QwkReader::PlaceOthers(PerArea& perArea, Others& others) {
+    const int personal = areas_.PersonalArea();
+    std::vector<std::uint16_t> numbers;
+    for (const auto& [number, records] : others) numbers.push_back(number);
+    const int added = AddUnlistedAreas(numbers);
+    auto personalOnes = std::move(perArea[personal]);
+    perArea.resize(static_cast<std::size_t>(personal + added) + 1);
+    int at = personal;
+    for (auto& [number, records] : others) {
+        if (at < personal + added) perArea[at++] = std::move(records);
+    }
+    perArea[personal + added] = std::move(personalOnes);
+}
+
 platform::Status QwkReader::ReadMessages(bool keep) {
+    info_.mendedAreas.clear();
     platform::Status status = platform::Status::Error("cannot open MESSAGES.DAT: no temporary directory");
     if (!directory_.empty()) {
         const auto path = platform::FindNoCase(directory_, "MESSAGES.DAT");
@@ -77,24 +98,17 @@ platform::Status QwkReader::ReadMessages(bool keep) {
         BlockWindow blocks(messages_);
         Batches batches(indexes.size());
         BlockLists lists(indexes.size());
-        // Messages of conferences the list does not name: areas of their own,
-        // placed before "Personal", whose records or list move along.
-        auto placeOthers = [&](auto& perArea, auto& others) {
-            std::vector<std::uint16_t> numbers;
-            for (const auto& [number, records] : others) numbers.push_back(number);
-            const int added = AddUnlistedAreas(numbers);
-            auto personalOnes = std::move(perArea[personal]);
-            perArea.resize(static_cast<std::size_t>(personal + added) + 1);
-            int at = personal;
-            for (auto& [number, records] : others) {
-                if (at < personal + added) perArea[at++] = std::move(records);
-            }
-            perArea[personal + added] = std::move(personalOnes);
-        };
         if (anyIndex) {
-            lists = ListIndexFiles(blocks.BlockCount(), indexes);
+            IndexCheck check;
+            lists = ListIndexFiles(blocks.BlockCount(), indexes, check);
             if (keep) {
-                ReadListedHeaders(blocks, lists, batches, areas_.Store(), areas_.Pool());
+                ReadListedHeaders(blocks, lists, batches, areas_.Store(), areas_.Pool(), &check);
+            } else {
+                WalkListed(blocks, lists, &check, nullptr);
+                for (auto& list : lists) std::erase(list, 0u);
+            }
+            if (!check.Clean()) MendFromScan(check, keep, lists, batches);
+            if (keep) {
                 AddLeftOutPersonal(batches);
             } else {
                 AddLeftOutPersonal(lists);
@@ -109,7 +123,7 @@ platform::Status QwkReader::ReadMessages(bool keep) {
                     others[record->Conference].push_back(record);
                 }
             });
-            placeOthers(batches, others);
+            PlaceOthers(batches, others);
         } else {
             std::map<std::uint16_t, std::vector<std::uint32_t>> others;
             ScanMessageFile(blocks, false, [&](auto, MessageHeader* record, ScanPlace place) {
@@ -120,7 +134,7 @@ platform::Status QwkReader::ReadMessages(bool keep) {
                     others[record->Conference].push_back(record->headerBlock_);
                 }
             });
-            placeOthers(lists, others);
+            PlaceOthers(lists, others);
         }
         if (keep) {
             for (int i = 0; i < areas_.RepliesArea(); ++i) areas_.LinkAllSorted(i, std::move(batches[i]));
@@ -146,7 +160,8 @@ bool QwkReader::LoadArea(int area) {
     // A small window: an area's headers may lie far apart in the file.
     BlockWindow blocks(messages_, std::size_t{64} << 10);
     Batches batches(1);
-    ReadListedHeaders(blocks, BlockLists{listed_[area]}, batches, areaStore_, areaPool_);
+    BlockLists lists{listed_[area]};
+    ReadListedHeaders(blocks, lists, batches, areaStore_, areaPool_, nullptr);
     areas_.LinkAllSorted(area, std::move(batches[0]));
     MarkAttachments(area, AttachmentNumbers());
     return true;
@@ -160,58 +175,191 @@ void QwkReader::Reset() {
 }
 
 QwkReader::BlockLists QwkReader::ListIndexFiles(
-    std::uint64_t mostEntries, const std::vector<std::optional<std::filesystem::path>>& indexes) const {
+    std::uint64_t mostEntries, const std::vector<std::optional<std::filesystem::path>>& indexes,
+    IndexCheck& check) const {
     // No valid index lists more messages than the file has header blocks.
     BlockLists lists(indexes.size());
+    check.failed.assign(indexes.size(), false);
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         ReadOnlyFile file;
         if (!indexes[i] || !file.Open(*indexes[i])) continue;
         const std::size_t entries = std::min<std::uint64_t>(file.Size() / kIndexEntrySize, mostEntries);
         std::string bytes(entries * kIndexEntrySize, '\0');
         bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()) / kIndexEntrySize * kIndexEntrySize);
+        if (bytes.size() != file.Size()) check.failed[i] = true;  // a part entry, or more than can be right
         lists[i].reserve(bytes.size() / kIndexEntrySize);
         for (std::size_t at = 0; at < bytes.size(); at += kIndexEntrySize) {
             std::uint8_t mbf[4];
             std::memcpy(mbf, bytes.data() + at, 4);
             const std::int32_t block = qwk::MbfToLong(mbf);
-            // An entry naming no whole header block of the file is skipped.
-            if (block >= 1 && static_cast<std::uint64_t>(block) <= mostEntries)
+            // An entry naming no whole header block of the file is left out.
+            if (block >= 1 && static_cast<std::uint64_t>(block) <= mostEntries) {
                 lists[i].push_back(static_cast<std::uint32_t>(block));
+            } else {
+                check.failed[i] = true;
+            }
         }
     }
     return lists;
 }
 
-void QwkReader::ReadListedHeaders(BlockWindow& messages, const BlockLists& lists, Batches& batches,
-                                    RecordStore& store, TextPool& pool) {
-    // Where each listed header goes: its block, and its place in its batch.
+void QwkReader::WalkListed(BlockWindow& messages, BlockLists& lists, IndexCheck* check, const ListedFound& found) {
     struct Wanted {
         std::uint32_t block;
-        std::uint32_t batch;
+        std::uint32_t list;
         std::uint32_t slot;
     };
     std::vector<Wanted> wanted;
+    std::size_t total = 0;
+    for (const auto& list : lists) total += list.size();
+    wanted.reserve(total);
     for (std::size_t i = 0; i < lists.size(); ++i) {
         for (std::size_t slot = 0; slot < lists[i].size(); ++slot)
             wanted.push_back({lists[i][slot], static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(slot)});
-        batches[i].resize(lists[i].size());
     }
     // The headers in file order, so that the window moves forward only and
-    // reads MESSAGES.DAT at most once; each record still takes its index's place.
+    // reads MESSAGES.DAT at most once.
     std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.block < b.block; });
-    store.Reserve(wanted.size());
+    const std::uint64_t fileBlocks = messages.BlockCount();
+    const int personal = areas_.PersonalArea();
+    // The walk of MESSAGES.DAT a scan makes, block count by block count,
+    // goes along beside: each message it meets must be listed by its
+    // conference's index (votes need not be).
+    constexpr std::uint64_t kEnd = UINT64_MAX;
+    std::uint64_t next = 2;
+    auto step = [&](std::span<const char, qwk::kBlockSize> header) {
+        const std::int32_t count = qwk::DecimalValue(qwk::FieldBytes(header, qwk::HeaderLayout::BlockCount));
+        next = count < 1 || next + static_cast<std::uint64_t>(count) > UINT32_MAX ? kEnd
+                                                                                 : next + static_cast<std::uint64_t>(count);
+    };
+    auto walkTo = [&](std::uint64_t end) {
+        while (next < end && !check->leavesOut) {
+            const auto header = messages.Block(next);
+            if (!header) {
+                next = kEnd;
+                return;
+            }
+            const std::string_view count = qwk::FieldBytes(*header, qwk::HeaderLayout::BlockCount);
+            if (qwk::DecimalValue(count) >= 1 && !IsVote((*header)[0], count, static_cast<std::uint32_t>(next), areas_.Votes()))
+                check->leavesOut = true;
+            step(*header);
+        }
+    };
     for (const Wanted& entry : wanted) {
+        if (check != nullptr) walkTo(entry.block);
         const auto header = messages.Block(entry.block);
-        if (!header) continue;
-        MessageHeader* record = NewRecord(*header, entry.block, store, pool);
+        bool good = header.has_value();
+        if (good && check != nullptr) {
+            const bool conference = static_cast<int>(entry.list) < personal;
+            // An entry of a conference's index must land on a header of that
+            // conference. One whose block count is wrong is kept (it is a
+            // header), but its index is not trusted.
+            good = qwk::ReadsAsHeader(*header) &&
+                   (!conference || qwk::GetWord(*header, qwk::HeaderLayout::Conference) ==
+                                       static_cast<std::uint16_t>(areas_.GetArea(static_cast<int>(entry.list))->Number));
+            if (!good || !qwk::BlockCountFits(*header, entry.block, fileBlocks)) check->failed[entry.list] = true;
+            if (!good) lists[entry.list][entry.slot] = 0;
+            if (good && conference && entry.block == next) step(*header);
+        }
+        if (good && found) found(entry.list, entry.slot, *header);
+    }
+    if (check != nullptr) walkTo(kEnd);
+}
+
+void QwkReader::ReadListedHeaders(BlockWindow& messages, BlockLists& lists, Batches& batches, RecordStore& store,
+                                    TextPool& pool, IndexCheck* check) {
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        batches[i].resize(lists[i].size());
+        total += lists[i].size();
+    }
+    store.Reserve(total);
+    // Each record takes its index's place.
+    WalkListed(messages, lists, check, [&](std::uint32_t list, std::uint32_t slot, auto header) {
+        MessageHeader* record = NewRecord(header, lists[list][slot], store, pool);
         if (IsVote(*record, record->headerBlock_, areas_.Votes())) {
             RecordStore::Release(record);
-            continue;
+            return;
         }
-        batches[entry.batch][entry.slot] = record;
-    }
+        batches[list][slot] = record;
+    });
     // A read error leaves a hole: the header is skipped as a bad entry is.
     for (auto& batch : batches) std::erase(batch, nullptr);
+    if (check != nullptr) {
+        for (auto& list : lists) std::erase(list, 0u);
+    }
+}
+
+void QwkReader::MendFromScan(const IndexCheck& check, bool keep, BlockLists& lists, Batches& batches) {
+    const int personal = areas_.PersonalArea();
+    BlockLists scanned(static_cast<std::size_t>(personal) + 1);
+    std::map<std::uint16_t, std::vector<std::uint32_t>> others;
+    BlockWindow window(messages_);
+    ScanMessageFile(window, false, [&](auto, MessageHeader* record, ScanPlace place) {
+        if (place.personal) scanned[personal].push_back(record->headerBlock_);
+        if (place.area >= 0) {
+            scanned[place.area].push_back(record->headerBlock_);
+        } else {
+            others[record->Conference].push_back(record->headerBlock_);
+        }
+    });
+    // Each list that failed, or lacks a message the scan found, gains what
+    // the scan found; "Personal" only when PERSONAL.NDX failed, as the board
+    // chooses what it lists there.
+    BlockLists extra(scanned.size());
+    std::vector<bool> mended(scanned.size(), false);
+    for (int i = 0; i <= personal; ++i) {
+        std::vector<std::uint32_t> have;
+        if (keep) {
+            for (const MessageHeader* r : batches[i]) have.push_back(r->headerBlock_);
+        } else {
+            have = lists[i];
+        }
+        std::sort(have.begin(), have.end());
+        for (const std::uint32_t block : scanned[i]) {
+            if (!std::binary_search(have.begin(), have.end(), block)) extra[i].push_back(block);
+        }
+        mended[i] = check.failed[i] || (i < personal && !extra[i].empty());
+        if (!mended[i]) extra[i].clear();
+    }
+    std::vector<std::string> names;
+    for (int i = 0; i <= personal; ++i) {
+        if (mended[i]) names.push_back(areas_.GetArea(i)->Name);
+    }
+    for (const auto& [number, blocks] : others)
+        names.push_back("Conference " + std::to_string(static_cast<std::int16_t>(number)));
+    info_.mendedAreas = std::move(names);
+
+    // A mended list in file order, each message once.
+    auto inFileOrder = [](auto& list, auto blockOf) {
+        std::stable_sort(list.begin(), list.end(),
+                         [&](const auto& a, const auto& b) { return blockOf(a) < blockOf(b); });
+        list.erase(std::unique(list.begin(), list.end(),
+                               [&](const auto& a, const auto& b) { return blockOf(a) == blockOf(b); }),
+                   list.end());
+    };
+    if (!keep) {
+        for (int i = 0; i <= personal; ++i) {
+            if (!mended[i]) continue;
+            lists[i].insert(lists[i].end(), extra[i].begin(), extra[i].end());
+            inFileOrder(lists[i], [](std::uint32_t block) { return block; });
+        }
+        PlaceOthers(lists, others);
+        return;
+    }
+    for (const auto& [number, blocks] : others) extra.push_back(blocks);
+    Batches read(extra.size());
+    BlockWindow again(messages_);
+    ReadListedHeaders(again, extra, read, areas_.Store(), areas_.Pool(), nullptr);
+    for (int i = 0; i <= personal; ++i) {
+        if (!mended[i]) continue;
+        batches[i].insert(batches[i].end(), read[i].begin(), read[i].end());
+        inFileOrder(batches[i], [](const MessageHeader* r) { return r->headerBlock_; });
+    }
+    std::map<std::uint16_t, Batch> otherRecords;
+    std::size_t at = scanned.size();
+    for (const auto& [number, blocks] : others) otherRecords[number] = std::move(read[at++]);
+    PlaceOthers(batches, otherRecords);
 }
 
 void QwkReader::ScanMessageFile(BlockWindow& messages, bool keep, const ScanFound& found) {

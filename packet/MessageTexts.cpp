@@ -54,7 +54,7 @@ std::string MessageData::LongSubject(const MessageHeader* record) const {
 }
 
 std::string MessageData::Decode(const MessageHeader* record, std::string_view bytes) const {
-    return IsUtf8(record) ? platform::DecodeUtf8(bytes) : platform::DecodeCp437(bytes);
+    return IsUtf8(record) || qwk::LooksLikeUtf8(bytes) ? platform::DecodeUtf8(bytes) : platform::DecodeCp437(bytes);
 }
 
 std::string MessageData::ShownTo(const MessageHeader* record) const { return Decode(record, LongTo(record)); }
@@ -73,7 +73,8 @@ std::string MessageData::ShownText(const MessageHeader* record) const {
 }
 
 std::string MessageData::ShownText(const MessageHeader* record, std::string_view text) const {
-    return qwk::ShownBody(text.substr(std::min<std::size_t>(Extras(record).KludgeLength(), text.size())), IsUtf8(record));
+    const std::string_view body = text.substr(std::min<std::size_t>(Extras(record).KludgeLength(), text.size()));
+    return qwk::ShownBody(body, qwk::BodyIsUtf8(body, IsUtf8(record)));
 }
 
 }  // namespace packet

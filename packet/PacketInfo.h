@@ -2,6 +2,7 @@
 // What a packet says of itself, whatever its format: the board, the user,
 // when it was made, and whether replies may carry long fields in their text.
 #include <string>
+#include <vector>
 
 #include "packet/FixedText.h"
 
@@ -17,6 +18,9 @@ struct PacketInfo {
     // Replies may carry a To, From or Subject longer than their header holds
     // as kludge lines at the top of their text (a QWKE packet).
     bool longFieldsInText = false;
+    // The areas whose index file did not match MESSAGES.DAT, read from a
+    // scan of it instead; empty when every index was right.
+    std::vector<std::string> mendedAreas;
     // The packet has VOTING.DAT: its board takes votes from the reply packet.
     bool votingFile = false;
 };

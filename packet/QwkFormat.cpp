@@ -4,6 +4,7 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace packet::qwk {
 
@@ -46,6 +47,35 @@ std::int32_t DecimalValue(std::string_view text) {
     }
     if (negative) value = 0u - value;
     return static_cast<std::int32_t>(value);
+}
+
+namespace {
+
+// Leading blanks, digits (after a sign where `signed`), then blanks or zero
+// bytes to the end; no digits only where `mayBeBlank`.
+bool IsDecimalField(std::string_view field, bool mayBeBlank, bool isSigned = false) {
+    std::size_t i = field.find_first_not_of(' ');
+    if (i == std::string_view::npos) return mayBeBlank;
+    if (isSigned && (field[i] == '-' || field[i] == '+')) ++i;
+    const std::size_t digits = i;
+    while (i < field.size() && field[i] >= '0' && field[i] <= '9') ++i;
+    if (i == digits && !mayBeBlank) return false;
+    return std::all_of(field.begin() + static_cast<std::ptrdiff_t>(i), field.end(),
+                       [](char c) { return c == ' ' || c == '\0'; });
+}
+
+}  // namespace
+
+bool ReadsAsHeader(std::span<const char, kBlockSize> block) {
+    using L = HeaderLayout;
+    return IsDecimalField(FieldBytes(block, L::Number), false) &&
+           IsDecimalField(FieldBytes(block, L::ReferenceNumber), true) &&
+           IsDecimalField(FieldBytes(block, L::BlockCount), false, true);
+}
+
+bool BlockCountFits(std::span<const char, kBlockSize> block, std::uint64_t at, std::uint64_t fileBlocks) {
+    const std::int32_t blocks = DecimalValue(FieldBytes(block, HeaderLayout::BlockCount));
+    return blocks >= 1 && at >= 1 && at - 1 + static_cast<std::uint64_t>(blocks) <= fileBlocks;
 }
 
 std::size_t TextBlockCount(std::string_view blockCount) {
@@ -119,6 +149,33 @@ int TwoDigits(std::string_view text, std::size_t at) {
 }
 
 }  // namespace
+
+bool LooksLikeUtf8(std::string_view text) {
+    bool multiByte = false;
+    const char* const end = text.data() + text.size();
+    for (const char* at = text.data(); at < end;) {
+        // ASCII eight bytes at a time: most texts are mostly ASCII.
+        while (end - at >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            if ((word & 0x8080808080808080u) != 0) break;
+            at += 8;
+        }
+        while (at < end && static_cast<unsigned char>(*at) < 0x80) ++at;
+        if (at == end) break;
+        const std::string_view rest(at, static_cast<std::size_t>(end - at));
+        const std::size_t length = platform::Utf8CharacterLength(rest);
+        if (length == 1) {
+            if (*at != kLineSeparator) return false;
+        } else {
+            // Overlong forms and surrogates decode to U+FFFD, as no character.
+            if (platform::DecodeCharacter(rest) == U'\uFFFD' && rest.substr(0, 3) != "\xEF\xBF\xBD") return false;
+            multiByte = true;
+        }
+        at += length;
+    }
+    return multiByte;
+}
 
 std::string ShownBody(std::string_view body, bool utf8) {
     std::string shown;

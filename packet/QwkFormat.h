@@ -105,6 +105,16 @@ void PutWord(std::span<char, kBlockSize> block, Field field, std::uint16_t value
 // wraps modulo 2^32 as the 32-bit arithmetic of the readers does.
 std::int32_t DecimalValue(std::string_view text);
 
+// Whether a block reads as a message header: decimal digits, blank-padded,
+// in its number and reference number (which may be blank), and in its block
+// count (a sign allowed). A text block almost never does: its bytes there
+// are letters and blanks.
+bool ReadsAsHeader(std::span<const char, kBlockSize> block);
+// Whether the block count of the header at block `at` (from 1) of a
+// MESSAGES.DAT of `fileBlocks` blocks is at least 1 and its blocks all lie
+// in the file.
+bool BlockCountFits(std::span<const char, kBlockSize> block, std::uint64_t at, std::uint64_t fileBlocks);
+
 // The number of text blocks after a header whose block count field holds
 // `blockCount`: its decimal value less the header block, 0 below 2.
 std::size_t TextBlockCount(std::string_view blockCount);
@@ -133,6 +143,16 @@ struct ShownLine {
 ShownLine NextShownLine(std::string_view text, std::size_t from, bool utf8);
 // Every shown line of `text` (an empty text is one empty line).
 std::vector<std::string_view> ShownLines(std::string_view text, bool utf8);
+// Whether a text the packet marks CP437 is UTF-8 all the same, as boards
+// relay mail from the Internet: well-formed UTF-8 with at least one
+// character of more than one byte, where a 0xE3 that begins no character
+// ends a line. CP437 text almost never is: its letters (0x80 to 0xA5) stand
+// alone, and its box drawing (0xB0 to 0xDF) is not followed by them.
+bool LooksLikeUtf8(std::string_view text);
+// Whether a message's body is shown, searched and kept as UTF-8: the packet
+// marks it so, or it LooksLikeUtf8.
+inline bool BodyIsUtf8(std::string_view body, bool marked) { return marked || LooksLikeUtf8(body); }
+
 // A message's body (its text after the kludge lines) as the reader shows it:
 // its shown lines decoded to UTF-8 (a UTF-8 text's invalid bytes as U+FFFD,
 // any other text from CP437), joined by '\n'.

@@ -4,6 +4,7 @@
 // HEADERS.DAT, the kludge block at the top of a text), attachments and
 // bulletins, all in the directory the packet was unpacked to. Message texts
 // are read from MESSAGES.DAT when they are first asked for.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -102,12 +103,42 @@ private:
     // The header blocks of each area's messages, in the order the message
     // reader finds them (a list for each of `indexes`), from the index files.
     using BlockLists = std::vector<std::vector<std::uint32_t>>;
+    // What the check of the index files against MESSAGES.DAT found: the
+    // lists with an entry that names no message header of their conference
+    // (one past the end, one into a text), and whether MESSAGES.DAT holds a
+    // message (other than a vote) that no list names.
+    struct IndexCheck {
+        std::vector<bool> failed;
+        bool leavesOut = false;
+        bool Clean() const { return !leavesOut && std::find(failed.begin(), failed.end(), true) == failed.end(); }
+    };
+    // Marks in `check` the lists with an entry that names no block of the
+    // file, or a part entry.
     BlockLists ListIndexFiles(std::uint64_t mostEntries,
-                              const std::vector<std::optional<std::filesystem::path>>& indexes) const;
+                              const std::vector<std::optional<std::filesystem::path>>& indexes,
+                              IndexCheck& check) const;
+    // Visits the listed headers in file order and hands `found` (when set)
+    // each that can be read, with its list and its place there. With
+    // `check` (the lists being one per conference, then "Personal"'s), only
+    // a block that reads as a header of its list's conference is handed on;
+    // the other entries are set to 0 and their lists marked, and the blocks
+    // between the headers are followed for messages no list names.
+    using ListedFound =
+        std::function<void(std::uint32_t list, std::uint32_t slot, std::span<const char, qwk::kBlockSize> header)>;
+    void WalkListed(BlockWindow& messages, BlockLists& lists, IndexCheck* check, const ListedFound& found);
     // The records of the listed headers, a batch per list, read in file
-    // order; votes and headers that cannot be read are left out.
-    void ReadListedHeaders(BlockWindow& messages, const BlockLists& lists, Batches& batches, RecordStore& store,
-                           TextPool& pool);
+    // order; votes and headers that cannot be read are left out, and with
+    // `check` the entries WalkListed refuses (then gone from `lists`).
+    void ReadListedHeaders(BlockWindow& messages, BlockLists& lists, Batches& batches, RecordStore& store,
+                           TextPool& pool, IndexCheck* check);
+    // After a check that was not clean: each conference whose index failed
+    // or left out some of its messages is read from a scan of MESSAGES.DAT
+    // as well (its good entries and the scan's, in file order), "Personal"
+    // when PERSONAL.NDX failed, and the conferences only the scan found get
+    // areas of their own. Their names go to PacketInfo::mendedAreas.
+    void MendFromScan(const IndexCheck& check, bool keep, BlockLists& lists, Batches& batches);
+    template <typename PerArea, typename Others>
+    void PlaceOthers(PerArea& perArea, Others& others);
     // A record of `store` with the header block's fields.
     MessageHeader* NewRecord(std::span<const char, qwk::kBlockSize> block, std::uint32_t headerBlock,
                              RecordStore& store, TextPool& pool);

@@ -118,9 +118,18 @@ void QwkSession::OpenPacket(const std::string& path) {
     if (failed) return;
     host_->PacketOpened(path);
     OfferKeptDraft();
-    // What the unpacker would not write (a folder, a link, a name too long) is said, not shown.
+    // What the unpacker would not write (a folder, a link, a name too long)
+    // is said, not shown; so are the index files that were not trusted.
+    QStringList notes;
     if (const std::string leftOut = packet::LeftOutText(opened.Unpacking().LeftOut()); !leftOut.empty())
-        frame->statusBar()->showMessage(QString::fromStdString(leftOut));
+        notes << QString::fromStdString(leftOut);
+    if (!opened.MendedAreas().empty()) {
+        QStringList names;
+        for (const std::string& name : opened.MendedAreas()) names << ui::FromCp437(name);
+        notes << ui::Text("The index did not match MESSAGES.DAT; read from MESSAGES.DAT instead: %1")
+                     .arg(names.join(QStringLiteral(", ")));
+    }
+    if (!notes.isEmpty()) frame->statusBar()->showMessage(notes.join(QStringLiteral("; ")));
 }
 
 TMsgAreaWindow* QwkSession::AreaWindow() const { return FindWindow<TMsgAreaWindow>(host_->MdiClient()); }

@@ -5,8 +5,10 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -505,22 +507,32 @@ TEST_F(ArchiveTest, AKilledImportLeavesASoundArchiveThatTheNextImportCompletes) 
         big.Message({.subject = "Message " + std::to_string(i), .text = "Words words words " + std::to_string(i)});
     }
     const auto packet = Write(big, "VERT.QWK");
-    const std::filesystem::path wal = archive::DefaultPath().string() + "-wal";
-    const std::uintmax_t walBefore = std::filesystem::exists(wal) ? std::filesystem::file_size(wal) : 0;
 
     std::string program = ZYVQWK_ARCHIVE;
     std::string command = "import";
+    std::string progress = "--progress";
     std::string path = packet.string();
-    char* argv[] = {program.data(), command.data(), path.data(), nullptr};
+    char* argv[] = {program.data(), command.data(), progress.data(), path.data(), nullptr};
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipe[0]);
     pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
-    // Killed once it is writing this packet's messages.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline &&
-           (!std::filesystem::exists(wal) || std::filesystem::file_size(wal) < walBefore + 512 * 1024)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    // Killed once half the packet's messages have gone to the database.
+    FILE* lines = ::fdopen(pipe[0], "r");
+    ASSERT_NE(lines, nullptr);
+    char line[128];
+    long long done = 0;
+    while (done < kMessages / 2 && std::fgets(line, sizeof line, lines) != nullptr) {
+        (void)std::sscanf(line, "progress %lld", &done);
     }
     ::kill(pid, SIGKILL);
+    std::fclose(lines);
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the import ended before it was killed: make the packet larger";

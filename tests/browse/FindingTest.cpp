@@ -3,6 +3,7 @@
 // list, sorting by the column headings, Mark Area Read and the "New" column.
 #include <QLineEdit>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -26,6 +27,8 @@
 #include "browse/ChildFrame.h"
 #include <QHeaderView>
 #include "browse/TMsgAreaWindow.h"
+#include "platform/Trim.h"
+#include "ui/ControlId.h"
 
 namespace {
 
@@ -548,4 +551,60 @@ TEST_F(FindingTest, TheOriginalOfAnEarlierPacketOpensFromTheArchive) {
     read->SwitchToMessage(Area("Main"), 3, nullptr);
     read->CmOriginalMessage();
     EXPECT_EQ(read->MessageNumber(), 2);
+}
+
+// A reply to an archived message goes into the open packet's replies, in
+// its conference, answering its number, its text quoted; a message of
+// another board cannot be answered there.
+TEST_F(FindingTest, AnArchivedMessageOfTheOpenBoardIsAnsweredIntoItsReplies) {
+    archive::Archive archive;
+    ASSERT_TRUE(archive.Open(archive::DefaultPath()).ok());
+    auto earlier =
+        Open(PacketBuilder("MYBBS").Conference(1, "Main").Message({.number = 99,
+                                                                   .from = "CAROL",
+                                                                   .subject = "Year's end",
+                                                                   .date = "12-29-23",
+                                                                   .text = JoinLines({"The last one", "of the year"})}),
+             "EARLIER.QWK");
+    auto otherBoard = Open(PacketBuilder("ELSEBBS").Conference(1, "Main").Message({.number = 99, .subject = "Not it"}),
+                           "ELSEBBS.QWK");
+    ASSERT_TRUE(archive::ImportPacket(archive, *earlier).ok());
+    ASSERT_TRUE(archive::ImportPacket(archive, *otherBoard).ok());
+
+    TReadWindow* read = ReadMessage(Area("Main"), 5);
+    ASSERT_NE(read, nullptr);
+    read->CmOriginalMessage();
+    auto* shown = qobject_cast<ArchivedMessageWindow*>(client_->activeSubWindow()->widget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->ReplyButton()->isEnabled());
+    shown->activateWindow();
+    shown->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown->window()));
+    EXPECT_TRUE(app_->MainWindow()->Router().IsEnabled(cm::Reply));
+
+    dialogs_.dialogs.push_back([this](QDialog& d) {
+        EXPECT_EQ(ui::FindControl<QLineEdit>(&d, 312)->text().trimmed(), "RE: Year's end");
+        EXPECT_EQ(ui::FindControl<QComboBox>(&d, 324)->currentText(), "Main");
+        ui::FindControl<QCheckBox>(&d, 326)->setChecked(false);  // no signature block
+        dialogs_.answers.push_back(ui::Answer::Yes);             // the quote alone is sent
+        ui::FindControl<QPushButton>(&d, 308)->click();
+    });
+    ASSERT_TRUE(app_->MainWindow()->Router().Send(cm::Reply));
+    ASSERT_EQ(model_->Areas().GetMessageCount(Replies()), 1);
+    const packet::MessageHeader* reply = model_->Areas().GetArea(Replies())->First;
+    EXPECT_EQ(reply->To.str(), "CAROL");
+    EXPECT_EQ(reply->Subject.str(), "RE: Year's end");
+    EXPECT_EQ(reply->ReferenceNumber, 99);
+    EXPECT_EQ(reply->Conference, 1);
+    const char kSep = '\xE3';
+    EXPECT_EQ(platform::TrimEnd(model_->MessageText(reply)), std::string("C> The last one") + kSep + "C> of the year");
+
+    // Another board's message: no reply into this packet.
+    const auto other = archive.Original("ELSEBBS", {.conference = 1, .number = 100, .reference = 99});
+    ASSERT_TRUE(other.ok());
+    ASSERT_NE(other->id, 0);
+    ArchivedMessageWindow* foreign = ArchivedMessageWindow::Open(read, archive, other->id, &packets_);
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_FALSE(foreign->CanReply());
+    EXPECT_FALSE(foreign->ReplyButton()->isEnabled());
 }

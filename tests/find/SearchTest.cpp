@@ -106,7 +106,9 @@ TEST_F(SearchTest, TodaysPacketsAsTheReaderShowsThem) {
                                 .headers = {"Utf8 = yes", "Message-ID: <10@b>", "Subject: " + longSubject}})
                       .Message({.number = 11, .subject = "Re: Gruesse",
                                 .text = JoinLines({"@MSGID: <11@b>", "@REPLY: <10@b>", "", "thanks from Bonn"})})
-                      .Message({.number = 12, .text = "\x1B[1;31mRED\x1B[0m alert"}));
+                      .Message({.number = 12, .text = "\x1B[1;31mRED\x1B[0m alert"})
+                      // Marked CP437 (no section), written in UTF-8.
+                      .Message({.number = 13, .subject = "The driver\xE2\x80\x99s seat", .text = "the driver\xE2\x80\x99s seat"}));
     struct Case {
         const char* text;
         std::vector<std::string> hits;
@@ -118,12 +120,13 @@ TEST_F(SearchTest, TodaysPacketsAsTheReaderShowsThem) {
                                            {"MSGID", {}},
                                            {"from Bonn", {"0:11"}},
                                            {"RED alert", {"0:12"}},
-                                           {"[1;31m", {}}}) {
+                                           {"[1;31m", {}},
+                                           {"driver’s seat", {"0:13"}}}) {
         EXPECT_EQ(Hits(Query(c.text)), c.hits) << c.text;
     }
     // The reply found its original by In-Reply-To, not by number.
     const find::AreaThreads threads = find::ThreadArea(*model_, 0);
-    ASSERT_EQ(threads.records.size(), 3u);
+    ASSERT_EQ(threads.records.size(), 4u);
     EXPECT_EQ(threads.threads.Original(1), 0);
     EXPECT_EQ(threads.threads.Original(2), -1);
 }

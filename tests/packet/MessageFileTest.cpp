@@ -218,12 +218,14 @@ TEST_F(MessageFileTest, DamagedPacketsAreReadAsFarAsTheyGo) {
         };
     };
     const Case cases[] = {
-        {"entries at or past the end", index(Entry(2) + Entry(9) + Entry(1000) + Entry(7)), {1, 3}},
+        // A bad index has the conference read from a scan of the message file as well.
+        {"entries at or past the end", index(Entry(2) + Entry(9) + Entry(1000) + Entry(7)), {1, 2, 3}},
         {"header block cut short", cut(6 * 128 + 50), {1, 2}, 2, std::string(200, 'b') + std::string(56, ' ')},
         {"text cut short", cut(5 * 128 + 10), {1, 2}, 2, std::string(138, 'b')},
         {"block count 0", blockCount("0     "), {1, 2, 3}, 2, ""},
         {"block count -3", blockCount("-3    "), {1, 2, 3}, 2, ""},
-        {"block count without digits", blockCount("abc   "), {1, 2, 3}, 2, ""},
+        // Not a header: the scan ends there as well.
+        {"block count without digits", blockCount("abc   "), {1, 3}},
         {"block count beyond the file",
          [](PacketBuilder& b) {
              b.Patch("MESSAGES.DAT", [](std::string& m) { m.replace(6 * 128 + 116, 6, "99999 "); });
@@ -232,14 +234,14 @@ TEST_F(MessageFileTest, DamagedPacketsAreReadAsFarAsTheyGo) {
         {"MBF values naming no block",
          index(Entry({0, 0, 0, 0x99}) + Entry({0, 0, 0, 0}) + Entry({0xFF, 0xFF, 0xFF, 0xFF}) +
                Entry({0, 0, 0, 0x80}) + Entry(4)),
-         {2}},
-        {"a partial last entry", index(Entry(2) + "\x00\x00"), {1}},
+         {1, 2, 3}},
+        {"a partial last entry", index(Entry(2) + "\x00\x00"), {1, 2, 3}},
         {"more entries than blocks", index([] {
              std::string entries;
              for (int i = 0; i < 20; ++i) entries += Entry(7);
              return entries;
          }()),
-         {3, 3, 3, 3, 3, 3, 3, 3}},
+         {1, 2, 3}},
         {"empty message file", cut(0), {}},
     };
     settings::Write(settings::SortBy, 7);
@@ -256,26 +258,27 @@ TEST_F(MessageFileTest, DamagedPacketsAreReadAsFarAsTheyGo) {
     }
 }
 
-TEST_F(MessageFileTest, MissingFilesLeaveTheirAreasEmpty) {
+TEST_F(MessageFileTest, MissingFilesLeaveTheirAreasEmptyOrAreMadeUpByAScan) {
     PacketBuilder noMessages = ThreeMessages();
     noMessages.Without("MESSAGES.DAT");
     auto model = OpenIncomplete(noMessages);
     EXPECT_EQ(model->Areas().GetMessageCount(0), 0);
     EXPECT_FALSE(model->ReadMessageFile().ok());
 
-    // An index file exists, so the others are not replaced by a scan.
+    // The messages no index file lists are found by a scan of the message file.
     PacketBuilder oneIndexMissing = ThreeMessages();
     oneIndexMissing.Conference(2, "Other").Message({.number = 20, .personal = true}).Without("001.NDX");
     model = Open(oneIndexMissing);
-    EXPECT_EQ(Numbers(*model, 0), std::vector<std::int32_t>{});
+    EXPECT_EQ(Numbers(*model, 0), (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_EQ(Numbers(*model, 1), (std::vector<std::int32_t>{20}));
     EXPECT_EQ(Numbers(*model, 2), (std::vector<std::int32_t>{20}));
+    EXPECT_EQ(model->MendedAreas(), std::vector<std::string>{"Main"});
 
     PacketBuilder personalOnly = ThreeMessages();
     personalOnly.Conference(2, "Other").Message({.number = 20, .personal = true}).Without("001.NDX").Without("002.NDX");
     model = Open(personalOnly);
-    EXPECT_EQ(Numbers(*model, 0), std::vector<std::int32_t>{});
-    EXPECT_EQ(Numbers(*model, 1), std::vector<std::int32_t>{});
+    EXPECT_EQ(Numbers(*model, 0), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(Numbers(*model, 1), std::vector<std::int32_t>{20});
     EXPECT_EQ(Numbers(*model, 2), (std::vector<std::int32_t>{20}));
 }
 
@@ -316,6 +319,67 @@ TEST_F(MessageFileTest, LinksInPlaceOfPacketFilesAreNotFollowed) {
     EXPECT_FALSE(model->ReadMessageFile().ok());
     EXPECT_FALSE(model->Replies().ReadOldReplies(dir / "SECRET.MSG").ok());
     EXPECT_EQ(model->Areas().GetMessageCount(1), 0);
+}
+
+// An index entry must land on a header of its own conference; a conference
+// whose index does not is read from a scan of the message file, in the
+// whole reading and the area-by-area one alike, and the others keep theirs.
+TEST_F(MessageFileTest, AWrongIndexHidesNoMessage) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const PacketBuilder&)> index;  // 002.NDX
+        std::vector<std::string> mended;
+    };
+    auto entries = [](std::initializer_list<std::uint32_t> blocks) {
+        std::string bytes;
+        for (const std::uint32_t block : blocks) bytes += Entry(block);
+        return bytes;
+    };
+    const Case cases[] = {
+        {"right", [&](const PacketBuilder& b) { return entries({b.HeaderBlock(2), b.HeaderBlock(3)}); }, {}},
+        // One block too far: into the first message's text, then past the end.
+        {"one block too far",
+         [&](const PacketBuilder& b) { return entries({b.HeaderBlock(2) + 1, b.HeaderBlock(3) + 1}); },
+         {"Two"}},
+        {"a header of another conference",
+         [&](const PacketBuilder& b) { return entries({b.HeaderBlock(0), b.HeaderBlock(3)}); },
+         {"Two"}},
+        {"a text block that starts with digits",
+         [&](const PacketBuilder& b) { return entries({b.HeaderBlock(4) + 1, b.HeaderBlock(3)}); },
+         {"Two"}},
+    };
+    settings::Write(settings::SortBy, 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PacketBuilder builder;
+        builder.Conference(1, "One").Message({.number = 11}).Message({.number = 12});
+        builder.Conference(2, "Two")
+            .Message({.number = 21, .text = std::string(300, 'x')})
+            .Message({.number = 22, .text = "lti-conf parsing."});
+        builder.Conference(1, "One").Message({.number = 13, .text = " 1234567" + std::string(108, ' ') + "2"});
+        builder.File("002.NDX", c.index(builder));
+        // Conference 1's index in an order of its own, which it keeps.
+        builder.File("001.NDX", entries({builder.HeaderBlock(4), builder.HeaderBlock(0), builder.HeaderBlock(1)}));
+        const fs::path packet = packets() / "MYBBS.QWK";
+        ASSERT_TRUE(builder.WriteQwk(packet).ok());
+
+        auto whole = Unpack(packet);
+        ASSERT_TRUE(whole->ReadControlFile().ok());
+        ASSERT_TRUE(whole->ReadMessageFile().ok());
+        EXPECT_EQ(Numbers(*whole, 0), (std::vector<std::int32_t>{13, 11, 12}));
+        EXPECT_EQ(Numbers(*whole, 1), (std::vector<std::int32_t>{21, 22}));
+        EXPECT_EQ(whole->MessageText(List(*whole, 1)[1]), Padded("lti-conf parsing."));
+        EXPECT_EQ(whole->MendedAreas(), c.mended);
+
+        auto byArea = Unpack(packet);
+        ASSERT_TRUE(byArea->ReadControlFile().ok());
+        ASSERT_TRUE(byArea->ListMessageFile().ok());
+        EXPECT_EQ(byArea->MendedAreas(), c.mended);
+        byArea->LoadArea(0);
+        EXPECT_EQ(Numbers(*byArea, 0), (std::vector<std::int32_t>{13, 11, 12}));
+        byArea->LoadArea(1);
+        EXPECT_EQ(Numbers(*byArea, 1), (std::vector<std::int32_t>{21, 22}));
+    }
 }
 
 TEST_F(MessageFileTest, WithoutAnyIndexFileTheMessageFileIsScanned) {

@@ -43,6 +43,24 @@ TEST(MessageLinesTest, TextsSplitAtEvery0xE3AndJoinBack) {
     EXPECT_EQ(qwk::JoinLines(Lines{"a", "b", ""}, "\r\n"), "a\r\nb\r\n");
 }
 
+TEST(LooksLikeUtf8Test, OnlyWellFormedTextsWithMultiByteCharacters) {
+    const std::pair<std::string, bool> cases[] = {
+        {"driver\xE2\x80\x99s", true},
+        {"Gr\xC3\xBC\xC3\x9F" "e\xE3" "next line\xE3", true},  // 0xE3 ending lines
+        {"\xE3\x81\x82 is a character, not a line end", true},
+        {"plain ASCII, \x1B[1mcolour\x1B[0m and all", false},
+        {"", false},
+        {"caf\x82 na\x8Bve", false},                                      // CP437 letters
+        {"\xC9\xCD\xCD\xBB\xE3\xBA\xDB\xB2\xB1\xB0\xBA\xE3\xC8\xCD\xCD\xBC", false},  // box drawing, blocks
+        {"\xC4\xC4\xC4\xC2\xC4\xC4", false},                           // a rule with a tee
+        {"driver\xE2\x80\x99s and caf\x82", false},                    // one byte that is not UTF-8 is enough
+        {"overlong \xC0\xAF", false},
+        {"surrogate \xED\xA0\x80", false},
+        {"cut short \xE2\x80", false},
+    };
+    for (const auto& [text, utf8] : cases) EXPECT_EQ(qwk::LooksLikeUtf8(text), utf8) << text;
+}
+
 TEST(MbfToLongTest, ConvertsIndexBlockNumbers) {
     struct Case {
         std::array<std::uint8_t, 4> bytes;

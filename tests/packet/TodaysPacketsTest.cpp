@@ -203,24 +203,31 @@ TEST_F(TodaysPacketsTest, AKludgeBlockLongerThanTheStartReadIsFoundWhole) {
     EXPECT_EQ(Unpadded(model->ShownText(List(*model, 0).at(1))), "Body");
 }
 
-TEST_F(TodaysPacketsTest, Utf8MessagesAreDecodedAsUtf8AndOthersAsCp437) {
+// A text marked CP437 (no section says otherwise) whose bytes are UTF-8, as
+// boards relay mail from the Internet, is UTF-8; CP437 art stays CP437.
+TEST_F(TodaysPacketsTest, Utf8MessagesAreDecodedAsUtf8AndOthersAsCp437UnlessTheirBytesAreUtf8) {
     const std::string greeting = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln";  // Grüße aus Köln
     PacketBuilder builder;
     builder.Conference(1, "Main")
         .Message({.subject = "Gr\xC3\xBC\xC3\x9F" "e", .text = greeting + "\nbad \xFF\xC3 bytes\n",
                   .headers = {"Utf8 = yes", "Subject: " + greeting}})
         .Message({.subject = "Gr\x81\xE1" "e", .text = "Gr\x81\xE1" "e\r\nzwei", .headers = {"Utf8 = false"}})
-        .Message({.text = greeting});
+        .Message({.subject = "The driver\xE2\x80\x99s seat", .text = greeting + "\xE3" "the driver\xE2\x80\x99s seat"})
+        .Message({.subject = "\xC9\xCD\xBB Art", .text = "\x1B[1;33m\xC9\xCD\xCD\xBB\xE3\xBA\xDB\xB0\xBA\xE3\xC8\xCD\xCD\xBC"});
     auto model = Open(builder);
     const auto records = List(*model, 0);
-    ASSERT_EQ(records.size(), 3u);
+    ASSERT_EQ(records.size(), 4u);
     EXPECT_TRUE(model->IsUtf8(records[0]));
     EXPECT_EQ(model->ShownSubject(records[0]), "Grüße aus Köln");
     EXPECT_EQ(Unpadded(model->ShownText(records[0])), "Grüße aus Köln\nbad \uFFFD\uFFFD bytes\n");
     EXPECT_FALSE(model->IsUtf8(records[1]));
     EXPECT_EQ(Unpadded(model->ShownSubject(records[1])), "Grüße") << "CP437 81 E1";
     EXPECT_EQ(Unpadded(model->ShownText(records[1])), "Grüße\nzwei");
-    EXPECT_EQ(Unpadded(model->ShownText(records[2])), "Gr├╝├ƒe aus K├╢ln") << "no section: CP437";
+    EXPECT_FALSE(model->IsUtf8(records[2]));
+    EXPECT_EQ(Unpadded(model->ShownText(records[2])), "Grüße aus Köln\nthe driver’s seat");
+    EXPECT_EQ(Unpadded(model->ShownSubject(records[2])), "The driver’s seat");
+    EXPECT_EQ(Unpadded(model->ShownText(records[3])), "\x1B[1;33m╔══╗\n║█░║\n╚══╝");
+    EXPECT_EQ(Unpadded(model->ShownSubject(records[3])), "╔═╗ Art");
 }
 
 TEST_F(TodaysPacketsTest, TextsAreReadAsFarAsTheFileGoes) {

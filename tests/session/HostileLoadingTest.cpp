@@ -63,10 +63,11 @@ TEST_F(HostileLoadingTest, HostilePacketsLoadWhatIsSoundTellTheUserOfTheRestAndS
     const Expected cannotOpen = {{kCannotOpen},
                                  [](MessageData& m) { EXPECT_LE(m.Areas().GetAreaCount(), 2) << "the pseudo-areas at most"; }};
     std::map<std::string, Expected> expected = {
-        {"an index pointing past the end", {{}, messagesIn(0, 1)}},
+        // A wrong index has its conference read from a scan of the message file.
+        {"an index pointing past the end", {{}, messagesIn(0, 3)}},
         {"block counts 0, -1 and 999999", {{}, messagesIn(0, 3)}},
         {"block counts 999999 and 0 without index files", {{}, messagesIn(0, 1)}},
-        {"an MBF exponent of 255", {{}, messagesIn(0, 1)}},
+        {"an MBF exponent of 255", {{}, messagesIn(0, 3)}},
         {"32,767 conferences announced, the file ending early",
          {{}, [](MessageData& m) { EXPECT_EQ(m.Areas().GetAreaCount(), 4); }}},
         {"1 MiB lines in the control file and in a message",

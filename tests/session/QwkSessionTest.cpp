@@ -121,6 +121,22 @@ TEST_F(QwkSessionTest, TheBuiltInUnpackerOpensEachKindOfPacketAndTheStatusBarNam
     }
 }
 
+// An index file that lands its entries wrong: the conference is read from
+// MESSAGES.DAT, and the status bar says so; a right packet says nothing.
+TEST_F(QwkSessionTest, TheStatusBarNamesTheAreasWhoseIndexWasNotTrusted) {
+    Start();
+    Open(WritePacket(Board(), "MYBBS.QWK"));
+    EXPECT_EQ(Frame()->statusBar()->currentMessage(), QString());
+
+    PacketBuilder wrong = Board("OTHER");
+    const auto entry = packetbuilder::LongToMbf(wrong.HeaderBlock(2) + 1);  // one block past the header
+    wrong.File("001.NDX", std::string(entry.begin(), entry.end()) + '\x01');
+    Open(WritePacket(wrong, "OTHER.QWK"), 2);
+    EXPECT_EQ(AreaLines(), (QStringList{"Main Board\t2", "Personal\t1", "Retro Computing\t1"}));
+    EXPECT_EQ(Frame()->statusBar()->currentMessage(),
+              "The index did not match MESSAGES.DAT; read from MESSAGES.DAT instead: Retro Computing");
+}
+
 TEST_F(QwkSessionTest, UnconfiguredArchiversSendTheUserToFileLocationsAndTheOpenPacketStays) {
     Start();
     Open(WritePacket(Board(), "MYBBS.QWK"));

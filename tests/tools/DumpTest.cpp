@@ -226,10 +226,10 @@ TEST_F(DumpTest, SevenZipAndTarPacketsGiveTheDocumentOfTheZipPacket) {
 // kept, the 16-bit words unsigned, the block count as its stored text.
 TEST_F(DumpTest, PrintsTheDocumentOfTheFormat) {
     PacketBuilder builder("CAFE");
-    builder.User("JOS\x90 PE\xA5" "A").Created("01-02-2024", "10:20:30").Conference(9, "Caf\x82 \xC9\xCD\xBB");
+    builder.User("JOS\x90 PE\xA5" "A").Created("01-02-2024", "10:20:30").IndexFiles(false).Conference(-25591, "Caf\x82 \xC9\xCD\xBB");
     builder.Message({.number = 42, .to = "ALL", .from = "SYSOP", .subject = "\xBA Box \xBA",
                      .logicalNumber = 40000, .text = "\xC9\xCD\xBB\xE3\xC8\xCD\xBC"});
-    builder.Patch("MESSAGES.DAT", [](std::string& bytes) { bytes[128 + 124] = '\x9C'; });  // conference 0x9C09
+    // Conference -25591 is the header's word 0x9C09.
 
     const ToolRun run = Dump({Write(builder, "CAFE.QWK").string()});
 
@@ -237,7 +237,7 @@ TEST_F(DumpTest, PrintsTheDocumentOfTheFormat) {
     Json expected = Json::parse(R"({
       "bbsid": "CAFE", "user": "JOSÉ PEÑA", "packet_date": "01-02-2024", "packet_time": "10:20:30",
       "areas": [
-        {"index": 0, "number": 9, "name": "Café ╔═╗", "count": 1, "messages": [
+        {"index": 0, "number": -25591, "name": "Café ╔═╗", "count": 1, "messages": [
           {"position": 1, "number": 42, "status": " ", "date": "01-15-24", "time": "12:00",
            "to": "all                      ", "from": "sysop                    ",
            "subject": "║ Box ║                  ", "password": "            ", "reference": 0,

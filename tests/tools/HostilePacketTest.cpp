@@ -143,11 +143,12 @@ int MessagesIn(const Json& document, int area) { return static_cast<int>(documen
 
 TEST_P(HostilePacketTest, HostilePacketsEndWellAndStayInsideTheirDirectories) {
     std::map<std::string, Expected> expected = {
-        {"an index pointing past the end", {0, "", [](const Json& d) { EXPECT_EQ(MessagesIn(d, 0), 1); }}},
+        // A wrong index has its conference read from a scan of the message file.
+        {"an index pointing past the end", {0, "", [](const Json& d) { EXPECT_EQ(MessagesIn(d, 0), 3); }}},
         {"block counts 0, -1 and 999999", {0, "", [](const Json& d) { EXPECT_EQ(MessagesIn(d, 0), 3); }}},
         {"block counts 999999 and 0 without index files",
          {0, "", [](const Json& d) { EXPECT_EQ(MessagesIn(d, 0), 1); }}},
-        {"an MBF exponent of 255", {0, "", [](const Json& d) { EXPECT_EQ(MessagesIn(d, 0), 1); }}},
+        {"an MBF exponent of 255", {0, "", [](const Json& d) { EXPECT_EQ(MessagesIn(d, 0), 3); }}},
         {"32,767 conferences announced, the file ending early",
          {0, "", [](const Json& d) { EXPECT_EQ(d["areas"].size(), 4u); }}},
         {"1 MiB lines in the control file and in a message",

@@ -100,15 +100,7 @@ void WriteMessage(JsonWriter& out, const packet::MessageData& model, const packe
         out.Key("long_subject").String(model.ShownSubject(&r));
         out.Key("utf8").Number(model.IsUtf8(&r) ? 1 : 0);
         out.Key("body").BeginArray();
-        const std::string_view body =
-            std::string_view(text).substr(std::min<std::size_t>(model.Extras(&r).KludgeLength(), text.size()));
-        std::string shown;
-        bool first = true;
-        for (std::string_view line : packet::qwk::ShownLines(body, model.IsUtf8(&r))) {
-            if (!first) shown += '\n';
-            first = false;
-            shown += model.Decode(&r, line);
-        }
+        std::string shown = model.ShownText(&r, text);
         // A text with colour codes as the reader shows it without colours.
         if (text::HasColourCodes(shown)) shown = text::StrippedText(shown);
         for (std::size_t from = 0; from <= shown.size();) {
