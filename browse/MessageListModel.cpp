@@ -26,6 +26,11 @@ std::uint64_t Packed(std::uint32_t conference, std::int32_t number) {
     return (std::uint64_t{conference} << 32) | static_cast<std::uint32_t>(number);
 }
 
+// A line's key in the index.
+std::uint64_t Packed(const MessageKey& key) {
+    return Packed(key.conference ? std::uint32_t{*key.conference} : kNoConference, key.number);
+}
+
 std::string Name(const std::string& name) {
     return Unpadded(platform::CutCharacters(name, MessageListModel::kNameCharacters));
 }
@@ -76,7 +81,8 @@ std::string MessageListModel::Field(const Line& line, Column column) {
     if (record == nullptr) return {};
     switch (column) {
         case kDate: return Unpadded(platform::DecodeCp437(record->Date));
-        case kFrom: return Name(packet != nullptr ? packet->ShownFrom(record) : platform::DecodeCp437(record->WrittenFrom()));
+        case kFrom:
+            return Name(packet != nullptr ? packet->ShownFrom(record) : platform::DecodeCp437(record->WrittenFrom()));
         case kTo: return Name(packet != nullptr ? packet->ShownTo(record) : platform::DecodeCp437(record->WrittenTo()));
         case kSubject:
             return Unpadded(packet != nullptr ? packet->ShownSubject(record) : platform::DecodeCp437(record->Subject));
@@ -265,7 +271,7 @@ void MessageListModel::AppendLines(std::vector<Line> lines) {
     beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(rows_.size()) + count - 1);
     for (Line& line : lines) {
         const int at = LineCount();
-        if (!byKey_.empty()) byKey_.try_emplace(Packed(line.key.conference.value_or(kNoConference), line.key.number), at);
+        if (!byKey_.empty()) byKey_.try_emplace(Packed(line.key), at);
         if (!byNumber_.empty()) byNumber_.try_emplace(line.key.number, at);
         lines_.push_back(std::move(line));
         rowOf_.push_back(static_cast<int>(rows_.size()));
@@ -313,12 +319,9 @@ int MessageListModel::LineOfKey(const MessageKey& key) const {
     }
     if (byKey_.empty()) {
         byKey_.reserve(lines_.size());
-        for (int line = 0; line < LineCount(); ++line) {
-            const MessageKey& own = lines_[static_cast<std::size_t>(line)].key;
-            byKey_.try_emplace(Packed(own.conference.value_or(kNoConference), own.number), line);
-        }
+        for (int line = 0; line < LineCount(); ++line) byKey_.try_emplace(Packed(LineAt(line).key), line);
     }
-    auto found = byKey_.find(Packed(*key.conference, key.number));
+    auto found = byKey_.find(Packed(key));
     // Else a line of that number whose conference is not known.
     if (found == byKey_.end()) found = byKey_.find(Packed(kNoConference, key.number));
     return found != byKey_.end() ? found->second : -1;
