@@ -29,6 +29,17 @@
 #include "packet/QwkFormat.h"
 #include "testkit/packetbuilder/PacketBuilder.h"
 
+#if defined(ZYVQWK_FIND_BENCH_GUI)
+#include <malloc.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <cstdlib>
+
+#include "browse/SearchResultsWindow.h"
+#include "model/PacketModel.h"
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -110,6 +121,35 @@ double ToolSeconds(const std::vector<std::string>& argv, const fs::path& output)
 
 bool Readable(const char* path) { return ::access(path, X_OK) == 0; }
 
+#if defined(ZYVQWK_FIND_BENCH_GUI)
+// In use on the heap, large blocks (mapped apart) included.
+std::size_t HeapBytes() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The heap the results window of a search holds for each hit once shown,
+// the hits as a read window steps through them included.
+double ResultBytesPerHit(model::PacketModel& packets, const find::SearchQuery& query, std::size_t& hits) {
+    QMdiArea client;
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // what an earlier packet left
+    const std::size_t before = HeapBytes();
+    SearchResultsWindow* window = nullptr;
+    {
+        const find::SearchResult result = find::Search(*packets.Packet(), query);
+        hits = result.hits.size();
+        window = new SearchResultsWindow(QFont(), &client, packets, query, result);
+    }
+    window->resize(800, 600);
+    window->show();
+    QApplication::processEvents();
+    window->Hits();
+    const std::size_t after = HeapBytes();
+    delete window;
+    return hits == 0 ? 0 : static_cast<double>(after - before) / static_cast<double>(hits);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +160,11 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+#if defined(ZYVQWK_FIND_BENCH_GUI)
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    std::vector<std::string> perHit;
+#endif
     const bench::ScratchHome home("zyvqwk-find-bench");
     if (!home.Made()) return 1;
     const fs::path store = options.keep.empty() ? home.path() / "packets" : options.keep;
@@ -127,8 +172,8 @@ int main(int argc, char** argv) {
     const bool rg = Readable("/usr/bin/rg");
     const fs::path toolOutput = home.path() / "tool-output";
 
-    std::printf("%-9s %-12s %-16s %8s %9s %9s %7s %9s %7s\n", "messages", "MESSAGES.DAT", "word", "hits",
-                "zyvqwk s", "grep s", "÷grep", rg ? "rg s" : "", rg ? "÷rg" : "");
+    std::printf("%-9s %-12s %-16s %8s %9s %9s %7s %9s %7s\n", "messages", "MESSAGES.DAT", "word", "hits", "zyvqwk s",
+                "grep s", "÷grep", rg ? "rg s" : "", rg ? "÷rg" : "");
     for (std::size_t size = 0; size < options.sizes.size(); ++size) {
         const int messages = options.sizes[size];
         const fs::path qwk = store / ("FIND-" + std::to_string(messages) + ".QWK");
@@ -142,7 +187,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "(%d messages generated and zipped in %.1f s)\n", messages,
                          Seconds(Clock::now() - start));
         }
-        packet::MessageData model(qwk.string());
+        auto owned = std::make_unique<packet::MessageData>(qwk.string());
+        packet::MessageData& model = *owned;
         if (!bench::LoadPacket(model)) return 1;
         const fs::path unpacked = model.CopyTempDir() / "MESSAGES.DAT";
         const double megabytes = static_cast<double>(fs::file_size(unpacked)) / 1e6;
@@ -151,8 +197,8 @@ int main(int argc, char** argv) {
             const char* text;
             bool matchCase;
         };
-        for (const Word word : {Word{"zyvqwk", false}, Word{"Modem", false}, Word{"sysop door", false},
-                                Word{"modem", true}}) {
+        for (const Word word :
+             {Word{"zyvqwk", false}, Word{"Modem", false}, Word{"sysop door", false}, Word{"modem", true}}) {
             std::size_t hits = 0;
             const find::SearchQuery query{.text = word.text, .matchCase = word.matchCase};
             find::Search(model, query);  // the file's pages mapped once before timing
@@ -163,45 +209,62 @@ int main(int argc, char** argv) {
                 rg ? ToolSeconds({"/usr/bin/rg", flags, word.text, unpacked.string()}, toolOutput) : 0;
             char label[64];
             std::snprintf(label, sizeof label, "\"%s\"%s", word.text, word.matchCase ? " case" : "");
-            std::printf("%-9d %9.0f MB %-16s %8zu %9.3f %9.3f %6.2fx", messages, megabytes, label, hits, seconds,
-                        grep, seconds / grep);
+            std::printf("%-9d %9.0f MB %-16s %8zu %9.3f %9.3f %6.2fx", messages, megabytes, label, hits, seconds, grep,
+                        seconds / grep);
             if (rg) std::printf(" %9.3f %6.2fx", ripgrep, seconds / ripgrep);
             std::printf("\n");
             std::fflush(stdout);
         }
-        if (size != 0) continue;
-
-        // Every message read, then stored and loaded back.
-        for (int area = 0; area < model.Areas().RepliesArea(); ++area) {
-            for (packet::MessageHeader* r = model.Areas().GetArea(area)->First; r != nullptr; r = r->Next) {
-                r->Read = (r->Number % 7 != 0) ? 1 : 0;  // gaps, so that the file holds many ranges
+        if (size == 0) {
+            // Every message read, then stored and loaded back.
+            for (int area = 0; area < model.Areas().RepliesArea(); ++area) {
+                for (packet::MessageHeader* r = model.Areas().GetArea(area)->First; r != nullptr; r = r->Next) {
+                    r->Read = (r->Number % 7 != 0) ? 1 : 0;  // gaps, so that the file holds many ranges
+                }
             }
-        }
-        const fs::path marksFile = find::ReadMarks::FileFor(model.GetBbsId());
-        const double store = Time(5, [&] {
-            find::ReadMarks marks;
-            marks.TakeFrom(model);
-            if (!marks.Store(marksFile)) std::fprintf(stderr, "cannot store the read marks\n");
-        });
-        std::size_t loadedMarks = 0;
-        const double load = Time(5, [&] {
-            const find::ReadMarks marks = find::ReadMarks::Load(marksFile);
-            marks.GiveTo(model);
-            loadedMarks = marks.Count();
-        });
-        std::printf("read marks of %d messages: store %.1f ms, load %.1f ms (%zu marks, file %.0f kB)\n", messages,
-                    store * 1e3, load * 1e3, loadedMarks, static_cast<double>(fs::file_size(marksFile)) / 1e3);
+            const fs::path marksFile = find::ReadMarks::FileFor(model.GetBbsId());
+            const double store = Time(5, [&] {
+                find::ReadMarks marks;
+                marks.TakeFrom(model);
+                if (!marks.Store(marksFile)) std::fprintf(stderr, "cannot store the read marks\n");
+            });
+            std::size_t loadedMarks = 0;
+            const double load = Time(5, [&] {
+                const find::ReadMarks marks = find::ReadMarks::Load(marksFile);
+                marks.GiveTo(model);
+                loadedMarks = marks.Count();
+            });
+            std::printf("read marks of %d messages: store %.1f ms, load %.1f ms (%zu marks, file %.0f kB)\n", messages,
+                        store * 1e3, load * 1e3, loadedMarks, static_cast<double>(fs::file_size(marksFile)) / 1e3);
 
-        // One area of half the packet's messages, threaded.
-        const fs::path bigQwk = home.path() / "BIG.QWK";
-        if (const platform::Status written = Generate(messages / 2, 1).WriteQwk(bigQwk); !written) return 1;
-        packet::MessageData area(bigQwk.string());
-        if (!bench::LoadPacket(area)) return 1;
-        std::size_t lines = 0;
-        const double threads = Time(5, [&] { lines = find::ThreadArea(area, 0).threads.Lines().size(); });
-        std::printf("threads of a %d-message area: %.1f ms (%zu lines)\n", messages / 2, threads * 1e3, lines);
+            // One area of half the packet's messages, threaded.
+            const fs::path bigQwk = home.path() / "BIG.QWK";
+            if (const platform::Status written = Generate(messages / 2, 1).WriteQwk(bigQwk); !written) return 1;
+            packet::MessageData area(bigQwk.string());
+            if (!bench::LoadPacket(area)) return 1;
+            std::size_t lines = 0;
+            const double threads = Time(5, [&] { lines = find::ThreadArea(area, 0).threads.Lines().size(); });
+            std::printf("threads of a %d-message area: %.1f ms (%zu lines)\n", messages / 2, threads * 1e3, lines);
+        }
+#if defined(ZYVQWK_FIND_BENCH_GUI)
+        {
+            model::PacketModel packets;
+            packets.Hold(std::move(owned));
+            std::size_t hits = 0;
+            const double bytes = ResultBytesPerHit(packets, {.text = "sysop door"}, hits);
+            char line[160];
+            std::snprintf(line, sizeof line, "results window of %zu hits (\"sysop door\", %d messages): %.0f B a hit",
+                          hits, messages, bytes);
+            perHit.push_back(line);
+            packets.Close();
+        }
+#endif
     }
-    std::printf("search: every area, without regard to case unless \"case\"; grep and rg count lines "
-                "(-ci, or -c with case) in the unpacked MESSAGES.DAT; medians of 3, warm cache.\n");
+    std::printf(
+        "search: every area, without regard to case unless \"case\"; grep and rg count lines "
+        "(-ci, or -c with case) in the unpacked MESSAGES.DAT; medians of 3, warm cache.\n");
+#if defined(ZYVQWK_FIND_BENCH_GUI)
+    for (const std::string& line : perHit) std::printf("%s\n", line.c_str());
+#endif
     return 0;
 }

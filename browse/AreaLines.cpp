@@ -17,9 +17,14 @@ std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet,
         records.push_back(r);
     }
     std::vector<MessageListModel::Line> lines;
-    lines.reserve(records.size());
+    const std::vector<int> polls = PollsOf(packet, area);
+    lines.reserve(records.size() + polls.size());
+    auto addPolls = [&] {
+        for (const int poll : polls) lines.push_back(MessageListModel::MakePollLine(packet, poll, area));
+    };
     if (!threaded) {
         for (const packet::MessageHeader* record : records) lines.push_back(MessageListModel::MakeLine(*record, &packet, area));
+        addPolls();
         return lines;
     }
     // The lines above the one in hand, each with its depth: its parent is the
@@ -33,7 +38,19 @@ std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet,
         above.emplace_back(thread.depth, static_cast<int>(lines.size()));
         lines.push_back(std::move(line));
     }
+    addPolls();
     return lines;
+}
+
+std::vector<int> PollsOf(const packet::MessageData& packet, int area) {
+    std::vector<int> polls;
+    const std::vector<packet::Poll>& all = packet.Areas().Votes().Polls();
+    if (all.empty() || area < 0 || area >= packet.Areas().PersonalArea()) return polls;
+    const std::int16_t conference = packet.Areas().GetArea(area)->Number;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].conference == conference) polls.push_back(static_cast<int>(i));
+    }
+    return polls;
 }
 
 int ShowInOrder(MessageListModel& list, const packet::ListOrder& order) {
@@ -53,9 +70,10 @@ const MessageListModel& AreaList::Of(const packet::MessageData& packet, int area
     const packet::ListOrder& order = packet.Areas().GetListOrder();
     const int orderKey = (order.byDate ? 100 : static_cast<int>(order.key) + 1) * (order.reversed ? -1 : 1);
     const int count = packet.Areas().GetMessageCount(area);
-    if (area != area_ || threaded != threaded_ || count != count_ || orderKey != orderKey_) {
+    if (&packet != packet_ || area != area_ || threaded != threaded_ || count != count_ || orderKey != orderKey_) {
         model_.SetLines(AreaLines(packet, area, threaded), threaded);
         ShowInOrder(model_, order);
+        packet_ = &packet;
         area_ = area;
         threaded_ = threaded;
         count_ = count;

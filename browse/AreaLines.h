@@ -18,8 +18,10 @@ namespace browse {
 // "Show Threads" is on.
 bool ThreadsShown();
 
-// The lines of `area`, as threads when `threaded`.
+// The lines of `area`, as threads when `threaded`; the area's polls after its messages.
 std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet, int area, bool threaded);
+// The polls of `area`, by their places among the packet's polls.
+std::vector<int> PollsOf(const packet::MessageData& packet, int area);
 
 // Sorts `list` by `order` (nothing for threads, which keep their order);
 // the column it sorts by, -1 for the list's own order.
@@ -29,14 +31,15 @@ int ShowInOrder(MessageListModel& list, const packet::ListOrder& order);
 // no open list is the one it steps through).
 class AreaList {
 public:
-    // The list of `area` as it is shown now: made again when the area, its
-    // records, the threads or the order are no longer those it was made for.
+    // The list of `area` as it is shown now: made again when the packet, the
+    // area, its records, the threads or the order are no longer those it was made for.
     const MessageListModel& Of(const packet::MessageData& packet, int area);
     // Made again when next asked for.
     void Forget() { area_ = -1; }
 
 private:
     MessageListModel model_;
+    const packet::MessageData* packet_ = nullptr;
     int area_ = -1;
     bool threaded_ = false;
     int count_ = 0;

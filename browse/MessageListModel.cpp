@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
+#include "browse/MessageFields.h"
 #include "ui/Text.h"
 
 namespace {
@@ -46,34 +48,72 @@ MessageListModel::Line MessageListModel::MakeLine(const packet::MessageHeader& r
     line.attached = record.HasAttachment != 0;
     line.record = &record;
     line.packet = packet;
+    // Only a packet with ballots has the Message-IDs looked at.
+    if (packet != nullptr && !packet->Areas().Votes().Ballots().empty()) {
+        const std::string_view id = packet->Extras(&record).Get(packet::MessageExtras::kMessageId);
+        if (!id.empty()) {
+            const packet::VoteCount votes = packet->Areas().Votes().VotesOn(id);
+            line.upVotes = votes.up;
+            line.downVotes = votes.down;
+        }
+    }
     return line;
+}
+
+namespace {
+
+// Fields kept as shown: the area's name, the date, From, To and the subject.
+std::shared_ptr<const MessageListModel::Kept> Keep(const QString& areaName, const std::string (&fields)[4],
+                                                   std::int64_t when) {
+    auto kept = std::make_shared<MessageListModel::Kept>();
+    kept->areaName = areaName;
+    for (std::size_t field = 0; field < 4; ++field) {
+        kept->fields += fields[field];
+        if (field < 3) kept->ends[field] = static_cast<std::uint16_t>(kept->fields.size());
+    }
+    kept->when = when;
+    return kept;
+}
+
+}  // namespace
+
+MessageListModel::Line MessageListModel::MakePollLine(const packet::MessageData& packet, int poll, int area) {
+    const packet::Poll& shown = packet.Areas().Votes().Polls()[static_cast<std::size_t>(poll)];
+    auto decoded = [&shown](const std::string& text) { return shown.utf8 ? text : platform::DecodeCp437(text); };
+    Line line;
+    line.area = area;
+    line.key = MessageKey::Poll(poll);
+    line.seen = true;
+    line.kept = Keep(QString(), {std::string(), Name(decoded(shown.sender)), std::string(), Unpadded(decoded(shown.subject))},
+                     std::numeric_limits<std::int64_t>::max());
+    return line;
+}
+
+bool MessageListModel::HasVotes() const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [](const Line& line) { return line.upVotes + line.downVotes > 0; });
 }
 
 MessageListModel::Line MessageListModel::KeptLine(const packet::MessageHeader& record,
                                                   const packet::MessageData* packet, int area,
                                                   const QString& areaName) {
     Line line = MakeLine(record, packet, area);
-    auto kept = std::make_shared<Kept>();
-    kept->areaName = areaName;
-    for (const Column column : {kDate, kFrom, kTo}) {
-        kept->fields += Field(line, column);
-        kept->ends[column - kDate] = static_cast<std::uint16_t>(kept->fields.size());
-    }
-    kept->fields += Field(line, kSubject);
-    kept->when = packet::qwk::DateKey(record.Date.view(), record.Time.view());
+    line.kept = Keep(areaName, {Field(line, kDate), Field(line, kFrom), Field(line, kTo), Field(line, kSubject)},
+                     packet::qwk::DateKey(record.Date.view(), record.Time.view()));
     line.record = nullptr;
     line.packet = nullptr;
-    line.kept = std::move(kept);
     return line;
 }
 
 std::string MessageListModel::Field(const Line& line, Column column) {
+    if (column == kVotes) return VotesText(line.upVotes, line.downVotes).toStdString();
     if (line.kept) {
         const Kept& kept = *line.kept;
         if (column == kArea) return kept.areaName.toStdString();
-        if (column < kDate || column > kSubject) return {};
-        const std::size_t begin = column == kDate ? 0 : kept.ends[column - kDate - 1];
-        const std::size_t end = column == kSubject ? kept.fields.size() : kept.ends[column - kDate];
+        const int field = column == kDate ? 0 : column == kFrom ? 1 : column == kTo ? 2 : column == kSubject ? 3 : -1;
+        if (field < 0) return {};
+        const std::size_t begin = field == 0 ? 0 : kept.ends[field - 1];
+        const std::size_t end = field == 3 ? kept.fields.size() : kept.ends[field];
         return kept.fields.substr(begin, end - begin);
     }
     const packet::MessageHeader* record = line.record;
@@ -93,6 +133,7 @@ std::string MessageListModel::Field(const Line& line, Column column) {
 MessageListModel::Source MessageListModel::SourceOf(const Line& line, Column column) {
     const packet::MessageHeader* record = line.record;
     if (line.kept || record == nullptr || (column != kDate && column != kFrom && column != kTo)) {
+        if (column == kVotes) return {std::to_string(line.upVotes) + ' ' + std::to_string(line.downVotes), 3};
         return {Field(line, column), 0};
     }
     if (column == kDate) return {std::string(record->Date.view()), 1};
@@ -195,7 +236,19 @@ bool MessageListModel::Less(int column, int a, int b) const {
     const Line& x = lines_[static_cast<std::size_t>(a)];
     const Line& y = lines_[static_cast<std::size_t>(b)];
     if (column == kDate) return When(x) < When(y);
-    if (column != kArea && column != kFrom && column != kTo && column != kSubject) return x.key.number < y.key.number;
+    if (column == kVotes) {
+        // By the balance of the votes, then by how many there are.
+        const auto balance = [](const Line& l) {
+            return static_cast<std::int64_t>(l.upVotes) - static_cast<std::int64_t>(l.downVotes);
+        };
+        if (balance(x) != balance(y)) return balance(x) < balance(y);
+        return x.upVotes + x.downVotes < y.upVotes + y.downVotes;
+    }
+    if (column != kArea && column != kFrom && column != kTo && column != kSubject) {
+        // A poll, which has no number, after the messages.
+        if (x.IsPoll() != y.IsPoll()) return y.IsPoll();
+        return x.IsPoll() ? x.key.poll < y.key.poll : x.key.number < y.key.number;
+    }
     if (compare_ == Compare::PacketFields && x.record != nullptr && y.record != nullptr) {
         switch (column) {
             case kFrom: return x.record->From.view() < y.record->From.view();
@@ -271,8 +324,8 @@ void MessageListModel::AppendLines(std::vector<Line> lines) {
     beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(rows_.size()) + count - 1);
     for (Line& line : lines) {
         const int at = LineCount();
-        if (!byKey_.empty()) byKey_.try_emplace(Packed(line.key), at);
-        if (!byNumber_.empty()) byNumber_.try_emplace(line.key.number, at);
+        if (!byKey_.empty() && !line.IsPoll()) byKey_.try_emplace(Packed(line.key), at);
+        if (!byNumber_.empty() && !line.IsPoll()) byNumber_.try_emplace(line.key.number, at);
         lines_.push_back(std::move(line));
         rowOf_.push_back(static_cast<int>(rows_.size()));
         rows_.push_back(at);
@@ -294,6 +347,11 @@ void MessageListModel::AppendLines(std::vector<Line> lines) {
 }
 
 int MessageListModel::LineOfKey(const MessageKey& key) const {
+    if (key.IsPoll()) {
+        const auto found =
+            std::find_if(lines_.begin(), lines_.end(), [&key](const Line& line) { return line.key.poll == key.poll; });
+        return found != lines_.end() ? static_cast<int>(found - lines_.begin()) : -1;
+    }
     if (!looked_) {
         // The first look (a list opening on its current message) goes through
         // the lines; the index is made for the looks after it.
@@ -301,7 +359,7 @@ int MessageListModel::LineOfKey(const MessageKey& key) const {
         int unknown = -1;  // the first line of that number whose conference is not known
         for (int line = 0; line < LineCount(); ++line) {
             const MessageKey& own = lines_[static_cast<std::size_t>(line)].key;
-            if (own.number != key.number) continue;
+            if (own.number != key.number || own.IsPoll()) continue;
             if (!key.conference || (own.conference && *own.conference == *key.conference)) return line;
             if (unknown < 0 && !own.conference) unknown = line;
         }
@@ -311,7 +369,7 @@ int MessageListModel::LineOfKey(const MessageKey& key) const {
         if (byNumber_.empty()) {
             byNumber_.reserve(lines_.size());
             for (int line = 0; line < LineCount(); ++line) {
-                byNumber_.try_emplace(lines_[static_cast<std::size_t>(line)].key.number, line);
+                if (!LineAt(line).IsPoll()) byNumber_.try_emplace(LineAt(line).key.number, line);
             }
         }
         const auto found = byNumber_.find(key.number);
@@ -319,7 +377,9 @@ int MessageListModel::LineOfKey(const MessageKey& key) const {
     }
     if (byKey_.empty()) {
         byKey_.reserve(lines_.size());
-        for (int line = 0; line < LineCount(); ++line) byKey_.try_emplace(Packed(LineAt(line).key), line);
+        for (int line = 0; line < LineCount(); ++line) {
+            if (!LineAt(line).IsPoll()) byKey_.try_emplace(Packed(LineAt(line).key), line);
+        }
     }
     auto found = byKey_.find(Packed(key));
     // Else a line of that number whose conference is not known.
@@ -360,8 +420,9 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     }
     switch (index.column()) {
         case kArea: return AreaName(line);
-        case kMark: return QString(line.seen ? kSeenMark : QChar(u' '));
-        case kNumber: return QString::number(line.key.number);
+        case kMark: return QString(line.seen && !line.IsPoll() ? kSeenMark : QChar(u' '));
+        case kNumber: return line.IsPoll() ? ui::Text("Poll") : QString::number(line.key.number);
+        case kVotes: return VotesText(line.upVotes, line.downVotes);
         case kDate:
         case kFrom:
         case kTo:
@@ -374,6 +435,6 @@ QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    static const char* const kHeadings[kColumns] = {"Area", "", "Num", "Date", "From", "To", "Subject"};
+    static const char* const kHeadings[kColumns] = {"Area", "", "Num", "Date", "From", "To", "Votes", "Subject"};
     return section >= 0 && section < kColumns ? ui::Text(kHeadings[section]) : QVariant();
 }

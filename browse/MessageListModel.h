@@ -1,9 +1,10 @@
 #pragma once
 // The messages of a list as a flat item model: one row per message with its
-// read mark, number, date, sender, addressee and subject (and, for a list of
-// several areas, the area first), taken from the packet when the list is
-// made. A row knows its message by conference and number (MessageKey) and
-// its area by AreaRole.
+// read mark, number, date, sender, addressee, the votes on it and its subject
+// (and, for a list of several areas, the area first), taken from the packet
+// when a row is shown. A poll has a row of its own: "Poll" for its number,
+// its question for the subject. A row knows its message by conference and
+// number (MessageKey) and its area by AreaRole.
 //
 // The model keeps its lines as they were given and shows them in rows, in an
 // order of its own: the lines' order, or sorted by a column (sort). With
@@ -35,7 +36,7 @@ struct MessageHeader;
 class MessageListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { kArea, kMark, kNumber, kDate, kFrom, kTo, kSubject, kColumns };
+    enum Column { kArea, kMark, kNumber, kDate, kFrom, kTo, kVotes, kSubject, kColumns };
     enum class Compare { PacketFields, ShownText };
     static constexpr QChar kSeenMark{0x00A7};  // the section sign
     static constexpr int AreaRole = Qt::UserRole;
@@ -69,6 +70,11 @@ public:
         const packet::MessageData* packet = nullptr;
         // The fields as shown, for a line without a header.
         std::shared_ptr<const Kept> kept;
+        // The up- and down-votes the packet holds on it.
+        std::uint32_t upVotes = 0;
+        std::uint32_t downVotes = 0;
+
+        bool IsPoll() const { return key.IsPoll(); }
     };
     // The line of `record` of `area`, which shows From and To cut to 15 characters.
     static Line MakeLine(const packet::MessageHeader& record, const packet::MessageData* packet = nullptr,
@@ -78,10 +84,15 @@ public:
     // (the search results, which outlive a deleted reply, compare them).
     static Line KeptLine(const packet::MessageHeader& record, const packet::MessageData* packet, int area,
                          const QString& areaName);
-    // A field of a line as shown: the area's name, the date, From, To or the subject.
+    // The line of poll `poll` of the packet's polls (in `area`): after every
+    // message in the lists' orders, never marked unread.
+    static Line MakePollLine(const packet::MessageData& packet, int poll, int area);
+    // Whether any line has votes on it (the list shows their column).
+    bool HasVotes() const;
+    // A field of a line as shown: the area's name, the date, From, To, the votes or the subject.
     static std::string Field(const Line& line, Column column);
     static QString AreaName(const Line& line) { return line.kept ? line.kept->areaName : QString(); }
-    // What the date, From or To of a line is made of, for telling fields
+    // What the date, From, To or votes of a line are made of, for telling fields
     // apart without making them (MessageListView measures each field once):
     // the bytes and how they are read (0 as shown, 1 CP437, 2 UTF-8). Two
     // fields of the same source are the same as shown.

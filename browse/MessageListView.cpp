@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "browse/ListColumns.h"
+#include "browse/MessageFields.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ MessageListView::MessageListView(bool withArea, MessageListModel::Compare compar
     setExpandsOnDoubleClick(false);
     header()->setMinimumSectionSize(1);  // the read mark's column is narrow
     if (!withArea_) header()->hideSection(MessageListModel::kArea);
+    header()->hideSection(MessageListModel::kVotes);  // until a line has votes
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &MessageListView::SelectionChanged);
     FitColumns();
 }
@@ -82,6 +84,7 @@ MessageListView::~MessageListView() = default;
 
 void MessageListView::SetLines(std::vector<MessageListModel::Line> lines, bool threaded) {
     messages_->SetLines(std::move(lines), threaded);
+    header()->setSectionHidden(MessageListModel::kVotes, !messages_->HasVotes());
     // Two blanks for each step into a thread.
     setIndentation(2 * QFontMetrics(font()).horizontalAdvance(u' '));
     FitColumns();
@@ -114,6 +117,8 @@ void MessageListView::FitColumns() {
         add(MessageListModel::kDate, l, line);
         add(MessageListModel::kFrom, l, line);
         add(MessageListModel::kTo, l, line);
+        if (l.upVotes + l.downVotes > 0) add(MessageListModel::kVotes, l, line);
+        if (l.IsPoll()) continue;  // "Poll" in the number's column, measured below
         widestNumber = std::max(widestNumber, static_cast<std::int64_t>(l.key.number < 0 ? -10LL * l.key.number
                                                                                           : l.key.number));
     }
@@ -130,11 +135,21 @@ void MessageListView::FitColumns() {
         }
     }
     widest[MessageListModel::kNumber] = metrics.horizontalAdvance(QString(digits, u'0'));
+    for (int line = 0; line < messages_->LineCount(); ++line) {
+        if (!messages_->LineAt(line).IsPoll()) continue;
+        const QString poll = messages_->index(messages_->PlaceOf(line), MessageListModel::kNumber).data().toString();
+        widest[MessageListModel::kNumber] =
+            std::max(widest[MessageListModel::kNumber], metrics.horizontalAdvance(poll));
+        break;
+    }
     // The read mark's column: the mark and the paper clip after it.
     widest[MessageListModel::kMark] = metrics.horizontalAdvance(MessageListModel::kSeenMark) + 7;
     // The area's column first (hidden in a list of one area), the others after it.
     std::vector<int> starts{0};
     for (int start : kColumnStarts) starts.push_back(start + (withArea_ ? kAreaColumn : 0));
+    // The votes' column where the subject would start, the subject after it.
+    starts.insert(starts.begin() + MessageListModel::kVotes, starts[MessageListModel::kVotes]);
+    if (!header()->isSectionHidden(MessageListModel::kVotes)) starts[MessageListModel::kSubject] += kVotesColumn;
     browse::FitColumns(*this, starts, widest);
 }
 
@@ -156,7 +171,8 @@ int MessageListView::RowOfLine(int line) const { return messages_->PlaceOf(line)
 QString MessageListView::LineText(int row) const {
     if (LineAtRow(row) < 0) return {};
     QStringList cells;
-    for (int column = withArea_ ? 0 : 1; column < MessageListModel::kColumns; ++column) {
+    for (int column = 0; column < MessageListModel::kColumns; ++column) {
+        if (header()->isSectionHidden(column)) continue;
         cells << messages_->index(row, column).data().toString();
     }
     return cells.join(u'\t');
@@ -165,6 +181,11 @@ QString MessageListView::LineText(int row) const {
 bool MessageListView::IsSeen(int row) const {
     const int line = LineAtRow(row);
     return line >= 0 && messages_->LineAt(line).seen;
+}
+
+bool MessageListView::IsPoll(int row) const {
+    const int line = LineAtRow(row);
+    return line >= 0 && messages_->LineAt(line).IsPoll();
 }
 
 bool MessageListView::IsAttached(int row) const {

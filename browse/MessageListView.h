@@ -4,7 +4,8 @@
 // "§" of a message already read and a paper clip after it for a message that
 // carries a file. The columns start at their places in dialog units and
 // widen to their widest texts (From and To are cut to 15 characters); the
-// subject takes the rest of the line. With threads a reply stands under the
+// subject takes the rest of the line. The votes' column, before the subject,
+// is there only while a line has votes. With threads a reply stands under the
 // message it answers, its subject indented by the view's indentation for
 // each step into the thread.
 //
@@ -25,6 +26,8 @@ public:
     // the subject start, in dialog units; with the area column, after it.
     static constexpr int kColumnStarts[] = {0, 10, 40, 80, 140, 200};
     static constexpr int kAreaColumn = 80;
+    // The room of the votes' column, when it is there: the subject starts this much later.
+    static constexpr int kVotesColumn = 30;
 
     // `withArea`: a first column with each message's area.
     explicit MessageListView(bool withArea, MessageListModel::Compare compare, QWidget* parent = nullptr);
@@ -45,6 +48,8 @@ public:
     QString LineText(int row) const;
     bool IsSeen(int row) const;
     bool IsAttached(int row) const;
+    // Whether a line is a poll's.
+    bool IsPoll(int row) const;
     // Where a line is drawn, in the viewport.
     QRect RowRect(int row) const;
     // Where a line's paper clip is drawn, in the viewport.

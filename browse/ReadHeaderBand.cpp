@@ -10,9 +10,11 @@
 
 #include "browse/Bevel.h"
 #include "browse/MessageFields.h"
+#include "browse/PollText.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
+#include "ui/Cp437Text.h"
 #include "ui/LogFont.h"
 #include "ui/Text.h"
 
@@ -146,13 +148,37 @@ int ReadHeaderBand::Height() const {
     return PlaceBand(owner_.fontMetrics(), QFontMetrics(ValueFont()), owner_.width(), extra).height;
 }
 
+const packet::Poll* ReadHeaderBand::ShownPoll() const {
+    if (poll_ < 0 || model_.Packet() == nullptr) return nullptr;
+    const std::vector<packet::Poll>& polls = model_.Packet()->Areas().Votes().Polls();
+    return poll_ < static_cast<int>(polls.size()) ? &polls[static_cast<std::size_t>(poll_)] : nullptr;
+}
+
+namespace {
+
+// A poll's fields where a message's stand: its pollster as the sender, its
+// question as the subject.
+MessageFields PollFields(const packet::Poll& poll, const packet::MessageData& packet) {
+    MessageFields fields;
+    fields.from = QString::fromStdString(browse::PollField(poll, poll.sender));
+    fields.subject = QString::fromStdString(browse::PollField(poll, poll.subject));
+    const int area = packet.Areas().FindAreaByNumber(static_cast<std::int16_t>(poll.conference));
+    if (const std::optional<packet::AreaInfo> info = packet.Areas().GetAreaInfo(area))
+        fields.area = ui::FromCp437(info->name);
+    fields.reference = QStringLiteral(" ");
+    return fields;
+}
+
+}  // namespace
+
 std::vector<ReadHeaderBand::HeaderText> ReadHeaderBand::Texts() const {
     std::vector<HeaderText> texts;
-    if (header_ == nullptr) return texts;
-    const packet::MessageHeader& header = *header_;
+    const packet::Poll* poll = header_ == nullptr ? ShownPoll() : nullptr;
+    if (header_ == nullptr && poll == nullptr) return texts;
     const QFontMetrics system = owner_.fontMetrics();
     const QFontMetrics value(ValueFont());
-    const MessageFields fields = FieldsOf(header, model_.Packet());
+    const MessageFields fields =
+        poll != nullptr ? PollFields(*poll, *model_.Packet()) : FieldsOf(*header_, model_.Packet());
     const ExtraPlaces extras = PlaceExtras(fields);
     const BandPlaces p = PlaceBand(system, value, owner_.width(), extras.labels);
     auto add = [&](QString text, int x, int y, bool valueFont, int end) {
@@ -172,12 +198,14 @@ std::vector<ReadHeaderBand::HeaderText> ReadHeaderBand::Texts() const {
     add(fields.from, p.leftValue, p.Row(0) + drop, true, p.rightLabel - kGap);
     add(fields.to, p.leftValue, p.Row(1) + drop, true, p.rightLabel - kGap);
     // The subject's row has no label on the right: it may run on, up to "Private".
-    add(fields.subject, p.leftValue, p.Row(3) + drop, true, fields.isPrivate ? p.rightValue - kGap : p.right);
+    add(fields.subject, p.leftValue, p.Row(3) + drop, true,
+        fields.isPrivate || poll != nullptr ? p.rightValue - kGap : p.right);
     add(fields.area, p.rightValue, p.Row(0) + drop, true, p.right);
     add(fields.dateTime, p.rightValue, p.Row(1) + drop, true, p.right);
     add(fields.reference, p.rightValue, p.Row(2) + drop, true, p.right);
-    if (originalReachable_) texts.back().link = true;
+    if (header_ != nullptr && originalReachable_) texts.back().link = true;
     if (fields.isPrivate) add(ui::Text("Private"), p.rightValue, p.Row(3) + drop, true, p.right);
+    if (poll != nullptr) add(ui::Text("Poll"), p.rightValue, p.Row(3) + drop, true, p.right);
     if (extras.address) {
         add(extras.address->label, p.leftLabel, p.Row(2), false, p.right);
         add(extras.address->value, p.leftValue, p.Row(2) + drop, true, p.rightLabel - kGap);

@@ -2,7 +2,9 @@
 // ReadHeaderBand: the read window's header band. The shown message's
 // fields with their labels, its place in the area's list ("n of m") and the
 // "RE Message#" link; places and room follow the owner's fonts, long fields
-// are elided and get their full text as a tool tip.
+// are elided and get their full text as a tool tip. A poll shown has its
+// pollster, question and area in the same places, and "Poll" where a
+// private message has "Private".
 #include <QFont>
 #include <QPoint>
 #include <QRect>
@@ -14,7 +16,8 @@ class PacketModel;
 }
 namespace packet {
 struct MessageHeader;
-}
+struct Poll;
+}  // namespace packet
 class QPainter;
 class QWidget;
 
@@ -36,6 +39,11 @@ public:
     // The shown message; null while none is shown (the band is empty).
     packet::MessageHeader* Header() const { return header_; }
     void SetHeader(packet::MessageHeader* header) { header_ = header; }
+    // The shown poll, by its place among the packet's polls; -1 while none is shown.
+    int PollIndex() const { return poll_; }
+    void SetPoll(int poll) { poll_ = poll; }
+    // The shown poll; null while none is shown.
+    const packet::Poll* ShownPoll() const;
     // The shown message's place in its area's list ("n" of "n of m").
     int ShownPosition() const { return shownPosition_; }
     void SetShownPosition(int position) { shownPosition_ = position; }
@@ -65,6 +73,7 @@ private:
     const QWidget& owner_;
     const model::PacketModel& model_;
     packet::MessageHeader* header_ = nullptr;
+    int poll_ = -1;
     int areaMessageCount_ = 0;
     int shownPosition_ = 0;
     bool originalReachable_ = false;

@@ -86,11 +86,18 @@ void SearchResultsWindow::AddHits(const std::vector<find::SearchHit>& found, boo
     std::vector<MessageListModel::Line> lines;
     lines.reserve(found.size());
     for (const find::SearchHit& hit : found) {
-        lines.push_back(MessageListModel::KeptLine(*hit.record, Packet_, hit.area,
-                                                   ui::FromCp437(Packet_->Areas().GetArea(hit.area)->Name)));
+        lines.push_back(MessageListModel::KeptLine(*hit.record, Packet_, hit.area, AreaName(hit.area)));
     }
     results_->AppendLines(std::move(lines), fit);
     hits_.reset();
+}
+
+const QString& SearchResultsWindow::AreaName(int area) {
+    // One name for all the lines of an area, shared.
+    if (areaNames_.empty()) areaNames_.resize(static_cast<std::size_t>(Packet_->Areas().GetAreaCount()));
+    QString& name = areaNames_[static_cast<std::size_t>(area)];
+    if (name.isNull()) name = ui::FromCp437(Packet_->Areas().GetArea(area)->Name);
+    return name;
 }
 
 const SearchHits& SearchResultsWindow::Hits() const {

@@ -48,6 +48,7 @@ public:
         kDate = MessageListModel::kDate,
         kFrom = MessageListModel::kFrom,
         kTo = MessageListModel::kTo,
+        kVotes = MessageListModel::kVotes,
         kSubject = MessageListModel::kSubject,
     };
 
@@ -88,6 +89,7 @@ private:
     // One turn of a running search: as many messages as a short time allows.
     void SearchOn();
     void EndSearch();
+    const QString& AreaName(int area);
 
     MessageListView* results_;
     QPushButton* ReadButton_;
@@ -105,4 +107,5 @@ private:
     mutable std::shared_ptr<const SearchHits> hits_;
     std::unique_ptr<find::Searcher> searcher_;
     QTimer searchTurns_;
+    std::vector<QString> areaNames_;
 };

@@ -76,7 +76,15 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     connect(CloseButton_, &QPushButton::clicked, this, &TMessagesWindow::CloseWindow);
     connect(ReadButton_, &QPushButton::clicked, this, &TMessagesWindow::ReadSelectedMessage);
     connect(&model_, &model::PacketModel::ReadMarksChanged, this, &TMessagesWindow::Refill);
-    connect(&model_, &model::PacketModel::ListOrderChanged, this, &TMessagesWindow::Refill);
+    connect(&model_, &model::PacketModel::ListOrderChanged, this, [this] {
+        votesOrder_.reset();
+        Refill();
+    });
+    // The lines read their fields from the packet's records: they go before it does.
+    connect(&model_, &model::PacketModel::Closing, this, [this] {
+        MessageList_->SetLines({});
+        Packet_ = nullptr;
+    });
     connect(&model_, &model::PacketModel::RepliesChanged, this, [this] {
         if (Packet_ != nullptr && AreaIndex_ == Packet_->Areas().RepliesArea()) CloseWindow();
     });
@@ -118,17 +126,37 @@ std::optional<TMessagesWindow::Column> TMessagesWindow::ColumnAt(int x) const {
 
 void TMessagesWindow::ShowOrder() {
     if (Packet_ == nullptr) return;
+    QHeaderView* heading = MessageList_->header();
+    if (votesOrder_ && !MessageList_->Messages().Threaded()) {
+        MessageList_->Messages().sort(MessageListModel::kVotes, *votesOrder_);
+        heading->setSortIndicatorShown(true);
+        heading->setSortIndicator(MessageListModel::kVotes, *votesOrder_);
+        return;
+    }
     const packet::ListOrder& order = Packet_->Areas().GetListOrder();
     const int section = browse::ShowInOrder(MessageList_->Messages(), order);
-    QHeaderView* heading = MessageList_->header();
     heading->setSortIndicatorShown(section >= 0);
     heading->setSortIndicator(section, order.reversed ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TMessagesWindow::HeadingClicked(int section) {
+    if (section == MessageListModel::kVotes) {
+        const bool most = !votesOrder_ || *votesOrder_ == Qt::AscendingOrder;
+        votesOrder_ = most ? Qt::DescendingOrder : Qt::AscendingOrder;
+        ShowOrder();
+        return;
+    }
     ui::FrameServices* frame = ui::FrameServices::Of(*this);
     const std::optional<Column> column = ColumnOf(section);
-    if (Packet_ == nullptr || frame == nullptr || !column) return;
+    if (Packet_ == nullptr || !column) return;
+    // From the votes' order, a click on the lists' own column goes back to their order as it is.
+    const bool fromVotes = votesOrder_.has_value();
+    votesOrder_.reset();
+    if (frame == nullptr || (fromVotes && ColumnOf(browse::ShowInOrder(MessageList_->Messages(),
+                                                                       Packet_->Areas().GetListOrder())) == column)) {
+        ShowOrder();
+        return;
+    }
     frame->ChooseListOrder(OrderAfterClick(Packet_->Areas().GetListOrder(), *column));
     // The lists show the new order; with none open to do it (no packet session), the arrow follows here.
     ShowOrder();

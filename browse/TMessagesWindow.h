@@ -6,7 +6,8 @@
 // double-click) shows the selected message in the one read window, making
 // that window the first time. A click on the heading above a column sorts
 // every list by that column; a second click reverses the order, and the
-// heading shows the order by an arrow. With
+// heading shows the order by an arrow. A click on "Votes" sorts this list
+// alone by the votes, most first, until the lists' order changes. With
 // "Show Threads" each thread stands together, replies indented under their
 // original; the list opens on the message last reached in the area, else on
 // its first unread one.
@@ -82,6 +83,7 @@ private:
     void ShowOrder();
 
     MessageListView* MessageList_;
+    std::optional<Qt::SortOrder> votesOrder_;  // sorted by the votes, while set
     QPushButton* ReadButton_;
     QPushButton* CloseButton_;
     QPointer<QMdiArea> MdiClient_;

@@ -27,6 +27,7 @@
 #include "browse/MessageListView.h"
 #include "browse/MessageTextBox.h"
 #include "browse/MsgPrint.h"
+#include "browse/PollText.h"
 #include "browse/MdiWindows.h"
 #include "browse/ChildPlacement.h"
 #include "browse/SearchHits.h"
@@ -74,9 +75,15 @@ bool InReplies(const packet::MessageData* packet, int area) {
 }
 
 // The place of `header`'s message in `list`; -1 when it is not there.
-int PlaceOf(const MessageListModel& list, const packet::MessageHeader* header) {
-    if (header == nullptr) return -1;
-    return list.PlaceOf(list.LineOfKey(*header));
+int PlaceOf(const MessageListModel& list, const ReadHeaderBand& band) {
+    if (band.Header() != nullptr) return list.PlaceOf(list.LineOfKey(*band.Header()));
+    if (band.ShownPoll() != nullptr) return list.PlaceOf(list.LineOfKey(MessageKey::Poll(band.PollIndex())));
+    return -1;
+}
+
+// The frame's caption while `message` of area `areaName` is shown.
+QString CaptionOf(const QString& areaName, const MessageKey& message) {
+    return message.IsPoll() ? ui::Text("%1: Poll").arg(areaName) : TReadWindow::Caption(areaName, message.number);
 }
 
 }  // namespace
@@ -160,7 +167,24 @@ void TReadWindow::ShowMessage(MessageKey message) {
     const std::int32_t number = message.number;
     MessageNumber_ = number;
     header_.SetHeader(model_.Packet() != nullptr ? message.Find(*model_.Packet(), AreaIndex_) : nullptr);
-    if (packet::MessageHeader* const shown = header_.Header()) {
+    header_.SetPoll(message.IsPoll() ? message.poll : -1);
+    if (model_.Packet() != nullptr) {
+        // "m" of "n of m" counts the area's polls too, as its list shows them.
+        const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(AreaIndex_);
+        const int polls = static_cast<int>(browse::PollsOf(*model_.Packet(), AreaIndex_).size());
+        if (info) header_.SetAreaMessageCount(info->messageCount + polls);
+        if (QMdiSubWindow* frame = ChildFrame(*this); frame != nullptr && (header_.Header() || header_.ShownPoll())) {
+            frame->setWindowTitle(CaptionOf(ui::FromCp437(info ? info->name : std::string()), message));
+        }
+    }
+    if (const packet::Poll* poll = header_.ShownPoll()) {
+        TextBox_->SetShownText(
+            browse::PollText(*poll, browse::ResultsShownToUser(*model_.Packet(), *poll)).toStdString());
+        header_.SetShownPosition(PlaceOf(ShownList(), header_) + 1);
+        for (QPushButton* button : {buttons_.AttachButton(), buttons_.DeleteButton(), buttons_.EditButton()}) {
+            button->setEnabled(false);
+        }
+    } else if (packet::MessageHeader* const shown = header_.Header()) {
         model_.MarkRead(*shown);
         buttons_.AttachButton()->setEnabled(shown->HasAttachment != 0);
         if (SourceList_ != nullptr) SourceList_->MarkSeen(*shown);
@@ -168,12 +192,7 @@ void TReadWindow::ShowMessage(MessageKey message) {
         TextBox_->SetShownText(model_.Packet()->ShownText(shown));
         header_.SetOriginalReachable(originals_.Find(*model_.Packet(), AreaIndex_, *shown).Reachable());
         // "n of m" counts the lines as the list shows them.
-        header_.SetShownPosition(PlaceOf(ShownList(), shown) + 1);
-        const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(AreaIndex_);
-        if (info) header_.SetAreaMessageCount(info->messageCount);
-        if (QMdiSubWindow* frame = ChildFrame(*this)) {
-            frame->setWindowTitle(Caption(ui::FromCp437(info ? info->name : std::string()), number));
-        }
+        header_.SetShownPosition(PlaceOf(ShownList(), header_) + 1);
         buttons_.DeleteButton()->setEnabled(InReplies(model_.Packet(), AreaIndex_));
         buttons_.EditButton()->setEnabled(InReplies(model_.Packet(), AreaIndex_));
     } else {
@@ -235,7 +254,7 @@ const MessageListModel& TReadWindow::ShownList() {
 void TReadWindow::StepInList(int step) {
     const MessageListModel& list = ShownList();
     const std::vector<int>& shown = list.Shown();
-    const int place = PlaceOf(list, header_.Header());
+    const int place = PlaceOf(list, header_);
     // No message shown: Next starts at the top, Previous goes on to the area before.
     const int there = place >= 0 ? place + step : step > 0 ? 0 : -1;
     if (there >= 0 && there < static_cast<int>(shown.size())) {
@@ -268,7 +287,7 @@ TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::Pack
     packet::MessageData* packet = model.Packet();
     const std::optional<packet::AreaInfo> info = packet != nullptr ? packet->Areas().GetAreaInfo(area) : std::nullopt;
     if (!info) return nullptr;
-    const QString caption = Caption(ui::FromCp437(info->name), message.number);
+    const QString caption = CaptionOf(ui::FromCp437(info->name), message);
     if (TReadWindow* open = In(mdiClient)) {
         QMdiSubWindow* frame = ChildFrame(*open);
         frame->setWindowTitle(caption);
@@ -417,7 +436,7 @@ void TReadWindow::DeleteReply() {
     {
         const MessageListModel& list = ShownList();
         const std::vector<int>& shown = list.Shown();
-        const int place = PlaceOf(list, header_.Header());
+        const int place = PlaceOf(list, header_);
         const int there = place + 1 < static_cast<int>(shown.size()) ? place + 1 : place - 1;
         if (place >= 0 && there >= 0) nextKey = list.LineAt(shown[static_cast<std::size_t>(there)]).key;
     }

@@ -175,7 +175,7 @@ public:
           query_(matcher.Query()),
           fold_(query_.matchCase ? Identity() : kCp437Fold),
           cp437_(matcher.Cp437Possible() ? matcher.Cp437Needle() : std::string()),
-          utf8_(texts_.ExtrasInTextOnly() ? std::string() : matcher.Utf8Needle()),
+          utf8_(matcher.Utf8Needle()),
           scanner_(MakeScanner()) {}
 
     // Whether every message needs the comparison: a text with a line end or
@@ -190,14 +190,15 @@ public:
         if (!text) return Verdict::Compare;
         stored = *text;
         const bool anyField = query_.inFrom || query_.inTo || query_.inSubject;
+        const bool extrasInText = texts_.ExtrasInText(record);
         bool compare = false;
-        if (anyField && !texts_.ExtrasInTextOnly()) {
+        if (anyField && !extrasInText) {
             // Long fields from HEADERS.DAT: compared as they are, the text then by its bytes.
             if (FieldsMatch(record, stored)) return Verdict::Hit;
         } else if (anyField) {
             compare = HeaderMayMatch(record);
         }
-        if (!query_.inText && !(anyField && texts_.ExtrasInTextOnly())) return compare ? Verdict::Compare : Verdict::No;
+        if (!query_.inText && !(anyField && extrasInText)) return compare ? Verdict::Compare : Verdict::No;
 
         bool coded = false;
         bool maybe = false;
@@ -213,8 +214,8 @@ public:
                 match = at;
                 return false;
             }
-            // A UTF-8 text, or a kludge line, may hold it: compared as shown.
-            maybe = !utf8_.empty();
+            // A UTF-8 text may hold it (a CP437 match of ASCII is one in UTF-8 too).
+            maybe = !extrasInText && !ascii_;
             return maybe;
         });
         if (coded || maybe) return Verdict::Compare;
@@ -322,7 +323,7 @@ private:
     const SearchQuery& query_;
     const std::array<unsigned char, 256>& fold_;
     std::string cp437_;  // empty when no CP437 text can hold it
-    std::string utf8_;   // empty when every text is CP437
+    std::string utf8_;
     ByteSet codeLeads_;
     bool bypassed_ = false;
     bool ascii_ = false;

@@ -12,8 +12,7 @@ namespace packet {
 
 namespace {
 
-ArchiverCommand Build(std::string_view program, std::string_view arguments,
-                      std::vector<std::string_view> paths) {
+ArchiverCommand Build(std::string_view program, std::string_view arguments, std::vector<std::string_view> paths) {
     ArchiverCommand command;
     command.argv.emplace_back(program);
     for (std::string& piece : platform::SplitArguments(arguments)) {
@@ -37,10 +36,14 @@ bool IsFull(const std::filesystem::path& directory) {
 // Info-ZIP's own words for the statuses a user can do something about.
 const char* InfoZipMeaning(int status) {
     switch (status) {
-        case 9: return "not a ZIP archive";
-        case 50: return std::strerror(ENOSPC);
-        case 51: return "the archive ends too early";
-        default: return nullptr;
+        case 9:
+            return "not a ZIP archive";
+        case 50:
+            return std::strerror(ENOSPC);
+        case 51:
+            return "the archive ends too early";
+        default:
+            return nullptr;
     }
 }
 
@@ -80,18 +83,18 @@ platform::Status PackerOutcome(const platform::ChildProcess* child, std::string_
     return Outcome(child, display, into, 0, false);
 }
 
-ArchiverCommand UnpackCommand(std::string_view program, std::string_view arguments,
-                              std::string_view archive) {
+ArchiverCommand UnpackCommand(std::string_view program, std::string_view arguments, std::string_view archive) {
     return Build(program, arguments, {archive});
 }
 
-ArchiverCommand PackCommand(std::string_view program, std::string_view arguments,
-                            std::string_view replyPacket, std::string_view replyFile) {
-    return Build(program, arguments, {replyPacket, replyFile});
+ArchiverCommand PackCommand(std::string_view program, std::string_view arguments, std::string_view replyPacket,
+                            std::string_view replyFile, const std::vector<std::string>& more) {
+    std::vector<std::string_view> paths{replyPacket, replyFile};
+    paths.insert(paths.end(), more.begin(), more.end());
+    return Build(program, arguments, std::move(paths));
 }
 
-platform::Status StartArchiver(const ArchiverCommand& command,
-                               const std::filesystem::path& workingDirectory,
+platform::Status StartArchiver(const ArchiverCommand& command, const std::filesystem::path& workingDirectory,
                                std::unique_ptr<platform::ChildProcess>* process) {
     std::string error;
     *process = platform::ChildProcess::Start(command.argv, workingDirectory, &error);
@@ -116,16 +119,19 @@ platform::Status StartUnpacker(const std::filesystem::path& archive, const std::
 }
 
 platform::Status StartPacker(const std::filesystem::path& replyPacket, const std::filesystem::path& replyFile,
-                             std::string* display, std::unique_ptr<platform::ChildProcess>* process) {
+                             std::string* display, std::unique_ptr<platform::ChildProcess>* process,
+                             const std::vector<std::string>& more) {
     if (settings::UsesBuiltinArchiver()) {
         *display = "the built-in packer on " + replyPacket.string();
-        *process = StartBuiltinPack(replyPacket, replyFile);
+        std::vector<std::filesystem::path> files{replyFile};
+        for (const std::string& name : more) files.push_back(replyFile.parent_path() / name);
+        *process = StartBuiltinPack(replyPacket, std::move(files));
         return platform::Status::Ok();
     }
     // The packer runs beside the reply message file and is given its bare
     // name, so that it stores no directory however it is set up.
     const ArchiverCommand command = PackCommand(settings::Read(settings::Pkzip), settings::Read(settings::PkzipArgs),
-                                                replyPacket.string(), replyFile.filename().string());
+                                                replyPacket.string(), replyFile.filename().string(), more);
     *display = command.display;
     return StartArchiver(command, replyFile.parent_path(), process);
 }

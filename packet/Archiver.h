@@ -23,16 +23,15 @@ struct ArchiverCommand {
 
 // Unpacking a packet or a reply packet: "%s %s %s" from the program, its
 // arguments and the archive.
-ArchiverCommand UnpackCommand(std::string_view program, std::string_view arguments,
-                              std::string_view archive);
+ArchiverCommand UnpackCommand(std::string_view program, std::string_view arguments, std::string_view archive);
 // Packing the replies: "%s %s %s %s" from the program, its arguments, the
 // reply packet and the reply message file.
-ArchiverCommand PackCommand(std::string_view program, std::string_view arguments,
-                            std::string_view replyPacket, std::string_view replyFile);
+// `more` names files beside the reply message file packed with it.
+ArchiverCommand PackCommand(std::string_view program, std::string_view arguments, std::string_view replyPacket,
+                            std::string_view replyFile, const std::vector<std::string>& more = {});
 
 // Starts the command in `workingDirectory`; *process is null on failure.
-platform::Status StartArchiver(const ArchiverCommand& command,
-                               const std::filesystem::path& workingDirectory,
+platform::Status StartArchiver(const ArchiverCommand& command, const std::filesystem::path& workingDirectory,
                                std::unique_ptr<platform::ChildProcess>* process);
 
 // The runs as the settings ask for them: "Packers"/"PKUNZIP" or "PKZIP" with
@@ -44,7 +43,8 @@ platform::Status StartUnpacker(const std::filesystem::path& archive, const std::
                                std::string* display, std::unique_ptr<platform::ChildProcess>* process,
                                std::uint64_t knownSize = 0);
 platform::Status StartPacker(const std::filesystem::path& replyPacket, const std::filesystem::path& replyFile,
-                             std::string* display, std::unique_ptr<platform::ChildProcess>* process);
+                             std::string* display, std::unique_ptr<platform::ChildProcess>* process,
+                             const std::vector<std::string>& more = {});
 
 // Makes a fresh directory ZQWKAA.AAA, ZQWKAA.AAB, ... (owner only) inside
 // "Directories"/"tmp" (the system's temporary directory when that is empty)

@@ -108,7 +108,7 @@ struct Reader {
 struct Limits {
     std::uint64_t member;
     std::uint64_t total;
-    bool byRatio;  // the member limit is the archive's size times the ratio
+    bool byRatio;        // the member limit is the archive's size times the ratio
     std::uint64_t room;  // free bytes on the unpack directory's disk
 
     std::string TooLarge() const {
@@ -232,8 +232,7 @@ private:
         if (name.empty()) return "it has no name";
         const mode_t type = archive_entry_filetype(entry);
         if (type == AE_IFDIR || name.back() == '/' || name.back() == '\\') return kDirectory;
-        if (name.find_first_of("/\\") != std::string_view::npos || name == "." || name == "..")
-            return "it has a path";
+        if (name.find_first_of("/\\") != std::string_view::npos || name == "." || name == "..") return "it has a path";
         if (type == AE_IFLNK || archive_entry_hardlink(entry) != nullptr) return "it is a link";
         if (type != AE_IFREG) return "it is not a plain file";
         if (archive_entry_is_encrypted(entry)) return "it is encrypted";
@@ -285,15 +284,15 @@ private:
         if ((archive_format(reader_.handle) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP) return true;
         const Read read = ReadData(false, [](std::size_t, std::uint64_t) { return true; });
         if (read == Read::Stopped) return false;
-        if (read == Read::Damaged) return Stop("cannot unpack " + archivePath_.string() + ": " + ArchiveError(reader_.handle));
+        if (read == Read::Damaged)
+            return Stop("cannot unpack " + archivePath_.string() + ": " + ArchiveError(reader_.handle));
         return true;
     }
 
     // Unpacks one member; false when the walk must end.
     bool Member(archive_entry* entry, const std::string& name) {
         if (std::string refusal = Refusal(entry, name); !refusal.empty()) {
-            if (refusal.starts_with("the archive holds a file") && IsPacketFile(name))
-                twice_.push_back(name);
+            if (refusal.starts_with("the archive holds a file") && IsPacketFile(name)) twice_.push_back(name);
             Skip(name, std::move(refusal));
             return Pass();
         }
@@ -353,10 +352,9 @@ private:
         const bool faulty = !report.empty();
         for (const SkippedEntry& member : outcome_.skipped) {
             if (!IsPacketFile(member.name) || faulty) continue;
-            const bool written =
-                std::any_of(outcome_.written.begin(), outcome_.written.end(), [&](const std::string& name) {
-                    return platform::EqualNoCase(name, BaseName(member.name));
-                });
+            const bool written = std::any_of(
+                outcome_.written.begin(), outcome_.written.end(),
+                [&](const std::string& name) { return platform::EqualNoCase(name, BaseName(member.name)); });
             if (!written) add(member.name + " was not unpacked: " + member.reason);
         }
         if (!report.empty()) {
@@ -469,8 +467,8 @@ std::uint64_t MemberSizeLimit(std::uint64_t archiveSize) {
     return archiveSize > kLargestPacketFile / kArchiveRatio ? kLargestPacketFile : archiveSize * kArchiveRatio;
 }
 
-UnpackOutcome UnpackArchive(const fs::path& archivePath, const fs::path& directory,
-                            const std::atomic<bool>* cancel, std::uint64_t knownSize) {
+UnpackOutcome UnpackArchive(const fs::path& archivePath, const fs::path& directory, const std::atomic<bool>* cancel,
+                            std::uint64_t knownSize) {
     std::string why;
     std::optional<Limits> limits = LimitsFor(archivePath, knownSize, &why);
     if (!limits) {
@@ -484,8 +482,8 @@ UnpackOutcome UnpackArchive(const fs::path& archivePath, const fs::path& directo
     if (directoryFd.get() < 0 || ::fstatvfs(directoryFd.get(), &disk) != 0) {
         UnpackOutcome outcome;
         outcome.exitStatus = kUnreadable;
-        outcome.report = "cannot unpack " + archivePath.string() + ": " +
-                         platform::DescribeError("cannot enter", directory, errno);
+        outcome.report =
+            "cannot unpack " + archivePath.string() + ": " + platform::DescribeError("cannot enter", directory, errno);
         return outcome;
     }
     limits->room = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
@@ -507,26 +505,30 @@ platform::Status CheckPacketArchive(const fs::path& archivePath) {
     return platform::Status::Ok();
 }
 
-platform::Status PackFile(const fs::path& archivePath, const fs::path& file) {
+platform::Status PackFile(const fs::path& archivePath, const fs::path& file) { return PackFiles(archivePath, {file}); }
+
+platform::Status PackFiles(const fs::path& archivePath, const std::vector<fs::path>& files) {
     auto fail = [&](std::string why) {
         return platform::Status::Error("cannot make " + archivePath.string() + ": " + why);
     };
-    const std::string name = file.filename().string();
-    if (name.empty()) return fail("no file to pack");
+    if (files.empty() || files.front().filename().empty()) return fail("no file to pack");
     // libzip writes ARCHIVE.XXXXXX beside it and renames that at the end.
     const platform::HeldLock packing = platform::HoldWhilePacking(fs::absolute(archivePath).parent_path());
     int openError = 0;
     zip_t* archive = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
     if (archive == nullptr) return fail(LibzipError(openError));
-    zip_source_t* source = zip_source_file(archive, file.c_str(), 0, 0);
-    zip_int64_t index = source ? zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_GUESS) : -1;
-    if (index < 0) {
-        const std::string why = zip_strerror(archive);
-        if (source) zip_source_free(source);
-        zip_discard(archive);
-        return fail(why);
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
+        zip_source_t* source = zip_source_file(archive, file.c_str(), 0, 0);
+        zip_int64_t index = source ? zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_GUESS) : -1;
+        if (index < 0) {
+            const std::string why = zip_strerror(archive);
+            if (source) zip_source_free(source);
+            zip_discard(archive);
+            return fail(why);
+        }
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
     }
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
     if (zip_close(archive) != 0) {
         const std::string why = zip_strerror(archive);
         zip_discard(archive);
@@ -539,17 +541,17 @@ platform::Status PackFile(const fs::path& archivePath, const fs::path& file) {
 
 std::unique_ptr<platform::ChildProcess> StartBuiltinUnpack(fs::path archive, fs::path directory,
                                                            std::uint64_t knownSize) {
-    return std::make_unique<WorkerRun>([archive = std::move(archive), directory = std::move(directory),
-                                        knownSize](const std::atomic<bool>& cancel) {
-        UnpackOutcome outcome = UnpackArchive(archive, directory, &cancel, knownSize);
-        return WorkerRun::Result{outcome.exitStatus, std::move(outcome.report), std::move(outcome.skipped)};
-    });
+    return std::make_unique<WorkerRun>(
+        [archive = std::move(archive), directory = std::move(directory), knownSize](const std::atomic<bool>& cancel) {
+            UnpackOutcome outcome = UnpackArchive(archive, directory, &cancel, knownSize);
+            return WorkerRun::Result{outcome.exitStatus, std::move(outcome.report), std::move(outcome.skipped)};
+        });
 }
 
-std::unique_ptr<platform::ChildProcess> StartBuiltinPack(fs::path archive, fs::path file) {
+std::unique_ptr<platform::ChildProcess> StartBuiltinPack(fs::path archive, std::vector<fs::path> files) {
     return std::make_unique<WorkerRun>(
-        [archive = std::move(archive), file = std::move(file)](const std::atomic<bool>&) {
-            const platform::Status packed = PackFile(archive, file);
+        [archive = std::move(archive), files = std::move(files)](const std::atomic<bool>&) {
+            const platform::Status packed = PackFiles(archive, files);
             return WorkerRun::Result{packed ? kDone : kFailed, packed.message()};
         });
 }

@@ -65,12 +65,15 @@ platform::Status CheckPacketArchive(const std::filesystem::path& archive);
 // Makes a new archive at `archive` holding `file` under its own name at the
 // top level (deflated). An earlier archive of that name is replaced.
 platform::Status PackFile(const std::filesystem::path& archive, const std::filesystem::path& file);
+// The same for several files, in their order.
+platform::Status PackFiles(const std::filesystem::path& archive, const std::vector<std::filesystem::path>& files);
 
 // The same two as runs in a worker thread.
 std::unique_ptr<platform::ChildProcess> StartBuiltinUnpack(std::filesystem::path archive,
                                                            std::filesystem::path directory,
                                                            std::uint64_t knownSize = 0);
-std::unique_ptr<platform::ChildProcess> StartBuiltinPack(std::filesystem::path archive, std::filesystem::path file);
+std::unique_ptr<platform::ChildProcess> StartBuiltinPack(std::filesystem::path archive,
+                                                         std::vector<std::filesystem::path> files);
 
 // What an ended run of StartBuiltinUnpack left out; empty for any other child.
 std::vector<SkippedEntry> SkippedBy(const platform::ChildProcess* run);

@@ -48,6 +48,16 @@ void QwkReader::ReadExtensionFiles() {
     if (const auto path = platform::FindNoCase(directory_, "VOTING.DAT")) {
         info_.votingFile = true;
         if (!voting.Read(*path)) voting = Voting();
+        // A poll is named by its record's number (its header's number field).
+        ReadOnlyFile messages;
+        if (const auto file = platform::FindNoCase(directory_, "MESSAGES.DAT"); file && messages.Open(*file)) {
+            voting.NumberPolls([&](std::uint64_t offset) {
+                char field[qwk::HeaderLayout::Number.width] = {};
+                const std::size_t read =
+                    messages.ReadAt(offset + qwk::HeaderLayout::Number.offset, field, sizeof field);
+                return qwk::DecimalValue(std::string_view(field, read));
+            });
+        }
     }
     areas_.SetVotes(std::move(voting));
 }

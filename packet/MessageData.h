@@ -129,9 +129,11 @@ public:
         // The record's text as MessageText gives it, without reading or
         // copying; nullopt when it is not at hand so (PeekText reads it).
         std::optional<std::string_view> Text(const MessageHeader& record) const;
-        // Whether the long fields and character set of a record of the
-        // packet come from its text alone (Extras with the text given).
-        bool ExtrasInTextOnly() const { return stored_->ExtrasInTextOnly(); }
+        // Whether the record's long fields and character set come from its
+        // text alone (not so for a reply, which keeps its own).
+        bool ExtrasInText(const MessageHeader& record) const {
+            return record.headerBlock_ != 0 && stored_->ExtrasInTextOnly();
+        }
 
     private:
         friend class MessageData;

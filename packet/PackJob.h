@@ -6,12 +6,21 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "packet/UnpackJob.h"
+#include "platform/Leftovers.h"
 #include "platform/Process.h"
 #include "platform/Status.h"
 
 namespace packet {
+
+// A file of the reply packet beside the reply message file: where it is,
+// and its name in the reply packet.
+struct PackedFile {
+    std::filesystem::path source;
+    std::string name;
+};
 
 class PackJob {
 public:
@@ -21,7 +30,11 @@ public:
     // directory, in the reply file's directory, so that the file is stored
     // at the archive's root whatever the arguments; without waiting. Fails,
     // changing nothing, when the backup cannot be made.
-    platform::Status Start(const std::filesystem::path& replyFile, std::string_view stem);
+    // With `extras` the files are copied under their names into a fresh
+    // directory of the packing's own and packed from there, and the check
+    // compares each of them too.
+    platform::Status Start(const std::filesystem::path& replyFile, std::string_view stem,
+                           std::vector<PackedFile> extras = {});
     // The display form of the packer's command line ("%s %s %s %s").
     const std::string& CommandLine() const { return commandLine_; }
     // The running (or ended) child: the packer, then the unpacker that
@@ -49,6 +62,8 @@ private:
     void CheckPackedFile();
     void FinishCheck();
     void Fail(platform::Status reason);
+    platform::Status Stage();
+    void RemoveStaging();
 
     enum class State { None, Packing, Checking, Done, Failed };
     std::string commandLine_;
@@ -57,6 +72,9 @@ private:
     std::filesystem::path packedFile_;  // the reply packet the packer makes
     UnpackJob check_;                   // unpacks the new reply packet
     std::filesystem::path backup_;
+    std::vector<PackedFile> extras_;  // packed beside it, from staging_
+    std::filesystem::path staging_;
+    platform::HeldLock stagingLock_;
     State state_ = State::None;
     platform::Status status_;
 };

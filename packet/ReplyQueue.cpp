@@ -58,7 +58,7 @@ bool ReplyStore::HasQueued() const {
     return (replies != nullptr && replies->First != nullptr) || !votes_.empty() || !areaChanges_.empty();
 }
 
-std::string ReplyStore::VoteSender(std::uint16_t conference) const {
+std::string ReplyStore::SenderFor(std::uint16_t conference) const {
     const int area = areas_.FindAreaByNumber(static_cast<std::int16_t>(conference));
     if ((areas_.GetAreaFlags(area) & kAreaHandles) != 0 && !packet_.alias.empty()) return packet_.alias;
     return std::string(platform::TrimEnd(packet_.userName.view()));
@@ -75,7 +75,7 @@ platform::Status ReplyStore::CanQueueVote(std::uint16_t conference) const {
 }
 
 void ReplyStore::KeepVote(QueuedVote vote) {
-    vote.sender = VoteSender(vote.conference);
+    vote.sender = platform::DecodeCp437(SenderFor(vote.conference));
     vote.written = BoardTime(std::time(nullptr));
     const auto same = std::find_if(votes_.begin(), votes_.end(),
                                    [&](const QueuedVote& queued) { return queued.inReplyTo == vote.inReplyTo; });

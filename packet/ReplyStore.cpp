@@ -14,6 +14,7 @@ ReplyStore::~ReplyStore() {
     if (!replyFile_.empty() && pack_.Succeeded()) {
         std::error_code ignored;
         std::filesystem::remove(replyFile_, ignored);
+        for (const PackedFile& companion : companions_) std::filesystem::remove(companion.source, ignored);
     }
 }
 
@@ -26,8 +27,8 @@ std::int32_t ReplyStore::NextReplyNumber() const {
     return highest + 1;
 }
 
-bool ReplyStore::AddReply(int area, bool isPrivate, std::int32_t reference, std::string_view from,
-                           std::string_view to, std::string_view subject, std::string_view text) {
+bool ReplyStore::AddReply(int area, bool isPrivate, std::int32_t reference, std::string_view from, std::string_view to,
+                          std::string_view subject, std::string_view text) {
     if (!areas_.ValidArea(area) || readOnly_) return false;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -52,8 +53,8 @@ bool ReplyStore::AddReply(int area, bool isPrivate, std::int32_t reference, std:
     return true;
 }
 
-void ReplyStore::FillReply(MessageHeader& record, int area, bool isPrivate, std::string_view from,
-                            std::string_view to, std::string_view subject, std::string_view text) const {
+void ReplyStore::FillReply(MessageHeader& record, int area, bool isPrivate, std::string_view from, std::string_view to,
+                           std::string_view subject, std::string_view text) const {
     areas_.KeepText(record, std::string(text));
     record.Status = isPrivate ? '+' : ' ';
     // A reply keeps its names as they were given.
@@ -68,8 +69,8 @@ void ReplyStore::FillReply(MessageHeader& record, int area, bool isPrivate, std:
     record.SetExtras(std::move(extras));
 }
 
-bool ReplyStore::ReplaceReply(std::int32_t number, int area, bool isPrivate, std::string_view from,
-                               std::string_view to, std::string_view subject, std::string_view text) {
+bool ReplyStore::ReplaceReply(std::int32_t number, int area, bool isPrivate, std::string_view from, std::string_view to,
+                              std::string_view subject, std::string_view text) {
     if (!areas_.ValidArea(area)) return false;
     MessageHeader* reply = areas_.Find(areas_.RepliesArea(), number);
     if (reply == nullptr) return false;
@@ -87,6 +88,7 @@ platform::Status ReplyStore::KeepQueued() {
     if (!std::filesystem::remove(file, error) && error)
         return platform::Status::Error("cannot remove " + file.string() + ": " + error.message());
     replyFile_.clear();
+    RemoveCompanions();
     return platform::Status::Ok();
 }
 
@@ -133,7 +135,7 @@ std::optional<std::filesystem::path> ReplyStore::FindOldReplyMessage() const {
 
 platform::Status ReplyStore::PackReplies() {
     if (replyFile_.empty()) return platform::Status::Error("no reply message file has been written");
-    return pack_.Start(replyFile_, ReplyFileStem(packet_.bbsId.view()));
+    return pack_.Start(replyFile_, ReplyFileStem(packet_.bbsId.view()), companions_);
 }
 
 platform::Status ReplyStore::UnpackOldReplies(const std::filesystem::path& replyPacket) {

@@ -80,8 +80,8 @@ public:
     // before on the same message is replaced. Refused, nothing changed, with
     // the reason: a packet without VOTING.DAT, a message without a
     // Message-ID, a conference the packet lacks, a packet open read-only.
-    platform::Status QueueVote(std::uint16_t conference, std::string_view messageId, bool up,
-                               std::string_view subject, bool utf8);
+    platform::Status QueueVote(std::uint16_t conference, std::string_view messageId, bool up, std::string_view subject,
+                               bool utf8);
     // A ballot for `poll` choosing `answers` (counted from 0); refused as
     // above, and for no answer, more than the poll's MaxVotes, or an answer
     // it lacks. A ballot queued before for the same poll is replaced.
@@ -101,6 +101,9 @@ public:
     const std::vector<AreaChange>& AreaChanges() const { return areaChanges_; }
     // Whether anything at all is queued for the board: a reply, a vote or an area change.
     bool HasQueued() const;
+    // The name a vote (or a reply) of the conference goes under: the alias
+    // where the board posts under it, else the user's name (CP437).
+    std::string SenderFor(std::uint16_t conference) const;
 
     // --- The reply files ---
     std::filesystem::path ReplyDirectory() const;
@@ -109,8 +112,12 @@ public:
     std::filesystem::path ReplyPacketPath() const;
     std::string OldReplyMessageName() const;
     // Writes "Replies" in the QWK reply format to ReplyMessagePath() through
-    // a temporary file that is renamed into place only when complete. With
-    // no reply nothing is written or changed (written 0, status ok).
+    // a temporary file that is renamed into place only when complete, then
+    // the queued votes (for a packet with VOTING.DAT) as one-block records,
+    // and beside it what the reply packet carries with it: VOTING.DAT for
+    // the votes, TODOOR.EXT for the area changes (a QWKE packet), and
+    // HEADERS.DAT when a reply is UTF-8 (a section for every reply). With
+    // nothing queued nothing is written or changed (written 0, status ok).
     WriteReplyResult WriteReplyFile();
     // Keeps "Replies" on disk after every change (a reply saved, edited or
     // deleted): written to the reply message file at once, atomically, where
@@ -169,8 +176,11 @@ private:
     // header holds come first.
     std::string ReplyText(const MessageHeader& reply) const;
 
-    // The sender of a vote in the area: the alias where the board posts under it.
-    std::string VoteSender(std::uint16_t conference) const;
+    // The files beside the reply message file (VOTING.DAT, HEADERS.DAT,
+    // TODOOR.EXT of the reply packet) as the reply directory keeps them:
+    // STEM.NAME, so that boards sharing the directory keep theirs apart.
+    std::filesystem::path CompanionPath(std::string_view name) const;
+    void RemoveCompanions() const;
     platform::Status CanQueueVote(std::uint16_t conference) const;
     void KeepVote(QueuedVote vote);
 
@@ -178,6 +188,7 @@ private:
     const PacketInfo& packet_;
     std::vector<QueuedVote> votes_;
     std::vector<AreaChange> areaChanges_;
+    std::vector<PackedFile> companions_;  // written beside the reply message file last written
     std::filesystem::path replyFile_;
     PackJob pack_;
     UnpackJob oldReplies_;

@@ -104,12 +104,16 @@ Ballot ReadBallot(const SectionValues& values) {
             ballot.up = ballot.up || HeaderFlag(value);
         else if (platform::EqualNoCase(key, "DownVote"))
             ballot.down = ballot.down || HeaderFlag(value);
+        else if (platform::EqualNoCase(key, "WhenWritten") && ballot.written.empty() &&
+                 value.size() <= kMostHeaderValue)
+            ballot.written = value;
         else if (platform::EqualNoCase(key, "Votes") && !ballot.answers) {
             if (const auto mask = NumberValue(value); mask && *mask <= UINT16_MAX)
                 ballot.answers = static_cast<std::uint16_t>(*mask);
         }
     }
     ballot.inReplyTo = std::move(common.inReplyTo);
+    ballot.subject = std::move(common.subject);
     ballot.sender = std::move(common.sender);
     ballot.conference = common.conference;
     return ballot;

@@ -36,6 +36,7 @@ struct Poll {
     static constexpr std::size_t kMostAnswers = 16;
 
     std::optional<std::uint64_t> offset;  // of its record's header block in MESSAGES.DAT
+    std::int32_t number = 0;              // its record's message number; 0 when not known
     std::string messageId;                // the id of "[poll:<id>]"
     std::string subject;                  // the question
     std::vector<std::string> answers;     // PollAnswer<i> at i; at most kMostAnswers
@@ -61,6 +62,8 @@ struct Ballot {
     bool up = false;
     bool down = false;
     std::optional<std::uint16_t> answers;  // the Votes mask; none for an up- or down-vote
+    std::string subject;
+    std::string written;  // WhenWritten as the file gives it
 };
 
 struct VoteCount {
@@ -89,6 +92,13 @@ public:
     // or alias, any case): to everyone, once it is closed, to a user with a
     // ballot for it in the packet (or once it is closed), or to its sender.
     bool ResultsShown(const Poll& poll, std::string_view user) const;
+    // Gives each poll with an offset the message number `numberAt` reads
+    // at that offset.
+    template <typename NumberAt>
+    void NumberPolls(NumberAt numberAt) {
+        for (Poll& poll : polls_)
+            if (poll.offset) poll.number = numberAt(*poll.offset);
+    }
     // Whether VOTING.DAT has an entry for the record whose header block
     // begins at `offset`: a poll, ballot or closure, never a message.
     bool NamesRecord(std::uint64_t offset) const;

@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <algorithm>
+
 #include "BrowseFixture.h"
 #include "browse/MessageFields.h"
+#include "platform/Settings.h"
 
 namespace browse_testing {
 namespace {
@@ -15,10 +20,16 @@ const std::string kLongOrganization = "The Very Long Name Of A Bulletin Board Or
 
 class VotesWindowTest : public BrowseTest {
 protected:
+    void TearDown() override {
+        settings::Write(settings::ShowThreads, 0);
+        BrowseTest::TearDown();
+    }
     // "General": 1 from a networked sender with two up-votes and a down-vote,
-    // 2 a plain message (its Message-ID voted on by nobody), a ballot for a
-    // Message-ID the packet lacks; "Dropped" offered but not sent.
-    static PacketBuilder TodaysBoard() {
+    // 2 a plain message with a down-vote, a ballot for a Message-ID the
+    // packet lacks, then two polls: "Which editor?" (results to everyone, up
+    // to two answers, three ballots) and "Secret?" (results to voters, one
+    // ballot of someone else's, `ballotBy` another); "Dropped" offered but not sent.
+    static PacketBuilder TodaysBoard(const std::string& ballotBy = "") {
         PacketBuilder builder("VERT");
         builder.User("JOHN DOE")
             .Conference(1, "General")
@@ -27,17 +38,37 @@ protected:
                       .subject = "Hello",
                       .headers = {"Message-ID: <m@x>", "SenderNetAddr: VERT/TL-QWK",
                                   "Organization: " + kLongOrganization, "WhenWritten:  20251231165716-0500 812c"}})
-            .Message({.number = 2, .subject = "Plain", .headers = {"Message-ID: <n@x>"}})
-            .Message({.number = 3, .status = 'V', .voting = {"[vote:<v1@x>]", "UpVote = true", "In-Reply-To: <m@x>"}})
-            .Message({.number = 4, .status = 'V', .voting = {"[vote:<v2@x>]", "UpVote = true", "In-Reply-To: <m@x>"}})
-            .Message({.number = 5, .status = 'V', .voting = {"[vote:<v3@x>]", "DownVote = true", "In-Reply-To: <m@x>"}})
-            .Message(
-                {.number = 6, .status = 'V', .voting = {"[vote:<v4@x>]", "UpVote = true", "In-Reply-To: <gone@x>"}})
-            .Conference(2, "Dropped")
-            .Conference(3, "Sent Empty")
-            .ToReader({"AREA 1 a", "AREA 2 O", "AREA 3 p"});
+            .Message({.number = 2, .subject = "Plain", .headers = {"Message-ID: <n@x>"}});
+        int number = 3;
+        auto record = [&](std::vector<std::string> lines) {
+            builder.Message({.number = number++, .status = 'V', .voting = std::move(lines)});
+        };
+        auto ballot = [&](const std::string& what, const std::string& on, const std::string& sender = "someone") {
+            record({"[vote:<v" + std::to_string(number) + "@x>]", what, "In-Reply-To: " + on, "Sender: " + sender});
+        };
+        ballot("UpVote = true", "<m@x>");
+        ballot("UpVote = true", "<m@x>");
+        ballot("DownVote = true", "<m@x>");
+        ballot("DownVote = true", "<n@x>");
+        ballot("UpVote = true", "<gone@x>");
+        record({"[poll:<p@x>]", "Subject: Which editor?", "PollAnswer0 = Built-in", "PollAnswer1 = External",
+                "PollAnswer2 = None", "MaxVotes = 2", "Results = 1", "Sender: Digital Man", "Conference: 1",
+                "Comment0 = Pick up to two."});
+        for (const char* mask : {"Votes = 0x1", "Votes = 0x3", "Votes = 0x4"}) ballot(mask, "<p@x>");
+        record({"[poll:<q@x>]", "Subject: Secret?", "PollAnswer0 = Yes", "PollAnswer1 = No", "Sender: Sysop",
+                "Conference: 1"});
+        ballot("Votes = 0x1", "<q@x>");
+        if (!ballotBy.empty()) ballot("Votes = 0x2", "<q@x>", ballotBy);
+        builder.Conference(2, "Dropped").Conference(3, "Sent Empty");
+        builder.ToReader({"ALIAS Rawhide", "AREA 1 a", "AREA 2 O", "AREA 3 p"});
         return builder;
     }
+    static QStringList Lines(const MessageListView& list) {
+        QStringList lines;
+        for (int row = 0; row < list.Count(); ++row) lines << list.LineText(row);
+        return lines;
+    }
+    static QString Text(const TReadWindow& read) { return read.TextBox()->toPlainText(); }
     // The value after a label of the header band.
     static std::optional<TReadWindow::HeaderText> Labelled(const TReadWindow& window, const QString& label) {
         const std::vector<TReadWindow::HeaderText> texts = window.HeaderBand().Texts();
@@ -83,10 +114,14 @@ TEST_F(VotesWindowTest, TheReadWindowShowsWhereAndWhenTheSenderWroteAndTheVotes)
     EXPECT_NE(organization->shown, organization->text);
     EXPECT_EQ(read->HeaderBand().ToolTipAt(organization->box.center()), organization->text);
 
-    // The plain message has none of them, and the band and the text box return to their places.
+    // The plain message has only its votes, and the band and the text box move up.
     read->CmNextMessage();
     ASSERT_EQ(read->MessageNumber(), 2);
-    for (const auto& field : shown) EXPECT_FALSE(Labelled(*read, QString::fromLatin1(field.label))) << field.label;
+    for (const char* label : {"Address:", "Written:", "Organization:"}) {
+        EXPECT_FALSE(Labelled(*read, QString::fromLatin1(label))) << label;
+    }
+    ASSERT_TRUE(Labelled(*read, QStringLiteral("Votes:")));
+    EXPECT_EQ(Labelled(*read, QStringLiteral("Votes:"))->text, QStringLiteral("0 up, 1 down"));
     EXPECT_LT(read->HeaderBand().Height(), withExtras);
     EXPECT_EQ(read->TextBox()->y(), read->HeaderBand().Height());
 }
@@ -106,6 +141,121 @@ TEST_F(VotesWindowTest, WrittenTimesAndVotesReadAsShown) {
     EXPECT_EQ(VotesText(116, 1), QStringLiteral("+116 -1"));
     EXPECT_EQ(VotesText(0, 3), QStringLiteral("-3"));
     EXPECT_EQ(VotesText(4, 0), QStringLiteral("+4"));
+}
+
+TEST_F(VotesWindowTest, TheMessageListShowsTheVotesAndThePollsAndSortsByVotes) {
+    Load(TodaysBoard());
+    TMessagesWindow* window = OpenList(Area("General"));
+    MessageListView& list = *window->MessageList();
+    EXPECT_EQ(Lines(list),
+              QStringList({" \t1\t01-15-24\tDigital Man\tALL\t+2 -1\tHello", " \t2\t01-15-24\tSYSOP\tALL\t-1\tPlain",
+                           " \tPoll\t\tDigital Man\t\t\tWhich editor?", " \tPoll\t\tSysop\t\t\tSecret?"}));
+    EXPECT_FALSE(list.IsPoll(1));
+    EXPECT_TRUE(list.IsPoll(2) && list.IsPoll(3));
+    EXPECT_TRUE(list.IsSeen(2)) << "a poll is never the first unread";
+    QHeaderView* heading = window->Heading();
+    EXPECT_FALSE(heading->isSectionHidden(MessageListModel::kVotes));
+    EXPECT_GE(heading->sectionSize(MessageListModel::kVotes), heading->sectionSizeHint(MessageListModel::kVotes));
+    EXPECT_GE(heading->sectionPosition(MessageListModel::kSubject),
+              heading->sectionPosition(MessageListModel::kVotes) + heading->sectionSize(MessageListModel::kVotes));
+
+    // "Votes" sorts by the balance, most first, then reversed; "Num" goes back to the lists' order.
+    auto click = [heading](int section) {
+        QTest::mouseClick(heading->viewport(), Qt::LeftButton, {},
+                          QPoint(heading->sectionViewportPosition(section) + 4, heading->height() / 2));
+    };
+    auto subjects = [&list] {
+        QStringList shown;
+        for (int row = 0; row < list.Count(); ++row) shown << list.LineText(row).section(u'\t', -1);
+        return shown;
+    };
+    click(MessageListModel::kVotes);
+    EXPECT_EQ(subjects(), QStringList({"Hello", "Which editor?", "Secret?", "Plain"}));
+    EXPECT_EQ(heading->sortIndicatorSection(), MessageListModel::kVotes);
+    EXPECT_EQ(heading->sortIndicatorOrder(), Qt::DescendingOrder);
+    click(MessageListModel::kVotes);
+    EXPECT_EQ(subjects().front(), QStringLiteral("Plain"));
+    EXPECT_EQ(subjects().back(), QStringLiteral("Hello"));
+    click(MessageListModel::kNumber);
+    EXPECT_EQ(subjects(), QStringList({"Hello", "Plain", "Which editor?", "Secret?"}));
+    EXPECT_EQ(heading->sortIndicatorSection(), MessageListModel::kNumber);
+    EXPECT_EQ(heading->sortIndicatorOrder(), Qt::AscendingOrder) << "not reversed by the way back";
+
+    // With threads the polls stand after the threads, and "Votes" leaves the threads as they are.
+    settings::Write(settings::ShowThreads, 1);
+    window->Refill();
+    EXPECT_EQ(subjects(), QStringList({"Hello", "Plain", "Which editor?", "Secret?"}));
+    click(MessageListModel::kVotes);
+    EXPECT_EQ(subjects(), QStringList({"Hello", "Plain", "Which editor?", "Secret?"}));
+    settings::Write(settings::ShowThreads, 0);
+
+    // A packet without ballots has no votes' column.
+    ClosePacket();
+    Load(Standard());
+    TMessagesWindow* plain = OpenList(Area("Zeta Talk"));
+    EXPECT_TRUE(plain->Heading()->isSectionHidden(MessageListModel::kVotes));
+    EXPECT_EQ(plain->MessageList()->LineText(0), QStringLiteral(" \t1\t01-15-24\tSYSOP\tALL\tZeta 1"));
+}
+
+TEST_F(VotesWindowTest, APollReadsAsItsQuestionAnswersAndTally) {
+    Load(TodaysBoard());
+    TReadWindow* read = ReadMessage(Area("General"), 2);
+    ASSERT_NE(read, nullptr);
+    read->CmNextMessage();
+    ASSERT_NE(read->HeaderBand().ShownPoll(), nullptr);
+    EXPECT_EQ(ReadFrame()->windowTitle(), QStringLiteral("General: Poll"));
+    EXPECT_EQ(read->HeaderBand().Texts().front().text, QStringLiteral("3  of  4"));
+    const std::vector<TReadWindow::HeaderText> texts = read->HeaderBand().Texts();
+    for (const char* value : {"Digital Man", "Which editor?", "General", "Poll"}) {
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [value](const auto& t) {
+            return t.valueFont && t.text == QString::fromLatin1(value);
+        })) << value;
+    }
+    const QStringList lines = Text(*read).split(u'\n');
+    EXPECT_EQ(lines.front(), QStringLiteral("Which editor?"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Pick up to two.")));
+    // Each answer with its count; the bars in proportion to the most chosen.
+    auto answer = [&lines](const QString& start) {
+        for (const QString& line : lines) {
+            if (line.startsWith(start)) return line;
+        }
+        return QString();
+    };
+    const QString first = answer(QStringLiteral("  1. Built-in"));
+    const QString second = answer(QStringLiteral("  2. External"));
+    const QString third = answer(QStringLiteral("  3. None"));
+    EXPECT_TRUE(first.contains(QStringLiteral(" 2  "))) << first.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral(" 1  "))) << second.toStdString();
+    EXPECT_TRUE(third.contains(QStringLiteral(" 1  "))) << third.toStdString();
+    EXPECT_EQ(first.count(QChar(0x2588)), 2 * second.count(QChar(0x2588)));
+    EXPECT_GT(second.count(QChar(0x2588)), 0);
+    EXPECT_TRUE(lines.contains(QStringLiteral("3 ballots in the packet.")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("A ballot may choose up to 2 answers.")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("The board shows the results to everyone.")));
+    EXPECT_FALSE(read->Buttons().AttachButton()->isEnabled());
+
+    // Results for voters: without the counts until the user (by name or alias) has a ballot.
+    read->CmNextMessage();
+    EXPECT_EQ(read->HeaderBand().Texts().front().text, QStringLiteral("4  of  4"));
+    EXPECT_EQ(Text(*read).split(u'\n').mid(2, 2), QStringList({"  1. Yes", "  2. No"}));
+    EXPECT_FALSE(Text(*read).contains(QStringLiteral("ballot in the packet")));
+    EXPECT_TRUE(Text(*read).contains(
+        QStringLiteral("The board shows the results to those who voted, and to everyone once the poll is closed.")));
+    // Previous goes back through the first poll to the messages.
+    read->CmPreviousMessage();
+    read->CmPreviousMessage();
+    EXPECT_EQ(read->Header() != nullptr ? read->Header()->Number : -1, 2);
+    EXPECT_EQ(ReadFrame()->windowTitle(), QStringLiteral("General: Message # 2"));
+
+    for (const std::string voter : {"JOHN DOE", "rawhide"}) {
+        ClosePacket();
+        Load(TodaysBoard(voter));
+        TMessagesWindow* list = OpenList(Area("General"));
+        TReadWindow* secret = Read(list, 3);
+        ASSERT_NE(secret, nullptr);
+        EXPECT_TRUE(Text(*secret).contains(QStringLiteral("2 ballots in the packet."))) << voter;
+        EXPECT_TRUE(Text(*secret).split(u'\n')[2].startsWith(QStringLiteral("  1. Yes  1  "))) << voter;
+    }
 }
 
 TEST_F(VotesWindowTest, AllListsTheAreasTheBoardDoesNotSendMarked) {

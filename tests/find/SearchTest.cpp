@@ -170,13 +170,20 @@ TEST_F(SearchTest, RawBytesJudgedAsTheReaderShowsThem) {
     };
     for (const Case& c : cases) EXPECT_EQ(Hits(c.query), c.hits) << c.query.text;
 
+    // A reply keeps its long subject itself, not in its text.
+    ASSERT_TRUE(model_->Replies().AddReply(0, false, 0, "JOHN DOE", "ALL",
+                                           "A reply subject longer than its header holds", "reply text"));
+    const std::vector<std::string> reply = Hits(Query("than its header"));
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0].substr(0, 2), "2:") << "in Replies";
+
     // Step by step, a message at a time, the same hits.
     find::Searcher searcher(*model_, Query("o"));
     std::vector<find::SearchHit> stepped;
     while (searcher.Step(1, stepped)) {}
     EXPECT_EQ(searcher.Done(), searcher.Total());
     EXPECT_EQ(stepped.size(), find::Search(*model_, Query("o")).hits.size());
-    EXPECT_EQ(stepped.size(), 5u);
+    EXPECT_EQ(stepped.size(), 6u);
 }
 
 TEST(TextMatcherTest, Utf8AndCp437Texts) {

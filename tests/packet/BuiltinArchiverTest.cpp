@@ -182,7 +182,7 @@ TEST_F(BuiltinArchiverTest, RunsEndLikeAChildAndPackWhatUnzipReads) {
     home_.Write("rep/MYBBS.MSG", std::string(3000, 'r'));
     const fs::path rep = home_ / "rep/MYBBS.REP";
     home_.Write("rep/MYBBS.REP", "an earlier reply packet");
-    auto packer = StartBuiltinPack(rep, home_ / "rep/MYBBS.MSG");
+    auto packer = StartBuiltinPack(rep, {home_ / "rep/MYBBS.MSG"});
     packer->WaitForEnd();
     ASSERT_TRUE(packer->Succeeded()) << packer->FailureReason();
 
@@ -209,7 +209,7 @@ TEST_F(BuiltinArchiverTest, RunsEndLikeAChildAndPackWhatUnzipReads) {
     EXPECT_EQ(failing->ExitStatus(), 3);
     EXPECT_NE(failing->FailureReason().find("missing.QWK"), std::string::npos) << failing->FailureReason();
 
-    auto noDirectory = StartBuiltinPack(home_ / "none/MYBBS.REP", home_ / "rep/MYBBS.MSG");
+    auto noDirectory = StartBuiltinPack(home_ / "none/MYBBS.REP", {home_ / "rep/MYBBS.MSG"});
     noDirectory->WaitForEnd();
     EXPECT_FALSE(noDirectory->Succeeded());
     EXPECT_FALSE(noDirectory->FailureReason().empty());

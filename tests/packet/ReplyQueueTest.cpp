@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PacketTestSupport.h"
+#include "packet/Netmail.h"
 #include "packet/QwkeFiles.h"
 #include "packet/ReplyExtras.h"
 #include "packet/Voting.h"
@@ -181,6 +182,29 @@ TEST_F(ReplyQueueTest, AUtf8ReplyIsCarriedOnlyByAQwkeBoardAndACp437OneIsStoredAs
     ASSERT_TRUE(replies.ReplaceUtf8Reply(queued[1]->Number, 0, false, "JOHN DOE", "ALL", "Price", "5 EUR"));
     EXPECT_FALSE(model->IsUtf8(queued[1]));
     EXPECT_EQ(model->MessageText(queued[1]), "5 EUR");
+}
+
+TEST_F(ReplyQueueTest, ANetmailReplyGoesToTheSendersNetworkAddressInTheEmailConference) {
+    PacketBuilder builder;
+    builder.Conference(0, "E-mail")
+        .Conference(1, "DOVE-Net")
+        .Message({.number = 1, .from = "Digital Man", .headers = {"SenderNetAddr: VERT", "Conference: 1"}})
+        .Message({.number = 2, .from = "Local User"})
+        .Message({.number = 3, .from = "Caf\xC3\xA9 Owner", .headers = {"Utf8: true", "SenderNetAddr:  VERT/TL-QWK "}});
+    auto model = Open(builder);
+    const std::vector<const MessageHeader*> records = List(*model, 1);
+    ASSERT_EQ(records.size(), 3u);
+    const auto to = packet::NetmailReplyTo(*model, *records[0]);
+    ASSERT_TRUE(to.has_value());
+    EXPECT_EQ(to->area, 0);
+    EXPECT_EQ(to->to, "Digital Man@VERT");
+    EXPECT_FALSE(packet::NetmailReplyTo(*model, *records[1]).has_value()) << "no network address";
+    EXPECT_EQ(packet::NetmailReplyTo(*model, *records[2])->to, "Caf\xC3\xA9 Owner@VERT/TL-QWK");
+
+    PacketBuilder noEmail;
+    noEmail.Conference(1, "DOVE-Net").Message({.number = 1, .headers = {"SenderNetAddr: VERT"}});
+    auto other = Open(noEmail);
+    EXPECT_FALSE(packet::NetmailReplyTo(*other, *List(*other, 0)[0]).has_value()) << "no e-mail conference";
 }
 
 TEST(ReplyExtrasTest, ToDoorLinesReadBackAsTheyWereWritten) {

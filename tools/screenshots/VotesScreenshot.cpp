@@ -133,7 +133,7 @@ int Run(const fs::path& out, const fs::path& work) {
     Settle();
     saved = Save(*ChildFrame(*read), out / "read-window.png") && saved;
     for (int row = 0; row < list->MessageList()->Count(); ++row) {
-        if (true) continue;  // polls: later
+        if (!list->MessageList()->IsPoll(row)) continue;
         list->MessageList()->SelectRow(row);
         list->ReadSelectedMessage();
         Settle();

@@ -1,0 +1,28 @@
+#pragma once
+// A poll as the read window shows it in its text box: the question, the
+// pollster's comments, the answers numbered from 1 with the tally of the
+// ballots the packet holds (a bar for each, in proportion), how many answers
+// a ballot may choose, and to whom the board shows the results. Where the
+// board would not show the results to the user, the answers stand without
+// their counts.
+#include <QString>
+#include <string>
+
+namespace packet {
+class MessageData;
+struct Poll;
+}  // namespace packet
+
+namespace browse {
+
+// The poll's own texts (question, answers, sender) as UTF-8.
+std::string PollField(const packet::Poll& poll, const std::string& text);
+
+// Whether the board would show the poll's results to the packet's user (by
+// name or by alias).
+bool ResultsShownToUser(const packet::MessageData& packet, const packet::Poll& poll);
+
+// The text the read window shows for `poll`.
+QString PollText(const packet::Poll& poll, bool resultsShown);
+
+}  // namespace browse
