@@ -136,12 +136,22 @@ void MainFrame::BuildMenu() {
     QMenu* messages = bar->addMenu(ui::Text("&Messages"));
     AddCommand(messages, "&Next Message", cm::NextMessage);
     AddCommand(messages, "&Previous Message", cm::PreviousMessage);
+    AddCommand(messages, "Next &Unread", cm::NextUnread);
     AddCommand(messages, "Next in T&hread", cm::NextInThread);
     AddCommand(messages, "Pre&vious in Thread", cm::PreviousInThread);
     AddCommand(messages, "&Original Message", cm::OriginalMessage);
+    AddCommand(messages, "&Whole Thread", cm::WholeThread);
     messages->addSeparator();
     AddCommand(messages, "&Enter Message...", cm::EnterMessage);
     AddCommand(messages, "&Reply...", cm::Reply);
+    QMenu* votes = messages->addMenu(ui::Text("Votes and Po&lls"));
+    AddCommand(votes, "Vote &Up", cm::VoteUp);
+    AddCommand(votes, "Vote &Down", cm::VoteDown);
+    AddCommand(votes, "&Answer Poll...", cm::AnswerPoll);
+    QMenu* areaChanges = messages->addMenu(ui::Text("Area &Changes"));
+    AddCommand(areaChanges, "&Subscribe", cm::SubscribeArea);
+    AddCommand(areaChanges, "&Drop", cm::DropArea);
+    AddCommand(areaChanges, "&Reset...", cm::ResetArea);
     messages->addSeparator();
     AddCommand(messages, "F&ind...", cm::Find);
     AddCommand(messages, "Find Ne&xt", cm::FindNext)->setShortcut(QKeySequence(Qt::Key_F3));
@@ -192,7 +202,7 @@ void MainFrame::BuildMenu() {
     help->addSeparator();
     AddCommand(help, "&About...", cm::About);
 
-    for (QMenu* menu : {file, messages, sortBy, options, windowMenu_, help}) router_->WatchMenu(menu);
+    for (QMenu* menu : {file, messages, votes, areaChanges, sortBy, options, windowMenu_, help}) router_->WatchMenu(menu);
     SetShortcuts();
 }
 

@@ -87,6 +87,19 @@ constexpr std::string_view kFoundColumns =
     "m.id, b.bbsid, m.conference, m.area, m.number, m.written, m.\"from\", m.\"to\", m.subject, m.message_id, "
     "m.starred, (SELECT p.packet_date FROM packets p WHERE p.id = m.packet)";
 
+// What LinkItem reads, in its order.
+constexpr std::string_view kLinkColumns =
+    "SELECT m.id, m.conference, m.number, m.reference, m.message_id, m.in_reply_to, m.written FROM messages m";
+
+find::ThreadItem LinkItem(const sql::Statement& row) {
+    return {static_cast<std::uint16_t>(row.Integer(1)),
+            static_cast<std::int32_t>(row.Integer(2)),
+            static_cast<std::int32_t>(row.Integer(3)),
+            row.Text(4),
+            row.Text(5),
+            row.Integer(6)};
+}
+
 std::string Iso(std::int64_t written) {
     // yyyymmddhhmm
     char text[32];
@@ -330,58 +343,26 @@ platform::Result<std::vector<Found>> Archive::Thread(std::string_view board, std
         return platform::Status::Error("no message " + std::string(board) + " " + std::to_string(conference) + ":" +
                                        std::to_string(number) + " in the archive");
     }
-    // The messages linked to the seed, step by step in both directions:
-    // originals by In-Reply-To and reference, replies by their Message-ID
-    // and number.
-    const std::string links = "SELECT m.id, m.conference, m.number, m.reference, m.message_id, m.in_reply_to, "
-                              "m.written FROM messages m JOIN boards b ON b.id = m.board WHERE b.bbsid = ?1 AND ";
-    // Each term of a partial index's condition spelled out, or SQLite walks
-    // the board's every message instead of using the index.
-    sql::Statement byId(db_, links + "m.message_id = ?2 AND m.message_id <> ''");
-    sql::Statement byParentId(db_, links + "m.in_reply_to = ?2 AND m.in_reply_to <> ''");
-    sql::Statement byNumber(db_, links + "m.conference = ?2 AND m.number = ?3");
-    sql::Statement byReference(db_, links + "m.conference = ?2 AND m.reference = ?3 AND m.reference <> 0");
+    // The messages linked to the seed, step by step in both directions.
     std::map<std::int64_t, find::ThreadItem> items;
-    std::vector<std::int64_t> queue{seed.value().id};
-    std::set<std::int64_t> seen;
-    // The seed's own row first.
     {
-        sql::Statement self(db_, links + "m.id = ?2");
-        self.Bind(1, board).Bind(2, seed.value().id);
+        sql::Statement self(db_, std::string(kLinkColumns) + " WHERE m.id = ?1");
+        self.Bind(1, seed.value().id);
         platform::Status status;
         if (!self.Step(status)) return status.ok() ? db_.Failure("the thread") : status;
-        items[self.Integer(0)] = {static_cast<std::uint16_t>(self.Integer(1)), static_cast<std::int32_t>(self.Integer(2)),
-                                  static_cast<std::int32_t>(self.Integer(3)), self.Text(4), self.Text(5), self.Integer(6)};
+        items[self.Integer(0)] = LinkItem(self);
     }
-    const auto collect = [&](sql::Statement& statement) -> platform::Status {
-        platform::Status status;
-        while (statement.Step(status)) {
-            const std::int64_t id = statement.Integer(0);
-            if (items.count(id) == 0) {
-                items[id] = {static_cast<std::uint16_t>(statement.Integer(1)),
-                             static_cast<std::int32_t>(statement.Integer(2)),
-                             static_cast<std::int32_t>(statement.Integer(3)), statement.Text(4), statement.Text(5),
-                             statement.Integer(6)};
-                queue.push_back(id);
-            }
-        }
-        statement.Reset();
-        return status;
-    };
+    std::vector<std::int64_t> queue{seed.value().id};
+    std::set<std::int64_t> seen;
     while (!queue.empty()) {
         const std::int64_t id = queue.back();
         queue.pop_back();
         if (!seen.insert(id).second) continue;
-        const find::ThreadItem me = items[id];
-        platform::Status status;
-        if (!me.inReplyTo.empty() && !(status = collect(byId.Bind(1, board).Bind(2, me.inReplyTo)))) return status;
-        if (!me.messageId.empty() && !(status = collect(byParentId.Bind(1, board).Bind(2, me.messageId)))) {
-            return status;
+        const platform::Result<std::vector<LinkedMessage>> linked = Linked(board, items[id]);
+        if (!linked) return linked.status();
+        for (const LinkedMessage& m : linked.value()) {
+            if (items.emplace(m.id, m.item).second) queue.push_back(m.id);
         }
-        if (me.reference != 0 && !(status = collect(byNumber.Bind(1, board).Bind(2, me.conference).Bind(3, me.reference)))) {
-            return status;
-        }
-        if (!(status = collect(byReference.Bind(1, board).Bind(2, me.conference).Bind(3, me.number)))) return status;
     }
     // In the order they were written, then threaded as a message list is.
     std::vector<std::pair<std::int64_t, find::ThreadItem>> ordered(items.begin(), items.end());
@@ -390,18 +371,63 @@ platform::Result<std::vector<Found>> Archive::Thread(std::string_view board, std
     std::vector<find::ThreadItem> list;
     for (const auto& entry : ordered) list.push_back(entry.second);
     const find::Threads threads(list);
-    sql::Statement row(db_, "SELECT " + std::string(kFoundColumns) +
-                                " FROM messages m JOIN boards b ON b.id = m.board WHERE m.id = ?1");
     std::vector<Found> thread;
     for (const find::ThreadLine& line : threads.Lines()) {
-        row.Bind(1, ordered[static_cast<std::size_t>(line.item)].first);
-        platform::Status status;
-        if (!row.Step(status)) return status.ok() ? db_.Failure("the thread") : status;
-        thread.push_back(ReadFound(row));
+        platform::Result<Found> found = Summary(ordered[static_cast<std::size_t>(line.item)].first);
+        if (!found) return found.status();
+        thread.push_back(std::move(found.value()));
         thread.back().depth = line.depth;
-        row.Reset();
     }
     return thread;
+}
+
+platform::Result<std::vector<LinkedMessage>> Archive::Linked(std::string_view board, const find::ThreadItem& item) {
+    const std::string links = std::string(kLinkColumns) + " JOIN boards b ON b.id = m.board WHERE b.bbsid = ?1 AND ";
+    std::vector<LinkedMessage> linked;
+    const auto collect = [&](const std::string& where, auto&&... values) -> platform::Status {
+        sql::Statement statement(db_, links + where);
+        if (!statement.Prepared()) return statement.Prepared();
+        statement.Bind(1, board);
+        int index = 2;
+        (statement.Bind(index++, values), ...);
+        platform::Status status;
+        while (statement.Step(status)) linked.push_back({statement.Integer(0), LinkItem(statement)});
+        return status;
+    };
+    // Each term of a partial index's condition spelled out, or SQLite walks
+    // the board's every message instead of using the index.
+    platform::Status status;
+    if (!item.inReplyTo.empty() &&
+        (!(status = collect("m.message_id = ?2 AND m.message_id <> ''", std::string_view(item.inReplyTo))) ||
+         !(status = collect("m.in_reply_to = ?2 AND m.in_reply_to <> ''", std::string_view(item.inReplyTo))))) {
+        return status;
+    }
+    if (!item.messageId.empty() &&
+        !(status = collect("m.in_reply_to = ?2 AND m.in_reply_to <> ''", std::string_view(item.messageId)))) {
+        return status;
+    }
+    if (item.reference != 0 && (!(status = collect("m.conference = ?2 AND m.number = ?3", std::int64_t{item.conference},
+                                                   std::int64_t{item.reference})) ||
+                                !(status = collect("m.conference = ?2 AND m.reference = ?3 AND m.reference <> 0",
+                                                   std::int64_t{item.conference}, std::int64_t{item.reference})))) {
+        return status;
+    }
+    if (!(status = collect("m.conference = ?2 AND m.reference = ?3 AND m.reference <> 0", std::int64_t{item.conference},
+                           std::int64_t{item.number}))) {
+        return status;
+    }
+    return linked;
+}
+
+platform::Result<Found> Archive::Summary(std::int64_t id) {
+    sql::Statement row(db_, "SELECT " + std::string(kFoundColumns) +
+                                " FROM messages m JOIN boards b ON b.id = m.board WHERE m.id = ?1");
+    row.Bind(1, id);
+    platform::Status status;
+    if (!row.Step(status)) {
+        return status.ok() ? platform::Status::Error("no message " + std::to_string(id) + " in the archive") : status;
+    }
+    return ReadFound(row);
 }
 
 platform::Result<StoredMessage> Archive::Message(std::int64_t id) {

@@ -91,6 +91,12 @@ struct StoredMessage {
     char status = ' ';  // the header's status byte
 };
 
+// An archived message as the threading sees it.
+struct LinkedMessage {
+    std::int64_t id = 0;
+    find::ThreadItem item;
+};
+
 struct Totals {
     std::int64_t boards = 0;
     std::int64_t messages = 0;
@@ -120,6 +126,14 @@ public:
     // board, and by reference numbers within board and conference.
     platform::Result<std::vector<Found>> Thread(std::string_view board, std::uint16_t conference,
                                                 std::int32_t number);
+    // The archived messages of `board` that `item` links to directly: its
+    // original by In-Reply-To and by reference number, its replies by their
+    // In-Reply-To and their reference numbers, and the other replies to its
+    // original (which stand together when the original is not archived).
+    // Each is one indexed look-up.
+    platform::Result<std::vector<LinkedMessage>> Linked(std::string_view board, const find::ThreadItem& item);
+    // The Found of one stored message.
+    platform::Result<Found> Summary(std::int64_t id);
     platform::Result<Totals> Count();
     // The whole message of a Found's id.
     platform::Result<StoredMessage> Message(std::int64_t id);

@@ -132,6 +132,14 @@ ArchivedMessageWindow* ArchivedMessageWindow::Open(QWidget* from, archive::Archi
         client = qobject_cast<QMdiArea*>(up);
     }
     auto* window = new ArchivedMessageWindow(client, message.value(), model);
+    const archive::StoredMessage& m = message.value();
+    const platform::Result<archive::Found> original =
+        archive.Original(m.found.board, {m.found.conference, m.found.number, m.reference, m.found.messageId,
+                                         m.inReplyTo, packet::qwk::DateKey(m.date, m.time)});
+    if (original && original->id != 0 && original->id != id) {
+        window->originalId_ = original->id;
+        window->original_->setEnabled(true);
+    }
     if (client == nullptr) {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
@@ -174,8 +182,13 @@ ArchivedMessageWindow::ArchivedMessageWindow(QWidget* parent, const archive::Sto
         connect(model_, &model::PacketModel::Closed, this, enable);
     }
     connect(reply_, &QPushButton::clicked, this, &ArchivedMessageWindow::CmReply);
+    original_ = new QPushButton(ui::Text("&Original"), this);
+    original_->setToolTip(ui::Text("The archived message this one answers"));
+    original_->setEnabled(false);
+    connect(original_, &QPushButton::clicked, this, &ArchivedMessageWindow::ShowOriginal);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(original_);
     buttons->addWidget(reply_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(header);
@@ -194,6 +207,17 @@ const ui::ResponseTable<ArchivedMessageWindow>& ArchivedMessageWindow::Responses
 bool ArchivedMessageWindow::CanReply() const {
     const packet::MessageData* packet = model_ != nullptr ? model_->Packet() : nullptr;
     return packet != nullptr && platform::DecodeCp437(packet->GetBbsId()) == message_.found.board;
+}
+
+void ArchivedMessageWindow::ShowOriginal() {
+    if (originalId_ == 0) return;
+    archive::Archive archive;
+    if (platform::Status opened = archive.OpenExisting(archive::DefaultPath()); !opened) {
+        ui::MessageBox(this, QString::fromStdString(opened.message()), ui::Text("Archive"), ui::Icon::Exclamation,
+                       ui::Buttons::Ok);
+        return;
+    }
+    Open(this, archive, originalId_, model_);
 }
 
 void ArchivedMessageWindow::CmReply() {

@@ -46,7 +46,8 @@ private:
 
 // One archived message: its header lines over its text, drawn as the read
 // window draws it. Reply (the command and the button) answers it into the
-// replies of the packet `model` holds, while that is a packet of its board.
+// replies of the packet `model` holds, while that is a packet of its board;
+// Original shows the archived message it answers, when there is one.
 class ArchivedMessageWindow : public QWidget, public ui::Responder<ArchivedMessageWindow> {
     Q_OBJECT
 public:
@@ -60,16 +61,21 @@ public:
                                        model::PacketModel* model);
     MessageTextBox* Text() const { return text_; }
     QPushButton* ReplyButton() const { return reply_; }
+    QPushButton* OriginalButton() const { return original_; }
     const archive::StoredMessage& Message() const { return message_; }
 
     // Whether the open packet is one of the message's board.
     bool CanReply() const;
     // A reply to the message in the compose dialog, into the open packet's replies.
     void CmReply();
+    // The archived original in a window of its own.
+    void ShowOriginal();
 
 private:
     archive::StoredMessage message_;
     QPointer<model::PacketModel> model_;
+    std::int64_t originalId_ = 0;  // the archive's id of the original, 0 for none
     MessageTextBox* text_;
     QPushButton* reply_;
+    QPushButton* original_;
 };

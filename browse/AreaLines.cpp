@@ -1,10 +1,14 @@
 #include "browse/AreaLines.h"
 
+#include <QString>
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "find/Threads.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
+#include "ui/Cp437Text.h"
 
 namespace browse {
 
@@ -40,6 +44,52 @@ std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet,
     }
     addPolls();
     return lines;
+}
+
+std::vector<int> ReadingOrder(const packet::MessageData& packet) {
+    std::vector<std::pair<QString, int>> named;
+    const packet::AreaTable& areas = packet.Areas();
+    for (int area = 0; area < areas.GetAreaCount(); ++area) {
+        if (area == areas.RepliesArea() || areas.GetMessageCount(area) == 0) continue;
+        named.emplace_back(ui::FromCp437(areas.GetArea(area)->Name), area);
+    }
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+        const int folded = a.first.compare(b.first, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.first < b.first;
+    });
+    std::vector<int> order;
+    order.reserve(named.size());
+    for (const auto& [name, area] : named) order.push_back(area);
+    return order;
+}
+
+namespace {
+
+// The first row from `from` to `to` whose message is not read yet.
+std::optional<MessageKey> UnreadIn(const MessageListModel& list, int from, int to) {
+    const std::vector<int>& shown = list.Shown();
+    to = std::min(to, static_cast<int>(shown.size()));
+    for (int row = std::max(from, 0); row < to; ++row) {
+        const MessageListModel::Line& line = list.LineAt(shown[static_cast<std::size_t>(row)]);
+        if (line.record != nullptr ? line.record->Read == 0 : !line.seen) return line.key;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ListPlace> FirstUnread(const std::vector<int>& order, int area, int from, const ListOf& listOf) {
+    if (const std::optional<MessageKey> key = UnreadIn(listOf(area), from, INT_MAX)) return ListPlace{area, *key};
+    const auto here = std::find(order.begin(), order.end(), area);
+    const bool outside = here == order.end();
+    const std::size_t start = outside ? order.size() - 1 : static_cast<std::size_t>(here - order.begin());
+    for (std::size_t step = 1; step < order.size() + (outside ? 1 : 0); ++step) {
+        const int next = order[(start + step) % order.size()];
+        if (const std::optional<MessageKey> key = UnreadIn(listOf(next), 0, INT_MAX)) return ListPlace{next, *key};
+    }
+    if (outside) return std::nullopt;
+    if (const std::optional<MessageKey> key = UnreadIn(listOf(area), 0, from)) return ListPlace{area, *key};
+    return std::nullopt;
 }
 
 std::vector<int> PollsOf(const packet::MessageData& packet, int area) {

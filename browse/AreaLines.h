@@ -4,8 +4,11 @@
 // lines of the area's records in the packet's list order, with threads each
 // thread's original followed by its replies, and the rows sorted by the
 // lists' order (a threaded list keeps the order its threads were made in).
+#include <functional>
+#include <optional>
 #include <vector>
 
+#include "browse/MessageKey.h"
 #include "browse/MessageListModel.h"
 
 namespace packet {
@@ -26,6 +29,25 @@ std::vector<int> PollsOf(const packet::MessageData& packet, int area);
 // Sorts `list` by `order` (nothing for threads, which keep their order);
 // the column it sorts by, -1 for the list's own order.
 int ShowInOrder(MessageListModel& list, const packet::ListOrder& order);
+
+// The areas the reading walks through, one after another: those with
+// messages but "Replies", in the read window's drop-down order
+// (alphabetical without regard to case).
+std::vector<int> ReadingOrder(const packet::MessageData& packet);
+
+// A message of an area's list.
+struct ListPlace {
+    int area = -1;
+    MessageKey key{0};
+};
+// The first message not read yet at or after row `from` of `area`'s list
+// as shown, else the first of the lists of the areas after it in `order`
+// (wrapping round), else the first of `area`'s rows before `from`; nullopt
+// when every message is read. `listOf` gives an area's list as shown (an
+// area outside `order` is looked through from `from` on, then the areas of
+// `order` from the first).
+using ListOf = std::function<const MessageListModel&(int area)>;
+std::optional<ListPlace> FirstUnread(const std::vector<int>& order, int area, int from, const ListOf& listOf);
 
 // An area's list, held by a window that shows none (the read window, when
 // no open list is the one it steps through).

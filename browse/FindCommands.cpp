@@ -17,6 +17,7 @@
 #include "browse/SearchResultsWindow.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
+#include "browse/ThreadWindow.h"
 #include "browse/TReadWindow.h"
 #include "browse/MessageListView.h"
 #include "model/PacketModel.h"
@@ -118,7 +119,7 @@ bool SearchProgressRun::Step(std::size_t done, std::size_t total, qint64 elapsed
 }
 
 FindCommands::FindCommands(QMdiArea* mdiClient, model::PacketModel& model, const QFont& listFont)
-    : mdiClient_(mdiClient), model_(model), packet_(model.Packet()), listFont_(listFont) {}
+    : mdiClient_(mdiClient), model_(model), board_(mdiClient, model), packet_(model.Packet()), listFont_(listFont) {}
 
 FindCommands::~FindCommands() {
     for (QPointer<QMdiSubWindow>& frame : results_) {
@@ -131,12 +132,14 @@ FindCommands::~FindCommands() {
 
 bool FindCommands::HasCommand(int command) const {
     return command == cm::Find || command == cm::MarkAreaRead || command == cm::ShowThreads ||
-           command == cm::StarMessage || command == cm::StarredMessages;
+           command == cm::StarMessage || command == cm::StarredMessages || command == cm::WholeThread ||
+           BoardCommands::HasCommand(command);
 }
 
 bool FindCommands::IsCommandEnabled(int command) const {
+    if (BoardCommands::HasCommand(command)) return board_.IsCommandEnabled(command);
     if (command == cm::MarkAreaRead) return ActiveArea() >= 0;
-    if (command == cm::StarMessage) {
+    if (command == cm::StarMessage || command == cm::WholeThread) {
         const QMdiSubWindow* active = mdiClient_ != nullptr ? mdiClient_->activeSubWindow() : nullptr;
         const auto* read = active != nullptr ? qobject_cast<TReadWindow*>(active->widget()) : nullptr;
         return read != nullptr && read->Header() != nullptr;
@@ -145,12 +148,19 @@ bool FindCommands::IsCommandEnabled(int command) const {
 }
 
 void FindCommands::Handle(int command) {
+    if (BoardCommands::HasCommand(command)) {
+        board_.Handle(command);
+        return;
+    }
     switch (command) {
         case cm::Find: CmFind(); break;
         case cm::MarkAreaRead: CmMarkAreaRead(); break;
         case cm::ShowThreads: CmShowThreads(); break;
         case cm::StarMessage: CmStarMessage(); break;
         case cm::StarredMessages: CmStarredMessages(); break;
+        case cm::WholeThread:
+            CmWholeThread();
+            break;
         default: break;
     }
 }
@@ -253,6 +263,32 @@ void FindCommands::CmStarMessage() {
         ui::MessageBox(owner, QString::fromStdString(found ? status.message() : found.status().message()),
                        ui::Text("Star Message"), ui::Icon::Exclamation, ui::Buttons::Ok);
     }
+}
+
+void FindCommands::CmWholeThread() {
+    const QMdiSubWindow* active = mdiClient_ != nullptr ? mdiClient_->activeSubWindow() : nullptr;
+    const auto* read = active != nullptr ? qobject_cast<TReadWindow*>(active->widget()) : nullptr;
+    if (read == nullptr || read->Header() == nullptr || packet_ == nullptr) return;
+    // Without an archive (none made yet) the packet's own messages.
+    archive::Archive archive;
+    const bool archived = archive.OpenExisting(archive::DefaultPath()).ok();
+    platform::Result<std::vector<archive::ThreadMessage>> thread =
+        archive::WholeThread(archived ? &archive : nullptr, *packet_, *read->Header());
+    if (!thread) {
+        ui::MessageBox(mdiClient_->window(), QString::fromStdString(thread.status().message()),
+                       ui::Text("Whole Thread"), ui::Icon::Exclamation, ui::Buttons::Ok);
+        return;
+    }
+    const QString subject = ui::FromCp437(packet_->LongSubject(read->Header())).trimmed();
+    auto* window = new ThreadWindow(mdiClient_, model_, std::move(thread.value()), read->Header(), listFont_);
+    QMdiSubWindow* frame = mdiClient_->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->resize(DefaultChildSize(*mdiClient_));
+    frame->setWindowTitle(ThreadWindow::Caption(subject));
+    frame->setWindowIcon(resources::Icon(kResultsIcon));
+    ShowInsideClient(*mdiClient_, *frame);
+    window->setFocus();
+    results_.push_back(frame);
 }
 
 void FindCommands::CmStarredMessages() {

@@ -5,7 +5,8 @@
 // FindCommands: the open packet's commands that belong to no one window.
 //   Find... (the Find dialog, the search with its progress, the results
 //   window or a box saying nothing was found), Mark Area Read, Show Threads,
-//   and the list order applied to the open lists.
+//   the list order applied to the open lists, and what is queued for the
+//   board beside the replies (BoardCommands).
 // The session makes one per packet and installs it on the application; it
 // closes the results windows when it goes.
 #include <QFont>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "browse/BoardCommands.h"
 #include "ui/PacketCommands.h"
 #include "find/Search.h"
 
@@ -79,6 +81,9 @@ public:
     // The starred messages of every archived packet, in a results window.
     void CmStarredMessages();
     void CmShowThreads();
+    // The whole thread of the read window's message, this packet's messages
+    // and the archived ones of earlier packets, in a window of its own.
+    void CmWholeThread();
 
     // The area of the active window: a message list's or read window's, the
     // area list's selected one; -1 for none.
@@ -94,6 +99,7 @@ private:
 
     QPointer<QMdiArea> mdiClient_;
     model::PacketModel& model_;
+    BoardCommands board_;
     packet::MessageData* packet_;
     QFont listFont_;
     find::SearchQuery last_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "packet/MessageData.h"
+#include "platform/Trim.h"
 #include "ui/Cp437Text.h"
 #include "ui/Text.h"
 
@@ -66,6 +67,10 @@ MessageFields FieldsOf(const packet::MessageHeader& header, const packet::Messag
             const packet::VoteCount votes = packet->Areas().Votes().VotesOn(id);
             fields.upVotes = votes.up;
             fields.downVotes = votes.down;
+            for (const packet::QueuedVote& vote : packet->Replies().QueuedVotes()) {
+                if (vote.inReplyTo != platform::Trim(id) || vote.kind == packet::VoteKind::Answers) continue;
+                fields.queuedVote = vote.kind == packet::VoteKind::Up ? ui::Text("up") : ui::Text("down");
+            }
         }
     }
     return fields;

@@ -24,6 +24,8 @@ struct MessageFields {
     // The up- and down-votes the packet holds on it.
     std::uint32_t upVotes = 0;
     std::uint32_t downVotes = 0;
+    // The user's own vote on it, queued to go with the replies: "up", "down"; empty for none.
+    QString queuedVote;
 };
 
 // An ISO 8601 time with its offset as the fields show it: "2025-12-31 16:57:16 -05:00";

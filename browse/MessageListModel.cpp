@@ -1,5 +1,6 @@
 #include "browse/MessageListModel.h"
 
+#include <QFont>
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -289,6 +290,12 @@ void MessageListModel::Sorted(int column, Qt::SortOrder order) {
     TakeRows(threaded_ ? WithReplies(originals) : std::move(originals));
 }
 
+void MessageListModel::ShrinkToFit() {
+    lines_.shrink_to_fit();
+    rows_.shrink_to_fit();
+    rowOf_.shrink_to_fit();
+}
+
 template <typename Change>
 void MessageListModel::Reorder(Change&& change) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -322,6 +329,12 @@ void MessageListModel::AppendLines(std::vector<Line> lines) {
     const int count = static_cast<int>(lines.size());
     // First at the end, then (in a sorted list) merged into their places.
     beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(rows_.size()) + count - 1);
+    if (lines_.empty()) {
+        // The first lines take no more room than they need.
+        lines_.reserve(lines.size());
+        rows_.reserve(lines.size());
+        rowOf_.reserve(lines.size());
+    }
     for (Line& line : lines) {
         const int at = LineCount();
         if (!byKey_.empty() && !line.IsPoll()) byKey_.try_emplace(Packed(line.key), at);
@@ -391,8 +404,7 @@ void MessageListModel::SetSeen(int line) {
     const int row = PlaceOf(line);
     if (row < 0) return;
     lines_[static_cast<std::size_t>(line)].seen = true;
-    const QModelIndex mark = index(row, kMark);
-    emit dataChanged(mark, mark, {Qt::DisplayRole});
+    emit dataChanged(index(row, 0), index(row, kColumns - 1), {Qt::DisplayRole, Qt::FontRole});
 }
 
 int MessageListModel::rowCount(const QModelIndex& parent) const {
@@ -415,6 +427,13 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         case AreaRole: return line.area;
         case AttachedRole: return line.attached;
         case DepthRole: return DepthOf(at);
+        case Qt::FontRole: {
+            if (line.seen) return {};
+            // Only the weight: the view's font gives the rest.
+            QFont unread;
+            unread.setBold(true);
+            return unread;
+        }
         case Qt::DisplayRole: break;
         default: return {};
     }

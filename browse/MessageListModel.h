@@ -4,7 +4,8 @@
 // (and, for a list of several areas, the area first), taken from the packet
 // when a row is shown. A poll has a row of its own: "Poll" for its number,
 // its question for the subject. A row knows its message by conference and
-// number (MessageKey) and its area by AreaRole.
+// number (MessageKey) and its area by AreaRole. A message not read yet
+// stands in bold.
 //
 // The model keeps its lines as they were given and shows them in rows, in an
 // order of its own: the lines' order, or sorted by a column (sort). With
@@ -112,6 +113,8 @@ public:
     // search results as they are found): each row stands where the list's
     // order puts it, and the rows a view holds follow their lines.
     void AppendLines(std::vector<Line> lines);
+    // Gives back the room the lines grew into beyond their number.
+    void ShrinkToFit();
     int LineCount() const { return static_cast<int>(lines_.size()); }
     const Line& LineAt(int line) const { return lines_[static_cast<std::size_t>(line)]; }
     // The first line of that message; -1 when there is none.

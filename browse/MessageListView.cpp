@@ -123,7 +123,10 @@ void MessageListView::FitColumns() {
                                                                                           : l.key.number));
     }
     const qsizetype digits = QString::number(widestNumber).size();
-    const QFontMetricsF metrics(font());
+    // Measured in bold, as the lines not read yet stand.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetricsF metrics(bold);
     std::vector<qreal> widest(kFitted, 0);
     for (int column = 0; column < kFitted; ++column) {
         for (const auto& [hash, line] : shapes[static_cast<std::size_t>(column)]) {

@@ -1,6 +1,8 @@
 #include "browse/MessageTextBox.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextBlock>
@@ -143,6 +145,16 @@ MessageTextBox::MessageTextBox(QWidget* parent) : QPlainTextEdit(parent) {
     }
     plainPalette_ = colours;
     setPalette(colours);
+}
+
+void MessageTextBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier &&
+        verticalScrollBar()->value() >= verticalScrollBar()->maximum()) {
+        event->accept();
+        emit SpaceAtEnd();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 QFont MessageTextBox::PageFont(const QFont& messageFont) {

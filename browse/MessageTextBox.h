@@ -50,8 +50,14 @@ public:
     // The font of the rendered view for a message font of this size.
     static QFont PageFont(const QFont& messageFont);
 
+signals:
+    // Space was pressed with the end of the text in view (before it, Space
+    // pages down, Shift+Space up).
+    void SpaceAtEnd();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ShowPage();

@@ -42,7 +42,14 @@ bool ResultsShownToUser(const packet::MessageData& packet, const packet::Poll& p
     return voting.ResultsShown(poll, packet.CopyUserName()) || (!alias.empty() && voting.ResultsShown(poll, alias));
 }
 
-QString PollText(const packet::Poll& poll, bool resultsShown) {
+std::uint16_t QueuedAnswers(const packet::MessageData& packet, const packet::Poll& poll) {
+    for (const packet::QueuedVote& vote : packet.Replies().QueuedVotes()) {
+        if (vote.kind == packet::VoteKind::Answers && vote.inReplyTo == poll.messageId) return vote.answers;
+    }
+    return 0;
+}
+
+QString PollText(const packet::Poll& poll, bool resultsShown, std::uint16_t queued) {
     QStringList lines;
     lines << Q(PollField(poll, poll.subject)) << QString();
     for (const std::string& comment : poll.comments) lines << Q(PollField(poll, comment));
@@ -70,6 +77,13 @@ QString PollText(const packet::Poll& poll, bool resultsShown) {
     lines << (poll.maxVotes <= 1 ? ui::Text("A ballot chooses one answer.")
                                  : ui::Text("A ballot may choose up to %1 answers.").arg(poll.maxVotes));
     if (poll.closed) lines << ui::Text("The poll is closed.");
+    if (queued != 0) {
+        QStringList chosen;
+        for (int i = 0; i < 16; ++i) {
+            if ((queued >> i) & 1u) chosen << QString::number(i + 1);
+        }
+        lines << ui::Text("Your answers, to send with the replies: %1.").arg(chosen.join(QStringLiteral(", ")));
+    }
     lines << WhoSeesResults(poll);
     return lines.join(u'\n');
 }

@@ -6,6 +6,7 @@
 // board would not show the results to the user, the answers stand without
 // their counts.
 #include <QString>
+#include <cstdint>
 #include <string>
 
 namespace packet {
@@ -22,7 +23,10 @@ std::string PollField(const packet::Poll& poll, const std::string& text);
 // name or by alias).
 bool ResultsShownToUser(const packet::MessageData& packet, const packet::Poll& poll);
 
-// The text the read window shows for `poll`.
-QString PollText(const packet::Poll& poll, bool resultsShown);
+// The text the read window shows for `poll`; `queued`: the mask of the
+// answers of the user's ballot queued to go with the replies (0: none).
+QString PollText(const packet::Poll& poll, bool resultsShown, std::uint16_t queued = 0);
+// The mask of the answers of the user's ballot for `poll` queued in `packet`; 0 for none.
+std::uint16_t QueuedAnswers(const packet::MessageData& packet, const packet::Poll& poll);
 
 }  // namespace browse

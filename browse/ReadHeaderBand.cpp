@@ -110,9 +110,13 @@ ExtraPlaces PlaceExtras(const MessageFields& fields) {
         places.address = ExtraField{ui::Text("Address:"), fields.netAddress};
         places.labels.left.push_back(places.address->label);
     }
-    const QString votes = fields.upVotes + fields.downVotes > 0
-                              ? ui::Text("%1 up, %2 down").arg(fields.upVotes).arg(fields.downVotes)
-                              : QString();
+    QString votes = fields.upVotes + fields.downVotes > 0
+                        ? ui::Text("%1 up, %2 down").arg(fields.upVotes).arg(fields.downVotes)
+                        : QString();
+    if (!fields.queuedVote.isEmpty()) {
+        const QString yours = ui::Text("yours %1, to send").arg(fields.queuedVote);
+        votes = votes.isEmpty() ? yours : votes + QStringLiteral("; ") + yours;
+    }
     for (ExtraField field :
          {ExtraField{ui::Text("Written:"), fields.written}, ExtraField{ui::Text("Organization:"), fields.organization},
           ExtraField{ui::Text("Votes:"), votes}}) {

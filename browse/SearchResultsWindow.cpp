@@ -145,6 +145,7 @@ void SearchResultsWindow::EndSearch() {
     searchTurns_.stop();
     searcher_.reset();
     CancelButton_->hide();
+    results_->Messages().ShrinkToFit();
     results_->FitColumns();
 }
 

@@ -16,6 +16,7 @@
 #include "browse/MessageListView.h"
 #include "browse/TReadWindow.h"
 #include "browse/MdiWindows.h"
+#include "ui/Commands.h"
 #include "ui/FrameServices.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
@@ -75,6 +76,12 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     connect(MessageList_, &MessageListView::SelectionChanged, this, [this] { ReadButton_->setEnabled(true); });
     connect(CloseButton_, &QPushButton::clicked, this, &TMessagesWindow::CloseWindow);
     connect(ReadButton_, &QPushButton::clicked, this, &TMessagesWindow::ReadSelectedMessage);
+    // A message read anywhere (in the read window, or as its copy in "Personal") is read here.
+    connect(&model_, &model::PacketModel::MessageRead, this, [this](const packet::MessageHeader& record) {
+        MessageListModel& lines = MessageList_->Messages();
+        const int line = lines.LineOfKey(MessageKey(record));
+        if (line >= 0 && lines.LineAt(line).record == &record) lines.SetSeen(line);
+    });
     connect(&model_, &model::PacketModel::ReadMarksChanged, this, &TMessagesWindow::Refill);
     connect(&model_, &model::PacketModel::ListOrderChanged, this, [this] {
         votesOrder_.reset();
@@ -94,6 +101,19 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
 }
 
 TMessagesWindow::~TMessagesWindow() = default;
+
+const ui::ResponseTable<TMessagesWindow>& TMessagesWindow::Responses() {
+    static const ui::ResponseTable<TMessagesWindow> table{
+        {cm::NextUnread, &TMessagesWindow::CmNextUnread},
+    };
+    return table;
+}
+
+void TMessagesWindow::CmNextUnread() {
+    if (Packet_ == nullptr) return;
+    browse::OpenFirstUnread(this, MdiClient_, model_, AreaIndex_, std::max(MessageList_->SelectedRow(), 0),
+                            MessageList_);
+}
 
 QHeaderView* TMessagesWindow::Heading() const { return MessageList_->header(); }
 

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "packet/MessageData.h"
+#include "ui/CommandRouter.h"
 
 namespace model {
 class PacketModel;
@@ -29,10 +30,12 @@ class QMdiArea;
 class QPushButton;
 class TMsgAreaWindow;
 
-class TMessagesWindow : public QWidget {
+class TMessagesWindow : public QWidget, public ui::Responder<TMessagesWindow> {
     Q_OBJECT
 public:
     static constexpr int kHelpContext = 20;
+
+    static const ui::ResponseTable<TMessagesWindow>& Responses();
 
     // `parent` is the area list window; the MDI child frame that the area list
     // window makes for this window becomes its Qt parent. Fills the list
@@ -56,6 +59,9 @@ public:
     // Shows the selected line's message in the read window; nothing when no
     // line is selected.
     void ReadSelectedMessage();
+    // Next Unread: the first message not read yet from the selected line on
+    // (see TReadWindow::OpenFirstUnread).
+    void CmNextUnread();
     // Fills the list again (a new order, threads shown or not, read marks),
     // keeping the selected message selected.
     void Refill();

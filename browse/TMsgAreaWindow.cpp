@@ -12,7 +12,10 @@
 #include <string>
 
 #include "ui/Commands.h"
+#include "browse/AreaLines.h"
 #include "browse/AreaListView.h"
+#include "browse/MessageListView.h"
+#include "browse/TReadWindow.h"
 #include "browse/ButtonBand.h"
 #include "browse/ChildPlacement.h"
 #include "browse/TMessagesWindow.h"
@@ -45,6 +48,22 @@ QString AreaNote(const packet::MessageData& packet, int area) {
     if (packet.Areas().GetArea(area)->Unlisted) note += resources::LoadString(kUnlistedNoteString);
     // An area the board offers but does not send (TOREADER.EXT).
     if (!packet.Areas().GetArea(area)->Subscribed) note += ui::Text(" (not subscribed)");
+    // What is queued for the board about it.
+    for (const packet::AreaChange& change : packet.Replies().AreaChanges()) {
+        if (change.conference != packet.Areas().GetArea(area)->Number || area >= packet.Areas().PersonalArea())
+            continue;
+        switch (change.kind) {
+            case packet::AreaChangeKind::Subscribe:
+                note += ui::Text(" (to subscribe)");
+                break;
+            case packet::AreaChangeKind::Drop:
+                note += ui::Text(" (to drop)");
+                break;
+            case packet::AreaChangeKind::Reset:
+                note += ui::Text(" (to reset)");
+                break;
+        }
+    }
     return note;
 }
 
@@ -95,6 +114,7 @@ TMsgAreaWindow::~TMsgAreaWindow() = default;
 const ui::ResponseTable<TMsgAreaWindow>& TMsgAreaWindow::Responses() {
     static const ui::ResponseTable<TMsgAreaWindow> table{
         {cm::EnterMessage, &TMsgAreaWindow::CmEnterMessage},
+        {cm::NextUnread, &TMsgAreaWindow::CmNextUnread},
     };
     return table;
 }
@@ -121,6 +141,7 @@ void TMsgAreaWindow::ToggleActiveOnly() {
 
 void TMsgAreaWindow::ShowRepliesCount() {
     if (Packet != nullptr) AreaList->AreaChanged(Packet->Areas().RepliesArea());
+    AreaList->CountsChanged();  // the notes of the area changes queued
 }
 
 int TMsgAreaWindow::SelectedArea() const { return Packet != nullptr ? AreaList->SelectedArea() : -1; }
@@ -169,6 +190,15 @@ void TMsgAreaWindow::CmEnterMessage() {
     if (Packet == nullptr) return;
     ComposeMsgDlg dialog = ComposeMsgDlg::ForNewMessage(this, EnterMessageArea(), model_);
     ui::RunDialog(dialog);
+}
+
+void TMsgAreaWindow::CmNextUnread() {
+    if (Packet == nullptr) return;
+    const int selected = SelectedArea();
+    const std::vector<int> order = browse::ReadingOrder(*Packet);
+    const int area = selected >= 0 ? selected : order.empty() ? 0 : order.front();
+    TMessagesWindow* open = TMessagesWindow::Of(MdiClient, area);
+    browse::OpenFirstUnread(this, MdiClient, model_, area, 0, open != nullptr ? open->MessageList() : nullptr);
 }
 
 void TMsgAreaWindow::closeEvent(QCloseEvent* event) {

@@ -70,6 +70,9 @@ public:
     int EnterMessageArea() const;
     // Command 110: a new message in the compose dialog.
     void CmEnterMessage();
+    // Next Unread: the first message not read yet from the selected area on
+    // (the first area without a selection; see TReadWindow::OpenFirstUnread).
+    void CmNextUnread();
 
     bool ActiveOnlyShown() const { return ActiveOnly; }
     // The area index of the selected line; -1 with none selected.

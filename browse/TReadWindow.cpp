@@ -1,6 +1,8 @@
 #include "browse/TReadWindow.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
+#include <QTimer>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QMdiArea>
@@ -28,8 +30,10 @@
 #include "browse/MessageTextBox.h"
 #include "browse/MsgPrint.h"
 #include "browse/PollText.h"
+#include "browse/TMessagesWindow.h"
 #include "browse/MdiWindows.h"
 #include "browse/ChildPlacement.h"
+#include "browse/FocusReturn.h"
 #include "browse/SearchHits.h"
 #include "find/Threads.h"
 #include "resources/Pictures.h"
@@ -67,6 +71,33 @@ constexpr int kSaveMessageTitleString = 1610;
 constexpr int kSaveMessageFilterString = 1611;
 constexpr int kSaveMessageFailedString = 1629;
 
+// The list of `area` in an open message list window of `mdi`; null when none is open.
+MessageListView* OpenListOf(const QMdiArea* mdi, int area) {
+    TMessagesWindow* window = TMessagesWindow::Of(mdi, area);
+    return window != nullptr ? window->MessageList() : nullptr;
+}
+
+// The frame's caption while message `number` of area `areaName` is shown.
+QString Caption(const QString& areaName, std::int32_t number) {
+    return ui::Text("%1: Message # %2").arg(areaName).arg(number);
+}
+
+// The text takes the focus once the caller has set the window up (the
+// commands it then answers are enabled as the focus moves).
+void FocusTextSoon(TReadWindow& window) {
+    // Unless another frame has been made the active one by then.
+    QTimer::singleShot(0, window.TextBox(), [box = window.TextBox(), &window] {
+        const QMdiSubWindow* frame = ChildFrame(window);
+        if (frame != nullptr && frame->mdiArea() != nullptr && frame->mdiArea()->activeSubWindow() != frame) return;
+        box->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void SayAllRead(QWidget* parent) {
+    ui::MessageBox(parent, ui::Text("Every message of the packet has been read."), ui::Text("Next Unread"),
+                   ui::Icon::Information, ui::Buttons::Ok);
+}
+
 // The minimum height: below it the layout keeps its places as if it were this high.
 int MinimumHeight(int header, int band) { return std::max(kMinimumHeight, header + band + 20); }
 
@@ -83,7 +114,7 @@ int PlaceOf(const MessageListModel& list, const ReadHeaderBand& band) {
 
 // The frame's caption while `message` of area `areaName` is shown.
 QString CaptionOf(const QString& areaName, const MessageKey& message) {
-    return message.IsPoll() ? ui::Text("%1: Poll").arg(areaName) : TReadWindow::Caption(areaName, message.number);
+    return message.IsPoll() ? ui::Text("%1: Poll").arg(areaName) : Caption(areaName, message.number);
 }
 
 }  // namespace
@@ -104,6 +135,10 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
     TextBox_->setAccessibleName(ui::Text("Message Text"));
 
     setMouseTracking(true);  // the "RE Message#" link's hand cursor
+    // Space at the end of the text goes on to the next message not read yet.
+    connect(TextBox_, &MessageTextBox::SpaceAtEnd, this, &TReadWindow::CmNextUnread);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &TReadWindow::CloseWindow);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
 
     connect(buttons_.Selector(), &QComboBox::activated, this, &TReadWindow::SelectArea);
     connect(buttons_.CloseButton(), &QPushButton::clicked, this, &TReadWindow::CloseWindow);
@@ -142,14 +177,11 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
 
 TReadWindow::~TReadWindow() = default;
 
-QString TReadWindow::Caption(const QString& areaName, std::int32_t number) {
-    return ui::Text("%1: Message # %2").arg(areaName).arg(number);
-}
-
 const ui::ResponseTable<TReadWindow>& TReadWindow::Responses() {
     static const ui::ResponseTable<TReadWindow> table{
         {cm::NextMessage, &TReadWindow::CmNextMessage},
         {cm::PreviousMessage, &TReadWindow::CmPreviousMessage},
+        {cm::NextUnread, &TReadWindow::CmNextUnread},
         {cm::Print, &TReadWindow::CmPrint},
         {cm::Font, &TReadWindow::CmChooseFont},
         {cm::Reply, &TReadWindow::CmReply},
@@ -178,16 +210,19 @@ void TReadWindow::ShowMessage(MessageKey message) {
         }
     }
     if (const packet::Poll* poll = header_.ShownPoll()) {
-        TextBox_->SetShownText(
-            browse::PollText(*poll, browse::ResultsShownToUser(*model_.Packet(), *poll)).toStdString());
+        TextBox_->SetShownText(browse::PollText(*poll, browse::ResultsShownToUser(*model_.Packet(), *poll),
+                                                browse::QueuedAnswers(*model_.Packet(), *poll))
+                                   .toStdString());
         header_.SetShownPosition(PlaceOf(ShownList(), header_) + 1);
         for (QPushButton* button : {buttons_.AttachButton(), buttons_.DeleteButton(), buttons_.EditButton()}) {
             button->setEnabled(false);
         }
     } else if (packet::MessageHeader* const shown = header_.Header()) {
+        // The source list's line loses its selection as it takes its mark;
+        // the other lists take theirs as they hear of the reading.
+        if (SourceList_ != nullptr) SourceList_->MarkSeen(*shown);
         model_.MarkRead(*shown);
         buttons_.AttachButton()->setEnabled(shown->HasAttachment != 0);
-        if (SourceList_ != nullptr) SourceList_->MarkSeen(*shown);
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
         TextBox_->SetShownText(model_.Packet()->ShownText(shown));
         header_.SetOriginalReachable(originals_.Find(*model_.Packet(), AreaIndex_, *shown).Reachable());
@@ -235,6 +270,51 @@ void TReadWindow::CmPreviousMessage() {
         return;
     }
     StepInList(-1);
+}
+
+void TReadWindow::CmNextUnread() {
+    if (model_.Packet() == nullptr) return;
+    QMdiSubWindow* frame = ChildFrame(*this);
+    const QMdiArea* mdi = frame != nullptr ? frame->mdiArea() : nullptr;
+    const int from = PlaceOf(ShownList(), header_) + 1;
+    const browse::ListOf listOf = [this, mdi](int area) -> const MessageListModel& {
+        if (area == AreaIndex_) return ShownList();
+        if (const MessageListView* open = OpenListOf(mdi, area)) return open->Messages();
+        return ownList_->Of(*model_.Packet(), area);
+    };
+    const std::optional<browse::ListPlace> next =
+        browse::FirstUnread(browse::ReadingOrder(*model_.Packet()), AreaIndex_, from, listOf);
+    if (!next) {
+        SayAllRead(this);
+        return;
+    }
+    if (next->area == AreaIndex_) {
+        hits_.hits.reset();
+        ShowMessage(next->key);
+    } else {
+        SwitchToMessage(next->area, next->key, OpenListOf(mdi, next->area));
+    }
+    TextBox_->setFocus(Qt::OtherFocusReason);
+}
+
+bool browse::OpenFirstUnread(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area, int from,
+                             MessageListView* sourceList) {
+    if (model.Packet() == nullptr) return false;
+    browse::AreaList own;
+    const browse::ListOf listOf = [&](int shown) -> const MessageListModel& {
+        if (shown == area && sourceList != nullptr && sourceList->ListsArea(area)) return sourceList->Messages();
+        if (const MessageListView* open = OpenListOf(mdiClient, shown)) return open->Messages();
+        return own.Of(*model.Packet(), shown);
+    };
+    const std::optional<browse::ListPlace> next =
+        browse::FirstUnread(browse::ReadingOrder(*model.Packet()), area, from, listOf);
+    if (!next) {
+        SayAllRead(parent);
+        return false;
+    }
+    MessageListView* list =
+        next->area == area && sourceList != nullptr ? sourceList : OpenListOf(mdiClient, next->area);
+    return TReadWindow::Open(parent, mdiClient, model, next->area, next->key, list) != nullptr;
 }
 
 void TReadWindow::SelectArea() {
@@ -291,13 +371,17 @@ TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::Pack
     if (TReadWindow* open = In(mdiClient)) {
         QMdiSubWindow* frame = ChildFrame(*open);
         frame->setWindowTitle(caption);
+        FocusReturn::RememberFor(*open);
         open->SwitchToMessage(area, message, sourceList);
         mdiClient->setActiveSubWindow(frame);
         frame->raise();
+        FocusTextSoon(*open);
         return open;
     }
     if (mdiClient == nullptr) return nullptr;
     auto* window = new TReadWindow(parent, model, area, message, sourceList);
+    // The focus goes back where it was when the window closes.
+    FocusReturn::RememberFor(*window);
     QMdiSubWindow* frame = mdiClient->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(caption);
@@ -311,6 +395,8 @@ TReadWindow* TReadWindow::Open(QWidget* parent, QMdiArea* mdiClient, model::Pack
     const int height = std::max(DefaultChildSize(*mdiClient).height(), kFirstHeight);
     frame->setGeometry(InsideClient(*mdiClient, QRect(kReadWindowLeft, kReadWindowTop, width, height)));
     frame->show();
+    mdiClient->setActiveSubWindow(frame);
+    FocusTextSoon(*window);
     return window;
 }
 

@@ -62,8 +62,6 @@ public:
     ~TReadWindow() override;
 
     static const ui::ResponseTable<TReadWindow>& Responses();
-    // The frame's caption while message `number` of area `areaName` is shown.
-    static QString Caption(const QString& areaName, std::int32_t number);
 
     // Shows the message of the current area; one that is not there empties
     // the text and the header band.
@@ -100,6 +98,10 @@ public:
 
     void CmNextMessage();
     void CmPreviousMessage();
+    // The next message not read yet: on in this area's list as shown, then
+    // in the areas after it (in the drop-down list's order), wrapping round;
+    // a box says so when every message is read.
+    void CmNextUnread();
     void CmPrint();
     void CmChooseFont();
     // File > Save Message As: the header fields and the shown text as a UTF-8 file.
@@ -182,3 +184,13 @@ private:
     };
     FollowedHits hits_;
 };
+
+namespace browse {
+
+// Shows the first message not read yet from row `from` of `area`'s list as
+// shown (see FirstUnread) in the one read window, as TReadWindow::Open does;
+// false (and a box) when every message is read.
+bool OpenFirstUnread(QWidget* parent, QMdiArea* mdiClient, model::PacketModel& model, int area, int from,
+                     MessageListView* sourceList);
+
+}  // namespace browse

@@ -203,21 +203,28 @@ public:
         bool coded = false;
         bool maybe = false;
         std::size_t match = std::string_view::npos;
+        const auto code = [&](std::string_view rest) {
+            return codeLeads_.Has(static_cast<unsigned char>(rest[0])) && text::StartsColourCode(rest);
+        };
         scanner_.Scan(stored, [&](std::size_t at) {
             const std::string_view rest = stored.substr(at);
-            if (codeLeads_.Has(static_cast<unsigned char>(rest[0])) && text::StartsColourCode(rest)) {
+            if (code(rest)) {
                 coded = true;
                 return true;
             }
-            if (match != std::string_view::npos) return false;
             if (!cp437_.empty() && Equal(rest, cp437_)) {
                 match = at;
-                return false;
+                return true;
             }
             // A UTF-8 text may hold it (a CP437 match of ASCII is one in UTF-8 too).
             maybe = !extrasInText && !ascii_;
             return maybe;
         });
+        // After a match only a code would change the verdict.
+        if (match != std::string_view::npos) {
+            const std::string_view after = stored.substr(match + 1);
+            coded = codesOnly_.Scan(after, [&](std::size_t at) { return code(after.substr(at)); });
+        }
         if (coded || maybe) return Verdict::Compare;
         if (match == std::string_view::npos) return compare ? Verdict::Compare : Verdict::No;
         const packet::MessageExtras& extras = packet_.Extras(&record, stored);
@@ -328,6 +335,7 @@ private:
     bool bypassed_ = false;
     bool ascii_ = false;
     ByteScanner scanner_;
+    ByteScanner codesOnly_{codeLeads_, {}, {}, 0};
     TextMatcher fields_{query_};
 };
 

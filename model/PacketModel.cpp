@@ -27,6 +27,20 @@ void PacketModel::MarkRead(packet::MessageHeader& record) {
     if (record.Read != 0) return;
     record.Read = 1;
     emit MessageRead(record);
+    if (packet_ == nullptr) return;
+    // A message to the user stands in "Personal" and in its conference: read
+    // in one, it is read in the other. "Personal" is looked through first, as
+    // it is short.
+    const packet::AreaTable& areas = packet_->Areas();
+    packet::MessageHeader* personal = areas.Find(areas.PersonalArea(), record.Conference, record.Number);
+    if (personal == nullptr) return;
+    packet::MessageHeader* twin = personal;
+    if (personal == &record) {
+        twin = areas.Find(areas.FindAreaByNumber(static_cast<std::int16_t>(record.Conference)), record.Number);
+    }
+    if (twin == nullptr || twin == &record || twin->Read != 0) return;
+    twin->Read = 1;
+    emit MessageRead(*twin);
 }
 
 void PacketModel::SetListOrder(const packet::ListOrder& order) {

@@ -38,6 +38,8 @@ public:
     void Close();
 
     // Sets the record's read flag; MessageRead when it was not read before.
+    // Its copy in "Personal" (or, for one of "Personal", in its conference)
+    // is read with it, told by a MessageRead of its own.
     void MarkRead(packet::MessageHeader& record);
     // Runs `change` on the packet's replies ("Replies": a reply added,
     // replaced or deleted), then RepliesChanged; returns what `change` does.

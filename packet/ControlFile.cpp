@@ -83,6 +83,7 @@ std::int16_t Value16(const std::string& line) { return static_cast<std::int16_t>
 platform::Status QwkReader::ReadControlFile() {
     info_.bbsId = "";
     screenFiles_ = {};
+    controlTail_.clear();
     info_.date = "";
     info_.time = "";
     info_.userName = "";
@@ -93,7 +94,17 @@ platform::Status QwkReader::ReadControlFile() {
              : platform::Status::Error(platform::DescribeError("cannot open", directory_ / "CONTROL.DAT", ENOENT));
 
     // What a file cut short holds is kept; reading stops at its end.
-    auto readLines = [this](LineReader& lines) {
+    // The last lines after the conference count, for the screen names of a
+    // list that is not what it says it is (Bulletins): they end the file.
+    constexpr std::size_t kTailLines = 16;
+    auto keepTail = [this](const std::optional<std::string>& line) {
+        if (line) {
+            if (controlTail_.size() == kTailLines) controlTail_.erase(controlTail_.begin());
+            controlTail_.push_back(*line);
+        }
+        return line;
+    };
+    auto readLines = [this, &keepTail](LineReader& lines) {
         // Lines 1 to 4: name, place, telephone, operator.
         for (int i = 0; i < 4; ++i) {
             if (!lines.Next()) return;
@@ -123,11 +134,11 @@ platform::Status QwkReader::ReadControlFile() {
         const std::int16_t lastValue = Value16(*last);
         for (std::int16_t counter = 0; counter <= lastValue;
              counter = static_cast<std::int16_t>(counter + 1)) {
-            const std::optional<std::string> number = lines.Next();
+            const std::optional<std::string> number = keepTail(lines.Next());
             // A number line without a number (names written without their
             // numbers) ends the list: what follows cannot be paired soundly.
             if (!number || !StartsWithNumber(*number)) return;
-            const std::optional<std::string> name = lines.Next();
+            const std::optional<std::string> name = keepTail(lines.Next());
             if (!name) return;  // the file ends before the pairs it announced
             // A number too large for 16 bits is a malformed entry: skipped.
             const std::optional<std::int16_t> conference = ConferenceNumber(*number);
@@ -137,7 +148,7 @@ platform::Status QwkReader::ReadControlFile() {
         }
         // Then the names of the welcome, news and goodbye screens.
         for (std::string& screen : screenFiles_) {
-            const std::optional<std::string> name = lines.Next();
+            const std::optional<std::string> name = keepTail(lines.Next());
             if (!name) return;
             screen = *name;
         }
@@ -145,6 +156,8 @@ platform::Status QwkReader::ReadControlFile() {
     if (status) {
         LineReader lines(file);
         readLines(lines);
+        while (keepTail(lines.Next())) {
+        }
     }
     const auto conferences = static_cast<std::int16_t>(areas_.GetAreaCount());
     areas_.AddArea("Personal", conferences, AreaKind::Personal);

@@ -156,6 +156,11 @@ public:
     // Whether the packet brings bulletins (a numbered one or NEWFILES.DAT):
     // boards send those only when they are new to the user.
     bool HasNewBulletins() const;
+    // Whether the bulletins differ from those of the last packet of the same
+    // board that was asked (their names and bytes, as a digest per board in
+    // $XDG_DATA_HOME/zyvqwk/bulletins/STEM.digest); this packet's become the
+    // last ones. A digest that cannot be read counts as a change.
+    bool BulletinsChanged() const;
     // The file's bytes, at most kMostBulletin of them.
     static constexpr std::uint64_t kMostBulletin = 1024 * 1024;
     static platform::Status ReadBulletin(const std::filesystem::path& path, std::string& bytes);

@@ -15,6 +15,7 @@ namespace packet {
 
 namespace {
 
+namespace fs = std::filesystem;
 using qwk::kBlockSize;
 
 constexpr std::size_t kIndexEntrySize = 5;
@@ -36,14 +37,38 @@ bool IsVote(const MessageHeader& record, std::uint32_t headerBlock, const Voting
     return IsVote(record.Status, record.BlockCount.view(), headerBlock, voting);
 }
 
-// The conference numbers of the NNN.NDX files in `directory`, ascending.
-std::vector<std::uint16_t> IndexedConferences(const std::filesystem::path& directory) {
-    std::vector<std::uint16_t> numbers;
+// The names of the files of `directory`, each upper-cased name with its
+// spellings, read once for the many index files looked up.
+using DirectoryNames = std::map<std::string, std::vector<std::string>>;
+DirectoryNames ReadDirectoryNames(const std::filesystem::path& directory) {
+    DirectoryNames names;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        const std::string name = entry.path().filename().string();
+    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        std::string upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+        names[upper].push_back(std::move(name));
+    }
+    return names;
+}
+
+// As platform::FindNoCase: the name as given when there, else the least of
+// its spellings.
+std::optional<fs::path> FindIn(const fs::path& directory, const DirectoryNames& names, const std::string& upper) {
+    const auto found = names.find(upper);
+    if (found == names.end()) return std::nullopt;
+    const std::vector<std::string>& spellings = found->second;
+    if (std::find(spellings.begin(), spellings.end(), upper) != spellings.end()) return directory / upper;
+    return directory / *std::min_element(spellings.begin(), spellings.end());
+}
+
+// The conference numbers of the NNN.NDX files, ascending.
+std::vector<std::uint16_t> IndexedConferences(const DirectoryNames& names) {
+    std::vector<std::uint16_t> numbers;
+    for (const auto& [name, spellings] : names) {
         const std::size_t dot = name.find('.');
-        if (dot == 0 || dot == std::string::npos || dot > 5 || !platform::EqualNoCase(name.substr(dot), ".NDX")) continue;
+        if (dot == 0 || dot == std::string::npos || dot > 5 || name.substr(dot) != ".NDX") continue;
         if (!std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(dot),
                          [](char c) { return c >= '0' && c <= '9'; })) {
             continue;
@@ -52,6 +77,7 @@ std::vector<std::uint16_t> IndexedConferences(const std::filesystem::path& direc
         if (value <= INT16_MAX) numbers.push_back(static_cast<std::uint16_t>(value));
     }
     std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     return numbers;
 }
 
@@ -85,14 +111,15 @@ platform::Status QwkReader::ReadMessages(bool keep) {
     }
     if (status && areas_.GetAreaCount() >= 2) {
         // Index files of conferences that CONTROL.DAT does not name get areas of their own.
-        const std::vector<std::uint16_t> unlisted = IndexedConferences(directory_);
+        const DirectoryNames names = ReadDirectoryNames(directory_);
+        const std::vector<std::uint16_t> unlisted = IndexedConferences(names);
         AddUnlistedAreas(unlisted);
         // One index file per conference, and "Personal".
         const int personal = areas_.PersonalArea();
         std::vector<std::optional<std::filesystem::path>> indexes(static_cast<std::size_t>(personal) + 1);
         bool anyIndex = false;
         for (int i = 0; i <= personal; ++i) {
-            indexes[i] = platform::FindNoCase(directory_, i < personal ? IndexFileName(areas_.GetArea(i)->Number) : "PERSONAL.NDX");
+            indexes[i] = FindIn(directory_, names, i < personal ? IndexFileName(areas_.GetArea(i)->Number) : "PERSONAL.NDX");
             anyIndex = anyIndex || indexes[i].has_value();
         }
         BlockWindow blocks(messages_);
@@ -163,12 +190,15 @@ bool QwkReader::LoadArea(int area) {
     BlockLists lists{listed_[area]};
     ReadListedHeaders(blocks, lists, batches, areaStore_, areaPool_, nullptr);
     areas_.LinkAllSorted(area, std::move(batches[0]));
-    MarkAttachments(area, AttachmentNumbers());
+    // The directory is read once for all the areas.
+    if (!attachmentNumbers_) attachmentNumbers_ = AttachmentNumbers();
+    MarkAttachments(area, *attachmentNumbers_);
     return true;
 }
 
 void QwkReader::Reset() {
     listed_ = {};
+    attachmentNumbers_.reset();
     areaByArea_ = false;
     areaStore_.Clear();
     areaPool_.Clear();

@@ -62,7 +62,10 @@ public:
     std::optional<std::filesystem::path> AttachmentPath(std::int32_t number) const override;
     // The screens that CONTROL.DAT names (welcome, news, goodbye), the
     // bulletins BLT-x.y in the order of their numbers with TOREADER.EXT's
-    // descriptions, and NEWFILES.DAT: those that are plain files.
+    // descriptions, and NEWFILES.DAT: those that are plain files. When none
+    // of the three screen lines names a file (a conference list longer or
+    // shorter than its count says), the screens are the first three of the
+    // last lines of the file that name a file of the packet other than its own.
     std::vector<Bulletin> Bulletins() const override;
 
     // The steps of ReadAreaList and ReadMessageList.
@@ -171,9 +174,11 @@ private:
     // holds, apart from the replies' own.
     BlockLists listed_;
     bool areaByArea_ = false;
+    std::optional<std::vector<std::int32_t>> attachmentNumbers_;  // AttachmentNumbers, for LoadArea
     TextPool areaPool_;
     RecordStore areaStore_;
     std::array<std::string, 3> screenFiles_;  // CONTROL.DAT's welcome, news and goodbye file names
+    std::vector<std::string> controlTail_;     // CONTROL.DAT's last 16 lines after the conference count
     // MESSAGES.DAT, kept open from ReadMessageFile on for the texts.
     ReadOnlyFile messages_;
     ToReaderFile toReader_;

@@ -291,14 +291,19 @@ platform::Status ReplyStore::ReadOldReplies(const std::filesystem::path& file) {
     const std::string_view bytes = view.bytes();
 
     // The files beside it: STEM.NAME where the queue is kept, NAME where an
-    // old reply packet was unpacked.
+    // old reply packet was unpacked (never a packet's own: it cannot plant
+    // votes or area changes).
     const std::filesystem::path directory = file.parent_path();
-    const bool kept = std::filesystem::absolute(directory).lexically_normal() ==
-                      std::filesystem::absolute(ReplyDirectory()).lexically_normal();
+    auto same = [](const std::filesystem::path& a, const std::filesystem::path& b) {
+        return !a.empty() && !b.empty() &&
+               std::filesystem::absolute(a).lexically_normal() == std::filesystem::absolute(b).lexically_normal();
+    };
+    const bool unpacked = same(directory, oldReplies_.Directory());
+    const bool kept = same(directory, ReplyDirectory());
     auto companion = [&](std::string_view name) {
-        const std::string stemmed = ReplyFileStem(packet_.bbsId.view()) + "." + std::string(name);
-        std::optional<std::filesystem::path> path = platform::FindNoCase(directory, stemmed);
-        if (!path && !kept) path = platform::FindNoCase(directory, name);
+        std::optional<std::filesystem::path> path;
+        if (kept) path = platform::FindNoCase(directory, ReplyFileStem(packet_.bbsId.view()) + "." + std::string(name));
+        if (unpacked) path = platform::FindNoCase(directory, name);
         return path ? ReadCompanion(*path) : std::string();
     };
     const Voting voting = Voting::Parse(companion(kVotingFile));

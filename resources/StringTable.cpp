@@ -56,10 +56,12 @@ constexpr Entry kStrings[] = {
     {301, "You must first select text before copying to the clipboard"},
     {302, "Are you sure you wish to delete the following record?:\n%s, %s: %s"},
     {303, "Delete an E-Mail Address"},
-    {305, "The change will only take place with the application\nis restarted, "
-          "or a new QWK packet is opened"},
-    {306, "There is an old Reply Packet.  Do you wish to load it?\n(If not, it "
-          "will be overwritten if you create any messages)"},
+    {305,
+     "The change will only take place with the application\nis restarted, "
+     "or a new QWK packet is opened"},
+    {306,
+     "There is an old Reply Packet.  Do you wish to load it?\n(If not, it "
+     "will be overwritten if you create any messages)"},
     {307, "The QWK Mail Packet could not be opened properly"},
     {308, "The Old Reply Packet could not be opened properly"},
     {309, "Cannot Open QWK Mail Packet"},
@@ -77,23 +79,28 @@ constexpr Entry kStrings[] = {
     {321, "The default tag is now:     \n'%s'"},
     {322, "Are you sure you wish to quit composing this message?"},
     {323, "You must select a valid person to send this message to"},
-    {324, "You have reached the maximum number of allowable E-Mail\naddresses.  "
-          "If you wish to add more, you should delete some first"},
+    {324,
+     "You have reached the maximum number of allowable E-Mail\naddresses.  "
+     "If you wish to add more, you should delete some first"},
     {325, "E-Mail Address Limit Reached"},
     {326, "You must first specify the location of PKZIP and PKUNZIP"},
     {327, "The directory '%s' does not exists!"},
     // Area rules of today's packets.
-    {1300, "The area '%s' is read-only: the board takes no messages posted there.\n"
-           "Choose another area to save this message."},
+    {1300,
+     "The area '%s' is read-only: the board takes no messages posted there.\n"
+     "Choose another area to save this message."},
     {1301, " (read-only)"},
     {1302, " (not in the list)"},
     // First day: the archivers, the built-in one among them.
-    {1500, "The archivers in File Locations cannot be used: PKUNZIP and PKZIP must both name programs "
-           "that can be run, or both be empty so that Zyv QWK Mail Reader unpacks and packs packets itself."},
-    {1502, "Name both PKUNZIP and PKZIP, or leave both empty (\"Use Built-in\") so that Zyv QWK Mail Reader "
-           "unpacks and packs packets itself."},
-    {1503, "The arguments of %s hold the program %s. Put the program in the box after \"%s\" and keep only "
-           "its options under \"Arguments\"."},
+    {1500,
+     "The archivers in File Locations cannot be used: PKUNZIP and PKZIP must both name programs "
+     "that can be run, or both be empty so that Zyv QWK Mail Reader unpacks and packs packets itself."},
+    {1502,
+     "Name both PKUNZIP and PKZIP, or leave both empty (\"Use Built-in\") so that Zyv QWK Mail Reader "
+     "unpacks and packs packets itself."},
+    {1503,
+     "The arguments of %s hold the program %s. Put the program in the box after \"%s\" and keep only "
+     "its options under \"Arguments\"."},
     {1504, "File Locations"},
     {1510, "Undo the last change to the message"},
     {1511, "Redo the change undone last"},
@@ -144,11 +151,21 @@ constexpr Entry kStrings[] = {
     {1815, "Find \"%s\": %d found"},
     {1816, "You must first type the text to find"},
     {1817, "You must choose at least one field to look in"},
-    {1818, "The archive does not hold this message yet. Stars are kept with archived messages: try again once the status bar says the packet is archived."},
+    {1818,
+     "The archive does not hold this message yet. Stars are kept with archived messages: try again once the status bar "
+     "says the packet is archived."},
     {1819, "No message is starred"},
+    {1820, "Show the whole thread of this message, with the messages of earlier packets the archive holds"},
+    {1840, "Show the next message not read yet, in this area or the areas after it"},
     {2000, "Keep the list of boards to get mail from and send replies to"},
     {2001, "Get the mail packet from a board and open it"},
     {2002, "Send the reply packet to its board"},
+    {2100, "Vote the message shown up, with the replies; again, take the vote back"},
+    {2101, "Vote the message shown down, with the replies; again, take the vote back"},
+    {2102, "Choose your answers to the poll shown; they go to the board with the replies"},
+    {2103, "Ask the board to send the selected area; again, take it back"},
+    {2104, "Ask the board to stop sending the selected area; again, take it back"},
+    {2105, "Ask the board to send the newest messages of the selected area again"},
     // Hints of the window arrangement commands.
     {24361, "Cascade all open windows"},
     {24362, "Tile all open windows"},

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTimer>
 #include <system_error>
 
 #include "browse/ChildPlacement.h"
@@ -108,8 +109,14 @@ void QwkSession::OpenPacket(const std::string& path) {
     find::RestoreReadMarks(opened);
     ShowAreaWindow();
     host_->Model().AnnounceOpened();
-    // Bulletins the board sent are shown once, as the packet opens.
-    if (!failed && settings::Read(settings::ShowNewBulletins) != 0 && host_->Model().Packet()->HasNewBulletins()) ShowBulletins();
+    // Bulletins the board sent are shown once, as the packet opens, when
+    // they changed: once the area list is there, whatever their size.
+    if (!failed && settings::Read(settings::ShowNewBulletins) != 0 && host_->Model().Packet()->HasNewBulletins()) {
+        const packet::MessageData* shown = host_->Model().Packet();
+        QTimer::singleShot(0, frame, [this, shown] {
+            if (host_->Model().Packet() == shown) ShowChangedBulletins();
+        });
+    }
     // A packet that could not be opened does not name the window.
     QString caption = failed ? host_->Caption()
                              : QStringLiteral("%1 - %2").arg(host_->Caption(), FileNamePart(path));
@@ -291,6 +298,14 @@ void QwkSession::CloseWindows() {
             CloseFrame(frame);
         }
     }
+}
+
+void QwkSession::ShowChangedBulletins() {
+    QMdiArea* client = host_->MdiClient();
+    if (client == nullptr || bulletinsFrame_ != nullptr || !host_->Model().Packet()->BulletinsChanged()) return;
+    QMdiSubWindow* active = client->activeSubWindow();
+    bulletinsFrame_ = TBulletinsWindow::Open(client, *host_->Model().Packet());
+    if (active != nullptr) client->setActiveSubWindow(active);
 }
 
 void QwkSession::ShowBulletins() {

@@ -42,6 +42,10 @@ public:
     void KeepWorkBeforeEnd() override;
 
 private:
+    // Opens the bulletins window of a packet just opened, after the area
+    // list and behind it, when the board's bulletins changed since its last
+    // packet: the area list keeps the focus.
+    void ShowChangedBulletins();
     // The draft kept when the program was last told to end, offered to be
     // written on in the compose dialog; either way it is then let go.
     void OfferKeptDraft();

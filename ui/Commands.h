@@ -42,6 +42,13 @@ inline constexpr int SaveMessageAs = 1601;  // File > Save Message As... (the re
 inline constexpr int Boards = 2000;         // Options > Boards...
 inline constexpr int GetMail = 2001;        // File > Get Mail... (and its button)
 inline constexpr int SendReplies = 2002;    // File > Send Replies...
+// What is queued for the board beside the replies.
+inline constexpr int VoteUp = 2100;          // Messages > Vote Up
+inline constexpr int VoteDown = 2101;        // Messages > Vote Down
+inline constexpr int AnswerPoll = 2102;      // Messages > Answer Poll...
+inline constexpr int SubscribeArea = 2103;   // Messages > Area Changes > Subscribe
+inline constexpr int DropArea = 2104;        // Messages > Area Changes > Drop
+inline constexpr int ResetArea = 2105;       // Messages > Area Changes > Reset...
 // How message texts show, and the packet's bulletins.
 inline constexpr int ShowColourCodes = 1700;
 inline constexpr int WrapLongLines = 1701;
@@ -59,6 +66,8 @@ inline constexpr int MarkAreaRead = 1806;
 inline constexpr int SortByDate = 1807;
 inline constexpr int StarMessage = 1808;     // Messages > Star Message (kept in the archive)
 inline constexpr int StarredMessages = 1809;  // Messages > Starred Messages...
+inline constexpr int WholeThread = 1820;      // Messages > Whole Thread (the open packet's and archived messages)
+inline constexpr int NextUnread = 1840;       // Messages > Next Unread (and Space at a message's end)
 
 // The MDI client's arrangement commands.
 inline constexpr int CascadeChildren = 24361;

@@ -44,12 +44,17 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
     {"&Messages",
      {{"&Next Message", 108, "Go to the Next Message in this Area", "Ctrl+Right, N"},
       {"&Previous Message", 109, "Go to the Previous Message in the Area", "Ctrl+Left, P"},
+      {"Next &Unread", 1840, "Show the next message not read yet, in this area or the areas after it"},
       {"Next in T&hread", 1803, "Go to the next message of this thread"},
       {"Pre&vious in Thread", 1804, "Go to the previous message of this thread"},
       {"&Original Message", 1802, "Go to the message this one answers"},
+      {"&Whole Thread", 1820,
+       "Show the whole thread of this message, with the messages of earlier packets the archive holds"},
       {"-", 0, ""},
       {"&Enter Message...", 110, "Enter a New Message", "Ctrl+N"},
       {"&Reply...", 111, "Reply to the Current Message", "Ctrl+R"},
+      {"Votes and Po&lls", 0, ""},
+      {"Area &Changes", 0, ""},
       {"-", 0, ""},
       {"F&ind...", 1800, "Find messages by their text, sender, addressee or subject", "Ctrl+F"},
       {"Find Ne&xt", 1801, "Show the next place the text was found", "F3"},
@@ -88,6 +93,16 @@ const std::vector<Item> kSortBy = {{"&Number", 115, "Sort Messages by the Messag
                                    {"&To", 124, "Sort Messages by the Message Sendee"},
                                    {"&Subject", 113, "Sort Messages by the Message Subject"},
                                    {"&Date", 1807, "Sort Messages by the Message Date"}};
+
+const std::vector<Item> kVotes = {
+    {"Vote &Up", 2100, "Vote the message shown up, with the replies; again, take the vote back"},
+    {"Vote &Down", 2101, "Vote the message shown down, with the replies; again, take the vote back"},
+    {"&Answer Poll...", 2102, "Choose your answers to the poll shown; they go to the board with the replies"}};
+
+const std::vector<Item> kAreaChanges = {
+    {"&Subscribe", 2103, "Ask the board to send the selected area; again, take it back"},
+    {"&Drop", 2104, "Ask the board to stop sending the selected area; again, take it back"},
+    {"&Reset...", 2105, "Ask the board to send the newest messages of the selected area again"}};
 
 class MainFrameTest : public AppFixture {
 protected:
@@ -135,6 +150,14 @@ TEST_F(MainFrameTest, CaptionAndMenuAreThoseOfMenuOne) {
     QMenu* sortBy = popups[1]->actions().back()->menu();
     ASSERT_NE(sortBy, nullptr);
     ExpectItems(sortBy, kSortBy);
+    for (const auto& [title, items] : {std::pair{"Votes and Po&lls", &kVotes}, std::pair{"Area &Changes", &kAreaChanges}}) {
+        QMenu* submenu = nullptr;
+        for (QAction* action : popups[1]->actions()) {
+            if (action->text() == QLatin1String(title)) submenu = action->menu();
+        }
+        ASSERT_NE(submenu, nullptr) << title;
+        ExpectItems(submenu, *items);
+    }
     for (QAction* item : sortBy->actions()) {
         EXPECT_TRUE(item->isCheckable());
         EXPECT_EQ(item->isChecked(), item->text() == "&Number");
@@ -144,7 +167,9 @@ TEST_F(MainFrameTest, CaptionAndMenuAreThoseOfMenuOne) {
 TEST_F(MainFrameTest, NoTwoItemsOfAMenuShareAMnemonic) {
     app_->PacketOpened("/mail/MYBBS.QWK");  // the recent packets' items count too
     QList<QMenu*> menus = Popups();
-    menus << menus[1]->actions().back()->menu();
+    for (QAction* action : menus[1]->actions()) {
+        if (action->menu() != nullptr) menus << action->menu();  // Sort By and the others
+    }
     for (QMenu* menu : menus) {
         QMap<QKeySequence, QString> seen;
         for (QAction* item : menu->actions()) {

@@ -13,12 +13,14 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "archive/Archive.h"
 #include "archive/PacketImport.h"
+#include "archive/WholeThread.h"
 #include "packet/MessageData.h"
 #include "platform/TestDirectory.h"
 #include "testkit/packetbuilder/PacketBuilder.h"
@@ -255,6 +257,66 @@ TEST_F(ArchiveTest, OpenExistingMakesNoArchive) {
     archive::Archive again;
     ASSERT_TRUE(again.OpenExisting(archive::DefaultPath()).ok());
     EXPECT_TRUE(again.Count().ok());
+}
+
+// The whole thread of a message of today's packet: its originals from an
+// earlier packet by reference and by In-Reply-To, its replies in the packet,
+// today's messages given as the packet's records though the archive holds
+// them too.
+TEST_F(ArchiveTest, TheWholeThreadJoinsThePacketAndTheArchive) {
+    Import(Write(
+        PacketBuilder("VERT")
+            .Conference(1, "General")
+            .Message({.number = 100, .subject = "Antennas", .date = "01-01-24", .headers = {"Message-ID: <100@vert>"}})
+            .Message({.number = 101,
+                      .subject = "Re: Antennas",
+                      .date = "01-02-24",
+                      .reference = 100,
+                      .headers = {"Message-ID: <101@vert>"}})
+            .Message({.number = 102, .subject = "Unrelated", .date = "01-02-24"}),
+        "EARLIER.QWK"));
+    const auto today = Write(
+        PacketBuilder("VERT")
+            .Conference(1, "General")
+            .Message({.number = 200, .subject = "Re: Antennas", .date = "01-10-24", .reference = 100})
+            .Message(
+                {.number = 201, .subject = "Re: Antennas", .date = "01-11-24", .headers = {"In-Reply-To: <101@vert>"}})
+            .Message({.number = 202, .subject = "Re: Antennas", .date = "01-12-24", .reference = 200})
+            .Message({.number = 203, .subject = "Other", .date = "01-12-24", .reference = 102})
+            .Conference(2, "Swap")
+            .Message({.number = 204, .subject = "Re: Antennas", .date = "01-12-24", .reference = 100}),
+        "VERT.QWK");
+    Import(today);  // the archive holds today's messages too
+    // Read whole, as the program reads it.
+    packet::MessageData packet(today.string());
+    ASSERT_TRUE(packet.Unpacking().StartStatus().ok());
+    if (packet.Unpacking().Child() != nullptr) packet.Unpacking().Child()->WaitForEnd();
+    ASSERT_TRUE(packet.ReadControlFile().ok());
+    ASSERT_TRUE(packet.ReadMessageFile().ok());
+    const packet::MessageHeader* seed = nullptr;
+    for (const packet::MessageHeader* r = packet.Areas().GetArea(packet.Areas().FindAreaByNumber(1))->First;
+         r != nullptr; r = r->Next) {
+        if (r->Number == 202) seed = r;
+    }
+    ASSERT_NE(seed, nullptr);
+
+    // number, depth, from the packet
+    using Line = std::tuple<std::int32_t, int, bool>;
+    const auto lines = [&](archive::Archive* archive) {
+        const auto thread = archive::WholeThread(archive, packet, *seed);
+        EXPECT_TRUE(thread.ok()) << thread.status().message();
+        std::vector<Line> shown;
+        for (const archive::ThreadMessage& m : thread.ok() ? thread.value() : std::vector<archive::ThreadMessage>{}) {
+            EXPECT_EQ(m.record == nullptr, m.archived.id != 0);
+            shown.emplace_back(m.record != nullptr ? m.record->Number : m.archived.number, m.depth,
+                               m.record != nullptr);
+        }
+        return shown;
+    };
+    EXPECT_EQ(lines(&archive_),
+              (std::vector<Line>{{100, 0, false}, {101, 1, false}, {201, 2, true}, {200, 1, true}, {202, 2, true}}));
+    // Without the archive: the packet's own part, 200 standing for its missing original.
+    EXPECT_EQ(lines(nullptr), (std::vector<Line>{{200, 0, true}, {202, 1, true}}));
 }
 
 TEST_F(ArchiveTest, StarsSurviveTheNextPacket) {

@@ -27,6 +27,7 @@
 #include "browse/ChildFrame.h"
 #include <QHeaderView>
 #include "browse/TMsgAreaWindow.h"
+#include "browse/ThreadWindow.h"
 #include "platform/Trim.h"
 #include "ui/ControlId.h"
 
@@ -528,11 +529,15 @@ TEST_F(FindingTest, TheOriginalOfAnEarlierPacketOpensFromTheArchive) {
     read->SwitchToMessage(Area("Main"), 5, nullptr);
     EXPECT_TRUE(read->HeaderBand().OriginalLinkRect().isEmpty());
 
-    auto earlier = Open(PacketBuilder("MYBBS").Conference(1, "Main").Message({.number = 99,
-                                                                              .from = "CAROL",
-                                                                              .subject = "Year's end",
-                                                                              .date = "12-29-23",
-                                                                              .text = "The last one of the year"}),
+    auto earlier = Open(PacketBuilder("MYBBS")
+                            .Conference(1, "Main")
+                            .Message({.number = 99,
+                                      .from = "CAROL",
+                                      .subject = "Year's end",
+                                      .date = "12-29-23",
+                                      .reference = 60,
+                                      .text = "The last one of the year"})
+                            .Message({.number = 60, .subject = "Year's start", .date = "01-01-23", .text = "First"}),
                         "EARLIER.QWK");
     ASSERT_TRUE(archive::ImportPacket(archive, *earlier).ok());
     read->SwitchToMessage(Area("Main"), 5, nullptr);
@@ -542,10 +547,17 @@ TEST_F(FindingTest, TheOriginalOfAnEarlierPacketOpensFromTheArchive) {
     auto* shown = qobject_cast<ArchivedMessageWindow*>(client_->activeSubWindow()->widget());
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(client_->activeSubWindow()->windowTitle(), "Archived: Year's end");
-    EXPECT_EQ(shown->Text()->StrippedText(), earlier->ShownText(earlier->Areas().GetArea(0)->First));
+    EXPECT_EQ(shown->Text()->StrippedText(), earlier->ShownText(earlier->Areas().GetArea(0)->First->Next));
     EXPECT_TRUE(shown->Text()->StrippedText().starts_with("The last one of the year"));
     EXPECT_EQ(read->MessageNumber(), 5) << "the read window stays where it was";
     EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), 1u);
+    // On to the original's original, which answers none.
+    ASSERT_TRUE(shown->OriginalButton()->isEnabled());
+    shown->OriginalButton()->click();
+    auto* first = qobject_cast<ArchivedMessageWindow*>(client_->activeSubWindow()->widget());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Message().found.number, 60);
+    EXPECT_FALSE(first->OriginalButton()->isEnabled());
 
     // The packet's own original still comes first.
     read->SwitchToMessage(Area("Main"), 3, nullptr);
@@ -607,4 +619,47 @@ TEST_F(FindingTest, AnArchivedMessageOfTheOpenBoardIsAnsweredIntoItsReplies) {
     ASSERT_NE(foreign, nullptr);
     EXPECT_FALSE(foreign->CanReply());
     EXPECT_FALSE(foreign->ReplyButton()->isEnabled());
+}
+
+// Whole Thread: the read message's thread with its original from an earlier
+// packet, marked as archived; each line opens where its message is.
+TEST_F(FindingTest, TheWholeThreadShowsArchivedOriginalsAndOpensEachLine) {
+    archive::Archive archive;
+    ASSERT_TRUE(archive.Open(archive::DefaultPath()).ok());
+    auto earlier = Open(PacketBuilder("MYBBS").Conference(1, "Main").Message({.number = 99,
+                                                                              .from = "CAROL",
+                                                                              .subject = "Year's end",
+                                                                              .date = "12-29-23",
+                                                                              .text = "The last one of the year"}),
+                        "EARLIER.QWK");
+    ASSERT_TRUE(archive::ImportPacket(archive, *earlier).ok());
+
+    TReadWindow* read = ReadMessage(Area("Main"), 5);
+    ASSERT_NE(read, nullptr);
+    client_->setActiveSubWindow(ReadFrame());
+    EXPECT_TRUE(app_->IsCommandEnabled(cm::WholeThread));
+    app_->Handle(cm::WholeThread);
+    auto* thread = qobject_cast<ThreadWindow*>(client_->activeSubWindow()->widget());
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(client_->activeSubWindow()->windowTitle(), "Whole Thread: Old");
+    ASSERT_EQ(thread->Thread().size(), 2u);
+    EXPECT_EQ(thread->Thread()[0].archived.number, 99);
+    EXPECT_EQ(thread->Thread()[1].record, read->Header());
+    EXPECT_EQ(thread->Thread()[1].depth, 1);
+    // The archived line says so; the read message's line is the current one.
+    const QAbstractItemModel* lines = thread->View()->model();
+    const QModelIndex original = lines->index(0, 0);
+    EXPECT_TRUE(lines->index(0, 4).data().toString().startsWith("Archived"));
+    EXPECT_TRUE(lines->data(original, Qt::FontRole).value<QFont>().italic());
+    EXPECT_EQ(thread->View()->currentIndex(), lines->index(0, 0, original));
+
+    QTest::keyClick(thread->View(), Qt::Key_Up);
+    QTest::keyClick(thread->View(), Qt::Key_Return);
+    auto* shown = qobject_cast<ArchivedMessageWindow*>(client_->activeSubWindow()->widget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Message().found.number, 99);
+
+    read->SwitchToMessage(Area("Main"), 1, nullptr);
+    EXPECT_EQ(thread->OpenLine(1), read);
+    EXPECT_EQ(read->MessageNumber(), 5);
 }

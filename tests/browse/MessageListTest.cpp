@@ -335,7 +335,7 @@ TEST_F(MessageListTest, ReadingMarksTheLineOnceAndTheLineLosesItsSelection) {
     // A marked line stays as it is; Next within the area marks the next line.
     Read(list, 1);
     EXPECT_EQ(list->MessageList()->SelectedRow(), 1);
-    EXPECT_FALSE(list->MessageList()->IsSeen(2));  // message 3 was shown without a source list
+    EXPECT_TRUE(list->MessageList()->IsSeen(2));  // message 3 was read, if not from this list
     ReadWindow()->CmNextMessage();
     EXPECT_EQ(Lines(list), QStringList({QStringLiteral(" \t1\t01-15-24\tSYSOP\tALL\tZeta 1"),
                                         QStringLiteral("\u00A7\t2\t01-15-24\tSYSOP\tALL\tZeta 2"),
@@ -359,7 +359,7 @@ TEST_F(MessageListTest, AListOpenedLaterMarksEveryMessageReadSince) {
     ReadWindow()->SwitchToMessage(main, 6, nullptr);
     TMessagesWindow* list = OpenList(main);
     EXPECT_TRUE(list->MessageList()->IsSeen(0));
-    EXPECT_FALSE(list->MessageList()->IsSeen(1));  // the conference's own record of 7 was not shown
+    EXPECT_TRUE(list->MessageList()->IsSeen(1));  // read as its copy in "Personal"
     EXPECT_FALSE(list->MessageList()->IsSeen(2));
 }
 

@@ -5,12 +5,18 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QSpinBox>
 #include <QPlainTextEdit>
 #include <algorithm>
 
 #include "BrowseFixture.h"
+#include "browse/BoardCommands.h"
 #include "browse/MessageFields.h"
+#include "browse/PollAnswerDlg.h"
+#include "ui/Commands.h"
 #include "platform/Settings.h"
 
 namespace browse_testing {
@@ -265,6 +271,165 @@ TEST_F(VotesWindowTest, AllListsTheAreasTheBoardDoesNotSendMarked) {
     areaWindow_->ToggleActiveOnly();
     EXPECT_EQ(AreaLines(),
               QStringList({"Dropped\t0 (not subscribed)", "General\t2", "Personal\t0", "Replies\t0", "Sent Empty\t0"}));
+}
+
+// The commands that queue votes and area changes, on the windows in front of the MDI client.
+class BoardCommandsTest : public VotesWindowTest {
+protected:
+    void Activate(QWidget& window) {
+        Client()->setActiveSubWindow(ChildFrame(window));
+        ASSERT_EQ(Client()->activeSubWindow(), ChildFrame(window));
+    }
+    const std::vector<packet::QueuedVote>& Votes() const { return model_->Replies().QueuedVotes(); }
+    void SetUp() override {
+        VotesWindowTest::SetUp();
+        commands_.emplace(Client(), packets_);  // the MDI client is made by the set-up
+    }
+    std::optional<BoardCommands> commands_;
+};
+
+TEST_F(BoardCommandsTest, VotesOnTheMessageReadAreQueuedReplacedAndTakenBack) {
+    Load(TodaysBoard());
+    TReadWindow* read = ReadMessage(Area("General"), 1);
+    ASSERT_NE(read, nullptr);
+    Activate(*read);
+    EXPECT_TRUE(commands_->IsCommandEnabled(cm::VoteUp) && commands_->IsCommandEnabled(cm::VoteDown));
+    EXPECT_FALSE(commands_->IsCommandEnabled(cm::AnswerPoll)) << "no poll shown";
+    commands_->Handle(cm::VoteUp);
+    ASSERT_EQ(Votes().size(), 1u);
+    EXPECT_EQ(Votes()[0].kind, packet::VoteKind::Up);
+    EXPECT_EQ(Votes()[0].inReplyTo, "<m@x>");
+    EXPECT_EQ(Votes()[0].conference, 1);
+    EXPECT_EQ(Votes()[0].subject, "Hello");
+    EXPECT_EQ(Labelled(*read, QStringLiteral("Votes:"))->text, QStringLiteral("2 up, 1 down; yours up, to send"));
+    commands_->Handle(cm::VoteDown);  // replaces the up-vote
+    ASSERT_EQ(Votes().size(), 1u);
+    EXPECT_EQ(Votes()[0].kind, packet::VoteKind::Down);
+    commands_->Handle(cm::VoteDown);  // the same again: taken back
+    EXPECT_TRUE(Votes().empty());
+    EXPECT_EQ(Labelled(*read, QStringLiteral("Votes:"))->text, QStringLiteral("2 up, 1 down"));
+    EXPECT_TRUE(dialogs_.Of(ui::Request::Kind::MessageBox).empty());
+
+    // A message without a Message-ID: the board's reason in a box, nothing queued.
+    ClosePacket();
+    PacketBuilder builder("VERT");
+    builder.Conference(1, "General")
+        .Message({.number = 1, .subject = "No id"})
+        .Message({.number = 2, .status = 'V', .voting = {"[vote:<v@x>]", "UpVote = true", "In-Reply-To: <m@x>"}})
+        .ToReader({"AREA 1 a"});
+    Load(builder);
+    read = ReadMessage(Area("General"), 1);
+    Activate(*read);
+    commands_->Handle(cm::VoteUp);
+    EXPECT_TRUE(Votes().empty());
+    ASSERT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), 1u);
+    EXPECT_TRUE(dialogs_.Of(ui::Request::Kind::MessageBox)[0].text.contains(QStringLiteral("Message-ID")));
+
+    // Without VOTING.DAT the board takes no votes: the commands wait.
+    ClosePacket();
+    Load(Standard());
+    read = ReadMessage(Area("Main Board"), 6);
+    Activate(*read);
+    EXPECT_FALSE(commands_->IsCommandEnabled(cm::VoteUp));
+    EXPECT_FALSE(commands_->IsCommandEnabled(cm::SubscribeArea));
+}
+
+TEST_F(BoardCommandsTest, APollIsAnsweredWithNoMoreAnswersThanItAllows) {
+    Load(TodaysBoard());
+    TMessagesWindow* list = OpenList(Area("General"));
+    TReadWindow* read = Read(list, 2);  // "Which editor?": up to two answers
+    ASSERT_NE(read->HeaderBand().ShownPoll(), nullptr);
+    Activate(*read);
+    EXPECT_FALSE(commands_->IsCommandEnabled(cm::VoteUp)) << "a poll is answered, not voted on";
+    ASSERT_TRUE(commands_->IsCommandEnabled(cm::AnswerPoll));
+    dialogs_.dialogs.push_back([](QDialog& dialog) {
+        auto& answer = dynamic_cast<PollAnswerDlg&>(dialog);
+        QPushButton* ok = answer.ButtonBox()->button(QDialogButtonBox::Ok);
+        EXPECT_FALSE(ok->isEnabled()) << "no answer chosen yet";
+        answer.AnswerBox(0)->click();
+        answer.AnswerBox(2)->click();
+        EXPECT_FALSE(answer.AnswerBox(1)->isEnabled()) << "two chosen: the third waits";
+        answer.AnswerBox(2)->click();
+        EXPECT_TRUE(answer.AnswerBox(1)->isEnabled());
+        answer.AnswerBox(2)->click();
+        ok->click();
+    });
+    commands_->Handle(cm::AnswerPoll);
+    ASSERT_EQ(Votes().size(), 1u);
+    EXPECT_EQ(Votes()[0].kind, packet::VoteKind::Answers);
+    EXPECT_EQ(Votes()[0].answers, 0b101);
+    EXPECT_EQ(Votes()[0].inReplyTo, "<p@x>");
+    EXPECT_TRUE(Text(*read).contains(QStringLiteral("Your answers, to send with the replies: 1, 3.")));
+    // Asked again, the dialog shows the queued answers; Cancel keeps them.
+    dialogs_.dialogs.push_back([](QDialog& dialog) {
+        auto& answer = dynamic_cast<PollAnswerDlg&>(dialog);
+        EXPECT_EQ(answer.Chosen(), (std::vector<int>{0, 2}));
+        dialog.reject();
+    });
+    commands_->Handle(cm::AnswerPoll);
+    EXPECT_EQ(Votes().size(), 1u);
+
+    // "Secret?" takes one answer: a choice replaces the other.
+    read->CmNextMessage();
+    dialogs_.dialogs.push_back([](QDialog& dialog) {
+        auto& answer = dynamic_cast<PollAnswerDlg&>(dialog);
+        answer.AnswerBox(0)->click();
+        answer.AnswerBox(1)->click();
+        EXPECT_EQ(answer.Chosen(), (std::vector<int>{1}));
+        answer.ButtonBox()->button(QDialogButtonBox::Ok)->click();
+    });
+    commands_->Handle(cm::AnswerPoll);
+    ASSERT_EQ(Votes().size(), 2u);
+    EXPECT_EQ(Votes()[1].answers, 0b10);
+    EXPECT_EQ(Votes()[1].inReplyTo, "<q@x>");
+}
+
+TEST_F(BoardCommandsTest, TheAreaListQueuesSubscriptionsDropsAndResets) {
+    Load(TodaysBoard());
+    auto* areas = new TMsgAreaWindow(nullptr, QString(), listFont_, Client(), packets_);
+    QMdiSubWindow* frame = Client()->addSubWindow(areas);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->show();
+    Activate(*areas);
+    areas->ToggleActiveOnly();
+    auto select = [&](const std::string& name) { areas->AreaList->SelectRow(areas->AreaList->RowOfArea(Area(name))); };
+    auto line = [&](const std::string& name) {
+        return areas->AreaList->LineText(areas->AreaList->RowOfArea(Area(name)));
+    };
+    const std::vector<packet::AreaChange>& changes = model_->Replies().AreaChanges();
+
+    select("Dropped");
+    EXPECT_TRUE(commands_->IsCommandEnabled(cm::SubscribeArea));
+    EXPECT_FALSE(commands_->IsCommandEnabled(cm::DropArea)) << "the board does not send it";
+    commands_->Handle(cm::SubscribeArea);
+    EXPECT_EQ(changes, (std::vector<packet::AreaChange>{{packet::AreaChangeKind::Subscribe, 2, std::nullopt}}));
+    EXPECT_EQ(line("Dropped"), QStringLiteral("Dropped\t0 (not subscribed) (to subscribe)"));
+    commands_->Handle(cm::SubscribeArea);
+    EXPECT_TRUE(changes.empty()) << "again: taken back";
+    EXPECT_EQ(line("Dropped"), QStringLiteral("Dropped\t0 (not subscribed)"));
+
+    select("General");
+    EXPECT_FALSE(commands_->IsCommandEnabled(cm::SubscribeArea));
+    commands_->Handle(cm::DropArea);
+    dialogs_.dialogs.push_back([](QDialog& dialog) {
+        auto* count = dialog.findChild<QSpinBox*>();
+        ASSERT_NE(count, nullptr);
+        count->setValue(50);
+        dialog.accept();
+    });
+    commands_->Handle(cm::ResetArea);
+    EXPECT_EQ(changes, (std::vector<packet::AreaChange>{{packet::AreaChangeKind::Drop, 1, std::nullopt},
+                                                        {packet::AreaChangeKind::Reset, 1, 50u}}));
+    EXPECT_EQ(line("General"), QStringLiteral("General\t2 (to drop) (to reset)"));
+    // A reset asked again offers to take the queued one back.
+    dialogs_.answers.push_back(ui::Answer::Yes);
+    commands_->Handle(cm::ResetArea);
+    EXPECT_EQ(changes, (std::vector<packet::AreaChange>{{packet::AreaChangeKind::Drop, 1, std::nullopt}}));
+
+    select("Personal");
+    for (const int command : {cm::SubscribeArea, cm::DropArea, cm::ResetArea}) {
+        EXPECT_FALSE(commands_->IsCommandEnabled(command)) << command;
+    }
 }
 
 }  // namespace

@@ -94,6 +94,27 @@ TEST_F(PacketModelTest, ChangesAreToldAfterTheyAreMadeWithWhatTheChangeReturns) 
     EXPECT_EQ(heard_, (std::vector<std::string>{"replies (1)", "marks (1)", "read 2 (1)", "order (1)", "order (1)"}));
 }
 
+TEST_F(PacketModelTest, AMessageReadInItsConferenceOrInPersonalIsReadInBoth) {
+    PacketBuilder builder("MYBBS");
+    builder.User("JOHN DOE");
+    builder.Conference(1, "Main Board");
+    builder.Message({.subject = "Other"});
+    builder.Message({.to = "JOHN DOE", .subject = "To me", .personal = true});
+    builder.Message({.to = "JOHN DOE", .subject = "Also to me", .personal = true});
+    const packet::MessageData& packet = model_.Hold(Open(builder));
+    const packet::AreaTable& areas = packet.Areas();
+    const int main = areas.FindAreaByName("Main Board");
+    const int personal = areas.PersonalArea();
+    ASSERT_EQ(areas.GetMessageCount(personal), 2);
+
+    model_.MarkRead(*areas.Find(main, 1));  // not personal: read alone
+    model_.MarkRead(*areas.Find(main, 2));
+    model_.MarkRead(*areas.Find(personal, 1, 3));
+    EXPECT_EQ(areas.Find(personal, 1, 2)->Read, 1);
+    EXPECT_EQ(areas.Find(main, 3)->Read, 1);
+    EXPECT_EQ(heard_, (std::vector<std::string>{"read 1 (0)", "read 2 (0)", "read 2 (0)", "read 3 (0)", "read 3 (0)"}));
+}
+
 TEST_F(PacketModelTest, WithoutAPacketOrderAndShapeAreNotTold) {
     model_.SetListOrder({});
     model_.AnnounceListShape();

@@ -4,6 +4,7 @@
 // on disk at every change and read back; and a reply packet that uses none
 // of it exactly as before.
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,12 +31,12 @@ using testing_support::ReadFile;
 PacketBuilder TodaysBoard() {
     PacketBuilder builder;
     builder.Conference(1, "General")
-        .Conference(2, "Other")
         .Message({.number = 1, .subject = "Has an id", .headers = {"Message-ID: <m@x>"}})
         .Message({.number = 7,
                   .status = 'V',
                   .voting = {"[poll:<p@x>]", "Subject: Colour?", "PollAnswer0 = Red", "PollAnswer1 = Green",
                              "PollAnswer2 = Blue", "MaxVotes = 2", "Conference: 1"}})
+        .Conference(2, "Other")
         .ToReader({"AREA 1 aR", "AREA 2 O"});
     return builder;
 }
@@ -194,6 +195,21 @@ TEST_F(ReplyPacketExtrasTest, WhatIsQueuedComesBackFromTheKeptFilesAndFromTheRep
         ASSERT_TRUE(model->Replies().ReadOldReplies(model->Replies().ReplyMessagePath()).ok());
         check(*model, "the kept files");
         first = Save(*model, "first");
+    }
+    {
+        // Beside a reply message file anywhere else, files of those names are no part of it.
+        auto model = Open(TodaysBoard());
+        const fs::path elsewhere = model->CopyTempDir();
+        for (const auto& [name, bytes] : first) {
+            std::ofstream(elsewhere / name, std::ios::binary) << bytes;
+            std::ofstream(elsewhere / ("MYBBS." + name), std::ios::binary) << bytes;
+        }
+        ASSERT_TRUE(model->Replies().ReadOldReplies(elsewhere / "MYBBS.MSG").ok());
+        EXPECT_TRUE(model->Replies().QueuedVotes().empty());
+        EXPECT_TRUE(model->Replies().AreaChanges().empty());
+        const std::vector<const MessageHeader*> queued = List(*model, model->Areas().RepliesArea());
+        ASSERT_EQ(queued.size(), 2u);
+        EXPECT_FALSE(model->IsUtf8(queued[1]));
     }
     EXPECT_FALSE(fs::exists(packets() / "MYBBS.MSG")) << "packed: the kept files go";
     EXPECT_FALSE(fs::exists(packets() / "MYBBS.VOTING.DAT"));

@@ -25,7 +25,6 @@ using packet::VoteKind;
 PacketBuilder TodaysBoard() {
     PacketBuilder builder;
     builder.Conference(1, "General")
-        .Conference(2, "Other")
         .Message({.number = 1, .subject = "Has an id", .headers = {"Message-ID: <m@x>"}})
         .Message({.number = 2, .subject = "Has none", .headers = {"Organization: None"}})
         .Message({.number = 3,
@@ -36,6 +35,7 @@ PacketBuilder TodaysBoard() {
                   .status = 'V',
                   .voting = {"[poll:<q@x>]", "Subject: Closed?", "PollAnswer0 = Yes", "Conference: 1"}})
         .Message({.number = 5, .status = 'V', .voting = {"[close:<c@x>]", "In-Reply-To: <q@x>"}})
+        .Conference(2, "Other")
         .ToReader({"AREA 1 aR", "AREA 2 O"});
     return builder;
 }

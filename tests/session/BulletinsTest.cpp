@@ -1,8 +1,10 @@
 // The packet's bulletins in the program: shown once when a packet with new
 // ones opens (unless the setting says not to), File > Bulletins, and the
 // window's list and text through the colour-code view.
+#include <QApplication>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QTest>
 
 #include "AppSessionFixture.h"
 #include "ui/Commands.h"
@@ -41,8 +43,14 @@ protected:
 TEST_F(BulletinsTest, APacketWithNewBulletinsShowsThemOnceAsItOpens) {
     Start();
     Open(WritePacket(WithBulletins(true), "MYBBS.QWK"));
+    // After the area list, which keeps the focus.
+    EXPECT_EQ(Shown(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Shown() != nullptr; }, 5000));
     TBulletinsWindow* window = Shown();
-    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Frame()->Client()->activeSubWindow(), AreaFrame());
+    Frame()->activateWindow();  // the loading dialog had the activation
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    EXPECT_TRUE(AreaFrame()->isAncestorOf(QApplication::focusWidget()));
     QStringList titles;
     for (int row = 0; row < window->List()->count(); ++row) titles << window->List()->item(row)->text();
     EXPECT_EQ(titles, QStringList({"Welcome (WELCOME)", "News (NEWS)", "Bulletin BLT-1.0: House rules"}));
@@ -66,6 +74,7 @@ TEST_F(BulletinsTest, APacketWithNewBulletinsShowsThemOnceAsItOpens) {
 TEST_F(BulletinsTest, ScreensAloneOrTheSettingOffShowNothingUntilAsked) {
     Start();
     Open(WritePacket(WithBulletins(false), "MYBBS.QWK"));
+    QApplication::processEvents();
     EXPECT_EQ(Shown(), nullptr);
     Frame()->CommandAction(cm::Bulletins)->trigger();
     ASSERT_NE(Shown(), nullptr);
@@ -73,7 +82,41 @@ TEST_F(BulletinsTest, ScreensAloneOrTheSettingOffShowNothingUntilAsked) {
 
     settings::Write(settings::ShowNewBulletins, 0);
     Open(WritePacket(WithBulletins(true), "OTHER.QWK"));
+    QApplication::processEvents();
     EXPECT_EQ(Shown(), nullptr);  // the first packet's window went with it
+}
+
+TEST_F(BulletinsTest, BulletinsOpenByThemselvesOnlyWhenTheyChangedSinceTheBoardsLastPacket) {
+    Start();
+    struct Step {
+        const char* what;
+        PacketBuilder packet;
+        bool shown;
+    };
+    PacketBuilder changed = WithBulletins(true);
+    changed.File("BLT-1.0", "|12Rules|07 of the board, new ones\r\n");
+    PacketBuilder otherBoard = WithBulletins(true);
+    otherBoard.File("CONTROL.DAT", [] {
+        PacketBuilder control("OTHER");
+        control.User("JOHN DOE").Conference(1, "Main Board").Screens({"WELCOME", "NEWS", "GOODBYE"});
+        return control.ControlDat();
+    }());
+    Step steps[] = {{"the board's first packet", WithBulletins(true), true},
+                    {"the same bulletins again", WithBulletins(true), false},
+                    {"a bulletin changed", changed, true},
+                    {"the same bulletins from another board", otherBoard, true}};
+    int opened = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        Open(WritePacket(step.packet, "P" + std::to_string(opened) + ".QWK"), opened == 0 ? 1 : 2);
+        ++opened;
+        EXPECT_EQ(WaitFor([&] { return Shown() != nullptr; }, step.shown ? 5000 : 200), step.shown);
+        // Asked for, they are there all the same.
+        if (!step.shown) {
+            Frame()->CommandAction(cm::Bulletins)->trigger();
+            EXPECT_NE(Shown(), nullptr);
+        }
+    }
 }
 
 TEST_F(BulletinsTest, APacketWithoutBulletinsSaysSo) {

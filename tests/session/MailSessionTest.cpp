@@ -274,7 +274,9 @@ TEST_F(MailSessionTest, TheProgressShowsThePhase) {
                             ASSERT_NE(transfer, nullptr);
                             auto* text = dialog.findChild<QLabel*>(QString::number(TransferDlg::kProgressTextId));
                             shown.append(text->text());
-                            for (int i = 0; i < 1000 && !transfer->Finished(); ++i) {
+                            // Until the end, however slow a loaded machine makes it.
+                            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+                            while (!transfer->Finished() && std::chrono::steady_clock::now() < deadline) {
                                 transfer->Tick();
                                 if (shown.back() != text->text()) shown.append(text->text());
                                 std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -83,7 +83,8 @@ TEST_F(MailToolTest, FailuresAreOneLineNamingTheBoard) {
     for (std::vector<std::string> wrong : {std::vector<std::string>{}, {"get"}, {"fetch", "Vert"}, {"get", "a", "b"}}) {
         ToolRun usage = Mail(wrong);
         EXPECT_EQ(usage.status, 2);
-        EXPECT_EQ(usage.err, "Usage: zyvqwk-mail get|send BOARD\n");
+        EXPECT_EQ(usage.err.rfind("Usage: zyvqwk-mail get|send BOARD\n       zyvqwk-mail post PACKET.QWK", 0), 0u)
+            << usage.err;
     }
     ToolRun help = Mail({"--help"});
     EXPECT_EQ(help.status, 0);

@@ -8,8 +8,10 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/OneLine.h"
+#include "tools/mail/ReplyCommands.h"
 #include "platform/Version.h"
 #include "platform/Leftovers.h"
 #include "platform/Settings.h"
@@ -20,13 +22,19 @@
 
 namespace {
 
-constexpr int kFailure = 1;
-constexpr int kUsageError = 2;
+using mail::kFailure;
+using mail::kUsageError;
 
-constexpr char kUsage[] = "Usage: zyvqwk-mail get|send BOARD\n";
+constexpr char kUsage[] =
+    "Usage: zyvqwk-mail get|send BOARD\n"
+    "       zyvqwk-mail post PACKET.QWK --conference N --to NAME --subject TEXT --text-file FILE\n"
+    "                        [--private] [--reply-to NUMBER]\n"
+    "       zyvqwk-mail vote PACKET.QWK --message CONF:NUMBER (--up | --down | --answer K[,K...])\n"
+    "       zyvqwk-mail areas PACKET.QWK [--subscribe N]... [--drop N]... [--reset N[:COUNT]]...\n";
 
 constexpr char kHelp[] =
-    "Fetches a board's QWK packet, or sends it the reply packet, without a window.\n"
+    "Fetches a board's QWK packet, adds to its reply packet, or sends that, without\n"
+    "a window.\n"
     "\n"
     "  get BOARD    download the board's packet into \"Directories\"/\"QWKPackets\"\n"
     "               (or $XDG_DATA_HOME/zyvqwk/packets when that is empty) as BBSID.QWK,\n"
@@ -34,6 +42,15 @@ constexpr char kHelp[] =
     "  send BOARD   upload the reply packet BBSID.REP that closing the packet in\n"
     "               Zyvqwk wrote (in \"Directories\"/\"ReplyPackets\", or beside the\n"
     "               packet), then move it into \"sent\" beside it and print its new path\n"
+    "  post PACKET.QWK --conference N --to NAME --subject TEXT --text-file FILE\n"
+    "               add a message (FILE is UTF-8) to the packet's reply packet;\n"
+    "               --private makes it private, --reply-to NUMBER a reply\n"
+    "  vote PACKET.QWK --message CONF:NUMBER --up | --down | --answer K[,K...]\n"
+    "               vote on a message that has a Message-ID, or answer the poll of\n"
+    "               that number (--answer 1 chooses its first answer)\n"
+    "  areas PACKET.QWK [--subscribe N]... [--drop N]... [--reset N[:COUNT]]...\n"
+    "               ask the board to send an area, stop sending it, or send its\n"
+    "               newest COUNT messages again (all without COUNT)\n"
     "  --help       show this text\n"
     "  --version    show the version\n"
     "\n"
@@ -48,9 +65,17 @@ constexpr char kHelp[] =
     "changed host key is refused. Progress goes to standard error when that is a\n"
     "terminal.\n"
     "\n"
-    "Exit status: 0 on success; 1 when the transfer failed or could not start (one\n"
-    "line on standard error naming the board and the reason); 2 for a wrong command\n"
-    "line.\n";
+    "post, vote and areas write the reply packet where Zyvqwk keeps it\n"
+    "(\"Directories\"/\"ReplyPackets\", or beside the packet), under the same board\n"
+    "lock as the program, keeping every reply, vote and area change queued before.\n"
+    "Votes go only to a packet with VOTING.DAT; area changes and UTF-8 messages only\n"
+    "to a QWKE packet (one with TOREADER.EXT or HEADERS.DAT).\n"
+    "\n"
+    "Exit status: 0 on success; 1 when the transfer failed or could not start, or\n"
+    "the board would refuse what was asked (a read-only area, an unknown\n"
+    "conference, a vote on a message without a Message-ID, more answers than the\n"
+    "poll allows, a character the packet cannot carry): one line on standard error\n"
+    "with the reason; 2 for a wrong command line.\n";
 
 using platform::OneLine;
 
@@ -86,7 +111,8 @@ int Run(bool get, const std::string& name) {
     transfer::TransferOptions options;
     if (password) options.password = password->password;
     for (const std::filesystem::path& key : keys)
-        if (auto passphrase = keeper.PassphraseFor(key.string(), nullptr)) options.keyPassphrases[key.string()] = *passphrase;
+        if (auto passphrase = keeper.PassphraseFor(key.string(), nullptr))
+            options.keyPassphrases[key.string()] = *passphrase;
     const bool terminal = ::isatty(STDERR_FILENO);
     if (terminal)
         options.progress = [&](const transfer::Progress& progress) {
@@ -102,11 +128,12 @@ int Run(bool get, const std::string& name) {
             break;
         case transfer::Outcome::NotEncrypted:
             // Only the user agrees to that, once, in the program.
-            result.message += " (Zyvqwk's " + std::string(get ? "Get Mail" : "Send Replies") +
-                              " asks whether to send it anyway)";
+            result.message +=
+                " (Zyvqwk's " + std::string(get ? "Get Mail" : "Send Replies") + " asks whether to send it anyway)";
             break;
         case transfer::Outcome::CertificateRefused:
-            result.message += " (Zyvqwk's " + std::string(get ? "Get Mail" : "Send Replies") + " shows the certificate)";
+            result.message +=
+                " (Zyvqwk's " + std::string(get ? "Get Mail" : "Send Replies") + " shows the certificate)";
             break;
         default:
             break;
@@ -127,6 +154,13 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
         std::cout << "Zyvqwk " << app::kVersion << "\n";
         return 0;
+    }
+    if (argc >= 2) {
+        const std::string_view command = argv[1];
+        const std::vector<std::string> args(argv + 2, argv + argc);
+        if (command == "post") return mail::Post(args);
+        if (command == "vote") return mail::Vote(args);
+        if (command == "areas") return mail::Areas(args);
     }
     if (argc != 3 || (std::string_view(argv[1]) != "get" && std::string_view(argv[1]) != "send")) {
         std::cerr << kUsage;

@@ -1,0 +1,142 @@
+#include "browse/ThreadWindow.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "browse/ArchiveResultsWindow.h"
+#include "browse/MessageFields.h"
+#include "browse/MessageListView.h"
+#include "browse/TReadWindow.h"
+#include "model/PacketModel.h"
+#include "packet/MessageData.h"
+#include "ui/Cp437Text.h"
+#include "ui/Dialogs.h"
+#include "ui/Text.h"
+
+namespace {
+
+enum Column { kSubject, kFrom, kDate, kNumber, kWhere, kColumns };
+constexpr int kLineRole = Qt::UserRole + 1;
+
+// Enter opens the current line, as a double-click does.
+class ThreadView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+            emit activated(currentIndex());
+            return;
+        }
+        QTreeView::keyPressEvent(event);
+    }
+};
+
+// An archived message's date as the packet's lines show theirs: from
+// "2024-01-31T09:05" "01-31-24  09:05".
+QString HeaderStyleDate(const std::string& iso) {
+    if (iso.size() < 16) return QString::fromStdString(iso);
+    return QString::fromStdString(iso.substr(5, 2) + "-" + iso.substr(8, 2) + "-" + iso.substr(2, 2) + "  " +
+                                  iso.substr(11, 5));
+}
+
+QMdiArea* ClientOf(QWidget* widget) {
+    for (QWidget* up = widget; up != nullptr; up = up->parentWidget()) {
+        if (auto* client = qobject_cast<QMdiArea*>(up)) return client;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ThreadWindow::ThreadWindow(QWidget* parent, model::PacketModel& model, std::vector<archive::ThreadMessage> thread,
+                           const packet::MessageHeader* shown, const QFont& listFont)
+    : QWidget(parent), model_(&model), thread_(std::move(thread)) {
+    items_ = new QStandardItemModel(0, kColumns, this);
+    items_->setHorizontalHeaderLabels(
+        {ui::Text("Subject"), ui::Text("From"), ui::Text("Date"), ui::Text("Number"), ui::Text("Where")});
+    const packet::MessageData* packet = model.Packet();
+    // Each line under the nearest line before it one step less deep.
+    std::vector<QStandardItem*> parents;
+    QModelIndex current;
+    for (std::size_t i = 0; i < thread_.size(); ++i) {
+        const archive::ThreadMessage& m = thread_[i];
+        QList<QStandardItem*> row;
+        if (m.record != nullptr && packet != nullptr) {
+            const MessageFields fields = FieldsOf(*m.record, packet);
+            row = {new QStandardItem(fields.subject.trimmed()), new QStandardItem(fields.from.trimmed()),
+                   new QStandardItem(fields.dateTime.trimmed()), new QStandardItem(QString::number(m.record->Number)),
+                   new QStandardItem(fields.area.trimmed())};
+        } else {
+            const archive::Found& f = m.archived;
+            row = {new QStandardItem(QString::fromStdString(f.subject)),
+                   new QStandardItem(QString::fromStdString(f.from)), new QStandardItem(HeaderStyleDate(f.date)),
+                   new QStandardItem(QString::number(f.number)),
+                   new QStandardItem(ui::Text("Archived (packet of %1)").arg(QString::fromStdString(f.packetDate)))};
+            for (QStandardItem* cell : row) {
+                QFont italic = listFont;
+                italic.setItalic(true);
+                cell->setFont(italic);
+            }
+        }
+        for (QStandardItem* cell : row) cell->setEditable(false);
+        row.front()->setData(static_cast<qulonglong>(i), kLineRole);
+        const auto depth = static_cast<std::size_t>(std::max(m.depth, 0));
+        parents.resize(std::min(parents.size(), depth));
+        QStandardItem* under = parents.empty() ? items_->invisibleRootItem() : parents.back();
+        under->appendRow(row);
+        parents.push_back(row.front());
+        if (m.record != nullptr && m.record == shown) current = row.front()->index();
+    }
+    view_ = new ThreadView(this);
+    view_->setModel(items_);
+    view_->setFont(listFont);
+    view_->setUniformRowHeights(true);
+    view_->setAllColumnsShowFocus(true);
+    view_->expandAll();
+    view_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view_->header()->setStretchLastSection(true);
+    view_->setAccessibleName(ui::Text("The whole thread"));
+    if (!current.isValid() && items_->rowCount() > 0) current = items_->index(0, 0);
+    view_->setCurrentIndex(current);
+    connect(view_, &QTreeView::activated, this, [this](const QModelIndex& index) {
+        const QModelIndex first = index.siblingAtColumn(0);
+        OpenLine(static_cast<std::size_t>(first.data(kLineRole).toULongLong()));
+    });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    setFocusProxy(view_);
+}
+
+QString ThreadWindow::Caption(const QString& subject) { return ui::Text("Whole Thread: %1").arg(subject); }
+
+QWidget* ThreadWindow::OpenLine(std::size_t line) {
+    if (line >= thread_.size()) return nullptr;
+    const archive::ThreadMessage& m = thread_[line];
+    packet::MessageData* packet = model_ != nullptr ? model_->Packet() : nullptr;
+    if (m.record != nullptr) {
+        if (packet == nullptr) return nullptr;
+        const packet::AreaTable& areas = packet->Areas();
+        int area = areas.FindAreaByNumber(static_cast<std::int16_t>(m.record->Conference));
+        // A reply of "Replies" is shown there.
+        const packet::AreaRecord* replies = areas.GetArea(areas.RepliesArea());
+        for (const packet::MessageHeader* r = replies != nullptr ? replies->First : nullptr; r != nullptr;
+             r = r->Next) {
+            if (r == m.record) area = areas.RepliesArea();
+        }
+        return TReadWindow::Open(this, ClientOf(this), *model_, area, MessageKey(*m.record), nullptr);
+    }
+    archive::Archive archive;
+    if (platform::Status opened = archive.OpenExisting(archive::DefaultPath()); !opened) {
+        ui::MessageBox(this, QString::fromStdString(opened.message()), ui::Text("Archive"), ui::Icon::Exclamation,
+                       ui::Buttons::Ok);
+        return nullptr;
+    }
+    return ArchivedMessageWindow::Open(this, archive, m.archived.id, model_);
+}
