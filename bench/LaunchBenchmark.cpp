@@ -1,15 +1,24 @@
 // Times what the user waits for when opening a packet from the command line:
 // from starting the real program (under the offscreen platform) to its area
-// list on screen, for generated packets of 1,000 and 100,000 messages, next
-// to `unzip -o -qq` of the same packet, and the program's peak resident size
-// once the area list is shown. With --archive the same launches run once
+// list on screen, for generated packets of 1,000 and 100,000 messages and one
+// of a real board's size (1,880 messages and a 758 KB NEWFILES.DAT the
+// program has not seen, so that its bulletins open), next to `unzip -o -qq`
+// of the same packet and, when it is installed, MultiMail (`mm`, in a
+// pseudo-terminal until its area list is drawn), and the program's peak
+// resident size once the area list is shown. With --archive the same launches run once
 // with an empty data home and once with a data home holding an archive of
 // 1,000,000 messages, turn about, and both figures are printed.
 //
-//   zyvqwk-launch-bench [--quick | --messages N,N,...] [--archive [DIR]] [--archive-size N] [--help]
+//   zyvqwk-launch-bench [--quick | --real | --messages N,N,...] [--archive [DIR]] [--archive-size N] [--help]
 //
 // Settings and temporary files live in a directory of its own under the
 // system temporary directory; nothing of the user's is touched.
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -38,14 +47,17 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kUsage[] =
-    "Usage: zyvqwk-launch-bench [--quick | --messages N,N,...] [--archive [DIR]] [--archive-size N]\n"
+    "Usage: zyvqwk-launch-bench [--quick | --real | --messages N,N,...] [--archive [DIR]] [--archive-size N]\n"
     "\n"
     "Starts the program (offscreen) on generated packets of 1,000 and 100,000\n"
-    "messages and prints the median time from its start to its area list on\n"
-    "screen beside `unzip -o -qq` of the same packet, and the program's peak\n"
-    "resident size once the area list is shown.\n"
+    "messages and of a real board's size (1,880 messages, a 758 KB NEWFILES.DAT\n"
+    "whose bulletins open) and prints the median time from its start to its area\n"
+    "list on screen beside `unzip -o -qq` of the same packet and MultiMail (mm,\n"
+    "when installed: to its area list drawn in a pseudo-terminal), and the\n"
+    "program's peak resident size once the area list is shown.\n"
     "\n"
     "  --quick           only the packet of 1,000 messages\n"
+    "  --real            only the packet of a real board's size\n"
     "  --messages L      the packets of the sizes listed (comma-separated)\n"
     "  --archive [DIR]   each launch also with an archive of 1,000,000 messages in\n"
     "                    its data home, made once into DIR (by default\n"
@@ -90,7 +102,10 @@ int LaunchChild(int argc, char** argv) {
     QObject::connect(&watch, &QTimer::timeout, [startNs, &app] {
         const TMsgAreaWindow* areas = app.MainWindow() != nullptr ? FindWindow<TMsgAreaWindow>(app.MainWindow()->Client()) : nullptr;
         if (areas == nullptr || !areas->isVisible()) return;
-        QApplication::processEvents();  // the area list painted
+        // The area list painted now; what the program put off until after
+        // it (timers: the bulletins) is left for later.
+        QCoreApplication::sendPostedEvents();
+        app.MainWindow()->repaint();
         std::printf("%.6f %.3f\n", static_cast<double>(MonotonicNanoseconds() - startNs) / 1e9,
                     HighWaterMegabytes());
         std::fflush(stdout);
@@ -105,6 +120,74 @@ struct Figures {
     double seconds = 0;
     double peakMegabytes = 0;
 };
+
+// The real board's packet: its messages, and the size of its NEWFILES.DAT.
+constexpr int kRealMessages = 1880;
+constexpr std::size_t kRealNewFiles = 758 * 1024;
+constexpr int kRealRow = 0;  // its place among the sizes
+
+packetbuilder::PacketBuilder RealSizeBoard() {
+    packetbuilder::PacketBuilder board = bench::GenerateBoard(kRealMessages, 40);
+    std::string listing;
+    for (int i = 0; listing.size() < kRealNewFiles; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "FILE%04d.ZIP %8d 01-%02d-24  A file for the board, number %d of the week\r\n",
+                      i, 1000 + i * 37, 1 + i % 28, i);
+        listing += line;
+    }
+    listing.resize(kRealNewFiles);
+    board.File("NEWFILES.DAT", listing);
+    return board;
+}
+
+// MultiMail on `packet` in a pseudo-terminal of 132 x 50 columns: the
+// seconds from its start until the help line of its area list is drawn; -1
+// when it is not installed or never gets there. Its questions about a new
+// .mmailrc (the first run in `home`) are answered "n".
+double MultiMailSeconds(const fs::path& packet, const fs::path& home) {
+    if (::access("/usr/bin/mm", X_OK) != 0) return -1;
+    fs::create_directories(home);
+    winsize size{};
+    size.ws_row = 50;
+    size.ws_col = 132;
+    const std::int64_t start = MonotonicNanoseconds();
+    int fd = -1;
+    const pid_t pid = ::forkpty(&fd, nullptr, nullptr, &size);
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::setenv("TERM", "xterm", 1);
+        ::setenv("HOME", home.c_str(), 1);
+        ::execl("/usr/bin/mm", "mm", packet.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    std::string screen;
+    double seconds = -1;
+    char buffer[65536];
+    while (MonotonicNanoseconds() - start < 20'000'000'000) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 200) <= 0) continue;
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        screen.append(buffer, static_cast<std::size_t>(got));
+        if (const std::size_t question = screen.find("(y/n)"); question != std::string::npos) {
+            if (::write(fd, "n", 1) != 1) break;
+            screen.erase(0, question + 5);
+        }
+        if (screen.find("select area") != std::string::npos) {
+            seconds = static_cast<double>(MonotonicNanoseconds() - start) / 1e9;
+            break;
+        }
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(fd);
+    // Killed, it leaves its work directory behind.
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(home / "mmail", error)) {
+        if (entry.path().filename().string().rfind("work", 0) == 0) fs::remove_all(entry.path(), error);
+    }
+    return seconds;
+}
 
 bool Launch(const fs::path& packet, const fs::path& work, Figures& figures) {
     const fs::path output = work / "launch.out";
@@ -158,16 +241,21 @@ int Run(const fs::path& work, const std::vector<int>& sizes, const fs::path& arc
         std::printf("%10s %9s %15s %15s %8s %12s %12s\n", "messages", "unzip s", "launch->list s", "with archive s",
                     "ratio", "peak RSS MB", "with arch MB");
     } else {
-        std::printf("%10s %9s %15s %8s %12s\n", "messages", "unzip s", "launch->list s", "ratio", "peak RSS MB");
+        std::printf("%14s %9s %15s %8s %9s %8s %12s\n", "messages", "unzip s", "launch->list s", "ratio", "mm s",
+                    "/mm", "peak RSS MB");
     }
+    const fs::path mmHome = work / "mm-home";
     for (const int messages : sizes) {
+        const bool real = messages == kRealRow;
         const fs::path packet = work / "BENCH.QWK";
-        if (!bench::GenerateBoard(messages, 50).WriteQwk(packet)) {
+        if (!(real ? RealSizeBoard() : bench::GenerateBoard(messages, 50)).WriteQwk(packet)) {
             std::fprintf(stderr, "cannot write the packet\n");
             return 1;
         }
-        std::vector<double> unzip, launch, peak, archived, archivedPeak;
+        std::vector<double> unzip, launch, peak, archived, archivedPeak, mm;
         for (int i = 0; i < kRuns; ++i) {
+            // Bulletins the program has not seen from this board: they open.
+            fs::remove_all(settings::DataDirectory() / "bulletins");
             const fs::path unpacked = work / "unzipped";
             unzip.push_back(bench::RunMeasured({settings::Read(settings::Pkunzip), "-o", "-qq", packet.string(), "-d",
                                                 unpacked.string()})
@@ -183,6 +271,10 @@ int Run(const fs::path& work, const std::vector<int>& sizes, const fs::path& arc
                 // The program was ended without its closing steps: its unpacked copy stays.
                 for (const auto& entry : fs::directory_iterator(work / "tmp")) fs::remove_all(entry.path());
             }
+            if (!compare) {
+                if (i == 0) static_cast<void>(MultiMailSeconds(packet, mmHome));  // its first run sets it up
+                if (const double seconds = MultiMailSeconds(packet, mmHome); seconds > 0) mm.push_back(seconds);
+            }
         }
         ::setenv("XDG_DATA_HOME", emptyData.c_str(), 1);
         const double u = bench::Median(unzip), l = bench::Median(launch);
@@ -191,11 +283,21 @@ int Run(const fs::path& work, const std::vector<int>& sizes, const fs::path& arc
             std::printf("%10d %9.3f %15.3f %15.3f %8.2f %12.1f %12.1f\n", messages, u, l, a, a / l,
                         bench::Median(peak), bench::Median(archivedPeak));
         } else {
-            std::printf("%10d %9.3f %15.3f %8.2f %12.1f\n", messages, u, l, l / u, bench::Median(peak));
+            const std::string label = real ? std::to_string(kRealMessages) + " +NEWFILES" : std::to_string(messages);
+            if (mm.empty()) {
+                std::printf("%14s %9.3f %15.3f %8.2f %9s %8s %12.1f\n", label.c_str(), u, l, l / u, "-", "-",
+                            bench::Median(peak));
+            } else {
+                const double m = bench::Median(mm);
+                std::printf("%14s %9.3f %15.3f %8.2f %9.3f %8.2f %12.1f\n", label.c_str(), u, l, l / u, m, l / m,
+                            bench::Median(peak));
+            }
         }
         std::fflush(stdout);
     }
-    std::printf("medians of %d runs; launch->list: from starting the program to its area list on screen.\n", kRuns);
+    std::printf("medians of %d runs; launch->list: from starting the program to its area list on screen;\n"
+                "mm: MultiMail from its start to its area list drawn in a pseudo-terminal (-: not installed).\n",
+                kRuns);
     if (compare) std::printf("ratio: with the archive against without it.\n");
     return 0;
 }
@@ -224,9 +326,12 @@ int main(int argc, char** argv) {
         }
     }
     const bool quick = argc == 2 && std::strcmp(argv[1], "--quick") == 0;
+    const bool real = argc == 2 && std::strcmp(argv[1], "--real") == 0;
     const bool listed = argc == 3 && std::strcmp(argv[1], "--messages") == 0;
-    std::vector<int> sizes = quick ? std::vector<int>{1000} : std::vector<int>{1000, 100000};
-    bool understood = argc == 1 || quick;
+    std::vector<int> sizes = quick  ? std::vector<int>{1000}
+                             : real ? std::vector<int>{kRealRow}
+                                    : std::vector<int>{1000, 100000, kRealRow};
+    bool understood = argc == 1 || quick || real;
     if (listed) {
         sizes.clear();
         for (const char* at = argv[2];;) {

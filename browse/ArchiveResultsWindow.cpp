@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "browse/ActivatingTreeView.h"
 #include "browse/ChildPlacement.h"
 #include "browse/MessageTextBox.h"
 #include "compose/ComposeMsgDlg.h"
@@ -38,21 +39,6 @@ QStandardItem* Cell(const QString& text, const QVariant& sortKey = {}) {
     item->setData(sortKey.isValid() ? sortKey : QVariant(text.toCaseFolded()), kSortRole);
     return item;
 }
-
-// Enter opens the current row, as a double-click does.
-class ResultsView : public QTreeView {
-public:
-    using QTreeView::QTreeView;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
-            emit activated(currentIndex());
-            return;
-        }
-        QTreeView::keyPressEvent(event);
-    }
-};
 
 }  // namespace
 
@@ -81,7 +67,7 @@ ArchiveResultsWindow::ArchiveResultsWindow(QWidget* parent, std::vector<archive:
     proxy_ = new QSortFilterProxyModel(this);
     proxy_->setSourceModel(model_);
     proxy_->setSortRole(kSortRole);
-    view_ = new ResultsView(this);
+    view_ = new ActivatingTreeView(this);
     view_->setModel(proxy_);
     view_->setFont(listFont);
     view_->setRootIsDecorated(false);
@@ -127,10 +113,7 @@ ArchivedMessageWindow* ArchivedMessageWindow::Open(QWidget* from, archive::Archi
                        ui::Icon::Exclamation, ui::Buttons::Ok);
         return nullptr;
     }
-    QMdiArea* client = nullptr;
-    for (QWidget* up = from; up != nullptr && client == nullptr; up = up->parentWidget()) {
-        client = qobject_cast<QMdiArea*>(up);
-    }
+    QMdiArea* client = ClientOf(from);
     auto* window = new ArchivedMessageWindow(client, message.value(), model);
     const archive::StoredMessage& m = message.value();
     const platform::Result<archive::Found> original =

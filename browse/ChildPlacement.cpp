@@ -24,3 +24,10 @@ void ShowInsideClient(QMdiArea& client, QMdiSubWindow& frame) {
     frame.show();
     frame.setGeometry(InsideClient(client, frame.geometry()));
 }
+
+QMdiArea* ClientOf(QWidget* widget) {
+    for (QWidget* up = widget; up != nullptr; up = up->parentWidget()) {
+        if (auto* client = qobject_cast<QMdiArea*>(up)) return client;
+    }
+    return nullptr;
+}

@@ -5,6 +5,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QRect;
 class QSize;
+class QWidget;
 
 QSize DefaultChildSize(const QMdiArea& client);
 
@@ -15,3 +16,7 @@ QRect InsideClient(const QMdiArea& client, const QRect& placement);
 // Shows a new child where the client's own placement puts it, then moves it
 // (and cuts it) inside the client area where that placement runs past an edge.
 void ShowInsideClient(QMdiArea& client, QMdiSubWindow& frame);
+
+// The MDI client `widget` stands in (itself, or one of its parents); null
+// outside one.
+QMdiArea* ClientOf(QWidget* widget);

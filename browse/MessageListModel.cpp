@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 
+#include "packet/ListOrder.h"
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
@@ -32,6 +33,12 @@ std::uint64_t Packed(std::uint32_t conference, std::int32_t number) {
 // A line's key in the index.
 std::uint64_t Packed(const MessageKey& key) {
     return Packed(key.conference ? std::uint32_t{*key.conference} : kNoConference, key.number);
+}
+
+// A shown subject without the marks of replies before it.
+QString ShownCore(const std::string& subject) {
+    const std::string_view core = packet::SubjectCore(subject);
+    return QString::fromUtf8(core.data(), static_cast<qsizetype>(core.size()));
 }
 
 std::string Name(const std::string& name) {
@@ -250,11 +257,18 @@ bool MessageListModel::Less(int column, int a, int b) const {
         if (x.IsPoll() != y.IsPoll()) return y.IsPoll();
         return x.IsPoll() ? x.key.poll < y.key.poll : x.key.number < y.key.number;
     }
-    if (compare_ == Compare::PacketFields && x.record != nullptr && y.record != nullptr) {
+    const bool packetFields = compare_ == Compare::PacketFields && x.record != nullptr && y.record != nullptr;
+    if (column == kSubject) {
+        // A discussion together whatever its "Re:" marks, in the order it was written.
+        const int compared = packetFields
+                                 ? packet::CompareSubjects(x.record->Subject.view(), y.record->Subject.view())
+                                 : ShownCore(Field(x, kSubject)).compare(ShownCore(Field(y, kSubject)), Qt::CaseInsensitive);
+        return compared != 0 ? compared < 0 : When(x) < When(y);
+    }
+    if (packetFields) {
         switch (column) {
             case kFrom: return x.record->From.view() < y.record->From.view();
             case kTo: return x.record->To.view() < y.record->To.view();
-            case kSubject: return x.record->Subject.view() < y.record->Subject.view();
             default: break;
         }
     }

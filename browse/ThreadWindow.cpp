@@ -7,7 +7,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "browse/ActivatingTreeView.h"
 #include "browse/ArchiveResultsWindow.h"
+#include "browse/ChildPlacement.h"
 #include "browse/MessageFields.h"
 #include "browse/MessageListView.h"
 #include "browse/TReadWindow.h"
@@ -22,34 +24,12 @@ namespace {
 enum Column { kSubject, kFrom, kDate, kNumber, kWhere, kColumns };
 constexpr int kLineRole = Qt::UserRole + 1;
 
-// Enter opens the current line, as a double-click does.
-class ThreadView : public QTreeView {
-public:
-    using QTreeView::QTreeView;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
-            emit activated(currentIndex());
-            return;
-        }
-        QTreeView::keyPressEvent(event);
-    }
-};
-
 // An archived message's date as the packet's lines show theirs: from
 // "2024-01-31T09:05" "01-31-24  09:05".
 QString HeaderStyleDate(const std::string& iso) {
     if (iso.size() < 16) return QString::fromStdString(iso);
     return QString::fromStdString(iso.substr(5, 2) + "-" + iso.substr(8, 2) + "-" + iso.substr(2, 2) + "  " +
                                   iso.substr(11, 5));
-}
-
-QMdiArea* ClientOf(QWidget* widget) {
-    for (QWidget* up = widget; up != nullptr; up = up->parentWidget()) {
-        if (auto* client = qobject_cast<QMdiArea*>(up)) return client;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -93,7 +73,7 @@ ThreadWindow::ThreadWindow(QWidget* parent, model::PacketModel& model, std::vect
         parents.push_back(row.front());
         if (m.record != nullptr && m.record == shown) current = row.front()->index();
     }
-    view_ = new ThreadView(this);
+    view_ = new ActivatingTreeView(this);
     view_->setModel(items_);
     view_->setFont(listFont);
     view_->setUniformRowHeights(true);

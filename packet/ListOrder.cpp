@@ -1,5 +1,7 @@
 #include "packet/ListOrder.h"
 
+#include <algorithm>
+
 #include "platform/Settings.h"
 
 namespace packet {
@@ -10,6 +12,52 @@ constexpr const char* kColumnNames[] = {"number", "from", "to", "subject"};
 constexpr SortKey kColumnKeys[] = {SortKey::Number, SortKey::From, SortKey::To, SortKey::Subject};
 
 }  // namespace
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The length of the reply mark at the start of `text` ("Re:", "Re[2]:", "Re^2:"); 0 without one.
+std::size_t ReplyMark(std::string_view text) {
+    if (text.size() < 3 || Folded(text[0]) != 'r' || Folded(text[1]) != 'e') return 0;
+    std::size_t at = 2;
+    if (text[at] == '[' || text[at] == '^') {
+        const std::size_t digits = ++at;
+        while (at < text.size() && IsDigit(text[at])) ++at;
+        if (at == digits) return 0;
+        if (text[digits - 1] == '[') {
+            if (at >= text.size() || text[at] != ']') return 0;
+            ++at;
+        }
+    }
+    return at < text.size() && text[at] == ':' ? at + 1 : 0;
+}
+
+}  // namespace
+
+std::string_view SubjectCore(std::string_view subject) {
+    while (!subject.empty() && IsBlank(subject.front())) subject.remove_prefix(1);
+    for (std::size_t mark = ReplyMark(subject); mark > 0; mark = ReplyMark(subject)) {
+        subject.remove_prefix(mark);
+        while (!subject.empty() && IsBlank(subject.front())) subject.remove_prefix(1);
+    }
+    while (!subject.empty() && IsBlank(subject.back())) subject.remove_suffix(1);
+    return subject;
+}
+
+int CompareSubjects(std::string_view a, std::string_view b) {
+    a = SubjectCore(a);
+    b = SubjectCore(b);
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(Folded(a[i]));
+        const auto y = static_cast<unsigned char>(Folded(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
 
 SortKey SortKeyFromSetting(int value) { return value >= 0 && value <= 3 ? kColumnKeys[value] : SortKey::Arrival; }
 

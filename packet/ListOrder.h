@@ -16,6 +16,14 @@ enum class SortKey { Number, From, To, Subject, Arrival };
 SortKey SortKeyFromSetting(int value);
 int SettingOfSortKey(SortKey key);
 
+// A subject as the discussion it belongs to: without the marks of replies
+// before it ("Re:", "RE:", "Re[2]:", "Re^2:", repeated, blanks between) and
+// the blanks around it.
+std::string_view SubjectCore(std::string_view subject);
+// Two subjects as discussions: their cores without regard to ASCII case;
+// below 0 when `a` comes first, 0 when they are the same discussion.
+int CompareSubjects(std::string_view a, std::string_view b);
+
 // A sort key or the date and time; either of them possibly reversed. The
 // setting "Messages"/"List Order" names the orders beyond "Sort By" ("date",
 // "-number", "-date" ...); empty, the order is "Sort By".
@@ -43,7 +51,12 @@ struct ListOrder {
             case SortKey::Number: return a.Number < b.Number;
             case SortKey::From: return a.From.view() < b.From.view();
             case SortKey::To: return a.To.view() < b.To.view();
-            case SortKey::Subject: return a.Subject.view() < b.Subject.view();
+            case SortKey::Subject: {
+                // A discussion together, in the order it was written.
+                const int compared = CompareSubjects(a.Subject.view(), b.Subject.view());
+                if (compared != 0) return compared < 0;
+                return qwk::DateKey(a.Date.view(), a.Time.view()) < qwk::DateKey(b.Date.view(), b.Time.view());
+            }
             case SortKey::Arrival: return false;
         }
         return false;

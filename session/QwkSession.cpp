@@ -112,10 +112,16 @@ void QwkSession::OpenPacket(const std::string& path) {
     // Bulletins the board sent are shown once, as the packet opens, when
     // they changed: once the area list is there, whatever their size.
     if (!failed && settings::Read(settings::ShowNewBulletins) != 0 && host_->Model().Packet()->HasNewBulletins()) {
+        // A zero timer, not a queued call: it fires once the area list's
+        // paint and whatever else is queued have gone.
         const packet::MessageData* shown = host_->Model().Packet();
-        QTimer::singleShot(0, frame, [this, shown] {
+        auto* later = new QTimer(frame);
+        later->setSingleShot(true);
+        QObject::connect(later, &QTimer::timeout, frame, [this, shown, later] {
+            later->deleteLater();
             if (host_->Model().Packet() == shown) ShowChangedBulletins();
         });
+        later->start(0);
     }
     // A packet that could not be opened does not name the window.
     QString caption = failed ? host_->Caption()

@@ -46,6 +46,37 @@ TEST(MessageLineTest, EachFieldHasItsCellWithSenderAndAddresseeCutTo15) {
     EXPECT_EQ(list.LineText(0).left(7), QStringLiteral("\u00A7\t1234\t"));
 }
 
+// Both ways a list compares (the packet's fields, the search results' shown
+// texts) keep a discussion together whatever its "Re:" marks and case, in
+// the order it was written.
+TEST(MessageLineTest, BySubjectEachDiscussionStandsTogetherInDateOrder) {
+    struct Message {
+        std::int32_t number;
+        const char* subject;
+        const char* date;
+    };
+    const std::vector<Message> messages = {{1, "Re: Zebras", "01-03-24"}, {2, "zebras", "01-01-24"},
+                                           {3, "RE: apples", "01-05-24"}, {4, "Re[2]: Apples", "01-04-24"},
+                                           {5, "Apples", "12-30-23"},     {6, "Mangos", "01-02-24"}};
+    std::vector<packet::MessageHeader> records(messages.size());
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        records[i].Number = messages[i].number;
+        records[i].Subject = messages[i].subject;
+        records[i].Date = messages[i].date;
+    }
+    for (const MessageListModel::Compare compare :
+         {MessageListModel::Compare::PacketFields, MessageListModel::Compare::ShownText}) {
+        MessageListModel list(compare);
+        std::vector<MessageListModel::Line> lines;
+        for (const packet::MessageHeader& record : records) lines.push_back(MessageListModel::MakeLine(record));
+        list.SetLines(std::move(lines));
+        list.sort(MessageListModel::kSubject);
+        std::vector<std::int32_t> numbers;
+        for (int row = 0; row < list.rowCount(); ++row) numbers.push_back(list.LineAt(list.LineAtRow(row)).key.number);
+        EXPECT_EQ(numbers, (std::vector<std::int32_t>{5, 4, 3, 6, 2, 1})) << static_cast<int>(compare);
+    }
+}
+
 TEST(MessageLineTest, ColumnsStartAtTheirPlacesInDialogUnitsOfTheSystemFont) {
     MessageListView list(false, MessageListModel::Compare::PacketFields);
     list.resize(900, 300);

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "PacketTestSupport.h"
+#include "packet/ListOrder.h"
 
 namespace packet_testing {
 namespace {
@@ -172,6 +173,44 @@ TEST_F(MessageFileTest, ListOrdersBeyondSortBy) {
     for (const char* name : {"", "Date", "--date", "size"}) EXPECT_FALSE(packet::ListOrder::Parse(name)) << name;
     settings::Write(settings::ListOrderKey, "sideways");
     EXPECT_EQ(packet::ListOrder::FromSettings(), (packet::ListOrder{packet::SortKey::From, false, false}));
+}
+
+TEST(SubjectCoreTest, ReplyMarksAndBlanksGoCaseAndTheRestStay) {
+    struct Case {
+        const char* subject;
+        const char* core;
+    };
+    for (const Case& c : std::vector<Case>{{"Re: Hello", "Hello"},
+                                           {"RE:Hello", "Hello"},
+                                           {"re: RE:  Re[2]: Hello  ", "Hello"},
+                                           {"Re^3: Hello", "Hello"},
+                                           {"  Re: ", ""},
+                                           {"Re[]: Hello", "Re[]: Hello"},
+                                           {"Re[2 Hello", "Re[2 Hello"},
+                                           {"Reply: Hello", "Reply: Hello"},
+                                           {"Regarding Re: Hello", "Regarding Re: Hello"},
+                                           {"Re", "Re"}}) {
+        EXPECT_EQ(packet::SubjectCore(c.subject), c.core) << c.subject;
+    }
+    EXPECT_EQ(packet::CompareSubjects("RE: hello", "Hello"), 0);
+    EXPECT_LT(packet::CompareSubjects("Re: apple", "Banana"), 0);
+    EXPECT_GT(packet::CompareSubjects("apples", "RE: APPLE"), 0);
+}
+
+TEST_F(MessageFileTest, BySubjectEachDiscussionStandsTogetherInTheOrderItWasWritten) {
+    PacketBuilder builder;
+    builder.Conference(1, "Main")
+        .Message({.number = 1, .subject = "Re: Zebras", .date = "01-03-24"})
+        .Message({.number = 2, .subject = "zebras", .date = "01-01-24"})
+        .Message({.number = 3, .subject = "RE: apples", .date = "01-05-24", .time = "10:00"})
+        .Message({.number = 4, .subject = "Re[2]: Apples", .date = "01-05-24", .time = "09:00"})
+        .Message({.number = 5, .subject = "Apples", .date = "12-30-23"})
+        .Message({.number = 6, .subject = "Mangos", .date = "01-02-24"});
+    settings::Write(settings::SortBy, 3);
+    auto model = Open(builder);
+    EXPECT_EQ(Numbers(*model, 0), (std::vector<std::int32_t>{5, 4, 3, 6, 2, 1}));
+    model->Areas().SetListOrder(*packet::ListOrder::Parse("-subject"));
+    EXPECT_EQ(Numbers(*model, 0), (std::vector<std::int32_t>{1, 2, 6, 3, 4, 5}));
 }
 
 TEST_F(MessageFileTest, NamesAreKeptLoweredAndGivenBackAsWritten) {

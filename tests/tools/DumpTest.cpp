@@ -174,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PacketCase{"LowerCaseIndexed", true, true, 0, {3, 5, 12}, {7}, {3, 7}},
                       PacketCase{"UpperCaseWithoutIndexes", false, false, 0, {3, 5, 12}, {7}, {3, 7}},
                       PacketCase{"LowerCaseWithoutIndexes", true, false, 0, {3, 5, 12}, {7}, {3, 7}},
-                      PacketCase{"BySubject", false, true, 3, {3, 12, 5}, {7}, {3, 7}},
+                      // "Re: Café" (7) is a reply of the discussion "Café": before "Café ╔═╗" (3).
+                      PacketCase{"BySubject", false, true, 3, {3, 12, 5}, {7}, {7, 3}},
                       PacketCase{"FileOrder", true, false, 7, {5, 3, 12}, {7}, {3, 7}}),
     [](const auto& info) { return std::string(info.param.name); });
 
