@@ -187,6 +187,7 @@ void MainFrame::BuildMenu() {
     AddCommand(options, "&File Locations...", cm::FileLocations);
     AddCommand(options, "&Editor...", cm::Editor);
     AddCommand(options, "&Boards...", cm::Boards);
+    AddCommand(options, "Fi&lters...", cm::Filters);
 
     windowMenu_ = bar->addMenu(ui::Text("&Window"));
     AddCommand(windowMenu_, "&Cascade", cm::CascadeChildren);

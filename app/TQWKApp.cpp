@@ -18,6 +18,7 @@
 #include "ui/Commands.h"
 #include "app/DirectoriesDlg.h"
 #include "app/FileLocationsDlg.h"
+#include "app/FiltersDlg.h"
 #include "app/ListCommands.h"
 #include "app/MailCommands.h"
 #include "app/MainFrame.h"
@@ -78,6 +79,7 @@ const ui::ResponseTable<TQWKApp>& TQWKApp::Responses() {
         {cm::TagLines, &TQWKApp::CmTagLines},
         {cm::Editor, &TQWKApp::CmEditor},
         {cm::Boards, &TQWKApp::CmBoards},
+        {cm::Filters, &TQWKApp::CmFilters},
         {cm::GetMail, &TQWKApp::CmGetMail},
         {cm::SendReplies, &TQWKApp::CmSendReplies},
         {cm::Bulletins, &TQWKApp::CmBulletins},
@@ -342,6 +344,7 @@ void TQWKApp::CmTagLines() {
 }
 
 void TQWKApp::CmBoards() { mail_->CmBoards(); }
+void TQWKApp::CmFilters() { app::EditFilters(frame_.get(), model_); }
 void TQWKApp::CmGetMail() { mail_->CmGetMail(); }
 void TQWKApp::CmSendReplies() { mail_->CmSendReplies(); }
 

@@ -84,6 +84,7 @@ public:
     void CmFont();
     void CmEditor();
     void CmBoards();
+    void CmFilters();
     void CmGetMail();
     void CmSendReplies();
 

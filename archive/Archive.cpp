@@ -133,7 +133,8 @@ Found ReadFound(const sql::Statement& row) {
     f.conference = static_cast<std::uint16_t>(row.Integer(2));
     f.area = row.Text(3);
     f.number = static_cast<std::int32_t>(row.Integer(4));
-    f.date = Iso(row.Integer(5));
+    f.written = row.Integer(5);
+    f.date = Iso(f.written);
     f.from = row.Text(6);
     f.to = row.Text(7);
     f.subject = row.Text(8);
@@ -466,15 +467,25 @@ platform::Result<Totals> Archive::Count() {
     return Totals{select.Integer(0), select.Integer(1), select.Integer(2)};
 }
 
+platform::Result<std::vector<std::string>> Archive::Boards() {
+    sql::Statement select(db_, "SELECT bbsid FROM boards ORDER BY bbsid");
+    std::vector<std::string> boards;
+    platform::Status status;
+    while (select.Step(status)) boards.push_back(select.Text(0));
+    if (!status) return status;
+    return boards;
+}
+
 platform::Status Archive::SetStarred(std::int64_t id, bool starred) {
     sql::Statement update(db_, "UPDATE messages SET starred = ?2 WHERE id = ?1");
     return update.Bind(1, id).Bind(2, starred ? 1 : 0).Run();
 }
 
-platform::Result<std::vector<Found>> Archive::Starred() {
+platform::Result<std::vector<Found>> Archive::Starred(std::string_view board) {
     sql::Statement select(db_, "SELECT " + std::string(kFoundColumns) +
                                    " FROM messages m JOIN boards b ON b.id = m.board WHERE m.starred <> 0"
-                                   " ORDER BY m.written DESC, m.id DESC");
+                                   " AND (?1 = '' OR b.bbsid = ?1) ORDER BY m.written DESC, m.id DESC");
+    select.Bind(1, board);
     return Rows(select);
 }
 
@@ -489,6 +500,42 @@ platform::Result<std::int64_t> Archive::AddFilter(const FilterRule& rule) {
                                         .Run();
     if (!status) return status;
     return db_.LastRowId();
+}
+
+platform::Status Archive::UpdateFilter(const FilterRule& rule) {
+    if (platform::Status checked = CheckRule(rule); !checked) return checked;
+    sql::Statement update(
+        db_, "UPDATE filters SET board = ?2, field = ?3, pattern = ?4, regex = ?5, action = ?6 WHERE id = ?1");
+    const platform::Status status = update.Bind(1, rule.id)
+                                        .Bind(2, rule.board)
+                                        .Bind(3, kFieldNames[static_cast<int>(rule.field)])
+                                        .Bind(4, rule.pattern)
+                                        .Bind(5, rule.regex ? 1 : 0)
+                                        .Bind(6, kActionNames[static_cast<int>(rule.action)])
+                                        .Run();
+    if (!status) return status;
+    return db_.Changes() == 1
+               ? platform::Status::Ok()
+               : platform::Status::Error("no filter rule " + std::to_string(rule.id) + " in the archive");
+}
+
+platform::Status Archive::KeepFilters(const std::vector<FilterRule>& rules) {
+    for (const FilterRule& rule : rules) {
+        if (platform::Status checked = CheckRule(rule); !checked) return checked;
+    }
+    const platform::Result<std::vector<FilterRule>> kept = Filters();
+    if (!kept) return kept.status();
+    sql::Transaction transaction(db_);
+    if (!transaction.Begun()) return transaction.Begun();
+    for (const FilterRule& old : kept.value()) {
+        const bool stays = std::any_of(rules.begin(), rules.end(), [&](const FilterRule& r) { return r.id == old.id; });
+        if (platform::Status status = stays ? platform::Status::Ok() : RemoveFilter(old.id); !status) return status;
+    }
+    for (const FilterRule& rule : rules) {
+        const platform::Status status = rule.id == 0 ? AddFilter(rule).status() : UpdateFilter(rule);
+        if (!status) return status;
+    }
+    return transaction.Commit();
 }
 
 platform::Status Archive::RemoveFilter(std::int64_t id) {

@@ -73,6 +73,7 @@ struct Found {
     std::string area;
     std::int32_t number = 0;
     std::string date;  // ISO 8601: YYYY-MM-DDTHH:MM
+    std::int64_t written = 0;  // the same as packet::qwk::DateKey gives it
     std::string from, to, subject, messageId;
     bool starred = false;
     std::string packetDate;  // CONTROL.DAT's date and time of the packet that first brought it
@@ -135,12 +136,15 @@ public:
     // The Found of one stored message.
     platform::Result<Found> Summary(std::int64_t id);
     platform::Result<Totals> Count();
+    // The BBSIDs of the boards archived, in alphabetical order.
+    platform::Result<std::vector<std::string>> Boards();
     // The whole message of a Found's id.
     platform::Result<StoredMessage> Message(std::int64_t id);
 
     // Stars survive across packets: they are kept with the message.
     platform::Status SetStarred(std::int64_t id, bool starred);
-    platform::Result<std::vector<Found>> Starred();
+    // Newest first; `board` empty for every board.
+    platform::Result<std::vector<Found>> Starred(std::string_view board = {});
     // The stored message of a board, conference and number (the newest when
     // several share it); id 0 when there is none.
     platform::Result<Found> Find(std::string_view board, std::uint16_t conference, std::int32_t number);
@@ -153,8 +157,13 @@ public:
     // The user's filter rules (FilterSet judges by them). A rule that
     // CheckRule refuses is not kept.
     platform::Result<std::int64_t> AddFilter(const FilterRule& rule);
+    // The rule of `rule.id` replaced by `rule`.
+    platform::Status UpdateFilter(const FilterRule& rule);
     platform::Status RemoveFilter(std::int64_t id);
     platform::Result<std::vector<FilterRule>> Filters();
+    // The rules become `rules`, all or none: those with the id of a kept
+    // rule replace it, those with id 0 are added, the others go.
+    platform::Status KeepFilters(const std::vector<FilterRule>& rules);
 
     sql::Connection& Connection() { return db_; }
 

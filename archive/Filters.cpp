@@ -1,5 +1,8 @@
 #include "archive/Filters.h"
 
+#include "platform/Files.h"
+
+#include <algorithm>
 #include <cctype>
 
 namespace archive {
@@ -44,7 +47,7 @@ platform::Status CheckRule(const FilterRule& rule) {
 
 FilterSet::FilterSet(const std::vector<FilterRule>& rules, std::string_view board) {
     for (const FilterRule& rule : rules) {
-        if (!rule.board.empty() && rule.board != board) continue;
+        if (!rule.board.empty() && !platform::EqualNoCase(rule.board, board)) continue;
         if (!CheckRule(rule)) continue;  // kept rules were checked; a damaged one is left out
         Compiled compiled{rule, {}, {}};
         if (rule.regex) {
@@ -54,6 +57,11 @@ FilterSet::FilterSet(const std::vector<FilterRule>& rules, std::string_view boar
         }
         rules_.push_back(std::move(compiled));
     }
+}
+
+bool FilterSet::LooksAtText() const {
+    return std::any_of(rules_.begin(), rules_.end(),
+                       [](const Compiled& c) { return c.rule.field == FilterField::Text; });
 }
 
 Verdict FilterSet::Judge(std::string_view from, std::string_view subject, std::string_view text) const {

@@ -18,7 +18,7 @@ enum class FilterAction { Hide, Mark };
 
 struct FilterRule {
     std::int64_t id = 0;  // given by the archive
-    std::string board;    // a BBSID; empty for every board
+    std::string board;    // a BBSID (without regard to case); empty for every board
     FilterField field = FilterField::From;
     // A word or words that must stand whole in the field (without regard to
     // case), or with `regex` an ECMAScript regular expression found anywhere
@@ -42,6 +42,8 @@ class FilterSet {
 public:
     FilterSet(const std::vector<FilterRule>& rules, std::string_view board);
     bool empty() const { return rules_.empty(); }
+    // Whether a rule looks at the text (else Judge needs none).
+    bool LooksAtText() const;
     // From, subject and text as the read window shows them (UTF-8).
     Verdict Judge(std::string_view from, std::string_view subject, std::string_view text) const;
 

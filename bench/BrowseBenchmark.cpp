@@ -1,6 +1,7 @@
 // Times the browsing windows on a large generated packet, driving the real
 // widgets offscreen: a message list of 50,000 messages opening (made, shown
-// and painted; with threads shown, and Next Message in it), and a message of 5,000 lines being shown in the read window
+// and painted; with threads shown, and Next Message in it; with the user's
+// filter rules), and a message of 5,000 lines being shown in the read window
 // (made the first time, then switched to from another message). A packet
 // keeps at most 65,408 bytes of a message's text, so the packet's long
 // message has short lines; a reply of 5,000 full lines, which has no such
@@ -24,6 +25,7 @@
 #include <tuple>
 #include <vector>
 
+#include "archive/Archive.h"
 #include "bench/BenchSupport.h"
 #include "browse/MessageListView.h"
 #include "browse/MessageTextBox.h"
@@ -320,6 +322,40 @@ int Run(const fs::path& work) {
     }
     settings::Write(settings::ShowThreads, 0);
 
+    // The same list with filter rules in the archive: a sender hidden (100
+    // messages), a subject marked by a regular expression; then a rule on
+    // the text as well, which reads every text once. The first opening
+    // judges the area, the later ones keep its verdicts.
+    Figures openFiltered, openTextFiltered;
+    {
+        archive::Archive rules;
+        if (!rules.Open(archive::DefaultPath()) ||
+            !rules.AddFilter({.field = archive::FilterField::From, .pattern = "Sender 7"}) ||
+            !rules.AddFilter({.field = archive::FilterField::Subject, .pattern = "^subject 1[0-9]$", .regex = true,
+                              .action = archive::FilterAction::Mark})) {
+            std::fprintf(stderr, "cannot keep the filter rules\n");
+            return 1;
+        }
+        packets.ChangeFilter();
+        for (int run = 0; run < kRuns; ++run) {
+            TMessagesWindow* window = openBig(openFiltered);
+            if (window->MessageList()->Count() != kListMessages - kListMessages / 500) {
+                std::fprintf(stderr, "the filtered list holds %d lines\n", window->MessageList()->Count());
+                return 1;
+            }
+            window->CloseWindow();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (!rules.AddFilter({.field = archive::FilterField::Text, .pattern = "no such words"})) return 1;
+        packets.ChangeFilter();
+        for (int run = 0; run < kRuns; ++run) {
+            openBig(openTextFiltered)->CloseWindow();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (!rules.Connection().Execute("DELETE FROM filters")) return 1;
+        packets.ChangeFilter();
+    }
+
     auto [readLong, switchLong] = TimeLongMessage(mdi, listFont, packets, longArea);
     const int replies = model.Areas().RepliesArea();
     model.Replies().AddReply(longArea, false, 0, "JOHN DOE", "SYSOP", "A long reply",
@@ -330,6 +366,8 @@ int Run(const fs::path& work) {
     std::printf("%d runs each\n", kRuns);
     openList.Print("message list of 50,000 messages opens");
     openThreads.Print("the same list opens with its threads shown");
+    openFiltered.Print("the same list opens with rules on sender, subject");
+    openTextFiltered.Print("the same list opens with a rule on the text too");
     nextPlain.Print("Next Message in that list, no threads");
     nextThreaded.Print("Next Message in that list, threads shown");
     std::printf("%-52s %7.2f\n", "threaded Next against unthreaded (medians)",
@@ -350,7 +388,7 @@ constexpr char kUsage[] =
     "\n"
     "Drives the real browsing windows offscreen on a generated packet and prints the\n"
     "median times of: a message list of 50,000 messages opening (made, shown and\n"
-    "painted), the same with its threads shown, a read window made from the list's last line, a message and a reply of\n"
+    "painted), the same with its threads shown and with filter rules, a read window made from the list's last line, a message and a reply of\n"
     "5,000 lines shown (made, and switched to from another message), and the colour\n"
     "code interpreter on a message of 5,000 coded lines.\n"
     "\n"

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "find/Threads.h"
+#include "model/ArchiveMarks.h"
+#include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "platform/Settings.h"
 #include "ui/Cp437Text.h"
@@ -14,11 +16,13 @@ namespace browse {
 
 bool ThreadsShown() { return settings::Read(settings::ShowThreads) == 1; }
 
-std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet, int area, bool threaded) {
+std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet, int area, bool threaded,
+                                              model::ArchiveMarks* marks) {
     std::vector<const packet::MessageHeader*> records;
     const packet::AreaRecord* entry = packet.Areas().GetArea(area);
+    const bool filtering = marks != nullptr && marks->Filtering();
     for (const packet::MessageHeader* r = entry != nullptr ? entry->First : nullptr; r != nullptr; r = r->Next) {
-        records.push_back(r);
+        if (!filtering || !marks->VerdictOf(area, *r).hidden) records.push_back(r);
     }
     std::vector<MessageListModel::Line> lines;
     const std::vector<int> polls = PollsOf(packet, area);
@@ -26,8 +30,17 @@ std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet,
     auto addPolls = [&] {
         for (const int poll : polls) lines.push_back(MessageListModel::MakePollLine(packet, poll, area));
     };
+    // The filter's mark and the star, where the archive gives any.
+    const auto make = [&](const packet::MessageHeader& record) {
+        MessageListModel::Line line = MessageListModel::MakeLine(record, &packet, area);
+        if (marks != nullptr) {
+            line.marked = filtering && marks->VerdictOf(area, record).marked;
+            line.starred = marks->IsStarred(area, record);
+        }
+        return line;
+    };
     if (!threaded) {
-        for (const packet::MessageHeader* record : records) lines.push_back(MessageListModel::MakeLine(*record, &packet, area));
+        for (const packet::MessageHeader* record : records) lines.push_back(make(*record));
         addPolls();
         return lines;
     }
@@ -36,7 +49,7 @@ std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet,
     const find::Threads threads = find::ThreadsOf(packet, records);
     std::vector<std::pair<int, int>> above;
     for (const find::ThreadLine& thread : threads.Lines()) {
-        MessageListModel::Line line = MessageListModel::MakeLine(*records[static_cast<std::size_t>(thread.item)], &packet, area);
+        MessageListModel::Line line = make(*records[static_cast<std::size_t>(thread.item)]);
         while (!above.empty() && above.back().first >= thread.depth) above.pop_back();
         line.parent = above.empty() ? -1 : above.back().second;
         above.emplace_back(thread.depth, static_cast<int>(lines.size()));
@@ -115,19 +128,23 @@ int ShowInOrder(MessageListModel& list, const packet::ListOrder& order) {
     return column;
 }
 
-const MessageListModel& AreaList::Of(const packet::MessageData& packet, int area) {
+const MessageListModel& AreaList::Of(model::PacketModel& model, int area) {
+    const packet::MessageData& packet = *model.Packet();
     const bool threaded = ThreadsShown();
+    const int filter = model.Marks().Generation();
     const packet::ListOrder& order = packet.Areas().GetListOrder();
     const int orderKey = (order.byDate ? 100 : static_cast<int>(order.key) + 1) * (order.reversed ? -1 : 1);
     const int count = packet.Areas().GetMessageCount(area);
-    if (&packet != packet_ || area != area_ || threaded != threaded_ || count != count_ || orderKey != orderKey_) {
-        model_.SetLines(AreaLines(packet, area, threaded), threaded);
+    if (&packet != packet_ || area != area_ || threaded != threaded_ || count != count_ || orderKey != orderKey_ ||
+        filter != filter_) {
+        model_.SetLines(AreaLines(packet, area, threaded, &model.Marks()), threaded);
         ShowInOrder(model_, order);
         packet_ = &packet;
         area_ = area;
         threaded_ = threaded;
         count_ = count;
         orderKey_ = orderKey;
+        filter_ = filter;
     }
     return model_;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // An area's message list as its window shows it, for the list window and
 // for the read window's Next and Previous, which walk the same order: the
-// lines of the area's records in the packet's list order, with threads each
-// thread's original followed by its replies, and the rows sorted by the
+// lines of the area's records in the packet's list order (without those the
+// user's filter hides), with threads each thread's original followed by its
+// replies, and the rows sorted by the
 // lists' order (a threaded list keeps the order its threads were made in).
 #include <functional>
 #include <optional>
@@ -11,6 +12,10 @@
 #include "browse/MessageKey.h"
 #include "browse/MessageListModel.h"
 
+namespace model {
+class ArchiveMarks;
+class PacketModel;
+}  // namespace model
 namespace packet {
 class MessageData;
 struct ListOrder;
@@ -21,8 +26,11 @@ namespace browse {
 // "Show Threads" is on.
 bool ThreadsShown();
 
-// The lines of `area`, as threads when `threaded`; the area's polls after its messages.
-std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet, int area, bool threaded);
+// The lines of `area`, as threads when `threaded`, the area's polls after
+// its messages; with `marks`, without the messages the filter hides, the
+// marked and starred ones so.
+std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet, int area, bool threaded,
+                                              model::ArchiveMarks* marks);
 // The polls of `area`, by their places among the packet's polls.
 std::vector<int> PollsOf(const packet::MessageData& packet, int area);
 
@@ -53,9 +61,10 @@ std::optional<ListPlace> FirstUnread(const std::vector<int>& order, int area, in
 // no open list is the one it steps through).
 class AreaList {
 public:
-    // The list of `area` as it is shown now: made again when the packet, the
-    // area, its records, the threads or the order are no longer those it was made for.
-    const MessageListModel& Of(const packet::MessageData& packet, int area);
+    // The list of `area` of the packet `model` holds as it is shown now:
+    // made again when the packet, the area, its records, the threads, the
+    // order or the filter are no longer those it was made for.
+    const MessageListModel& Of(model::PacketModel& model, int area);
     // Made again when next asked for.
     void Forget() { area_ = -1; }
 
@@ -66,6 +75,7 @@ private:
     bool threaded_ = false;
     int count_ = 0;
     int orderKey_ = 0;
+    int filter_ = 0;
 };
 
 }  // namespace browse

@@ -1,5 +1,7 @@
 #include "browse/AreaListModel.h"
 
+#include <algorithm>
+
 #include "packet/MessageData.h"
 #include "ui/Cp437Text.h"
 #include "ui/Text.h"
@@ -8,7 +10,15 @@ AreaListModel::AreaListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void AreaListModel::SetPacket(const packet::MessageData* packet) {
     packet_ = packet;
+    hidden_.clear();
     Reload();
+}
+
+void AreaListModel::SetHidden(std::vector<const packet::MessageHeader*> hidden) {
+    if (hidden.empty() && hidden_.empty()) return;  // no line before, none now
+    beginResetModel();
+    hidden_ = std::move(hidden);
+    endResetModel();
 }
 
 void AreaListModel::SetNote(Note note) {
@@ -40,7 +50,7 @@ int AreaListModel::RowOf(int area) const {
 }
 
 int AreaListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(areas_.size());
+    return parent.isValid() ? 0 : static_cast<int>(areas_.size()) + (hidden_.empty() ? 0 : 1);
 }
 
 int AreaListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
@@ -54,8 +64,26 @@ int AreaListModel::UnreadCount(int area) const {
     return unread;
 }
 
+QVariant AreaListModel::HiddenData(int column, int role) const {
+    switch (role) {
+        case AreaRole: return kHiddenByFilter;
+        case CountRole: return static_cast<int>(hidden_.size());
+        case Qt::DisplayRole:
+            switch (column) {
+                case kArea: return ui::Text("Hidden by filter");
+                case kCount: return QString::number(hidden_.size());
+                case kNew:
+                    return static_cast<int>(std::count_if(hidden_.begin(), hidden_.end(),
+                                                          [](const packet::MessageHeader* r) { return r->Read == 0; }));
+                default: return {};
+            }
+        default: return {};
+    }
+}
+
 QVariant AreaListModel::data(const QModelIndex& index, int role) const {
     if (packet_ == nullptr || !index.isValid() || index.row() >= rowCount()) return {};
+    if (index.row() >= static_cast<int>(areas_.size())) return HiddenData(index.column(), role);
     const int area = areas_[static_cast<std::size_t>(index.row())];
     switch (role) {
         case AreaRole: return area;
@@ -97,6 +125,10 @@ bool AreaListProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourcePar
 }
 
 bool AreaListProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    // The line of the hidden messages last.
+    const bool leftHidden = left.data(AreaListModel::AreaRole).toInt() == AreaListModel::kHiddenByFilter;
+    const bool rightHidden = right.data(AreaListModel::AreaRole).toInt() == AreaListModel::kHiddenByFilter;
+    if (leftHidden || rightHidden) return rightHidden && !leftHidden;
     // By name without regard to case; names that differ only in case, then
     // equal names, by their own order and their counts.
     const QString a = left.siblingAtColumn(AreaListModel::kArea).data().toString();

@@ -3,8 +3,10 @@
 // packet's order: its name, its message count (with a note after it, such
 // as " (read-only)") and how many of its messages are unread ("New"),
 // the counts taken from the packet whenever they are asked for. A row knows
-// its area by AreaRole. AreaListProxy shows the rows sorted by name without
-// regard to case and, while it shows active areas only, leaves out the areas
+// its area by AreaRole. While the user's filter hides messages, a last line
+// "Hidden by filter" counts them (its AreaRole kHiddenByFilter).
+// AreaListProxy shows the rows sorted by name without regard to case (that
+// line last) and, while it shows active areas only, leaves out the areas
 // without messages.
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
@@ -13,7 +15,8 @@
 
 namespace packet {
 class MessageData;
-}
+struct MessageHeader;
+}  // namespace packet
 
 class AreaListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -21,6 +24,7 @@ public:
     enum Column { kArea, kCount, kNew, kColumns };
     static constexpr int AreaRole = Qt::UserRole;
     static constexpr int CountRole = Qt::UserRole + 1;  // the message count alone, as a number
+    static constexpr int kHiddenByFilter = -2;          // the area of the "Hidden by filter" line
 
     explicit AreaListModel(QObject* parent = nullptr);
 
@@ -31,6 +35,9 @@ public:
     void SetNote(Note note);
     // The rows again, for a packet whose areas changed.
     void Reload();
+    // The messages the filter hides, counted on the "Hidden by filter" line
+    // (none: no such line).
+    void SetHidden(std::vector<const packet::MessageHeader*> hidden);
     // The area's counts changed (a reply added or deleted, a message read).
     void AreaChanged(int area);
     // Every area's counts may have changed (read marks set or cleared).
@@ -45,10 +52,12 @@ public:
 
 private:
     int UnreadCount(int area) const;
+    QVariant HiddenData(int column, int role) const;
 
     const packet::MessageData* packet_ = nullptr;
     Note note_;
     std::vector<int> areas_;  // the area of each row
+    std::vector<const packet::MessageHeader*> hidden_;
 };
 
 class AreaListProxy : public QSortFilterProxyModel {

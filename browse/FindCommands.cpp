@@ -22,6 +22,7 @@
 #include "browse/MessageListView.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
+#include "platform/Cp437.h"
 #include "platform/Settings.h"
 #include "ui/Cp437Text.h"
 #include "ui/Dialogs.h"
@@ -139,7 +140,8 @@ bool FindCommands::HasCommand(int command) const {
 bool FindCommands::IsCommandEnabled(int command) const {
     if (BoardCommands::HasCommand(command)) return board_.IsCommandEnabled(command);
     if (command == cm::MarkAreaRead) return ActiveArea() >= 0;
-    if (command == cm::StarMessage || command == cm::WholeThread) {
+    if (command == cm::StarMessage) return StarTarget() != nullptr;
+    if (command == cm::WholeThread) {
         const QMdiSubWindow* active = mdiClient_ != nullptr ? mdiClient_->activeSubWindow() : nullptr;
         const auto* read = active != nullptr ? qobject_cast<TReadWindow*>(active->widget()) : nullptr;
         return read != nullptr && read->Header() != nullptr;
@@ -242,17 +244,25 @@ void FindCommands::ShowArchived(std::vector<archive::Found> found, const QString
     results_.push_back(frame);
 }
 
-void FindCommands::CmStarMessage() {
+const packet::MessageHeader* FindCommands::StarTarget() const {
     const QMdiSubWindow* active = mdiClient_ != nullptr ? mdiClient_->activeSubWindow() : nullptr;
-    const auto* read = active != nullptr ? qobject_cast<TReadWindow*>(active->widget()) : nullptr;
-    if (read == nullptr || read->Header() == nullptr || packet_ == nullptr) return;
+    QWidget* window = active != nullptr ? active->widget() : nullptr;
+    if (const auto* read = qobject_cast<TReadWindow*>(window)) return read->Header();
+    if (const auto* list = qobject_cast<TMessagesWindow*>(window)) {
+        return list->MessageList()->RecordAt(list->MessageList()->SelectedRow());
+    }
+    return nullptr;
+}
+
+void FindCommands::CmStarMessage() {
+    const packet::MessageHeader* record = StarTarget();
+    if (record == nullptr || packet_ == nullptr) return;
     QWidget* owner = mdiClient_->window();
     archive::Archive archive;
     platform::Status status = archive.Open(archive::DefaultPath());
-    const std::string board(packet_->GetBbsId());
+    const std::string board = platform::DecodeCp437(packet_->GetBbsId());
     platform::Result<archive::Found> found =
-        status ? archive.Find(board, read->Header()->Conference, read->Header()->Number)
-               : platform::Result<archive::Found>(status);
+        status ? archive.Find(board, record->Conference, record->Number) : platform::Result<archive::Found>(status);
     if (found && found->id == 0) {
         ui::MessageBox(owner, resources::LoadString(kNotArchivedString), ui::Text("Star Message"),
                        ui::Icon::Information, ui::Buttons::Ok);
@@ -262,7 +272,9 @@ void FindCommands::CmStarMessage() {
     if (!found || !status) {
         ui::MessageBox(owner, QString::fromStdString(found ? status.message() : found.status().message()),
                        ui::Text("Star Message"), ui::Icon::Exclamation, ui::Buttons::Ok);
+        return;
     }
+    model_.ChangeStar(*record, !found->starred);
 }
 
 void FindCommands::CmWholeThread() {

@@ -29,7 +29,8 @@ class PacketModel;
 }
 namespace packet {
 class MessageData;
-}
+struct MessageHeader;
+}  // namespace packet
 
 // The progress of one search: nothing for its first half second, then a
 // progress window whose Cancel (or Escape) stops it; the program's windows
@@ -76,7 +77,8 @@ public:
     // fields asked for, without regard to case).
     bool RunArchiveSearch(const find::SearchQuery& query);
     void CmMarkAreaRead();
-    // The read window's message starred in the archive, or its star taken away.
+    // The read window's message (or the active list's selected one) starred
+    // in the archive, or its star taken away.
     void CmStarMessage();
     // The starred messages of every archived packet, in a results window.
     void CmStarredMessages();
@@ -94,6 +96,8 @@ public:
     const std::vector<QPointer<QMdiSubWindow>>& ResultFrames() const { return results_; }
 
 private:
+    // The message Star Message is for; null for none.
+    const packet::MessageHeader* StarTarget() const;
     // A results window of messages from the archive.
     void ShowArchived(std::vector<archive::Found> found, const QString& caption);
 

@@ -1,6 +1,8 @@
 #include "browse/MessageListModel.h"
 
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -421,6 +423,14 @@ void MessageListModel::SetSeen(int line) {
     emit dataChanged(index(row, 0), index(row, kColumns - 1), {Qt::DisplayRole, Qt::FontRole});
 }
 
+void MessageListModel::SetStarred(int line, bool starred) {
+    const int row = PlaceOf(line);
+    if (row < 0 || lines_[static_cast<std::size_t>(line)].starred == starred) return;
+    lines_[static_cast<std::size_t>(line)].starred = starred;
+    const QModelIndex star = index(row, kStar);
+    emit dataChanged(star, star, {Qt::DisplayRole});
+}
+
 int MessageListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -441,6 +451,8 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         case AreaRole: return line.area;
         case AttachedRole: return line.attached;
         case DepthRole: return DepthOf(at);
+        case Qt::ForegroundRole:
+            return line.marked ? QVariant(QGuiApplication::palette().brush(QPalette::Link)) : QVariant();
         case Qt::FontRole: {
             if (line.seen) return {};
             // Only the weight: the view's font gives the rest.
@@ -454,6 +466,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
         case kArea: return AreaName(line);
         case kMark: return QString(line.seen && !line.IsPoll() ? kSeenMark : QChar(u' '));
+        case kStar: return line.starred ? QString(kStarMark) : QString();
         case kNumber: return line.IsPoll() ? ui::Text("Poll") : QString::number(line.key.number);
         case kVotes: return VotesText(line.upVotes, line.downVotes);
         case kDate:
@@ -468,6 +481,6 @@ QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    static const char* const kHeadings[kColumns] = {"Area", "", "Num", "Date", "From", "To", "Votes", "Subject"};
+    static const char* const kHeadings[kColumns] = {"Area", "", "", "Num", "Date", "From", "To", "Votes", "Subject"};
     return section >= 0 && section < kColumns ? ui::Text(kHeadings[section]) : QVariant();
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The messages of a list as a flat item model: one row per message with its
-// read mark, number, date, sender, addressee, the votes on it and its subject
-// (and, for a list of several areas, the area first), taken from the packet
-// when a row is shown. A poll has a row of its own: "Poll" for its number,
-// its question for the subject. A row knows its message by conference and
-// number (MessageKey) and its area by AreaRole. A message not read yet
-// stands in bold.
+// read mark, its star, number, date, sender, addressee, the votes on it and
+// its subject (and, for a list of several areas, the area first), taken from
+// the packet when a row is shown. A poll has a row of its own: "Poll" for
+// its number, its question for the subject. A row knows its message by
+// conference and number (MessageKey) and its area by AreaRole. A message not
+// read yet stands in bold, one the user's filter marks in the palette's link
+// colour.
 //
 // The model keeps its lines as they were given and shows them in rows, in an
 // order of its own: the lines' order, or sorted by a column (sort). With
@@ -37,9 +38,10 @@ struct MessageHeader;
 class MessageListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { kArea, kMark, kNumber, kDate, kFrom, kTo, kVotes, kSubject, kColumns };
+    enum Column { kArea, kMark, kStar, kNumber, kDate, kFrom, kTo, kVotes, kSubject, kColumns };
     enum class Compare { PacketFields, ShownText };
     static constexpr QChar kSeenMark{0x00A7};  // the section sign
+    static constexpr QChar kStarMark{0x2605};  // a black star
     static constexpr int AreaRole = Qt::UserRole;
     static constexpr int AttachedRole = Qt::UserRole + 1;
     static constexpr int DepthRole = Qt::UserRole + 2;  // a line's place in its thread: 0 for an original
@@ -60,6 +62,8 @@ public:
         MessageKey key{0};
         bool seen = false;
         bool attached = false;
+        bool starred = false;  // kept in the archive
+        bool marked = false;   // by the user's filter
         int parent = -1;  // with threads: the line it answers
         // The header, whose fields as the packet keeps them give the packet's
         // order: valid while its area keeps its records (a message list closes
@@ -121,6 +125,8 @@ public:
     int LineOfKey(const MessageKey& key) const;
     // Gives the line its read mark.
     void SetSeen(int line);
+    // Gives the line its star, or takes it away.
+    void SetStarred(int line, bool starred);
     // Whether the lines form threads.
     bool Threaded() const { return threaded_; }
     // A line's place in its thread: 0 for an original, 1 for a reply to it, and so on.

@@ -147,6 +147,7 @@ void MessageListView::FitColumns() {
     }
     // The read mark's column: the mark and the paper clip after it.
     widest[MessageListModel::kMark] = metrics.horizontalAdvance(MessageListModel::kSeenMark) + 7;
+    widest[MessageListModel::kStar] = metrics.horizontalAdvance(MessageListModel::kStarMark);
     // The area's column first (hidden in a list of one area), the others after it.
     std::vector<int> starts{0};
     for (int start : kColumnStarts) starts.push_back(start + (withArea_ ? kAreaColumn : 0));
@@ -175,7 +176,7 @@ QString MessageListView::LineText(int row) const {
     if (LineAtRow(row) < 0) return {};
     QStringList cells;
     for (int column = 0; column < MessageListModel::kColumns; ++column) {
-        if (header()->isSectionHidden(column)) continue;
+        if (header()->isSectionHidden(column) || column == MessageListModel::kStar) continue;
         cells << messages_->index(row, column).data().toString();
     }
     return cells.join(u'\t');
@@ -196,6 +197,16 @@ bool MessageListView::IsAttached(int row) const {
     return line >= 0 && messages_->LineAt(line).attached;
 }
 
+bool MessageListView::IsStarred(int row) const {
+    const int line = LineAtRow(row);
+    return line >= 0 && messages_->LineAt(line).starred;
+}
+
+bool MessageListView::IsMarked(int row) const {
+    const int line = LineAtRow(row);
+    return line >= 0 && messages_->LineAt(line).marked;
+}
+
 QRect MessageListView::RowRect(int row) const {
     if (LineAtRow(row) < 0) return {};
     const QRect first = visualRect(messages_->index(row, MessageListModel::kMark));
@@ -212,6 +223,11 @@ std::optional<MessageKey> MessageListView::KeyAt(int row) const {
     const int line = LineAtRow(row);
     if (line < 0) return std::nullopt;
     return messages_->LineAt(line).key;
+}
+
+const packet::MessageHeader* MessageListView::RecordAt(int row) const {
+    const int line = LineAtRow(row);
+    return line >= 0 ? messages_->LineAt(line).record : nullptr;
 }
 
 int MessageListView::DepthAt(int row) const {
@@ -254,6 +270,10 @@ void MessageListView::SelectRow(int row) {
     const QModelIndex index = messages_->index(row, 0);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
+}
+
+void MessageListView::ShowStar(const MessageKey& key, bool starred) {
+    messages_->SetStarred(messages_->LineOfKey(key), starred);
 }
 
 bool MessageListView::MarkSeen(const MessageKey& key) {

@@ -2,7 +2,7 @@
 // The list of a message list window (and of the search results): the rows
 // of a MessageListModel in a tree view, one column per field, the read mark
 // "§" of a message already read and a paper clip after it for a message that
-// carries a file. The columns start at their places in dialog units and
+// carries a file, then a star for a starred message. The columns start at their places in dialog units and
 // widen to their widest texts (From and To are cut to 15 characters); the
 // subject takes the rest of the line. The votes' column, before the subject,
 // is there only while a line has votes. With threads a reply stands under the
@@ -22,9 +22,10 @@
 class MessageListView : public QTreeView {
     Q_OBJECT
 public:
-    // Where the columns of the read mark, the number, the date, From, To and
-    // the subject start, in dialog units; with the area column, after it.
-    static constexpr int kColumnStarts[] = {0, 10, 40, 80, 140, 200};
+    // Where the columns of the read mark, the star, the number, the date,
+    // From, To and the subject start, in dialog units; with the area column,
+    // after it.
+    static constexpr int kColumnStarts[] = {0, 10, 20, 50, 90, 150, 210};
     static constexpr int kAreaColumn = 80;
     // The room of the votes' column, when it is there: the subject starts this much later.
     static constexpr int kVotesColumn = 30;
@@ -44,10 +45,13 @@ public:
     void FitColumns();
     int Count() const;
     // The line as shown, its fields joined by tabs, the read mark first (the
-    // area before it in a list with areas).
+    // area before it in a list with areas); the star apart (IsStarred).
     QString LineText(int row) const;
     bool IsSeen(int row) const;
     bool IsAttached(int row) const;
+    bool IsStarred(int row) const;
+    // Marked by the user's filter.
+    bool IsMarked(int row) const;
     // Whether a line is a poll's.
     bool IsPoll(int row) const;
     // Where a line is drawn, in the viewport.
@@ -57,6 +61,9 @@ public:
 
     // The message of a line.
     std::optional<MessageKey> KeyAt(int row) const;
+    // Its record while the list's area keeps its records (see
+    // MessageListModel::Line); null outside the lines or without one.
+    const packet::MessageHeader* RecordAt(int row) const;
     // A line's place in its thread: 0 for an original, 1 for a reply to it, and so on.
     int DepthAt(int row) const;
     // Whether this is the list of `area` alone (not of several areas).
@@ -72,6 +79,8 @@ public:
     int SelectedRow() const;  // -1 when no line is selected
     void SelectRow(int row);
 
+    // Gives the message's line its star, or takes it away.
+    void ShowStar(const MessageKey& key, bool starred);
     // Gives the first line of the message that has no read mark yet the
     // mark; that line is no longer selected. False when there is none.
     bool MarkSeen(const MessageKey& key);

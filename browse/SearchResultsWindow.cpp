@@ -13,6 +13,7 @@
 #include "browse/MessageListView.h"
 #include "browse/SearchHits.h"
 #include "browse/TReadWindow.h"
+#include "model/ArchiveMarks.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "ui/Cp437Text.h"
@@ -76,6 +77,9 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
     connect(results_, &QAbstractItemView::activated, this, &SearchResultsWindow::ReadSelectedHit);
     connect(ReadButton_, &QPushButton::clicked, this, &SearchResultsWindow::ReadSelectedHit);
     connect(CloseButton_, &QPushButton::clicked, this, [this] { CloseWithFrame(*this); });
+    connect(&model_, &model::PacketModel::StarChanged, this, [this](const packet::MessageHeader& record, bool starred) {
+        results_->ShowStar(MessageKey(record), starred);
+    });
 
     AddHits(result.hits, true);
     results_->SelectRow(0);
@@ -86,7 +90,9 @@ void SearchResultsWindow::AddHits(const std::vector<find::SearchHit>& found, boo
     std::vector<MessageListModel::Line> lines;
     lines.reserve(found.size());
     for (const find::SearchHit& hit : found) {
-        lines.push_back(MessageListModel::KeptLine(*hit.record, Packet_, hit.area, AreaName(hit.area)));
+        MessageListModel::Line line = MessageListModel::KeptLine(*hit.record, Packet_, hit.area, AreaName(hit.area));
+        line.starred = model_.Marks().IsStarred(hit.area, *hit.record);
+        lines.push_back(std::move(line));
     }
     results_->AppendLines(std::move(lines), fit);
     hits_.reset();
@@ -151,7 +157,7 @@ void SearchResultsWindow::EndSearch() {
 
 void SearchResultsWindow::SortBy(int section) {
     if (section < kArea || section > kSubject) return;
-    if (section == kMark) section = kNumber;
+    if (section == kMark || section == kStar) section = kNumber;
     descending_ = section == sortSection_ && !descending_;
     sortSection_ = section;
     const Qt::SortOrder order = descending_ ? Qt::DescendingOrder : Qt::AscendingOrder;

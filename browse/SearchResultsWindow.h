@@ -44,6 +44,7 @@ public:
     enum Section {
         kArea = MessageListModel::kArea,
         kMark = MessageListModel::kMark,
+        kStar = MessageListModel::kStar,
         kNumber = MessageListModel::kNumber,
         kDate = MessageListModel::kDate,
         kFrom = MessageListModel::kFrom,
@@ -75,8 +76,8 @@ public:
     const SearchHits& Hits() const;
     QHeaderView* Heading() const;
     ButtonBand* Band() const { return band_; }
-    // Sorts the hits by the column of `section` (the mark's counts as the
-    // number's); the same section again reverses the order.
+    // Sorts the hits by the column of `section` (the mark's and the star's
+    // count as the number's); the same section again reverses the order.
     void SortBy(int section);
 
 protected:

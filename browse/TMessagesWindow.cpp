@@ -36,6 +36,7 @@ std::optional<TMessagesWindow::Column> ColumnOf(int section) {
     using Column = TMessagesWindow::Column;
     switch (section) {
         case MessageListModel::kMark:
+        case MessageListModel::kStar:
         case MessageListModel::kNumber: return Column::Number;
         case MessageListModel::kDate: return Column::Date;
         case MessageListModel::kFrom: return Column::From;
@@ -92,6 +93,10 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
         MessageList_->SetLines({});
         Packet_ = nullptr;
     });
+    connect(&model_, &model::PacketModel::FilterChanged, this, &TMessagesWindow::Refill);
+    connect(&model_, &model::PacketModel::StarChanged, this, [this](const packet::MessageHeader& record, bool starred) {
+        MessageList_->ShowStar(MessageKey(record), starred);
+    });
     connect(&model_, &model::PacketModel::RepliesChanged, this, [this] {
         if (Packet_ != nullptr && AreaIndex_ == Packet_->Areas().RepliesArea()) CloseWindow();
     });
@@ -120,7 +125,7 @@ QHeaderView* TMessagesWindow::Heading() const { return MessageList_->header(); }
 void TMessagesWindow::FillMessageList() {
     if (Packet_ == nullptr) return;
     const bool threaded = browse::ThreadsShown();
-    MessageList_->SetLines(browse::AreaLines(*Packet_, AreaIndex_, threaded), threaded);
+    MessageList_->SetLines(browse::AreaLines(*Packet_, AreaIndex_, threaded, &model_.Marks()), threaded);
     ShowOrder();
     // The message last reached in the area; else the first not read yet.
     const packet::MessageHeader* remembered = Packet_->Cursors().CurrentMessage(AreaIndex_);

@@ -18,10 +18,12 @@
 #include "browse/TReadWindow.h"
 #include "browse/ButtonBand.h"
 #include "browse/ChildPlacement.h"
+#include "browse/SearchResultsWindow.h"
 #include "browse/TMessagesWindow.h"
 #include "compose/ComposeMsgDlg.h"
 #include "compose/DialogTexts.h"
 #include "browse/ChildFrame.h"
+#include "model/ArchiveMarks.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "ui/ControlId.h"
@@ -106,6 +108,7 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
     const auto countAgain = [this] { AreaList->CountsChanged(); };
     connect(&model_, &model::PacketModel::MessageRead, this, countAgain);
     connect(&model_, &model::PacketModel::ReadMarksChanged, this, countAgain);
+    connect(&model_, &model::PacketModel::FilterChanged, this, &TMsgAreaWindow::CountHidden);
     SetupWindow();
 }
 
@@ -131,6 +134,29 @@ void TMsgAreaWindow::SetupWindow() {
 void TMsgAreaWindow::FillAreaList() {
     AreaList->SetActiveOnly(ActiveOnly);
     AreaList->SetPacket(Packet);
+    CountHidden();
+}
+
+void TMsgAreaWindow::CountHidden() {
+    if (Packet == nullptr) return;
+    std::vector<const packet::MessageHeader*> hidden;
+    for (const auto& [area, record] : model_.Marks().Hidden()) hidden.push_back(record);
+    AreaList->Areas().SetHidden(std::move(hidden));
+}
+
+QMdiSubWindow* TMsgAreaWindow::ShowHiddenMessages() {
+    if (Packet == nullptr || MdiClient == nullptr) return nullptr;
+    find::SearchResult hidden;
+    for (const auto& [area, record] : model_.Marks().Hidden()) hidden.hits.push_back({area, record});
+    if (hidden.hits.empty()) return nullptr;
+    auto* window = new SearchResultsWindow(ListFont, MdiClient, model_, find::SearchQuery{}, hidden);
+    QMdiSubWindow* frame = MdiClient->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->resize(DefaultChildSize(*MdiClient));
+    frame->setWindowTitle(ui::Text("Hidden by filter: %1").arg(hidden.hits.size()));
+    frame->setWindowIcon(resources::Icon(kMessageListIcon));
+    ShowInsideClient(*MdiClient, *frame);
+    return frame;
 }
 
 void TMsgAreaWindow::ToggleActiveOnly() {
@@ -149,6 +175,10 @@ int TMsgAreaWindow::SelectedArea() const { return Packet != nullptr ? AreaList->
 void TMsgAreaWindow::OpenSelectedArea() {
     if (Packet == nullptr || !AreaList->HasSelection()) return;
     const int area = SelectedArea();
+    if (area == AreaListModel::kHiddenByFilter) {
+        ShowHiddenMessages();
+        return;
+    }
     const int count = Packet->Areas().GetMessageCount(area);
     const int open = Packet->Cursors().IsListOpen(area);
     if (open == 0 && count > 0) {
@@ -183,7 +213,7 @@ QMdiSubWindow* TMsgAreaWindow::ShowMessageList(int area, QWidget* window) {
 
 int TMsgAreaWindow::EnterMessageArea() const {
     const int area = SelectedArea();
-    return AreaList->HasSelection() ? area : 0;
+    return AreaList->HasSelection() && area >= 0 ? area : 0;
 }
 
 void TMsgAreaWindow::CmEnterMessage() {

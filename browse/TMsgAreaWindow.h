@@ -8,7 +8,9 @@
 // packet.
 //
 // Its lines follow the packet model: "Replies" shows its count as the
-// replies change, "New" counts what is read.
+// replies change, "New" counts what is read, and the line "Hidden by
+// filter" counts what the user's filter hides; Go To on that line lists
+// those messages in a window of their own.
 //
 // Command 110 (Enter Message) opens the compose dialog for the area
 // EnterMessageArea() names.
@@ -62,6 +64,9 @@ public:
     // Go To and the double-click: opens the selected area's message list,
     // says so when the area is empty, or raises its open list.
     void OpenSelectedArea();
+    // The messages the filter hides, in a list like the search results';
+    // its frame, null when nothing is hidden.
+    QMdiSubWindow* ShowHiddenMessages();
     // Shows `window` (the area's message list window) in a new MDI child
     // frame named after the area with icon 3 and marks the area's list open.
     QMdiSubWindow* ShowMessageList(int area, QWidget* window);
@@ -95,6 +100,8 @@ protected:
 
 private:
     void SetupWindow();
+    // The "Hidden by filter" line as the filter now judges.
+    void CountHidden();
 
     QFont ListFont;
     bool ActiveOnly = true;

@@ -201,10 +201,13 @@ void TReadWindow::ShowMessage(MessageKey message) {
     header_.SetHeader(model_.Packet() != nullptr ? message.Find(*model_.Packet(), AreaIndex_) : nullptr);
     header_.SetPoll(message.IsPoll() ? message.poll : -1);
     if (model_.Packet() != nullptr) {
-        // "m" of "n of m" counts the area's polls too, as its list shows them.
+        // "m" of "n of m" counts the lines as the area's list shows them: its
+        // polls too, not the messages the filter hides (unless this is one).
         const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(AreaIndex_);
         const int polls = static_cast<int>(browse::PollsOf(*model_.Packet(), AreaIndex_).size());
-        if (info) header_.SetAreaMessageCount(info->messageCount + polls);
+        const MessageListModel& list = ShownList();
+        const bool listed = PlaceOf(list, header_) >= 0;
+        if (info) header_.SetAreaMessageCount(listed ? static_cast<int>(list.Shown().size()) : info->messageCount + polls);
         if (QMdiSubWindow* frame = ChildFrame(*this); frame != nullptr && (header_.Header() || header_.ShownPoll())) {
             frame->setWindowTitle(CaptionOf(ui::FromCp437(info ? info->name : std::string()), message));
         }
@@ -280,7 +283,7 @@ void TReadWindow::CmNextUnread() {
     const browse::ListOf listOf = [this, mdi](int area) -> const MessageListModel& {
         if (area == AreaIndex_) return ShownList();
         if (const MessageListView* open = OpenListOf(mdi, area)) return open->Messages();
-        return ownList_->Of(*model_.Packet(), area);
+        return ownList_->Of(model_, area);
     };
     const std::optional<browse::ListPlace> next =
         browse::FirstUnread(browse::ReadingOrder(*model_.Packet()), AreaIndex_, from, listOf);
@@ -304,7 +307,7 @@ bool browse::OpenFirstUnread(QWidget* parent, QMdiArea* mdiClient, model::Packet
     const browse::ListOf listOf = [&](int shown) -> const MessageListModel& {
         if (shown == area && sourceList != nullptr && sourceList->ListsArea(area)) return sourceList->Messages();
         if (const MessageListView* open = OpenListOf(mdiClient, shown)) return open->Messages();
-        return own.Of(*model.Packet(), shown);
+        return own.Of(model, shown);
     };
     const std::optional<browse::ListPlace> next =
         browse::FirstUnread(browse::ReadingOrder(*model.Packet()), area, from, listOf);
@@ -328,7 +331,7 @@ const MessageListModel& TReadWindow::ShownList() {
     // The open list the message was chosen in, while it lists this area;
     // else one of the window's own, in the same order.
     if (SourceList_ != nullptr && SourceList_->ListsArea(AreaIndex_)) return SourceList_->Messages();
-    return ownList_->Of(*model_.Packet(), AreaIndex_);
+    return ownList_->Of(model_, AreaIndex_);
 }
 
 void TReadWindow::StepInList(int step) {
@@ -341,13 +344,19 @@ void TReadWindow::StepInList(int step) {
         ShowMessage(list.LineAt(shown[static_cast<std::size_t>(there)]).key);
         return;
     }
-    // On into the next (previous) area of the drop-down list, wrapping at both ends.
+    // On into the next (previous) area of the drop-down list, wrapping at both
+    // ends, past areas whose every message the filter hides.
     AreaSelector* const selector = buttons_.Selector();
-    int index = selector->currentIndex() + step;
-    if (index >= selector->count()) index = 0;
-    if (index < 0) index = selector->count() - 1;
-    selector->setCurrentIndex(index);
-    AreaIndex_ = model_.Packet()->Areas().FindAreaByName(selector->SelectedName());
+    int index = selector->currentIndex();
+    for (int tries = 0; tries < selector->count(); ++tries) {
+        index += step;
+        if (index >= selector->count()) index = 0;
+        if (index < 0) index = selector->count() - 1;
+        selector->setCurrentIndex(index);
+        AreaIndex_ = model_.Packet()->Areas().FindAreaByName(selector->SelectedName());
+        SourceList_ = nullptr;
+        if (!ShownList().Shown().empty()) break;
+    }
     ShowListEnd(step);
 }
 

@@ -9,6 +9,9 @@
 // The changes go through the model so that each is announced once, from one
 // place: ChangeReplies and ChangeReadMarks run a change on the packet, then
 // tell of it.
+//
+// What the archive says of the packet's messages (the user's filter, the
+// stars) is kept by Marks(), read when first asked for.
 #include <QObject>
 #include <memory>
 #include <type_traits>
@@ -17,6 +20,8 @@
 #include "packet/MessageData.h"
 
 namespace model {
+
+class ArchiveMarks;
 
 class PacketModel : public QObject {
     Q_OBJECT
@@ -58,6 +63,14 @@ public:
     // not): ListOrderChanged, so that they show them again.
     void AnnounceListShape();
 
+    // The filter's verdicts and the stars of the packet's messages.
+    ArchiveMarks& Marks() { return *marks_; }
+    // The user changed the filter rules: the verdicts are made again when
+    // next asked for; FilterChanged.
+    void ChangeFilter();
+    // The archive now keeps the record's star so; StarChanged.
+    void ChangeStar(const packet::MessageHeader& record, bool starred);
+
 signals:
     void Opened();
     void Closing();
@@ -70,6 +83,10 @@ signals:
     void ReadMarksChanged();
     // The lists show the messages in another order or shape.
     void ListOrderChanged();
+    // The filter hides or marks other messages.
+    void FilterChanged();
+    // A message was starred or lost its star.
+    void StarChanged(const packet::MessageHeader& record, bool starred);
 
 private:
     template <typename Change, typename Signal>
@@ -86,6 +103,7 @@ private:
     }
 
     std::unique_ptr<packet::MessageData> packet_;
+    std::unique_ptr<ArchiveMarks> marks_;
 };
 
 }  // namespace model

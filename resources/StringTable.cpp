@@ -157,6 +157,7 @@ constexpr Entry kStrings[] = {
     {1819, "No message is starred"},
     {1820, "Show the whole thread of this message, with the messages of earlier packets the archive holds"},
     {1840, "Show the next message not read yet, in this area or the areas after it"},
+    {1900, "Hide or mark messages by their sender, subject or text, on every board or on one"},
     {2000, "Keep the list of boards to get mail from and send replies to"},
     {2001, "Get the mail packet from a board and open it"},
     {2002, "Send the reply packet to its board"},

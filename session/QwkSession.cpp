@@ -14,6 +14,7 @@
 #include "browse/TReadWindow.h"
 #include "browse/TBulletinsWindow.h"
 #include "browse/FindCommands.h"
+#include "browse/SearchResultsWindow.h"
 #include "browse/TMsgAreaWindow.h"
 #include "find/ReadMarks.h"
 #include "browse/ChildFrame.h"
@@ -300,7 +301,9 @@ void QwkSession::CloseWindows() {
     if (host_->MdiClient() == nullptr) return;
     for (QMdiSubWindow* child : host_->MdiClient()->subWindowList()) {
         QPointer<QMdiSubWindow> frame = child;
-        if (qobject_cast<TReadWindow*>(child->widget()) != nullptr || qobject_cast<TMessagesWindow*>(child->widget()) != nullptr) {
+        QWidget* window = child->widget();
+        if (qobject_cast<TReadWindow*>(window) != nullptr || qobject_cast<TMessagesWindow*>(window) != nullptr ||
+            qobject_cast<SearchResultsWindow*>(window) != nullptr) {
             CloseFrame(frame);
         }
     }

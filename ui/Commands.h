@@ -68,6 +68,7 @@ inline constexpr int StarMessage = 1808;     // Messages > Star Message (kept in
 inline constexpr int StarredMessages = 1809;  // Messages > Starred Messages...
 inline constexpr int WholeThread = 1820;      // Messages > Whole Thread (the open packet's and archived messages)
 inline constexpr int NextUnread = 1840;       // Messages > Next Unread (and Space at a message's end)
+inline constexpr int Filters = 1900;          // Options > Filters... (kept in the archive)
 
 // The MDI client's arrangement commands.
 inline constexpr int CascadeChildren = 24361;

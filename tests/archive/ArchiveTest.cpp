@@ -334,6 +334,10 @@ TEST_F(ArchiveTest, StarsSurviveTheNextPacket) {
     ASSERT_EQ(starred->size(), 1u);
     EXPECT_EQ(starred->front().subject, "Keep this");
     EXPECT_TRUE(starred->front().starred);
+    // The stars of one board, as the message lists ask for them.
+    EXPECT_EQ(archive_.Starred("VERT")->size(), 1u);
+    EXPECT_TRUE(archive_.Starred("DOVE")->empty());
+    EXPECT_EQ(archive_.Boards().value(), std::vector<std::string>{"VERT"});
     ASSERT_TRUE(archive_.SetStarred(found->id, false).ok());
     EXPECT_TRUE(archive_.Starred()->empty());
 }
@@ -468,6 +472,25 @@ TEST_F(ArchiveTest, FilterRulesAreKeptAndJudgeMessages) {
     }
     ASSERT_TRUE(archive_.RemoveFilter(rules->front().id).ok());
     EXPECT_EQ(archive_.Filters()->size(), 2u);
+
+    // Kept as a whole: one changed, one gone, one new; a bad one changes nothing.
+    std::vector<archive::FilterRule> edited = archive_.Filters().value();
+    edited[0].pattern = "^politics";
+    edited.erase(edited.begin() + 1);
+    edited.push_back({.board = "", .field = FilterField::Text, .pattern = "spam"});
+    std::vector<archive::FilterRule> bad = edited;
+    bad.push_back({.board = "", .pattern = "[", .regex = true});
+    EXPECT_FALSE(archive_.KeepFilters(bad).ok());
+    EXPECT_EQ(archive_.Filters()->size(), 2u);
+    ASSERT_TRUE(archive_.KeepFilters(edited).ok());
+    const auto kept = archive_.Filters();
+    ASSERT_EQ(kept->size(), 2u);
+    EXPECT_EQ(kept->at(0).id, edited[0].id);
+    EXPECT_EQ(kept->at(0).pattern, "^politics");
+    EXPECT_EQ(kept->at(1).pattern, "spam");
+    EXPECT_EQ(kept->at(1).field, FilterField::Text);
+    // A rule of a board holds there whatever the case of its BBSID.
+    EXPECT_TRUE(archive::FilterSet(kept.value(), "vert").Judge("", "Politics now", "").marked);
 }
 
 // A disk that fills up halfway through a packet: the import fails with

@@ -493,6 +493,10 @@ TEST_F(FindingTest, StarsAreKeptInTheArchive) {
     app_->Handle(cm::StarMessage);
     ASSERT_EQ(archive.Starred()->size(), 1u);
     EXPECT_EQ(archive.Starred()->front().number, 3);
+    // The list of the area shows the star at once.
+    MessageListView* list = TMessagesWindow::Of(client_, Area("Main"))->MessageList();
+    const int row = list->RowOf(MessageKey(3, read->Header()->Conference));
+    EXPECT_TRUE(list->IsStarred(row));
 
     app_->Handle(cm::StarredMessages);
     auto* results = qobject_cast<ArchiveResultsWindow*>(commands_->ResultFrames().back()->widget());
@@ -507,6 +511,16 @@ TEST_F(FindingTest, StarsAreKeptInTheArchive) {
     app_->Handle(cm::StarredMessages);
     ASSERT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).size(), boxes + 1);
     EXPECT_EQ(dialogs_.Of(ui::Request::Kind::MessageBox).back().text, "No message is starred");
+    EXPECT_FALSE(list->IsStarred(row));
+
+    // Star Message on the selected line of a message list.
+    client_->setActiveSubWindow(ListFrame(Area("Main")));
+    list->SelectRow(row + 1);
+    ASSERT_TRUE(app_->IsCommandEnabled(cm::StarMessage));
+    app_->Handle(cm::StarMessage);
+    ASSERT_EQ(archive.Starred()->size(), 1u);
+    EXPECT_EQ(archive.Starred()->front().number, list->KeyAt(row + 1)->number);
+    EXPECT_TRUE(list->IsStarred(row + 1));
 }
 
 // "RE Message#" of a reply whose original came in an earlier packet: a link

@@ -91,11 +91,12 @@ TEST(MessageLineTest, ColumnsStartAtTheirPlacesInDialogUnitsOfTheSystemFont) {
     const QHeaderView* heading = list.header();
     EXPECT_TRUE(heading->isSectionHidden(MessageListModel::kArea)) << "one area: no area column";
     EXPECT_EQ(heading->sectionPosition(MessageListModel::kMark), 0);
-    EXPECT_GE(heading->sectionPosition(MessageListModel::kNumber), qCeil(10 * unit)) << "the mark and its paper clip fit";
-    EXPECT_EQ(heading->sectionPosition(MessageListModel::kDate), qCeil(40 * unit));
-    EXPECT_EQ(heading->sectionPosition(MessageListModel::kFrom), qCeil(80 * unit));
-    EXPECT_EQ(heading->sectionPosition(MessageListModel::kTo), qCeil(140 * unit));
-    EXPECT_EQ(heading->sectionPosition(MessageListModel::kSubject), qCeil(200 * unit));
+    EXPECT_GE(heading->sectionPosition(MessageListModel::kStar), qCeil(10 * unit)) << "the mark and its paper clip fit";
+    EXPECT_GE(heading->sectionPosition(MessageListModel::kNumber), qCeil(20 * unit)) << "the star fits";
+    EXPECT_EQ(heading->sectionPosition(MessageListModel::kDate), qCeil(50 * unit));
+    EXPECT_EQ(heading->sectionPosition(MessageListModel::kFrom), qCeil(90 * unit));
+    EXPECT_EQ(heading->sectionPosition(MessageListModel::kTo), qCeil(150 * unit));
+    EXPECT_EQ(heading->sectionPosition(MessageListModel::kSubject), qCeil(210 * unit));
 }
 
 TEST_F(BrowseTest, ColumnsHoldTheirWidestFieldAndTheirHeadings) {
@@ -115,7 +116,8 @@ TEST_F(BrowseTest, ColumnsHoldTheirWidestFieldAndTheirHeadings) {
     const int margins = browse::CellMargins(*list);
     EXPECT_GE(heading->sectionSize(MessageListModel::kFrom), metrics.horizontalAdvance(QStringLiteral("MAXIMILIAN WOOD")) + margins);
     EXPECT_GE(heading->sectionSize(MessageListModel::kTo), metrics.horizontalAdvance(QStringLiteral("WILHELMINA MWAN")) + margins);
-    EXPECT_GE(heading->sectionPosition(MessageListModel::kFrom), qCeil(80 * unit)) << "never narrower than their places";
+    EXPECT_GE(heading->sectionPosition(MessageListModel::kFrom), qCeil(90 * unit))
+        << "never narrower than their places";
     EXPECT_EQ(list->LineText(0).section(u'\t', 3, 3), QStringLiteral("MAXIMILIAN WOOD"));
     // No heading is cut: each section is at least as wide as its label needs.
     for (int section = MessageListModel::kMark; section < MessageListModel::kSubject; ++section) {

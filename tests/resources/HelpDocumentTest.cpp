@@ -14,7 +14,7 @@ const QStringList& Pages() {
         "topic-16.html", "topic-17.html",   "topic-18.html", "topic-19.html", "topic-20.html",
         "topic-21.html", "topic-22.html",   "topic-23.html", "topic-24.html", "topic-25.html",
         "topic-26.html", "topic-27.html",   "topic-28.html", "topic-29.html", "topic-30.html",
-        "topic-31.html",
+        "topic-31.html", "topic-32.html",
     };
     return pages;
 }

@@ -92,6 +92,7 @@ void WriteMessage(JsonWriter& out, const packet::MessageData& model, const packe
     out.Key("lines").BeginArray();
     // Read for this record alone, not kept: the memory held stays that of one text.
     const std::string text = model.PeekText(&r);
+    static_cast<void>(model.Extras(&r, text));  // from the text read, not read again
     for (std::string_view line : packet::qwk::SplitLines(text)) out.String(model.Decode(&r, line));
     out.EndArray();
     if (extended) {
