@@ -8,6 +8,7 @@
 
 #include "find/Threads.h"
 #include "packet/MessageData.h"
+#include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
 
 namespace archive {
@@ -19,15 +20,17 @@ using NumberKey = std::pair<std::uint16_t, std::int32_t>;
 // The packet's messages of the conferences, with what links them.
 class PacketLinks {
 public:
-    explicit PacketLinks(const packet::MessageData& packet) {
-        const packet::AreaTable& areas = packet.Areas();
+    // `packet` null: none.
+    explicit PacketLinks(const packet::MessageData* packet) {
+        if (packet == nullptr) return;
+        const packet::AreaTable& areas = packet->Areas();
         for (int area = 0; area < areas.PersonalArea(); ++area) {
             const packet::AreaRecord* entry = areas.GetArea(area);
             for (const packet::MessageHeader* r = entry != nullptr ? entry->First : nullptr; r != nullptr;
                  r = r->Next) {
                 const int index = static_cast<int>(records.size());
                 records.push_back(r);
-                items.push_back(find::ItemOf(packet, *r));
+                items.push_back(find::ItemOf(*packet, *r));
                 const find::ThreadItem& item = items.back();
                 if (!item.messageId.empty()) byId_.emplace(item.messageId, index);
                 if (!item.inReplyTo.empty()) byParentId_[item.inReplyTo].push_back(index);
@@ -79,69 +82,107 @@ private:
     std::map<NumberKey, std::vector<int>> byReference_;
 };
 
-}  // namespace
+// Gathers the thread's members from a seed, step by step through what
+// links them in the packet and in the archive, then threads them.
+class Gathering {
+public:
+    Gathering(Archive* archive, const packet::MessageData* packet, std::string board)
+        : archive_(archive), links_(packet), board_(std::move(board)) {}
 
-platform::Result<std::vector<ThreadMessage>> WholeThread(Archive* archive, const packet::MessageData& packet,
-                                                         const packet::MessageHeader& message) {
-    const PacketLinks links(packet);
-    const std::string board = platform::DecodeCp437(packet.GetBbsId());
-    // The thread's members: the packet's by their index, the archive's by id.
+    const PacketLinks& Links() const { return links_; }
+    void AddRecord(int index) {
+        if (inPacket_.emplace(index, true).second) {
+            members_.push_back({index, 0, links_.items[static_cast<std::size_t>(index)]});
+        }
+    }
+    void AddArchived(std::int64_t id, const find::ThreadItem& item) {
+        if (const int held = links_.Holding(item); held >= 0) {
+            AddRecord(held);
+        } else if (inArchive_.emplace(id, true).second) {
+            members_.push_back({-1, id, item});
+        }
+    }
+    // A message neither of the packet's conferences nor archived (a reply
+    // of "Replies"), given back as `record`.
+    void AddOther(const packet::MessageHeader& record, const find::ThreadItem& item) {
+        other_ = &record;
+        members_.push_back({-1, 0, item});
+    }
+
+    platform::Result<std::vector<ThreadMessage>> Thread() {
+        for (std::size_t next = 0; next < members_.size(); ++next) {
+            const find::ThreadItem item = members_[next].item;
+            for (const int index : links_.Linked(item)) AddRecord(index);
+            if (archive_ == nullptr) continue;
+            const platform::Result<std::vector<LinkedMessage>> linked = archive_->Linked(board_, item);
+            if (!linked) return linked.status();
+            for (const LinkedMessage& m : linked.value()) AddArchived(m.id, m.item);
+        }
+        // In the order they were written, then threaded as a message list is.
+        std::vector<int> order(members_.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return members_[a].item.when < members_[b].item.when; });
+        std::vector<find::ThreadItem> items;
+        for (const int i : order) items.push_back(members_[static_cast<std::size_t>(i)].item);
+        const find::Threads threads(items);
+        std::vector<ThreadMessage> thread;
+        for (const find::ThreadLine& line : threads.Lines()) {
+            const Member& m = members_[static_cast<std::size_t>(order[static_cast<std::size_t>(line.item)])];
+            ThreadMessage shown;
+            shown.depth = line.depth;
+            if (m.archived != 0) {
+                platform::Result<Found> found = archive_->Summary(m.archived);
+                if (!found) return found.status();
+                shown.archived = std::move(found.value());
+            } else {
+                shown.record = m.record >= 0 ? links_.records[static_cast<std::size_t>(m.record)] : other_;
+            }
+            thread.push_back(std::move(shown));
+        }
+        return thread;
+    }
+
+private:
+    // The packet's by their index, the archive's by id.
     struct Member {
         int record = -1;
         std::int64_t archived = 0;
         find::ThreadItem item;
     };
-    std::vector<Member> members;
-    std::map<int, bool> inPacket;
-    std::map<std::int64_t, bool> inArchive;
-    const auto addRecord = [&](int index) {
-        if (inPacket.emplace(index, true).second) {
-            members.push_back({index, 0, links.items[static_cast<std::size_t>(index)]});
-        }
-    };
-    find::ThreadItem seed = find::ItemOf(packet, message);
-    if (const int own = find::IndexOfRecord(links.records, message); own >= 0) {
-        addRecord(own);
+
+    Archive* archive_;
+    PacketLinks links_;
+    std::string board_;
+    std::vector<Member> members_;
+    std::map<int, bool> inPacket_;
+    std::map<std::int64_t, bool> inArchive_;
+    const packet::MessageHeader* other_ = nullptr;
+};
+
+}  // namespace
+
+platform::Result<std::vector<ThreadMessage>> WholeThread(Archive* archive, const packet::MessageData& packet,
+                                                         const packet::MessageHeader& message) {
+    Gathering gathering(archive, &packet, platform::DecodeCp437(packet.GetBbsId()));
+    if (const int own = find::IndexOfRecord(gathering.Links().records, message); own >= 0) {
+        gathering.AddRecord(own);
     } else {
-        members.push_back({-1, 0, seed});  // a reply of "Replies": shown as itself below
+        gathering.AddOther(message, find::ItemOf(packet, message));
     }
-    for (std::size_t next = 0; next < members.size(); ++next) {
-        const find::ThreadItem item = members[next].item;
-        for (const int index : links.Linked(item)) addRecord(index);
-        if (archive == nullptr) continue;
-        const platform::Result<std::vector<LinkedMessage>> linked = archive->Linked(board, item);
-        if (!linked) return linked.status();
-        for (const LinkedMessage& m : linked.value()) {
-            if (const int held = links.Holding(m.item); held >= 0) {
-                addRecord(held);
-            } else if (inArchive.emplace(m.id, true).second) {
-                members.push_back({-1, m.id, m.item});
-            }
-        }
-    }
-    // In the order they were written, then threaded as a message list is.
-    std::vector<int> order(members.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return members[a].item.when < members[b].item.when; });
-    std::vector<find::ThreadItem> items;
-    for (const int i : order) items.push_back(members[static_cast<std::size_t>(i)].item);
-    const find::Threads threads(items);
-    std::vector<ThreadMessage> thread;
-    for (const find::ThreadLine& line : threads.Lines()) {
-        const Member& m = members[static_cast<std::size_t>(order[static_cast<std::size_t>(line.item)])];
-        ThreadMessage shown;
-        shown.depth = line.depth;
-        if (m.archived != 0) {
-            platform::Result<Found> found = archive->Summary(m.archived);
-            if (!found) return found.status();
-            shown.archived = std::move(found.value());
-        } else {
-            shown.record = m.record >= 0 ? links.records[static_cast<std::size_t>(m.record)] : &message;
-        }
-        thread.push_back(std::move(shown));
-    }
-    return thread;
+    return gathering.Thread();
+}
+
+platform::Result<std::vector<ThreadMessage>> WholeThread(Archive& archive, const packet::MessageData* packet,
+                                                         std::int64_t id) {
+    const platform::Result<StoredMessage> seed = archive.Message(id);
+    if (!seed) return seed.status();
+    const Found& f = seed->found;
+    if (packet != nullptr && platform::DecodeCp437(packet->GetBbsId()) != f.board) packet = nullptr;
+    Gathering gathering(&archive, packet, f.board);
+    gathering.AddArchived(id, {f.conference, f.number, seed->reference, f.messageId, seed->inReplyTo,
+                               packet::qwk::DateKey(seed->date, seed->time)});
+    return gathering.Thread();
 }
 
 }  // namespace archive

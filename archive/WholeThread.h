@@ -26,5 +26,9 @@ struct ThreadMessage {
 // conferences count ("Personal" and "Replies" repeat or add none).
 platform::Result<std::vector<ThreadMessage>> WholeThread(Archive* archive, const packet::MessageData& packet,
                                                          const packet::MessageHeader& message);
+// The same from an archived message (a search result, an original): the
+// open packet's messages join in when `packet` (may be null) is of its board.
+platform::Result<std::vector<ThreadMessage>> WholeThread(Archive& archive, const packet::MessageData* packet,
+                                                         std::int64_t id);
 
 }  // namespace archive

@@ -1,7 +1,9 @@
 // The archive at size: zyvqwk-archive import of a generated packet beside
 // `unzip -o -qq` of the same packet, then, with PACKETS such packets of other
 // boards archived, a search for a rare word beside `grep -c` over those
-// packets' unpacked MESSAGES.DAT files.
+// packets' unpacked MESSAGES.DAT files, and the look-ups of the windows: the
+// archived original of a reply, and the whole thread of a message of the
+// first packet across the packet and the archive.
 //
 //   zyvqwk-archive-bench [--messages N] [--packets K] [--keep DIR]
 //
@@ -14,8 +16,10 @@
 #include <vector>
 
 #include "archive/Archive.h"
+#include "archive/WholeThread.h"
 #include "bench/BenchPackets.h"
 #include "bench/BenchSupport.h"
+#include "packet/MessageData.h"
 
 namespace fs = std::filesystem;
 
@@ -149,5 +153,38 @@ int main(int argc, char** argv) {
                 "%.3f s, zyvqwk-archive search %.3f s (%.3fx grep), the query alone %.1f ms, %zu found\n",
                 static_cast<long long>(totals->messages), static_cast<double>(archiveSize) / 1e6, rare.c_str(),
                 unpacked.size(), grepTime, searchTime, searchTime / grepTime, query * 1000, found->size());
+
+    // The read window's look-up of an original that is not in its packet:
+    // a reply of a later packet to the first packet's last message.
+    packet::MessageData first(packets.front().string());
+    if (!bench::LoadPacket(first)) return 1;
+    const packet::AreaRecord* area = first.Areas().GetArea(0);
+    const packet::MessageHeader* last = area != nullptr ? area->First : nullptr;
+    while (last != nullptr && last->Next != nullptr) last = last->Next;
+    if (last == nullptr) return 1;
+    const find::ThreadItem reply{last->Conference, 99999999, last->Number, "", "", 0};
+    std::vector<double> originalTimes;
+    for (int run = 0; run < 101; ++run) {
+        const auto at = bench::Clock::now();
+        const auto original = archive.Original("BENCH0", reply);
+        originalTimes.push_back(bench::Seconds(bench::Clock::now() - at));
+        if (!original || original->id == 0) return 1;
+    }
+    // Whole Thread of that message: each generated conference is one chain
+    // of replies, so its thread is the whole conference, every message of it
+    // in the packet and in the archive.
+    std::vector<double> threadTimes;
+    std::size_t lines = 0;
+    for (int run = 0; run < 5; ++run) {
+        const auto at = bench::Clock::now();
+        const auto thread = archive::WholeThread(&archive, first, *last);
+        threadTimes.push_back(bench::Seconds(bench::Clock::now() - at));
+        if (!thread) return 1;
+        lines = thread->size();
+    }
+    std::printf("look-ups with %lld archived messages: the original of a reply %.3f ms (median of 101); Whole Thread "
+                "of a message of a %d-message packet: %zu messages in %.1f ms (median of 5)\n",
+                static_cast<long long>(totals->messages), bench::Median(originalTimes) * 1000, options.messages, lines,
+                bench::Median(threadTimes) * 1000);
     return 0;
 }

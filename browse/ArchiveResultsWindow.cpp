@@ -1,5 +1,6 @@
 #include "browse/ArchiveResultsWindow.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include "browse/ActivatingTreeView.h"
 #include "browse/ChildPlacement.h"
 #include "browse/MessageTextBox.h"
+#include "browse/ThreadWindow.h"
 #include "compose/ComposeMsgDlg.h"
 #include "compose/ReplyText.h"
 #include "model/PacketModel.h"
@@ -169,8 +171,12 @@ ArchivedMessageWindow::ArchivedMessageWindow(QWidget* parent, const archive::Sto
     original_->setToolTip(ui::Text("The archived message this one answers"));
     original_->setEnabled(false);
     connect(original_, &QPushButton::clicked, this, &ArchivedMessageWindow::ShowOriginal);
+    thread_ = new QPushButton(ui::Text("Whole &Thread"), this);
+    thread_->setToolTip(ui::Text("The whole thread of this message, in the archive and the open packet"));
+    connect(thread_, &QPushButton::clicked, this, &ArchivedMessageWindow::ShowThread);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(thread_);
     buttons->addWidget(original_);
     buttons->addWidget(reply_);
     auto* layout = new QVBoxLayout(this);
@@ -201,6 +207,33 @@ void ArchivedMessageWindow::ShowOriginal() {
         return;
     }
     Open(this, archive, originalId_, model_);
+}
+
+void ArchivedMessageWindow::ShowThread() {
+    archive::Archive archive;
+    platform::Status status = archive.OpenExisting(archive::DefaultPath());
+    const packet::MessageData* packet = model_ != nullptr ? model_->Packet() : nullptr;
+    platform::Result<std::vector<archive::ThreadMessage>> thread =
+        status ? archive::WholeThread(archive, packet, message_.found.id)
+               : platform::Result<std::vector<archive::ThreadMessage>>(status);
+    if (!thread) {
+        ui::MessageBox(this, QString::fromStdString(thread.status().message()), ui::Text("Whole Thread"),
+                       ui::Icon::Exclamation, ui::Buttons::Ok);
+        return;
+    }
+    // This message's line: its own, or the open packet's record of it.
+    const archive::Found& f = message_.found;
+    std::size_t current = 0;
+    while (current < thread->size()) {
+        const archive::ThreadMessage& m = thread.value()[current];
+        if (m.archived.id == f.id ||
+            (m.record != nullptr && m.record->Conference == f.conference && m.record->Number == f.number)) {
+            break;
+        }
+        ++current;
+    }
+    ThreadWindow::Open(this, model_, std::move(thread.value()), current, QString::fromStdString(f.subject),
+                       QApplication::font("QAbstractItemView"));
 }
 
 void ArchivedMessageWindow::CmReply() {

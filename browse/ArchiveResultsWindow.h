@@ -47,7 +47,9 @@ private:
 // One archived message: its header lines over its text, drawn as the read
 // window draws it. Reply (the command and the button) answers it into the
 // replies of the packet `model` holds, while that is a packet of its board;
-// Original shows the archived message it answers, when there is one.
+// Original shows the archived message it answers, when there is one; Whole
+// Thread its thread, with the open packet's messages when that packet is of
+// its board.
 class ArchivedMessageWindow : public QWidget, public ui::Responder<ArchivedMessageWindow> {
     Q_OBJECT
 public:
@@ -62,6 +64,7 @@ public:
     MessageTextBox* Text() const { return text_; }
     QPushButton* ReplyButton() const { return reply_; }
     QPushButton* OriginalButton() const { return original_; }
+    QPushButton* ThreadButton() const { return thread_; }
     const archive::StoredMessage& Message() const { return message_; }
 
     // Whether the open packet is one of the message's board.
@@ -70,6 +73,8 @@ public:
     void CmReply();
     // The archived original in a window of its own.
     void ShowOriginal();
+    // The whole thread in a window of its own.
+    void ShowThread();
 
 private:
     archive::StoredMessage message_;
@@ -78,4 +83,5 @@ private:
     MessageTextBox* text_;
     QPushButton* reply_;
     QPushButton* original_;
+    QPushButton* thread_;
 };

@@ -12,6 +12,7 @@
 #include "ui/FrameServices.h"
 #include "archive/Archive.h"
 #include "browse/ArchiveResultsWindow.h"
+#include "browse/ChildFrame.h"
 #include "browse/ChildPlacement.h"
 #include "browse/FindDlg.h"
 #include "browse/SearchResultsWindow.h"
@@ -292,15 +293,11 @@ void FindCommands::CmWholeThread() {
         return;
     }
     const QString subject = ui::FromCp437(packet_->LongSubject(read->Header())).trimmed();
-    auto* window = new ThreadWindow(mdiClient_, model_, std::move(thread.value()), read->Header(), listFont_);
-    QMdiSubWindow* frame = mdiClient_->addSubWindow(window);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->resize(DefaultChildSize(*mdiClient_));
-    frame->setWindowTitle(ThreadWindow::Caption(subject));
-    frame->setWindowIcon(resources::Icon(kResultsIcon));
-    ShowInsideClient(*mdiClient_, *frame);
-    window->setFocus();
-    results_.push_back(frame);
+    std::size_t current = 0;
+    while (current < thread->size() && thread.value()[current].record != read->Header()) ++current;
+    ThreadWindow* window =
+        ThreadWindow::Open(mdiClient_, &model_, std::move(thread.value()), current, subject, listFont_);
+    if (QMdiSubWindow* frame = ChildFrame(*window)) results_.push_back(frame);
 }
 
 void FindCommands::CmStarredMessages() {

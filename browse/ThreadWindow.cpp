@@ -3,18 +3,21 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "browse/ActivatingTreeView.h"
 #include "browse/ArchiveResultsWindow.h"
+#include "browse/ChildFrame.h"
 #include "browse/ChildPlacement.h"
 #include "browse/MessageFields.h"
 #include "browse/MessageListView.h"
 #include "browse/TReadWindow.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
+#include "resources/Pictures.h"
 #include "ui/Cp437Text.h"
 #include "ui/Dialogs.h"
 #include "ui/Text.h"
@@ -23,6 +26,7 @@ namespace {
 
 enum Column { kSubject, kFrom, kDate, kNumber, kWhere, kColumns };
 constexpr int kLineRole = Qt::UserRole + 1;
+constexpr int kThreadIcon = 3;  // the results windows' icon
 
 // An archived message's date as the packet's lines show theirs: from
 // "2024-01-31T09:05" "01-31-24  09:05".
@@ -34,19 +38,21 @@ QString HeaderStyleDate(const std::string& iso) {
 
 }  // namespace
 
-ThreadWindow::ThreadWindow(QWidget* parent, model::PacketModel& model, std::vector<archive::ThreadMessage> thread,
-                           const packet::MessageHeader* shown, const QFont& listFont)
-    : QWidget(parent), model_(&model), thread_(std::move(thread)) {
+ThreadWindow::ThreadWindow(QWidget* parent, model::PacketModel* model, std::vector<archive::ThreadMessage> thread,
+                           std::size_t current, const QFont& listFont)
+    : QWidget(parent), model_(model), thread_(std::move(thread)) {
     items_ = new QStandardItemModel(0, kColumns, this);
     items_->setHorizontalHeaderLabels(
         {ui::Text("Subject"), ui::Text("From"), ui::Text("Date"), ui::Text("Number"), ui::Text("Where")});
-    const packet::MessageData* packet = model.Packet();
+    const packet::MessageData* packet = model != nullptr ? model->Packet() : nullptr;
     // Each line under the nearest line before it one step less deep.
     std::vector<QStandardItem*> parents;
-    QModelIndex current;
+    QModelIndex currentIndex;
+    bool records = false;
     for (std::size_t i = 0; i < thread_.size(); ++i) {
         const archive::ThreadMessage& m = thread_[i];
         QList<QStandardItem*> row;
+        records = records || m.record != nullptr;
         if (m.record != nullptr && packet != nullptr) {
             const MessageFields fields = FieldsOf(*m.record, packet);
             row = {new QStandardItem(fields.subject.trimmed()), new QStandardItem(fields.from.trimmed()),
@@ -71,7 +77,7 @@ ThreadWindow::ThreadWindow(QWidget* parent, model::PacketModel& model, std::vect
         QStandardItem* under = parents.empty() ? items_->invisibleRootItem() : parents.back();
         under->appendRow(row);
         parents.push_back(row.front());
-        if (m.record != nullptr && m.record == shown) current = row.front()->index();
+        if (i == current) currentIndex = row.front()->index();
     }
     view_ = new ActivatingTreeView(this);
     view_->setModel(items_);
@@ -82,8 +88,11 @@ ThreadWindow::ThreadWindow(QWidget* parent, model::PacketModel& model, std::vect
     view_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     view_->header()->setStretchLastSection(true);
     view_->setAccessibleName(ui::Text("The whole thread"));
-    if (!current.isValid() && items_->rowCount() > 0) current = items_->index(0, 0);
-    view_->setCurrentIndex(current);
+    if (!currentIndex.isValid() && items_->rowCount() > 0) currentIndex = items_->index(0, 0);
+    view_->setCurrentIndex(currentIndex);
+    // Its lines of the packet point into it.
+    if (records && model_ != nullptr)
+        connect(model_, &model::PacketModel::Closing, this, [this] { CloseWithFrame(*this); });
     connect(view_, &QTreeView::activated, this, [this](const QModelIndex& index) {
         const QModelIndex first = index.siblingAtColumn(0);
         OpenLine(static_cast<std::size_t>(first.data(kLineRole).toULongLong()));
@@ -95,6 +104,26 @@ ThreadWindow::ThreadWindow(QWidget* parent, model::PacketModel& model, std::vect
 }
 
 QString ThreadWindow::Caption(const QString& subject) { return ui::Text("Whole Thread: %1").arg(subject); }
+
+ThreadWindow* ThreadWindow::Open(QWidget* from, model::PacketModel* model, std::vector<archive::ThreadMessage> thread,
+                                 std::size_t current, const QString& subject, const QFont& listFont) {
+    QMdiArea* client = ClientOf(from);
+    auto* window = new ThreadWindow(client, model, std::move(thread), current, listFont);
+    if (client == nullptr) {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(Caption(subject));
+        window->show();
+        return window;
+    }
+    QMdiSubWindow* frame = client->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->resize(DefaultChildSize(*client));
+    frame->setWindowTitle(Caption(subject));
+    frame->setWindowIcon(resources::Icon(kThreadIcon));
+    ShowInsideClient(*client, *frame);
+    window->setFocus();
+    return window;
+}
 
 QWidget* ThreadWindow::OpenLine(std::size_t line) {
     if (line >= thread_.size()) return nullptr;

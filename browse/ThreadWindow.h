@@ -21,9 +21,14 @@ class PacketModel;
 class ThreadWindow : public QWidget {
     Q_OBJECT
 public:
-    // `shown`: the message read, whose line is the current one.
-    ThreadWindow(QWidget* parent, model::PacketModel& model, std::vector<archive::ThreadMessage> thread,
-                 const packet::MessageHeader* shown, const QFont& listFont);
+    // `current`: the line of the message the thread was asked for. `model`
+    // (may be null) holds the packet of the lines that are its records; the
+    // window closes with that packet.
+    ThreadWindow(QWidget* parent, model::PacketModel* model, std::vector<archive::ThreadMessage> thread,
+                 std::size_t current, const QFont& listFont);
+    // Shows the thread in a new window of the MDI client `from` stands in.
+    static ThreadWindow* Open(QWidget* from, model::PacketModel* model, std::vector<archive::ThreadMessage> thread,
+                              std::size_t current, const QString& subject, const QFont& listFont);
 
     static QString Caption(const QString& subject);
     QTreeView* View() const { return view_; }

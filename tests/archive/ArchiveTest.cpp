@@ -317,6 +317,31 @@ TEST_F(ArchiveTest, TheWholeThreadJoinsThePacketAndTheArchive) {
               (std::vector<Line>{{100, 0, false}, {101, 1, false}, {201, 2, true}, {200, 1, true}, {202, 2, true}}));
     // Without the archive: the packet's own part, 200 standing for its missing original.
     EXPECT_EQ(lines(nullptr), (std::vector<Line>{{200, 0, true}, {202, 1, true}}));
+
+    // From an archived message: the same thread, with the packet's records
+    // where it is of the board, else all of it archived.
+    const auto fromArchived = [&](const packet::MessageData* open) {
+        const auto first = archive_.Find("VERT", 1, 100);
+        EXPECT_TRUE(first.ok() && first->id != 0);
+        const auto thread = archive::WholeThread(archive_, open, first.ok() ? first->id : 0);
+        EXPECT_TRUE(thread.ok()) << thread.status().message();
+        std::vector<Line> shown;
+        for (const archive::ThreadMessage& m : thread.ok() ? thread.value() : std::vector<archive::ThreadMessage>{}) {
+            shown.emplace_back(m.record != nullptr ? m.record->Number : m.archived.number, m.depth,
+                               m.record != nullptr);
+        }
+        return shown;
+    };
+    EXPECT_EQ(fromArchived(&packet), lines(&archive_));
+    EXPECT_EQ(fromArchived(nullptr),
+              (std::vector<Line>{{100, 0, false}, {101, 1, false}, {201, 2, false}, {200, 1, false}, {202, 2, false}}));
+    const auto other = Write(PacketBuilder("OTHER").Conference(1, "General").Message({.number = 200}), "OTHER.QWK");
+    packet::MessageData otherPacket(other.string());
+    ASSERT_TRUE(otherPacket.Unpacking().StartStatus().ok());
+    if (otherPacket.Unpacking().Child() != nullptr) otherPacket.Unpacking().Child()->WaitForEnd();
+    ASSERT_TRUE(otherPacket.ReadControlFile().ok());
+    ASSERT_TRUE(otherPacket.ReadMessageFile().ok());
+    EXPECT_EQ(fromArchived(&otherPacket), fromArchived(nullptr));
 }
 
 TEST_F(ArchiveTest, StarsSurviveTheNextPacket) {

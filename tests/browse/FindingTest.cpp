@@ -676,4 +676,16 @@ TEST_F(FindingTest, TheWholeThreadShowsArchivedOriginalsAndOpensEachLine) {
     read->SwitchToMessage(Area("Main"), 1, nullptr);
     EXPECT_EQ(thread->OpenLine(1), read);
     EXPECT_EQ(read->MessageNumber(), 5);
+
+    // The same thread from the archived message's window, its line the current one.
+    shown->ThreadButton()->click();
+    QPointer<ThreadWindow> again = qobject_cast<ThreadWindow*>(client_->activeSubWindow()->widget());
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->Thread().size(), 2u);
+    EXPECT_EQ(again->Thread()[1].record, read->Header());
+    EXPECT_EQ(again->View()->currentIndex(), again->View()->model()->index(0, 0));
+    // Its packet's lines point into the packet: it closes with it.
+    ClosePacket();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(again.isNull());
 }
