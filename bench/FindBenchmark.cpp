@@ -34,8 +34,10 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <cstdlib>
 
+#include "browse/MessageListView.h"
 #include "browse/SearchResultsWindow.h"
 #include "model/PacketModel.h"
 #endif
@@ -148,6 +150,28 @@ double ResultBytesPerHit(model::PacketModel& packets, const find::SearchQuery& q
     delete window;
     return hits == 0 ? 0 : static_cast<double>(after - before) / static_cast<double>(hits);
 }
+
+// A search whose window shows its first hits and fills as it goes on: the
+// time to the first hits and to the last, and the lines then.
+void FillingWindow(model::PacketModel& packets, const find::SearchQuery& query, double& first, double& filled,
+                   int& lines) {
+    QMdiArea client;
+    client.resize(1000, 700);
+    client.show();
+    const auto start = Clock::now();
+    auto searcher = std::make_unique<find::Searcher>(*packets.Packet(), query);
+    find::SearchResult found;
+    bool more = true;
+    while (more && found.hits.empty()) more = searcher->Step(64, found.hits);
+    auto* window = new SearchResultsWindow(QFont(), &client, packets, query, found);
+    client.addSubWindow(window)->show();
+    QApplication::processEvents();
+    first = Seconds(Clock::now() - start);
+    if (more) window->Continue(std::move(searcher));
+    while (window->Searching()) QApplication::processEvents();
+    filled = Seconds(Clock::now() - start);
+    lines = window->Results()->Count();
+}
 #endif
 
 }  // namespace
@@ -255,6 +279,14 @@ int main(int argc, char** argv) {
             char line[160];
             std::snprintf(line, sizeof line, "results window of %zu hits (\"sysop door\", %d messages): %.0f B a hit",
                           hits, messages, bytes);
+            perHit.push_back(line);
+            double first = 0;
+            double filled = 0;
+            int lines = 0;
+            FillingWindow(packets, {.text = "sysop door"}, first, filled, lines);
+            std::snprintf(line, sizeof line,
+                          "  the same filling its window: first hits shown after %.0f ms, %d lines after %.2f s",
+                          first * 1e3, lines, filled);
             perHit.push_back(line);
             packets.Close();
         }

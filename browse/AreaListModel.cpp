@@ -11,6 +11,7 @@ AreaListModel::AreaListModel(QObject* parent) : QAbstractTableModel(parent) {}
 void AreaListModel::SetPacket(const packet::MessageData* packet) {
     packet_ = packet;
     hidden_.clear();
+    starred_ = 0;
     Reload();
 }
 
@@ -49,8 +50,28 @@ int AreaListModel::RowOf(int area) const {
     return found != areas_.end() ? static_cast<int>(found - areas_.begin()) : -1;
 }
 
+void AreaListModel::SetStarredCount(int count) {
+    if (count == starred_) return;
+    if (count > 0 && starred_ > 0) {  // the line stays, with another count
+        starred_ = count;
+        const int row = static_cast<int>(areas_.size());
+        emit dataChanged(index(row, 0), index(row, kColumns - 1));
+        return;
+    }
+    beginResetModel();
+    starred_ = count;
+    endResetModel();
+}
+
+std::vector<int> AreaListModel::Extras() const {
+    std::vector<int> extras;
+    if (starred_ > 0) extras.push_back(kStarred);
+    if (!hidden_.empty()) extras.push_back(kHiddenByFilter);
+    return extras;
+}
+
 int AreaListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(areas_.size()) + (hidden_.empty() ? 0 : 1);
+    return parent.isValid() ? 0 : static_cast<int>(areas_.size() + Extras().size());
 }
 
 int AreaListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
@@ -64,15 +85,19 @@ int AreaListModel::UnreadCount(int area) const {
     return unread;
 }
 
-QVariant AreaListModel::HiddenData(int column, int role) const {
+QVariant AreaListModel::ExtraData(int extra, int column, int role) const {
+    const bool starred = extra == kStarred;
+    const int count = starred ? starred_ : static_cast<int>(hidden_.size());
     switch (role) {
-        case AreaRole: return kHiddenByFilter;
-        case CountRole: return static_cast<int>(hidden_.size());
+        case AreaRole: return extra;
+        case CountRole: return count;
         case Qt::DisplayRole:
             switch (column) {
-                case kArea: return ui::Text("Hidden by filter");
-                case kCount: return QString::number(hidden_.size());
+                case kArea: return starred ? ui::Text("Starred") : ui::Text("Hidden by filter");
+                case kCount: return QString::number(count);
                 case kNew:
+                    // Starred messages of earlier packets have no read mark here.
+                    if (starred) return {};
                     return static_cast<int>(std::count_if(hidden_.begin(), hidden_.end(),
                                                           [](const packet::MessageHeader* r) { return r->Read == 0; }));
                 default: return {};
@@ -83,7 +108,9 @@ QVariant AreaListModel::HiddenData(int column, int role) const {
 
 QVariant AreaListModel::data(const QModelIndex& index, int role) const {
     if (packet_ == nullptr || !index.isValid() || index.row() >= rowCount()) return {};
-    if (index.row() >= static_cast<int>(areas_.size())) return HiddenData(index.column(), role);
+    if (index.row() >= static_cast<int>(areas_.size())) {
+        return ExtraData(Extras()[static_cast<std::size_t>(index.row()) - areas_.size()], index.column(), role);
+    }
     const int area = areas_[static_cast<std::size_t>(index.row())];
     switch (role) {
         case AreaRole: return area;
@@ -125,10 +152,10 @@ bool AreaListProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourcePar
 }
 
 bool AreaListProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    // The line of the hidden messages last.
-    const bool leftHidden = left.data(AreaListModel::AreaRole).toInt() == AreaListModel::kHiddenByFilter;
-    const bool rightHidden = right.data(AreaListModel::AreaRole).toInt() == AreaListModel::kHiddenByFilter;
-    if (leftHidden || rightHidden) return rightHidden && !leftHidden;
+    // The lines after the areas last, "Starred" before "Hidden by filter".
+    const int leftArea = left.data(AreaListModel::AreaRole).toInt();
+    const int rightArea = right.data(AreaListModel::AreaRole).toInt();
+    if (leftArea < 0 || rightArea < 0) return rightArea < 0 && (leftArea >= 0 || leftArea < rightArea);
     // By name without regard to case; names that differ only in case, then
     // equal names, by their own order and their counts.
     const QString a = left.siblingAtColumn(AreaListModel::kArea).data().toString();

@@ -3,10 +3,12 @@
 // packet's order: its name, its message count (with a note after it, such
 // as " (read-only)") and how many of its messages are unread ("New"),
 // the counts taken from the packet whenever they are asked for. A row knows
-// its area by AreaRole. While the user's filter hides messages, a last line
-// "Hidden by filter" counts them (its AreaRole kHiddenByFilter).
-// AreaListProxy shows the rows sorted by name without regard to case (that
-// line last) and, while it shows active areas only, leaves out the areas
+// its area by AreaRole. After the areas, while the archive holds starred
+// messages of the board, the line "Starred" counts them (its AreaRole
+// kStarred), and while the user's filter hides messages, the line "Hidden by
+// filter" counts those (kHiddenByFilter).
+// AreaListProxy shows the rows sorted by name without regard to case (those
+// lines last) and, while it shows active areas only, leaves out the areas
 // without messages.
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
@@ -25,6 +27,7 @@ public:
     static constexpr int AreaRole = Qt::UserRole;
     static constexpr int CountRole = Qt::UserRole + 1;  // the message count alone, as a number
     static constexpr int kHiddenByFilter = -2;          // the area of the "Hidden by filter" line
+    static constexpr int kStarred = -3;                 // the area of the "Starred" line
 
     explicit AreaListModel(QObject* parent = nullptr);
 
@@ -38,6 +41,8 @@ public:
     // The messages the filter hides, counted on the "Hidden by filter" line
     // (none: no such line).
     void SetHidden(std::vector<const packet::MessageHeader*> hidden);
+    // The board's starred messages, counted on the "Starred" line (0: no such line).
+    void SetStarredCount(int count);
     // The area's counts changed (a reply added or deleted, a message read).
     void AreaChanged(int area);
     // Every area's counts may have changed (read marks set or cleared).
@@ -52,12 +57,15 @@ public:
 
 private:
     int UnreadCount(int area) const;
-    QVariant HiddenData(int column, int role) const;
+    // The lines after the areas: kStarred, kHiddenByFilter, those there are.
+    std::vector<int> Extras() const;
+    QVariant ExtraData(int extra, int column, int role) const;
 
     const packet::MessageData* packet_ = nullptr;
     Note note_;
     std::vector<int> areas_;  // the area of each row
     std::vector<const packet::MessageHeader*> hidden_;
+    int starred_ = 0;
 };
 
 class AreaListProxy : public QSortFilterProxyModel {

@@ -29,6 +29,8 @@ constexpr int kButtonWidth = 87;
 // looks at between looks at the clock.
 constexpr qint64 kTurnMs = 25;
 constexpr std::size_t kTurnStep = 256;
+// Hits a turn finds at most, so that their lines are made in a short time too.
+constexpr std::size_t kTurnHits = 4096;
 
 QString CaptionFor(const std::string& text, std::size_t count) {
     QString caption = resources::LoadString(kCaptionString);
@@ -136,7 +138,7 @@ void SearchResultsWindow::SearchOn() {
     clock.start();
     std::vector<find::SearchHit> found;
     bool more = true;
-    while (more && clock.elapsed() < kTurnMs) more = searcher_->Step(kTurnStep, found);
+    while (more && clock.elapsed() < kTurnMs && found.size() < kTurnHits) more = searcher_->Step(kTurnStep, found);
     // The columns fit the first lines; the rest once the search ends.
     AddHits(found, false);
     if (QMdiSubWindow* frame = ChildFrame(*this)) {

@@ -18,6 +18,8 @@
 #include "browse/TReadWindow.h"
 #include "browse/ButtonBand.h"
 #include "browse/ChildPlacement.h"
+#include "archive/Archive.h"
+#include "browse/ArchiveResultsWindow.h"
 #include "browse/SearchResultsWindow.h"
 #include "browse/TMessagesWindow.h"
 #include "compose/ComposeMsgDlg.h"
@@ -26,6 +28,7 @@
 #include "model/ArchiveMarks.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
+#include "platform/Cp437.h"
 #include "ui/ControlId.h"
 #include "ui/Cp437Text.h"
 #include "ui/Dialogs.h"
@@ -108,7 +111,11 @@ TMsgAreaWindow::TMsgAreaWindow(QWidget* parent, const QString& title, const QFon
     const auto countAgain = [this] { AreaList->CountsChanged(); };
     connect(&model_, &model::PacketModel::MessageRead, this, countAgain);
     connect(&model_, &model::PacketModel::ReadMarksChanged, this, countAgain);
-    connect(&model_, &model::PacketModel::FilterChanged, this, &TMsgAreaWindow::CountHidden);
+    connect(&model_, &model::PacketModel::FilterChanged, this, [this] {
+        CountHidden();
+        CountStarred();
+    });
+    connect(&model_, &model::PacketModel::StarChanged, this, &TMsgAreaWindow::CountStarred);
     SetupWindow();
 }
 
@@ -135,6 +142,11 @@ void TMsgAreaWindow::FillAreaList() {
     AreaList->SetActiveOnly(ActiveOnly);
     AreaList->SetPacket(Packet);
     CountHidden();
+    CountStarred();
+}
+
+void TMsgAreaWindow::CountStarred() {
+    if (Packet != nullptr) AreaList->Areas().SetStarredCount(model_.Marks().StarredCount());
 }
 
 void TMsgAreaWindow::CountHidden() {
@@ -142,6 +154,31 @@ void TMsgAreaWindow::CountHidden() {
     std::vector<const packet::MessageHeader*> hidden;
     for (const auto& [area, record] : model_.Marks().Hidden()) hidden.push_back(record);
     AreaList->Areas().SetHidden(std::move(hidden));
+}
+
+QMdiSubWindow* TMsgAreaWindow::ShowStarredMessages() {
+    if (Packet == nullptr || MdiClient == nullptr) return nullptr;
+    archive::Archive archive;
+    const platform::Status opened = archive.Open(archive::DefaultPath());
+    platform::Result<std::vector<archive::Found>> starred =
+        opened ? archive.Starred(platform::DecodeCp437(Packet->GetBbsId()))
+               : platform::Result<std::vector<archive::Found>>(opened);
+    if (!starred) {
+        ui::MessageBox(this, QString::fromStdString(starred.status().message()), ui::Text("Starred Messages"),
+                       ui::Icon::Exclamation, ui::Buttons::Ok);
+        return nullptr;
+    }
+    if (starred->empty()) return nullptr;
+    const std::size_t count = starred->size();
+    auto* window = new ArchiveResultsWindow(MdiClient, std::move(starred.value()), ListFont);
+    QMdiSubWindow* frame = MdiClient->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->resize(DefaultChildSize(*MdiClient));
+    frame->setWindowTitle(ui::Text("Starred Messages: %1").arg(count));
+    frame->setWindowIcon(resources::Icon(kMessageListIcon));
+    ShowInsideClient(*MdiClient, *frame);
+    window->setFocus();
+    return frame;
 }
 
 QMdiSubWindow* TMsgAreaWindow::ShowHiddenMessages() {
@@ -177,6 +214,10 @@ void TMsgAreaWindow::OpenSelectedArea() {
     const int area = SelectedArea();
     if (area == AreaListModel::kHiddenByFilter) {
         ShowHiddenMessages();
+        return;
+    }
+    if (area == AreaListModel::kStarred) {
+        ShowStarredMessages();
         return;
     }
     const int count = Packet->Areas().GetMessageCount(area);

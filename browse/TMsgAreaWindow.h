@@ -8,9 +8,10 @@
 // packet.
 //
 // Its lines follow the packet model: "Replies" shows its count as the
-// replies change, "New" counts what is read, and the line "Hidden by
-// filter" counts what the user's filter hides; Go To on that line lists
-// those messages in a window of their own.
+// replies change, "New" counts what is read, the line "Starred" counts the
+// board's starred messages in the archive and the line "Hidden by filter"
+// what the user's filter hides; Go To on either lists those messages in a
+// window of their own.
 //
 // Command 110 (Enter Message) opens the compose dialog for the area
 // EnterMessageArea() names.
@@ -67,6 +68,9 @@ public:
     // The messages the filter hides, in a list like the search results';
     // its frame, null when nothing is hidden.
     QMdiSubWindow* ShowHiddenMessages();
+    // The board's starred messages of every archived packet; the frame,
+    // null when there are none or they could not be read (said in a box).
+    QMdiSubWindow* ShowStarredMessages();
     // Shows `window` (the area's message list window) in a new MDI child
     // frame named after the area with icon 3 and marks the area's list open.
     QMdiSubWindow* ShowMessageList(int area, QWidget* window);
@@ -100,8 +104,10 @@ protected:
 
 private:
     void SetupWindow();
-    // The "Hidden by filter" line as the filter now judges.
+    // The "Hidden by filter" line as the filter now judges, the "Starred"
+    // line as the archive keeps the stars.
     void CountHidden();
+    void CountStarred();
 
     QFont ListFont;
     bool ActiveOnly = true;

@@ -137,3 +137,12 @@ void ArchiveMarks::SetStarred(const packet::MessageHeader& record, bool starred)
 }
 
 }  // namespace model
+
+namespace model {
+
+int ArchiveMarks::StarredCount() {
+    Load();
+    return static_cast<int>(starred_.size());
+}
+
+}  // namespace model

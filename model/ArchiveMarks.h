@@ -54,6 +54,8 @@ public:
     bool IsStarred(int area, const packet::MessageHeader& record);
     // The star as the archive now keeps it.
     void SetStarred(const packet::MessageHeader& record, bool starred);
+    // How many messages of the board the archive keeps starred.
+    int StarredCount();
 
     // Why the archive could not be read the last time, empty when it could.
     const std::string& Failure() const { return failure_; }

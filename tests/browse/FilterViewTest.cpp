@@ -4,10 +4,12 @@
 // the star column following the archive.
 #include <QPalette>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "archive/Archive.h"
 #include "archive/PacketImport.h"
+#include "browse/ArchiveResultsWindow.h"
 #include "browse/BrowseFixture.h"
 #include "browse/SearchResultsWindow.h"
 #include "model/ArchiveMarks.h"
@@ -191,6 +193,46 @@ TEST_F(FilterViewTest, TheStarColumnFollowsTheArchive) {
     EXPECT_EQ(Numbers(OpenList(Area("Main"))->MessageList()), "1 2 3 4 5");
     view = TMessagesWindow::Of(Client(), Area("Main"))->MessageList();
     EXPECT_EQ(starred(), std::vector<std::int32_t>{5});
+}
+
+// The area list's "Starred" line counts the board's starred messages of
+// every archived packet and lists them.
+TEST_F(FilterViewTest, TheAreaListsStarredLineListsTheBoardsStars) {
+    auto earlier = Open(PacketBuilder("MYBBS").Conference(9, "Old Area").Message({.number = 90, .subject = "Gone by"}),
+                        "EARLIER.QWK");
+    ASSERT_TRUE(archive::ImportPacket(archive_, *earlier).ok());
+    auto other = Open(PacketBuilder("OTHER").Conference(1, "Main").Message({.number = 1, .subject = "Elsewhere"}),
+                      "OTHER.QWK");
+    ASSERT_TRUE(archive::ImportPacket(archive_, *other).ok());
+    for (const auto& [board, conference, number] : {std::tuple{"MYBBS", 9, 90}, std::tuple{"OTHER", 1, 1}}) {
+        ASSERT_TRUE(archive_.SetStarred(archive_.Find(board, conference, number)->id, true).ok());
+    }
+    earlier.reset();
+    other.reset();
+
+    Load(Board());
+    ASSERT_TRUE(archive::ImportPacket(archive_, *model_).ok());
+    Rule({.board = "", .field = FilterField::From, .pattern = "troll king"});
+    MakeAreaList();
+    // After the areas, before the hidden; the other board's star is not counted.
+    EXPECT_EQ(AreaLines(), (QStringList{"Chat\t2", "Main\t5", "Personal\t1", "Troll Den\t1", "Starred\t1",
+                                        "Hidden by filter\t4"}));
+    AreaListView& areas = *areaWindow_->AreaList;
+    areas.SelectRow(3);
+    packets_.ChangeStar(*model_->Cursors().FindMessage(Area("Main"), 5), true);
+    EXPECT_EQ(areas.LineText(4), "Starred\t2");
+    EXPECT_EQ(areas.SelectedArea(), Area("Troll Den")) << "the selection stays";
+    packets_.ChangeStar(*model_->Cursors().FindMessage(Area("Main"), 5), false);
+    EXPECT_EQ(areas.LineText(4, true), "Starred\t1\t");
+
+    areas.SelectRow(4);
+    areaWindow_->GoToButton->click();
+    ASSERT_NE(mdi_->activeSubWindow(), nullptr);
+    auto* shown = qobject_cast<ArchiveResultsWindow*>(mdi_->activeSubWindow()->widget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(mdi_->activeSubWindow()->windowTitle(), "Starred Messages: 1");
+    ASSERT_EQ(shown->Found().size(), 1u);
+    EXPECT_EQ(shown->Found()[0].subject, "Gone by");
 }
 
 }  // namespace
