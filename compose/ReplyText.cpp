@@ -161,10 +161,10 @@ ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const AnsweredMessa
                  answered.isPrivate, answered.conference, answered.number);
 }
 
-std::string SignatureBlock(std::string_view tagLine) {
-    std::string block(3, kLineSeparator);
+std::string SignatureBlock(std::string_view tagLine, char separator) {
+    std::string block(3, separator);
     block += "---";
-    block += kLineSeparator;
+    block += separator;
     block += std::string("Zyvqwk ") + app::kVersion;
     if (!tagLine.empty()) {
         block += ": ";
@@ -173,9 +173,10 @@ std::string SignatureBlock(std::string_view tagLine) {
     return block;
 }
 
-std::string MessageText(const std::vector<std::string>& lines, bool signature, std::string_view tagLine) {
-    std::string text = packet::qwk::JoinLines(lines);
-    if (signature) text += SignatureBlock(tagLine);
+std::string MessageText(const std::vector<std::string>& lines, bool signature, std::string_view tagLine,
+                        char separator) {
+    std::string text = packet::qwk::JoinLines(lines, std::string_view(&separator, 1));
+    if (signature) text += SignatureBlock(tagLine, separator);
     return text;
 }
 

@@ -89,10 +89,12 @@ ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const AnsweredMessa
 
 // The block that ends a message when Attach is on: three 0xE3, "---", 0xE3,
 // "Zyvqwk 1.11", and ": " with the tag line when there is one.
-std::string SignatureBlock(std::string_view tagLine);
-// A saved message: its lines joined by 0xE3, the signature block after them
-// when `signature` is set.
-std::string MessageText(const std::vector<std::string>& lines, bool signature, std::string_view tagLine);
+// (`separator` in place of 0xE3, for a text whose lines end at LF.)
+std::string SignatureBlock(std::string_view tagLine, char separator = packet::qwk::kLineSeparator);
+// A saved message: its lines joined by 0xE3 (or `separator`), the signature
+// block after them when `signature` is set.
+std::string MessageText(const std::vector<std::string>& lines, bool signature, std::string_view tagLine,
+                        char separator = packet::qwk::kLineSeparator);
 
 // A saved message taken apart again: the lines before the signature block
 // (the blanks that pad the last block dropped) and the block's tag line.
