@@ -206,7 +206,7 @@ bool QwkSession::KeepOldReplyPacket() {
     packet::MessageData& packet = *host_->Model().Packet();
     const std::filesystem::path replyPacket = packet.Replies().ReplyPacketPath();
     std::error_code error;
-    if (!packet.Replies().OldRepliesMissing() || packet.Areas().GetMessageCount(packet.Areas().RepliesArea()) == 0 ||
+    if (!packet.Replies().OldRepliesMissing() || !packet.Replies().HasQueued() ||
         !std::filesystem::exists(replyPacket, error)) {
         return false;
     }
