@@ -1,5 +1,8 @@
 #include "app/TQWKApp.h"
 
+#include <memory>
+#include <optional>
+
 #include <QPlainTextEdit>
 
 #include <QApplication>
@@ -158,10 +161,21 @@ void TQWKApp::InitMainWindow() {
         model_, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zyvqwk-archive")),
         [] { return settings::Read(settings::ArchivePackets) != 0; }, frame_.get());
     StatusBar* status = frame_->Status();
-    connect(importer, &model::ArchiveImporter::Progress, status,
-            [status](const QString& text) { status->showMessage(text); });
-    connect(importer, &model::ArchiveImporter::Finished, status,
-            [status](const QString& text) { status->showMessage(text, kArchiveNoticeMs); });
+    // The importer's notices follow the note the opening left in the bar
+    // (what the unpacker left out, an index not trusted) instead of hiding it.
+    auto note = std::make_shared<std::optional<QString>>();
+    auto after = [](const QString& first, const QString& text) {
+        return first.isEmpty() ? text : first + QStringLiteral("; ") + text;
+    };
+    connect(importer, &model::ArchiveImporter::Progress, status, [status, note, after](const QString& text) {
+        if (!*note) *note = status->currentMessage();
+        status->showMessage(after(**note, text));
+    });
+    connect(importer, &model::ArchiveImporter::Finished, status, [status, note, after](const QString& text) {
+        const QString first = note->value_or(status->currentMessage());
+        note->reset();
+        status->showMessage(after(first, text), kArchiveNoticeMs);
+    });
 }
 
 // The area list frame is placed again in the MDI client's coordinates, so

@@ -135,9 +135,11 @@ const MessageListModel& AreaList::Of(model::PacketModel& model, int area) {
     const packet::ListOrder& order = packet.Areas().GetListOrder();
     const int orderKey = (order.byDate ? 100 : static_cast<int>(order.key) + 1) * (order.reversed ? -1 : 1);
     const int count = packet.Areas().GetMessageCount(area);
-    if (area != area_ || threaded != threaded_ || count != count_ || orderKey != orderKey_ || filter != filter_) {
+    if (&packet != packet_ || area != area_ || threaded != threaded_ || count != count_ || orderKey != orderKey_ ||
+        filter != filter_) {
         model_.SetLines(AreaLines(packet, area, threaded, &model.Marks()), threaded);
         ShowInOrder(model_, order);
+        packet_ = &packet;
         area_ = area;
         threaded_ = threaded;
         count_ = count;

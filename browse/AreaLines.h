@@ -62,14 +62,15 @@ std::optional<ListPlace> FirstUnread(const std::vector<int>& order, int area, in
 class AreaList {
 public:
     // The list of `area` of the packet `model` holds as it is shown now:
-    // made again when the area, its records, the threads, the order or the
-    // filter are no longer those it was made for.
+    // made again when the packet, the area, its records, the threads, the
+    // order or the filter are no longer those it was made for.
     const MessageListModel& Of(model::PacketModel& model, int area);
     // Made again when next asked for.
     void Forget() { area_ = -1; }
 
 private:
     MessageListModel model_;
+    const packet::MessageData* packet_ = nullptr;
     int area_ = -1;
     bool threaded_ = false;
     int count_ = 0;

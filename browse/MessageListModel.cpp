@@ -25,8 +25,16 @@ std::string Unpadded(std::string_view text) {
 
 QString Q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-std::uint64_t Packed(std::uint16_t conference, std::int32_t number) {
+// Any conference has a number below this.
+constexpr std::uint32_t kNoConference = 0x10000;
+
+std::uint64_t Packed(std::uint32_t conference, std::int32_t number) {
     return (std::uint64_t{conference} << 32) | static_cast<std::uint32_t>(number);
+}
+
+// A line's key in the index.
+std::uint64_t Packed(const MessageKey& key) {
+    return Packed(key.conference ? std::uint32_t{*key.conference} : kNoConference, key.number);
 }
 
 // A shown subject without the marks of replies before it.
@@ -48,12 +56,8 @@ MessageListModel::Line MessageListModel::MakeLine(const packet::MessageHeader& r
     line.key = MessageKey(record);
     line.seen = record.Read != 0;
     line.attached = record.HasAttachment != 0;
-    line.date = Unpadded(platform::DecodeCp437(record.Date));
-    line.from = Name(packet != nullptr ? packet->ShownFrom(&record) : platform::DecodeCp437(record.WrittenFrom()));
-    line.to = Name(packet != nullptr ? packet->ShownTo(&record) : platform::DecodeCp437(record.WrittenTo()));
-    line.subject = Unpadded(packet != nullptr ? packet->ShownSubject(&record) : platform::DecodeCp437(record.Subject));
-    line.when = packet::qwk::DateKey(record.Date.view(), record.Time.view());
     line.record = &record;
+    line.packet = packet;
     // Only a packet with ballots has the Message-IDs looked at.
     if (packet != nullptr && !packet->Areas().Votes().Ballots().empty()) {
         const std::string_view id = packet->Extras(&record).Get(packet::MessageExtras::kMessageId);
@@ -66,6 +70,23 @@ MessageListModel::Line MessageListModel::MakeLine(const packet::MessageHeader& r
     return line;
 }
 
+namespace {
+
+// Fields kept as shown: the area's name, the date, From, To and the subject.
+std::shared_ptr<const MessageListModel::Kept> Keep(const QString& areaName, const std::string (&fields)[4],
+                                                   std::int64_t when) {
+    auto kept = std::make_shared<MessageListModel::Kept>();
+    kept->areaName = areaName;
+    for (std::size_t field = 0; field < 4; ++field) {
+        kept->fields += fields[field];
+        if (field < 3) kept->ends[field] = static_cast<std::uint16_t>(kept->fields.size());
+    }
+    kept->when = when;
+    return kept;
+}
+
+}  // namespace
+
 MessageListModel::Line MessageListModel::MakePollLine(const packet::MessageData& packet, int poll, int area) {
     const packet::Poll& shown = packet.Areas().Votes().Polls()[static_cast<std::size_t>(poll)];
     auto decoded = [&shown](const std::string& text) { return shown.utf8 ? text : platform::DecodeCp437(text); };
@@ -73,15 +94,71 @@ MessageListModel::Line MessageListModel::MakePollLine(const packet::MessageData&
     line.area = area;
     line.key = MessageKey::Poll(poll);
     line.seen = true;
-    line.from = Name(decoded(shown.sender));
-    line.subject = Unpadded(decoded(shown.subject));
-    line.when = std::numeric_limits<std::int64_t>::max();
+    line.kept = Keep(QString(), {std::string(), Name(decoded(shown.sender)), std::string(), Unpadded(decoded(shown.subject))},
+                     std::numeric_limits<std::int64_t>::max());
     return line;
 }
 
 bool MessageListModel::HasVotes() const {
     return std::any_of(lines_.begin(), lines_.end(),
                        [](const Line& line) { return line.upVotes + line.downVotes > 0; });
+}
+
+MessageListModel::Line MessageListModel::KeptLine(const packet::MessageHeader& record,
+                                                  const packet::MessageData* packet, int area,
+                                                  const QString& areaName) {
+    Line line = MakeLine(record, packet, area);
+    line.kept = Keep(areaName, {Field(line, kDate), Field(line, kFrom), Field(line, kTo), Field(line, kSubject)},
+                     packet::qwk::DateKey(record.Date.view(), record.Time.view()));
+    line.record = nullptr;
+    line.packet = nullptr;
+    return line;
+}
+
+std::string MessageListModel::Field(const Line& line, Column column) {
+    if (column == kVotes) return VotesText(line.upVotes, line.downVotes).toStdString();
+    if (line.kept) {
+        const Kept& kept = *line.kept;
+        if (column == kArea) return kept.areaName.toStdString();
+        const int field = column == kDate ? 0 : column == kFrom ? 1 : column == kTo ? 2 : column == kSubject ? 3 : -1;
+        if (field < 0) return {};
+        const std::size_t begin = field == 0 ? 0 : kept.ends[field - 1];
+        const std::size_t end = field == 3 ? kept.fields.size() : kept.ends[field];
+        return kept.fields.substr(begin, end - begin);
+    }
+    const packet::MessageHeader* record = line.record;
+    const packet::MessageData* packet = line.packet;
+    if (record == nullptr) return {};
+    switch (column) {
+        case kDate: return Unpadded(platform::DecodeCp437(record->Date));
+        case kFrom:
+            return Name(packet != nullptr ? packet->ShownFrom(record) : platform::DecodeCp437(record->WrittenFrom()));
+        case kTo: return Name(packet != nullptr ? packet->ShownTo(record) : platform::DecodeCp437(record->WrittenTo()));
+        case kSubject:
+            return Unpadded(packet != nullptr ? packet->ShownSubject(record) : platform::DecodeCp437(record->Subject));
+        default: return {};
+    }
+}
+
+MessageListModel::Source MessageListModel::SourceOf(const Line& line, Column column) {
+    const packet::MessageHeader* record = line.record;
+    if (line.kept || record == nullptr || (column != kDate && column != kFrom && column != kTo)) {
+        if (column == kVotes) return {std::to_string(line.upVotes) + ' ' + std::to_string(line.downVotes), 3};
+        return {Field(line, column), 0};
+    }
+    if (column == kDate) return {std::string(record->Date.view()), 1};
+    const packet::MessageData* packet = line.packet;
+    Source source;
+    if (packet != nullptr) {
+        source.bytes = column == kFrom ? packet->LongFrom(record) : packet->LongTo(record);
+        source.reading = packet->IsUtf8(record) ? 2 : 1;
+    } else {
+        source.bytes = column == kFrom ? record->WrittenFrom() : record->WrittenTo();
+        source.reading = 1;
+    }
+    // A CP437 name shows its first 15 bytes at most; UTF-8 is cut where it is decoded.
+    if (source.reading == 1 && source.bytes.size() > kNameCharacters) source.bytes.resize(kNameCharacters);
+    return source;
 }
 
 MessageListModel::MessageListModel(Compare compare, QObject* parent) : QAbstractTableModel(parent), compare_(compare) {}
@@ -92,6 +169,7 @@ void MessageListModel::SetLines(std::vector<Line> lines, bool threaded) {
     threaded_ = threaded;
     byKey_.clear();
     byNumber_.clear();
+    looked_ = false;
     depth_.clear();
     firstReply_.clear();
     nextReply_.clear();
@@ -167,33 +245,42 @@ void MessageListModel::TakeRows(std::vector<int> rows) {
 bool MessageListModel::Less(int column, int a, int b) const {
     const Line& x = lines_[static_cast<std::size_t>(a)];
     const Line& y = lines_[static_cast<std::size_t>(b)];
-    const bool shown = compare_ == Compare::ShownText || x.record == nullptr || y.record == nullptr;
-    auto text = [](const QString& p, const QString& q) { return p.compare(q, Qt::CaseInsensitive) < 0; };
-    auto shownText = [&text](const std::string& p, const std::string& q) { return text(Q(p), Q(q)); };
-    switch (column) {
-        case kArea: return text(x.areaName, y.areaName);
-        case kDate: return x.when < y.when;
-        case kFrom: return shown ? shownText(x.from, y.from) : x.record->From.view() < y.record->From.view();
-        case kTo: return shown ? shownText(x.to, y.to) : x.record->To.view() < y.record->To.view();
-        case kSubject: {
-            // A discussion together whatever its "Re:" marks, in the order it was written.
-            const int compared = shown ? ShownCore(x.subject).compare(ShownCore(y.subject), Qt::CaseInsensitive)
-                                       : packet::CompareSubjects(x.record->Subject.view(), y.record->Subject.view());
-            return compared != 0 ? compared < 0 : x.when < y.when;
-        }
-        case kVotes: {
-            // By the balance of the votes, then by how many there are.
-            const auto balance = [](const Line& l) {
-                return static_cast<std::int64_t>(l.upVotes) - static_cast<std::int64_t>(l.downVotes);
-            };
-            if (balance(x) != balance(y)) return balance(x) < balance(y);
-            return x.upVotes + x.downVotes < y.upVotes + y.downVotes;
-        }
-        default:
-            // A poll, which has no number, after the messages.
-            if (x.IsPoll() != y.IsPoll()) return y.IsPoll();
-            return x.IsPoll() ? x.key.poll < y.key.poll : x.key.number < y.key.number;
+    if (column == kDate) return When(x) < When(y);
+    if (column == kVotes) {
+        // By the balance of the votes, then by how many there are.
+        const auto balance = [](const Line& l) {
+            return static_cast<std::int64_t>(l.upVotes) - static_cast<std::int64_t>(l.downVotes);
+        };
+        if (balance(x) != balance(y)) return balance(x) < balance(y);
+        return x.upVotes + x.downVotes < y.upVotes + y.downVotes;
     }
+    if (column != kArea && column != kFrom && column != kTo && column != kSubject) {
+        // A poll, which has no number, after the messages.
+        if (x.IsPoll() != y.IsPoll()) return y.IsPoll();
+        return x.IsPoll() ? x.key.poll < y.key.poll : x.key.number < y.key.number;
+    }
+    const bool packetFields = compare_ == Compare::PacketFields && x.record != nullptr && y.record != nullptr;
+    if (column == kSubject) {
+        // A discussion together whatever its "Re:" marks, in the order it was written.
+        const int compared = packetFields
+                                 ? packet::CompareSubjects(x.record->Subject.view(), y.record->Subject.view())
+                                 : ShownCore(Field(x, kSubject)).compare(ShownCore(Field(y, kSubject)), Qt::CaseInsensitive);
+        return compared != 0 ? compared < 0 : When(x) < When(y);
+    }
+    if (packetFields) {
+        switch (column) {
+            case kFrom: return x.record->From.view() < y.record->From.view();
+            case kTo: return x.record->To.view() < y.record->To.view();
+            default: break;
+        }
+    }
+    const Column field = static_cast<Column>(column);
+    return Q(Field(x, field)).compare(Q(Field(y, field)), Qt::CaseInsensitive) < 0;
+}
+
+std::int64_t MessageListModel::When(const Line& line) {
+    if (line.kept) return line.kept->when;
+    return line.record != nullptr ? packet::qwk::DateKey(line.record->Date.view(), line.record->Time.view()) : 0;
 }
 
 void MessageListModel::Sorted(int column, Qt::SortOrder order) {
@@ -266,10 +353,8 @@ void MessageListModel::AppendLines(std::vector<Line> lines) {
     }
     for (Line& line : lines) {
         const int at = LineCount();
-        if (!byNumber_.empty()) {
-            if (line.key.conference) byKey_.try_emplace(Packed(*line.key.conference, line.key.number), at);
-            byNumber_.try_emplace(line.key.number, at);
-        }
+        if (!byKey_.empty() && !line.IsPoll()) byKey_.try_emplace(Packed(line.key), at);
+        if (!byNumber_.empty() && !line.IsPoll()) byNumber_.try_emplace(line.key.number, at);
         lines_.push_back(std::move(line));
         rowOf_.push_back(static_cast<int>(rows_.size()));
         rows_.push_back(at);
@@ -291,31 +376,44 @@ void MessageListModel::AppendLines(std::vector<Line> lines) {
 }
 
 int MessageListModel::LineOfKey(const MessageKey& key) const {
-    if (byNumber_.empty() && !lines_.empty()) {
-        // Made when first asked for, so that a list opens without waiting for it.
-        byKey_.reserve(lines_.size());
-        byNumber_.reserve(lines_.size());
-        for (int line = 0; line < LineCount(); ++line) {
-            const MessageKey& own = lines_[static_cast<std::size_t>(line)].key;
-            if (own.IsPoll()) continue;
-            if (own.conference) byKey_.try_emplace(Packed(*own.conference, own.number), line);
-            byNumber_.try_emplace(own.number, line);
-        }
-    }
     if (key.IsPoll()) {
         const auto found =
             std::find_if(lines_.begin(), lines_.end(), [&key](const Line& line) { return line.key.poll == key.poll; });
         return found != lines_.end() ? static_cast<int>(found - lines_.begin()) : -1;
     }
-    if (key.conference) {
-        const auto found = byKey_.find(Packed(*key.conference, key.number));
-        if (found != byKey_.end()) return found->second;
+    if (!looked_) {
+        // The first look (a list opening on its current message) goes through
+        // the lines; the index is made for the looks after it.
+        looked_ = true;
+        int unknown = -1;  // the first line of that number whose conference is not known
+        for (int line = 0; line < LineCount(); ++line) {
+            const MessageKey& own = lines_[static_cast<std::size_t>(line)].key;
+            if (own.number != key.number || own.IsPoll()) continue;
+            if (!key.conference || (own.conference && *own.conference == *key.conference)) return line;
+            if (unknown < 0 && !own.conference) unknown = line;
+        }
+        return unknown;
     }
-    // A line of that number whose conference is not known, or any, for a key without one.
-    const auto found = byNumber_.find(key.number);
-    if (found == byNumber_.end()) return -1;
-    const MessageKey& own = lines_[static_cast<std::size_t>(found->second)].key;
-    return !key.conference || !own.conference ? found->second : -1;
+    if (!key.conference) {
+        if (byNumber_.empty()) {
+            byNumber_.reserve(lines_.size());
+            for (int line = 0; line < LineCount(); ++line) {
+                if (!LineAt(line).IsPoll()) byNumber_.try_emplace(LineAt(line).key.number, line);
+            }
+        }
+        const auto found = byNumber_.find(key.number);
+        return found != byNumber_.end() ? found->second : -1;
+    }
+    if (byKey_.empty()) {
+        byKey_.reserve(lines_.size());
+        for (int line = 0; line < LineCount(); ++line) {
+            if (!LineAt(line).IsPoll()) byKey_.try_emplace(Packed(LineAt(line).key), line);
+        }
+    }
+    auto found = byKey_.find(Packed(key));
+    // Else a line of that number whose conference is not known.
+    if (found == byKey_.end()) found = byKey_.find(Packed(kNoConference, key.number));
+    return found != byKey_.end() ? found->second : -1;
 }
 
 void MessageListModel::SetSeen(int line) {
@@ -366,18 +464,15 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         default: return {};
     }
     switch (index.column()) {
-        case kArea: return line.areaName;
-        case kMark:
-            return QString(line.seen && !line.IsPoll() ? kSeenMark : QChar(u' '));
+        case kArea: return AreaName(line);
+        case kMark: return QString(line.seen && !line.IsPoll() ? kSeenMark : QChar(u' '));
         case kStar: return line.starred ? QString(kStarMark) : QString();
-        case kNumber:
-            return line.IsPoll() ? ui::Text("Poll") : QString::number(line.key.number);
-        case kDate: return Q(line.date);
-        case kFrom: return Q(line.from);
-        case kTo: return Q(line.to);
-        case kVotes:
-            return VotesText(line.upVotes, line.downVotes);
-        case kSubject: return Q(line.subject);
+        case kNumber: return line.IsPoll() ? ui::Text("Poll") : QString::number(line.key.number);
+        case kVotes: return VotesText(line.upVotes, line.downVotes);
+        case kDate:
+        case kFrom:
+        case kTo:
+        case kSubject: return Q(Field(line, static_cast<Column>(index.column())));
         default: return {};
     }
 }

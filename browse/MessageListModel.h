@@ -2,7 +2,7 @@
 // The messages of a list as a flat item model: one row per message with its
 // read mark, its star, number, date, sender, addressee, the votes on it and
 // its subject (and, for a list of several areas, the area first), taken from
-// the packet when the list is made. A poll has a row of its own: "Poll" for
+// the packet when a row is shown. A poll has a row of its own: "Poll" for
 // its number, its question for the subject. A row knows its message by
 // conference and number (MessageKey) and its area by AreaRole. A message not
 // read yet stands in bold, one the user's filter marks in the palette's link
@@ -21,8 +21,10 @@
 // without regard to case (the search results, and lines without a header).
 #include <QAbstractTableModel>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -45,7 +47,16 @@ public:
     static constexpr int DepthRole = Qt::UserRole + 2;  // a line's place in its thread: 0 for an original
     static constexpr std::size_t kNameCharacters = 15;  // of From and To
 
-    // One message of the list.
+    // The fields of a line as shown, kept by a line that outlives its header.
+    struct Kept {
+        QString areaName;
+        std::string fields;  // UTF-8: the date, From, To and the subject one after another
+        std::uint16_t ends[3] = {};  // where the date, From and To end in `fields`
+        std::int64_t when = 0;       // packet::qwk::DateKey
+    };
+    // One message of the list. Its fields are read from its header when a
+    // row is drawn, measured or sorted, so that a list opens without making
+    // the texts of rows nobody looks at.
     struct Line {
         int area = -1;
         MessageKey key{0};
@@ -53,33 +64,48 @@ public:
         bool attached = false;
         bool starred = false;  // kept in the archive
         bool marked = false;   // by the user's filter
-        QString areaName;
-        // UTF-8, as shown: made into QStrings only for the rows a view asks for.
-        std::string date, from, to, subject;
-        std::int64_t when = 0;  // packet::qwk::DateKey
+        int parent = -1;  // with threads: the line it answers
         // The header, whose fields as the packet keeps them give the packet's
         // order: valid while its area keeps its records (a message list closes
-        // when a reply of its area goes; the search results, which outlive a
-        // deleted reply, compare the fields as shown).
+        // when a reply of its area goes). Null when the line keeps its fields.
         const packet::MessageHeader* record = nullptr;
-        int parent = -1;  // with threads: the line it answers
+        // With the packet the fields are shown as the user sees them (long
+        // forms, decoded per the message's character set), without it as the
+        // header's CP437.
+        const packet::MessageData* packet = nullptr;
+        // The fields as shown, for a line without a header.
+        std::shared_ptr<const Kept> kept;
         // The up- and down-votes the packet holds on it.
         std::uint32_t upVotes = 0;
         std::uint32_t downVotes = 0;
 
         bool IsPoll() const { return key.IsPoll(); }
     };
-    // The line of `record` of `area`: with the packet the fields as the user
-    // sees them (long forms, decoded per the message's character set),
-    // without it the header fields as CP437; From and To cut to 15
-    // characters. The area's name is the caller's to give.
+    // The line of `record` of `area`, which shows From and To cut to 15 characters.
     static Line MakeLine(const packet::MessageHeader& record, const packet::MessageData* packet = nullptr,
                          int area = -1);
+    // The same line with its fields as they are now and the area's name,
+    // kept for as long as the line lives whatever becomes of the record
+    // (the search results, which outlive a deleted reply, compare them).
+    static Line KeptLine(const packet::MessageHeader& record, const packet::MessageData* packet, int area,
+                         const QString& areaName);
     // The line of poll `poll` of the packet's polls (in `area`): after every
     // message in the lists' orders, never marked unread.
     static Line MakePollLine(const packet::MessageData& packet, int poll, int area);
     // Whether any line has votes on it (the list shows their column).
     bool HasVotes() const;
+    // A field of a line as shown: the area's name, the date, From, To, the votes or the subject.
+    static std::string Field(const Line& line, Column column);
+    static QString AreaName(const Line& line) { return line.kept ? line.kept->areaName : QString(); }
+    // What the date, From, To or votes of a line are made of, for telling fields
+    // apart without making them (MessageListView measures each field once):
+    // the bytes and how they are read (0 as shown, 1 CP437, 2 UTF-8). Two
+    // fields of the same source are the same as shown.
+    struct Source {
+        std::string bytes;
+        int reading = 0;
+    };
+    static Source SourceOf(const Line& line, Column column);
 
     explicit MessageListModel(Compare compare = Compare::PacketFields, QObject* parent = nullptr);
 
@@ -134,6 +160,8 @@ public:
 private:
     // Whether line a comes before line b by `column`.
     bool Less(int column, int a, int b) const;
+    // The date and time of a line, as packet::qwk::DateKey gives them.
+    static std::int64_t When(const Line& line);
     // The rows in the lines' order, threads depth first.
     std::vector<int> LinesInOrder() const;
     // The rows of `originals` in their order, each followed by its thread.
@@ -153,10 +181,12 @@ private:
     // With threads: each line's depth, its first reply and the next reply to
     // its original (-1 where there is none).
     std::vector<int> depth_, firstReply_, nextReply_;
-    // The first line of each message, by conference and number, and by
-    // number alone; made by the first LineOfKey.
+    // The first line of each message by conference and number (lines
+    // without a conference under none), and by number alone: made by the
+    // second LineOfKey that needs them.
     mutable std::unordered_map<std::uint64_t, int> byKey_;
     mutable std::unordered_map<std::int32_t, int> byNumber_;
+    mutable bool looked_ = false;  // LineOfKey has been asked once
     bool threaded_ = false;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

@@ -98,37 +98,26 @@ void MessageListView::AppendLines(std::vector<MessageListModel::Line> lines, boo
 void MessageListView::FitColumns() {
     // The fields of each column but the last, told apart only by what sets
     // their width: a digit is as wide as any other. A field's shape is kept
-    // by a hash of its characters with the digits folded, and measured once.
+    // by a hash of what it is made of with the digits folded, and the first
+    // line of each shape is measured, its field made only then.
     constexpr int kFitted = MessageListModel::kSubject;
-    std::vector<std::unordered_map<std::uint64_t, QString>> shapes(kFitted);
-    auto add = [&shapes](int column, std::string_view field, const QString* made = nullptr) {
-        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the UTF-8 bytes
-        for (const char c : field) {
+    std::vector<std::unordered_map<std::uint64_t, int>> shapes(kFitted);
+    auto add = [&shapes](MessageListModel::Column column, const MessageListModel::Line& line, int index) {
+        const MessageListModel::Source source = MessageListModel::SourceOf(line, column);
+        std::uint64_t hash = 14695981039346656037ull ^ static_cast<std::uint64_t>(source.reading);  // FNV-1a
+        for (const char c : source.bytes) {
             hash = (hash ^ static_cast<unsigned char>(c >= '0' && c <= '9' ? '0' : c)) * 1099511628211ull;
         }
-        auto& kept = shapes[static_cast<std::size_t>(column)];
-        if (kept.find(hash) == kept.end()) {
-            kept.emplace(hash, made != nullptr ? *made
-                                                  : QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size())));
-        }
+        shapes[static_cast<std::size_t>(column)].try_emplace(hash, index);
     };
     std::int64_t widestNumber = 0;
     for (int line = 0; line < messages_->LineCount(); ++line) {
         const MessageListModel::Line& l = messages_->LineAt(line);
-        if (withArea_) {
-            const QByteArray area = l.areaName.toUtf8();
-            add(MessageListModel::kArea, std::string_view(area.constData(), static_cast<std::size_t>(area.size())),
-                &l.areaName);
-        }
-        add(MessageListModel::kDate, l.date);
-        add(MessageListModel::kFrom, l.from);
-        add(MessageListModel::kTo, l.to);
-        if (l.upVotes + l.downVotes > 0) {
-            const QString votes = VotesText(l.upVotes, l.downVotes);
-            const QByteArray bytes = votes.toUtf8();
-            add(MessageListModel::kVotes, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                &votes);
-        }
+        if (withArea_) add(MessageListModel::kArea, l, line);
+        add(MessageListModel::kDate, l, line);
+        add(MessageListModel::kFrom, l, line);
+        add(MessageListModel::kTo, l, line);
+        if (l.upVotes + l.downVotes > 0) add(MessageListModel::kVotes, l, line);
         if (l.IsPoll()) continue;  // "Poll" in the number's column, measured below
         widestNumber = std::max(widestNumber, static_cast<std::int64_t>(l.key.number < 0 ? -10LL * l.key.number
                                                                                           : l.key.number));
@@ -140,7 +129,10 @@ void MessageListView::FitColumns() {
     const QFontMetricsF metrics(bold);
     std::vector<qreal> widest(kFitted, 0);
     for (int column = 0; column < kFitted; ++column) {
-        for (const auto& [hash, shape] : shapes[static_cast<std::size_t>(column)]) {
+        for (const auto& [hash, line] : shapes[static_cast<std::size_t>(column)]) {
+            const std::string field =
+                MessageListModel::Field(messages_->LineAt(line), static_cast<MessageListModel::Column>(column));
+            const QString shape = QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()));
             widest[static_cast<std::size_t>(column)] =
                 std::max(widest[static_cast<std::size_t>(column)], metrics.horizontalAdvance(shape));
         }

@@ -92,10 +92,8 @@ void SearchResultsWindow::AddHits(const std::vector<find::SearchHit>& found, boo
     std::vector<MessageListModel::Line> lines;
     lines.reserve(found.size());
     for (const find::SearchHit& hit : found) {
-        MessageListModel::Line line = MessageListModel::MakeLine(*hit.record, Packet_, hit.area);
-        line.areaName = AreaName(hit.area);
+        MessageListModel::Line line = MessageListModel::KeptLine(*hit.record, Packet_, hit.area, AreaName(hit.area));
         line.starred = model_.Marks().IsStarred(hit.area, *hit.record);
-        line.record = nullptr;
         lines.push_back(std::move(line));
     }
     results_->AppendLines(std::move(lines), fit);

@@ -96,6 +96,11 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
         votesOrder_.reset();
         Refill();
     });
+    // The lines read their fields from the packet's records: they go before it does.
+    connect(&model_, &model::PacketModel::Closing, this, [this] {
+        MessageList_->SetLines({});
+        Packet_ = nullptr;
+    });
     connect(&model_, &model::PacketModel::FilterChanged, this, &TMessagesWindow::Refill);
     connect(&model_, &model::PacketModel::StarChanged, this, [this](const packet::MessageHeader& record, bool starred) {
         MessageList_->ShowStar(MessageKey(record), starred);

@@ -409,8 +409,33 @@ void ComposeMsgDlg::CmSave() {
         return;
     }
     if (!AddresseeFits(addressee) || !ConfirmOwnText()) return;
+    // The message as typed (lines at LF): stored whole where the board takes
+    // it (CP437 where that holds it, else UTF-8 to a QWKE board), else only
+    // once the user agrees to lose what it cannot carry.
+    std::vector<std::string> typedLines;
+    for (const QString& line : MessageEdit->DisplayedLines()) typedLines.push_back(line.toStdString());
+    const std::string typed =
+        compose::MessageText(typedLines, tags_->Attached(), tags_->SelectedTagLine().toStdString(), '\n');
+    const std::string typedSubject = subject.toStdString();
+    const std::string typedAddressee = addressee.toStdString();
+    const packet::ReplyStore& store = model_.Packet()->Replies();
+    const bool whole = store.CanCarry(typed) && store.CanCarry(typedSubject) && store.CanCarry(typedAddressee);
+    if (!whole && ui::MessageBox(this,
+                                 ui::Text("The message holds characters this board cannot be sent (such as "
+                                          "\"\u20AC\"): each of them would go as \"?\".\n\nSave it so?"),
+                                 ui::Text("Characters Lost"), ui::Icon::Question,
+                                 ui::Buttons::YesNoDefaultNo) != ui::Answer::Yes) {
+        return;
+    }
+    const std::string sender = ui::FromCp437(Sender()).toStdString();
     model_.ChangeReplies([&](packet::MessageData& packet) {
-        if (Replacing) {
+        if (whole && Replacing) {
+            packet.Replies().ReplaceUtf8Reply(*Replacing, AreaIndex, isPrivate, sender, typedAddressee, typedSubject,
+                                              typed);
+        } else if (whole) {
+            packet.Replies().AddUtf8Reply(AreaIndex, isPrivate, ReplyToNumber, sender, typedAddressee, typedSubject,
+                                          typed);
+        } else if (Replacing) {
             packet.Replies().ReplaceReply(*Replacing, AreaIndex, isPrivate, Sender(), ui::ToCp437(addressee),
                                           ui::ToCp437(subject), text);
         } else {

@@ -118,8 +118,11 @@ void PacketReaderSeeds(const fs::path& root) {
     PacketBuilder many("MANY");
     many.Conference(1, "Busy");
     for (int i = 0; i < 40; ++i) {
-        many.Message({.number = 40 - i, .from = i % 3 ? "ALICE" : "BOB", .subject = std::to_string(i % 7),
-                      .text = std::string(static_cast<std::size_t>(i * 5), 't'), .personal = i % 4 == 0});
+        many.Message({.number = 40 - i,
+                      .from = i % 3 ? "ALICE" : "BOB",
+                      .subject = std::to_string(i % 7),
+                      .text = std::string(static_cast<std::size_t>(i * 5), 't'),
+                      .personal = i % 4 == 0});
     }
     corpus.Add("forty-messages", PacketInput(8 | 3, many, {"001.NDX"}));
     corpus.Add("forty-messages-scanned", PacketInput(1, many.IndexFiles(false), {}));
@@ -143,8 +146,11 @@ void QwkeFilesSeeds(const fs::path& root) {
     Corpus corpus(root, "qwke_files");
     PacketBuilder builder("FUZZ");
     builder.Conference(1, "Main")
-        .Message({.subject = "Short", .text = packetbuilder::KludgeLines("A long addressee name here", "", "") + "Hi",
-                  .headers = {"Utf8 = true", "Subject: Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln, lang",
+        .Message({.subject = "Short",
+                  .text = packetbuilder::KludgeLines("A long addressee name here", "", "") + "Hi",
+                  .headers = {"Utf8 = true",
+                              "Subject: Gr\xC3\xBC\xC3\x9F"
+                              "e aus K\xC3\xB6ln, lang",
                               "Sender: Sender", "  continued", "Message-ID: <1@x>"}})
         .Message({.status = 'V', .text = ""})
         .Message({.text = "@MSGID: <2@x>\n@REPLY: <1@x>\n\nline\r\nline", .headers = {"Utf8 = no", "To = All"}});
@@ -152,7 +158,7 @@ void QwkeFilesSeeds(const fs::path& root) {
     std::map<std::string, std::string> files = builder.Files();
     corpus.Add("today", fuzzing::Join({files["HEADERS.DAT"], files["TOREADER.EXT"], files["MESSAGES.DAT"]}));
     corpus.Add("fixed-messages", fuzzing::Join({"[80]\r\nSubject: x\r\n[zz]\r\n[180\r\nUtf8=1\r\n[180]\r\nUtf8 = 1",
-                                                 "AREA 1 R\r\nAREA 2"}));
+                                                "AREA 1 R\r\nAREA 2"}));
     corpus.Add("headers-only", "[80]\nTo: " + std::string(2000, 't') + "\n");
 }
 
@@ -187,7 +193,10 @@ void ArchiveImportSeeds(const fs::path& root) {
     PacketBuilder today("FUZZ");
     today.Conference(1, "Main")
         .Message({.number = 1, .subject = "Original", .text = "the first", .headers = {"Message-ID: <1@x>"}})
-        .Message({.number = 2, .subject = "Re: Original", .reference = 1, .text = "the \x1b[1mreply\x1b[0m",
+        .Message({.number = 2,
+                  .subject = "Re: Original",
+                  .reference = 1,
+                  .text = "the \x1b[1mreply\x1b[0m",
                   .headers = {"Message-ID: <2@x>", "In-Reply-To: <1@x>", "Utf8 = true"}})
         .Message({.number = 3, .subject = "Same again", .text = "no identifier"})
         .Message({.number = 3, .subject = "Same again", .text = "no identifier"})
@@ -214,6 +223,34 @@ void OldRepliesSeeds(const fs::path& root) {
         .Reply(1, {.text = "past the end", .blockCount = "999999"})
         .Reply(1, {.text = "none", .blockCount = "-1    "});
     corpus.Add("odd-block-counts", odd.MessageFile());
+
+    // A board of today's: a CP437 reply, a UTF-8 one, an up-vote and a ballot, area changes.
+    ReplyPacketBuilder today("FUZZ");
+    today.Reply(1, {.to = "SYSOP", .from = "JOHN DOE", .subject = "Plain", .text = "one\xE3two"})
+        .Reply(2, {.to = "Zo\xC3\xAB", .from = "JOHN DOE", .subject = "5 \xE2\x82\xAC", .text = "5 \xE2\x82\xAC\nend"});
+    std::string msg = today.MessageFile();
+    const std::size_t second = 128 + 128 * static_cast<std::size_t>(std::stol(msg.substr(128 + 116, 6)));
+    std::string vote = msg.substr(128, 128);
+    vote[0] = 'V';
+    vote.replace(116, 6, "1     ");
+    const std::size_t up = msg.size();
+    msg += vote + vote;
+    auto hex = [](std::size_t value) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%zx", value);
+        return std::string(text);
+    };
+    const std::string voting = "[" + hex(up) +
+                               "]\n[vote:<1.FUZZ@zyvqwk>]\nUpVote = true\nIn-Reply-To: <m@x>\n"
+                               "WhenWritten:  20260103211500-0500 212c\nSender: JOHN DOE\nConference: 1\n\n[" +
+                               hex(up + 128) +
+                               "]\n[vote:<2.FUZZ@zyvqwk>]\nVotes = 0x5\nIn-Reply-To: <p@x>\n"
+                               "Subject: Colour?\nSender: JOHN DOE\nConference: 1\n\n";
+    const std::string headers =
+        "[80]\nConference: 1\n\n[" + hex(second) +
+        "]\nUtf8: true\nTo: Zo\xC3\xAB\nSender: JOHN DOE\nSubject: 5 \xE2\x82\xAC\nConference: 2\n\n";
+    corpus.Add("today", fuzzing::Join({msg, voting, headers, "AREA 2 a\r\nAREA 1 D\r\nRESET 1 20\r\n"}));
+    corpus.Add("area-changes-alone", fuzzing::Join({msg.substr(0, 128), "", "", "RESET 2\r\n"}));
 }
 
 void ProfileSeeds(const fs::path& root) {
@@ -227,8 +264,8 @@ void ProfileSeeds(const fs::path& root) {
     std::string crlf;
     for (char c : ini) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     corpus.Add("crlf-and-blanks",
-               fuzzing::Join({crlf + "[ Packers ]\n  PKZIP  =  /usr/bin/zip  \n[Packers]\nPKZIP=/bin/zip",
-                              "Packers", "PKZIP", "  spaced  ", "Packers", "PKUNZIP"}));
+               fuzzing::Join({crlf + "[ Packers ]\n  PKZIP  =  /usr/bin/zip  \n[Packers]\nPKZIP=/bin/zip", "Packers",
+                              "PKZIP", "  spaced  ", "Packers", "PKUNZIP"}));
     corpus.Add("empty-file", fuzzing::Join({"", "Main Window", "X", "20", "Main Window", "Y"}));
 }
 
@@ -308,13 +345,20 @@ void ArchiveSeeds(const fs::path& root) {
 void ColourTextSeeds(const fs::path& root) {
     Corpus corpus(root, "colour_text");
     corpus.Add("ansi", "\x1B[0;1;31mRed\x1B[0m \x1B[44;93mon blue\x1B[0m\r\n\x1B[38;5;200mx\x1B[38;2;1;2;3my\r\n");
-    corpus.Add("art", "\x1B[2J\x1B[1;1H\x1B[1;34m\xE2\x96\x88\xE2\x96\x88\x1B[s\x1B[5;10H*\x1B[u\x1B[3C!\x1B[K"
-                      "\x1B[2A\x1B[10D\x1B[1J\x1B[0J\r\n\x1A" "SAUCE00");
+    corpus.Add("art",
+               "\x1B[2J\x1B[1;1H\x1B[1;34m\xE2\x96\x88\xE2\x96\x88\x1B[s\x1B[5;10H*\x1B[u\x1B[3C!\x1B[K"
+               "\x1B[2A\x1B[10D\x1B[1J\x1B[0J\r\n\x1A"
+               "SAUCE00");
     corpus.Add("ctrl_a", "\x01h\x01rRed\x01n \x014\x01yBrown on blue\x01<\x01>\x01]\x01[\x01/\x01l\x01'\x01j");
     corpus.Add("pipe", "|12Hello |07world |23|00x |24 stays");
     corpus.Add("atx", "@X1FWhite on blue@X00@X4E@XFF done @XZZ");
-    corpus.Add("heart", "\x03" "1Hi \x03" "4there\x03" "0 \x03x");
-    corpus.Add("malformed", "\x1B[12\nB\x1B[99999999999;;;;;;;;;;;;;;;;;;;;;;;;mA\x1B(B\x1B\x1B[?25l\x1B[1000000;1000000HX");
+    corpus.Add("heart",
+               "\x03"
+               "1Hi \x03"
+               "4there\x03"
+               "0 \x03x");
+    corpus.Add("malformed",
+               "\x1B[12\nB\x1B[99999999999;;;;;;;;;;;;;;;;;;;;;;;;mA\x1B(B\x1B\x1B[?25l\x1B[1000000;1000000HX");
     corpus.Add("long_line", "\x1B[0m" + std::string(300, 'x') + "\r\n\t|tab");
 }
 

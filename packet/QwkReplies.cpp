@@ -16,6 +16,7 @@
 #include "packet/Voting.h"
 #include "platform/Cp437.h"
 #include "platform/Files.h"
+#include "platform/Trim.h"
 #include "platform/Utf8.h"
 
 namespace packet {
@@ -28,10 +29,9 @@ using qwk::kBlockSize;
 constexpr std::size_t kMostTextBlocks = 999'998;
 
 // The reply packet's files beside the reply message file.
-constexpr std::string_view kVotingFile = "VOTING.DAT";
-constexpr std::string_view kHeadersFile = "HEADERS.DAT";
-constexpr std::string_view kToDoorFile = "TODOOR.EXT";
-constexpr std::string_view kCompanions[] = {kVotingFile, kHeadersFile, kToDoorFile};
+constexpr std::string_view kVotingFile = kKeptBeside[0];
+constexpr std::string_view kHeadersFile = kKeptBeside[1];
+constexpr std::string_view kToDoorFile = kKeptBeside[2];
 
 // The largest of those read back; they hold a few lines per reply.
 constexpr std::uint64_t kMostCompanion = 16 * 1024 * 1024;
@@ -110,6 +110,9 @@ HeaderFields ReplyHeader(const MessageHeader& reply, const MessageExtras& extras
                         .reference = reply.ReferenceNumber != 0 ? Decimal(reply.ReferenceNumber) : "",
                         .textBlocks = textBlocks,
                         .conference = reply.Conference};
+    // The board takes a one-block record of status 'V' for a vote: an empty
+    // reply never goes out as one.
+    if (fields.status == 'V' && textBlocks == 0) fields.status = ' ';
     if (extras.Utf8()) {
         // Whole characters only: the long forms go in HEADERS.DAT.
         auto cut = [&](MessageExtras::Field field, const std::string& header) {
@@ -151,9 +154,10 @@ HeaderFields VoteHeader(const QueuedVote& vote) {
 std::string HeaderSectionOf(std::uint64_t offset, const MessageHeader& reply, const MessageExtras& extras) {
     std::string section = "[" + Hex(offset) + "]\n";
     if (extras.Utf8()) {
+        // The header's own field without the blanks that pad it.
         auto whole = [&](MessageExtras::Field field, const std::string& header) {
             const std::string_view value = extras.Get(field);
-            return std::string(value.empty() ? std::string_view(header) : value);
+            return SectionValue(value.empty() ? std::string_view(header) : value);
         };
         section += "Utf8: true\n";
         section += "To: " + whole(MessageExtras::kTo, reply.WrittenTo()) + "\n";
@@ -173,15 +177,6 @@ std::string ReadCompanion(const std::filesystem::path& path) {
 }
 
 }  // namespace
-
-std::filesystem::path ReplyStore::CompanionPath(std::string_view name) const {
-    return ReplyDirectory() / (ReplyFileStem(packet_.bbsId.view()) + "." + std::string(name));
-}
-
-void ReplyStore::RemoveCompanions() const {
-    std::error_code ignored;
-    for (const std::string_view name : kCompanions) std::filesystem::remove(CompanionPath(name), ignored);
-}
 
 std::string ReplyStore::ReplyText(const MessageHeader& reply) const {
     const std::string* held = areas_.HeldText(reply);
@@ -256,7 +251,7 @@ WriteReplyResult ReplyStore::WriteReplyFile() {
     companions_.clear();
     for (const auto& [name, text] :
          {std::pair{kVotingFile, &voting}, std::pair{kHeadersFile, &headers}, std::pair{kToDoorFile, &toDoor}}) {
-        const std::filesystem::path path = CompanionPath(name);
+        const std::filesystem::path path = KeptBesidePath(ReplyDirectory(), ReplyFileStem(packet_.bbsId.view()), name);
         if (text->empty()) {
             // One left from before goes; where none can be, none is.
             std::error_code error;
@@ -356,7 +351,8 @@ platform::Status ReplyStore::ReadOldReplies(const std::filesystem::path& file) {
         std::string text = qwk::TextFromBlocks(bytes.substr(at, length));
         const std::optional<HeaderSection> section = headers.Find(offset);
         if (section && section->utf8) {
-            // A UTF-8 reply: its whole fields are the section's.
+            // A UTF-8 reply: the section holds its fields whole, the header
+            // as much of them as it takes.
             MessageExtras extras;
             auto keep = [&](MessageExtras::Field field, const std::string& value, std::size_t width) {
                 if (value.size() > width) extras.Set(field, value);
@@ -364,9 +360,6 @@ platform::Status ReplyStore::ReadOldReplies(const std::filesystem::path& file) {
             keep(MessageExtras::kTo, section->to, qwk::HeaderLayout::To.width);
             keep(MessageExtras::kFrom, section->from, qwk::HeaderLayout::From.width);
             keep(MessageExtras::kSubject, section->subject, qwk::HeaderLayout::Subject.width);
-            if (!section->to.empty()) record->To = section->to;
-            if (!section->from.empty()) record->From = section->from;
-            if (!section->subject.empty()) record->Subject = section->subject;
             extras.SetUtf8(true);
             record->SetExtras(std::move(extras));
         } else if (packet_.longFieldsInText) {

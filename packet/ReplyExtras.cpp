@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,8 +44,15 @@ std::string NewVoteId(std::string_view bbsId, std::int32_t number) {
            std::to_string(::getpid()) + "." + ReplyFileStem(bbsId) + "@zyvqwk>";
 }
 
+std::string SectionValue(std::string_view value) {
+    std::string line(platform::Trim(value, " \t\r\n"));
+    std::replace(line.begin(), line.end(), '\r', ' ');
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return std::string(platform::Trim(line, " \t"));
+}
+
 std::string VotingSections(std::uint64_t offset, const QueuedVote& vote) {
-    std::string text = "[" + Hex(offset) + "]\n[vote:" + vote.voteId + "]\n";
+    std::string text = "[" + Hex(offset) + "]\n[vote:" + SectionValue(vote.voteId) + "]\n";
     switch (vote.kind) {
         case VoteKind::Up:
             text += "UpVote = true\n";
@@ -56,10 +64,10 @@ std::string VotingSections(std::uint64_t offset, const QueuedVote& vote) {
             text += "Votes = 0x" + Hex(vote.answers) + "\n";
             break;
     }
-    text += "In-Reply-To: " + vote.inReplyTo + "\n";
-    if (!vote.subject.empty()) text += "Subject: " + vote.subject + "\n";
-    text += "WhenWritten:  " + vote.written + "\n";
-    text += "Sender: " + vote.sender + "\n";
+    text += "In-Reply-To: " + SectionValue(vote.inReplyTo) + "\n";
+    if (!SectionValue(vote.subject).empty()) text += "Subject: " + SectionValue(vote.subject) + "\n";
+    text += "WhenWritten:  " + SectionValue(vote.written) + "\n";
+    text += "Sender: " + SectionValue(vote.sender) + "\n";
     text += "Conference: " + std::to_string(vote.conference) + "\n\n";
     return text;
 }

@@ -56,6 +56,10 @@ std::string BoardTime(std::time_t when);
 // A new Message-ID for a vote, unique for the board `bbsId` ("<...@...>").
 std::string NewVoteId(std::string_view bbsId, std::int32_t number);
 
+// A value as it goes on one line of a section: CR and LF become blanks, and
+// the blanks and tabs at its ends go, as the reader trims them.
+std::string SectionValue(std::string_view value);
+
 // The VOTING.DAT section pair of a vote whose record begins at `offset` of
 // BBSID.MSG, LF line ends as the board writes its own.
 std::string VotingSections(std::uint64_t offset, const QueuedVote& vote);

@@ -1,7 +1,6 @@
 // The names and places of the reply files, and the backups of reply packets.
 #include "packet/ReplyPacket.h"
 
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +26,8 @@ bool KeptInStem(char c) {
 std::string ReplyFileStem(std::string_view bbsId) {
     if (bbsId.empty()) return "NOBBSID";
     std::string stem(bbsId);
-    std::replace_if(stem.begin(), stem.end(), [](char c) { return !KeptInStem(c); }, '_');
+    std::replace_if(
+        stem.begin(), stem.end(), [](char c) { return !KeptInStem(c); }, '_');
     return stem;
 }
 
@@ -109,5 +109,10 @@ platform::Status KeepBackup(const std::filesystem::path& replyPacket, std::strin
 }
 
 void PadBlanks(std::string& text, std::size_t width) { text.resize(width, ' '); }
+
+std::filesystem::path KeptBesidePath(const std::filesystem::path& replyDirectory, std::string_view stem,
+                                     std::string_view name) {
+    return replyDirectory / (std::string(stem) + "." + std::string(name));
+}
 
 }  // namespace packet

@@ -37,6 +37,13 @@ inline constexpr int kBackupsPerBoard = 10;
 platform::Status KeepBackup(const std::filesystem::path& replyPacket, std::string_view stem,
                             std::filesystem::path* kept);
 
+// The files a reply packet carries beside the reply message file, and where
+// the reply directory keeps them for a board: STEM.VOTING.DAT and so on, so
+// that boards sharing the directory keep theirs apart.
+inline constexpr std::string_view kKeptBeside[] = {"VOTING.DAT", "HEADERS.DAT", "TODOOR.EXT"};
+std::filesystem::path KeptBesidePath(const std::filesystem::path& replyDirectory, std::string_view stem,
+                                     std::string_view name);
+
 // Makes the text exactly `width` bytes long: blanks appended, or cut.
 void PadBlanks(std::string& text, std::size_t width);
 

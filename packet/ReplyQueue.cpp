@@ -27,29 +27,41 @@ bool FitsCp437(std::string_view utf8) { return platform::DecodeCp437(platform::E
 
 bool ReplyStore::CanCarry(std::string_view utf8) const { return packet_.longFieldsInText || FitsCp437(utf8); }
 
+// A reply given as UTF-8 as the store keeps it: CP437, lines at 0xE3, when
+// CP437 holds all of it; else UTF-8 as given.
+namespace {
+
+struct StoredReply {
+    bool utf8;
+    std::string from, to, subject, text;
+};
+
+StoredReply Stored(std::string_view from, std::string_view to, std::string_view subject, std::string_view text) {
+    if (FitsCp437(from) && FitsCp437(to) && FitsCp437(subject) && FitsCp437(text)) {
+        return {false, platform::EncodeCp437(from), platform::EncodeCp437(to), platform::EncodeCp437(subject),
+                Cp437Lines(text)};
+    }
+    return {true, std::string(from), std::string(to), std::string(subject), std::string(text)};
+}
+
+}  // namespace
+
 bool ReplyStore::AddUtf8Reply(int area, bool isPrivate, std::int32_t reference, std::string_view from,
                               std::string_view to, std::string_view subject, std::string_view text) {
-    const bool cp437 = FitsCp437(from) && FitsCp437(to) && FitsCp437(subject) && FitsCp437(text);
-    if (cp437) {
-        return AddReply(area, isPrivate, reference, platform::EncodeCp437(from), platform::EncodeCp437(to),
-                        platform::EncodeCp437(subject), Cp437Lines(text));
-    }
-    if (!packet_.longFieldsInText || !AddReply(area, isPrivate, reference, from, to, subject, text)) return false;
+    const StoredReply r = Stored(from, to, subject, text);
+    if (r.utf8 && !packet_.longFieldsInText) return false;
+    if (!AddReply(area, isPrivate, reference, r.from, r.to, r.subject, r.text)) return false;
     // The reply just added is the one with the highest number.
-    MessageHeader* added = areas_.Find(areas_.RepliesArea(), NextReplyNumber() - 1);
-    if (added != nullptr) added->extras_.SetUtf8(true);
-    return added != nullptr;
+    if (r.utf8) areas_.Find(areas_.RepliesArea(), NextReplyNumber() - 1)->extras_.SetUtf8(true);
+    return true;
 }
 
 bool ReplyStore::ReplaceUtf8Reply(std::int32_t number, int area, bool isPrivate, std::string_view from,
                                   std::string_view to, std::string_view subject, std::string_view text) {
-    const bool cp437 = FitsCp437(from) && FitsCp437(to) && FitsCp437(subject) && FitsCp437(text);
-    if (cp437) {
-        return ReplaceReply(number, area, isPrivate, platform::EncodeCp437(from), platform::EncodeCp437(to),
-                            platform::EncodeCp437(subject), Cp437Lines(text));
-    }
-    if (!packet_.longFieldsInText || !ReplaceReply(number, area, isPrivate, from, to, subject, text)) return false;
-    areas_.Find(areas_.RepliesArea(), number)->extras_.SetUtf8(true);
+    const StoredReply r = Stored(from, to, subject, text);
+    if (r.utf8 && !packet_.longFieldsInText) return false;
+    if (!ReplaceReply(number, area, isPrivate, r.from, r.to, r.subject, r.text)) return false;
+    if (r.utf8) areas_.Find(areas_.RepliesArea(), number)->extras_.SetUtf8(true);
     return true;
 }
 

@@ -88,7 +88,10 @@ platform::Status ReplyStore::KeepQueued() {
     if (!std::filesystem::remove(file, error) && error)
         return platform::Status::Error("cannot remove " + file.string() + ": " + error.message());
     replyFile_.clear();
-    RemoveCompanions();
+    for (const std::string_view name : kKeptBeside) {
+        std::error_code ignored;
+        std::filesystem::remove(KeptBesidePath(ReplyDirectory(), ReplyFileStem(packet_.bbsId.view()), name), ignored);
+    }
     return platform::Status::Ok();
 }
 

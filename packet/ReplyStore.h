@@ -99,6 +99,12 @@ public:
     // subscription or a drop for either of the two); false when there is none.
     bool TakeBackAreaChange(AreaChangeKind kind, std::int32_t conference);
     const std::vector<AreaChange>& AreaChanges() const { return areaChanges_; }
+    // Empties the votes and area changes (the reply packet holding them was
+    // sent: none may go to the board twice).
+    void ForgetVotesAndAreaChanges() {
+        votes_.clear();
+        areaChanges_.clear();
+    }
     // Whether anything at all is queued for the board: a reply, a vote or an area change.
     bool HasQueued() const;
     // The name a vote (or a reply) of the conference goes under: the alias
@@ -176,11 +182,6 @@ private:
     // header holds come first.
     std::string ReplyText(const MessageHeader& reply) const;
 
-    // The files beside the reply message file (VOTING.DAT, HEADERS.DAT,
-    // TODOOR.EXT of the reply packet) as the reply directory keeps them:
-    // STEM.NAME, so that boards sharing the directory keep theirs apart.
-    std::filesystem::path CompanionPath(std::string_view name) const;
-    void RemoveCompanions() const;
     platform::Status CanQueueVote(std::uint16_t conference) const;
     void KeepVote(QueuedVote vote);
 

@@ -206,7 +206,7 @@ bool QwkSession::KeepOldReplyPacket() {
     packet::MessageData& packet = *host_->Model().Packet();
     const std::filesystem::path replyPacket = packet.Replies().ReplyPacketPath();
     std::error_code error;
-    if (!packet.Replies().OldRepliesMissing() || packet.Areas().GetMessageCount(packet.Areas().RepliesArea()) == 0 ||
+    if (!packet.Replies().OldRepliesMissing() || !packet.Replies().HasQueued() ||
         !std::filesystem::exists(replyPacket, error)) {
         return false;
     }
@@ -239,6 +239,7 @@ void QwkSession::RepliesSent() {
         const int replies = packet.Areas().RepliesArea();
         if (const packet::AreaRecord* area = packet.Areas().GetArea(replies))
             while (area->First != nullptr) packet.DeleteMessage(replies, area->First->Number);
+        packet.Replies().ForgetVotesAndAreaChanges();
         // Sent replies are not offered again by the next start. A failure here
         // leaves the file, which the close removes once its packet was made.
         static_cast<void>(packet.Replies().KeepQueued());

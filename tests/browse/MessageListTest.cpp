@@ -125,6 +125,168 @@ TEST_F(BrowseTest, ColumnsHoldTheirWidestFieldAndTheirHeadings) {
     }
 }
 
+// Headers for the model's own tests: number, conference, From, subject, date.
+struct Header {
+    std::int32_t number;
+    std::uint16_t conference;
+    const char* from;
+    const char* subject;
+    const char* date;
+};
+
+std::vector<packet::MessageHeader> Records(std::initializer_list<Header> headers) {
+    std::vector<packet::MessageHeader> records;
+    for (const Header& h : headers) {
+        packet::MessageHeader& r = records.emplace_back();
+        r.Number = h.number;
+        r.Conference = h.conference;
+        r.From = h.from;
+        r.To = "all";
+        r.Subject = h.subject;
+        r.Date = h.date;
+    }
+    return records;
+}
+
+std::vector<std::int32_t> RowNumbers(const MessageListModel& model) {
+    std::vector<std::int32_t> numbers;
+    for (int row = 0; row < model.rowCount(); ++row) numbers.push_back(model.LineAt(model.LineAtRow(row)).key.number);
+    return numbers;
+}
+
+// Threads: 1 answered by 2 (answered by 3) and 4; 5 alone; 6 answered by 7.
+std::vector<MessageListModel::Line> Threads(const std::vector<packet::MessageHeader>& records) {
+    const int parents[] = {-1, 0, 1, 0, -1, -1, 5};
+    std::vector<MessageListModel::Line> lines;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        lines.push_back(MessageListModel::MakeLine(records[i]));
+        lines.back().parent = parents[i];
+    }
+    return lines;
+}
+
+TEST(MessageListModelTest, SortsStablyAndMovesWholeThreads) {
+    const auto records = Records({{1, 1, "carol", "b", "01-03-24"},
+                                  {2, 1, "alice", "a", "01-01-24"},
+                                  {3, 1, "bob", "c", "01-02-24"},
+                                  {4, 1, "alice", "a", "01-05-24"},
+                                  {5, 1, "bob", "a", "01-04-24"},
+                                  {6, 1, "alice", "d", "01-02-24"},
+                                  {7, 1, "dave", "a", "01-01-24"}});
+    const struct {
+        int column;
+        Qt::SortOrder order;
+        bool threaded;
+        std::vector<std::int32_t> rows;
+    } cases[] = {
+        {-1, Qt::AscendingOrder, false, {1, 2, 3, 4, 5, 6, 7}},
+        {MessageListModel::kFrom, Qt::AscendingOrder, false, {2, 4, 6, 3, 5, 1, 7}},
+        // Equal lines keep the lines' order either way.
+        {MessageListModel::kFrom, Qt::DescendingOrder, false, {7, 1, 3, 5, 2, 4, 6}},
+        {MessageListModel::kDate, Qt::AscendingOrder, false, {2, 7, 3, 6, 1, 5, 4}},
+        {MessageListModel::kNumber, Qt::DescendingOrder, false, {7, 6, 5, 4, 3, 2, 1}},
+        // With threads the originals are sorted, each followed by its replies in their order.
+        {-1, Qt::AscendingOrder, true, {1, 2, 3, 4, 5, 6, 7}},
+        {MessageListModel::kSubject, Qt::AscendingOrder, true, {5, 1, 2, 3, 4, 6, 7}},
+        {MessageListModel::kNumber, Qt::DescendingOrder, true, {6, 7, 5, 1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        MessageListModel model;
+        model.SetLines(Threads(records), c.threaded);
+        model.sort(c.column, c.order);
+        EXPECT_EQ(RowNumbers(model), c.rows) << "column " << c.column << (c.threaded ? " threads" : "");
+        for (int row = 0; row < model.rowCount(); ++row) ASSERT_EQ(model.PlaceOf(model.LineAtRow(row)), row);
+        // New lines take the order the rows were sorted in.
+        model.SetLines(Threads(records), c.threaded);
+        EXPECT_EQ(RowNumbers(model), c.rows);
+    }
+    MessageListModel model;
+    model.SetLines(Threads(records), true);
+    EXPECT_EQ(model.index(2, 0).data(MessageListModel::DepthRole).toInt(), 2) << "3 answers 2, which answers 1";
+    EXPECT_EQ(model.index(3, 0).data(MessageListModel::DepthRole).toInt(), 1);
+    EXPECT_EQ(model.index(4, 0).data(MessageListModel::DepthRole).toInt(), 0);
+}
+
+TEST(MessageListModelTest, TheSelectionFollowsItsLineThroughASort) {
+    const auto records = Records({{1, 1, "carol", "b", "01-03-24"},
+                                  {2, 1, "alice", "a", "01-01-24"},
+                                  {3, 1, "bob", "c", "01-02-24"}});
+    MessageListView view(false, MessageListModel::Compare::PacketFields);
+    std::vector<MessageListModel::Line> lines;
+    for (const auto& record : records) lines.push_back(MessageListModel::MakeLine(record));
+    view.SetLines(std::move(lines));
+    view.SelectRow(0);
+    view.Messages().sort(MessageListModel::kFrom);
+    EXPECT_EQ(view.SelectedRow(), 2) << "carol's line, last by From";
+    EXPECT_EQ(view.KeyAt(view.SelectedRow())->number, 1);
+    view.Messages().sort(-1);
+    EXPECT_EQ(view.SelectedRow(), 0);
+}
+
+TEST(MessageListModelTest, FindsAMessageByItsKeyTheFirstTimeAndAfter) {
+    // As in "Personal": number 7 in two conferences, and a line whose conference is not known.
+    const auto records =
+        Records({{7, 1, "a", "s", "01-01-24"}, {7, 2, "b", "s", "01-01-24"}, {9, 1, "c", "s", "01-01-24"}});
+    std::vector<MessageListModel::Line> lines;
+    for (const auto& record : records) lines.push_back(MessageListModel::MakeLine(record));
+    MessageListModel::Line unknown = MessageListModel::MakeLine(records[2]);
+    unknown.key = MessageKey(12);
+    lines.push_back(unknown);
+    const struct {
+        MessageKey key;
+        int line;
+    } cases[] = {{MessageKey(7, 2), 1}, {MessageKey(7, 1), 0}, {MessageKey(7), 0},         {MessageKey(9, 2), -1},
+                 {MessageKey(12, 5), 3}, {MessageKey(12), 3},   {MessageKey(13, 1), -1}};
+    for (const auto& c : cases) {
+        // Asked first (the lines gone through) and asked again (the index).
+        MessageListModel model;
+        model.SetLines(lines);
+        EXPECT_EQ(model.LineOfKey(c.key), c.line) << c.key.number << " first";
+        EXPECT_EQ(model.LineOfKey(c.key), c.line) << c.key.number << " again";
+        EXPECT_EQ(model.LineOfKey(c.key), c.line) << c.key.number << " indexed";
+    }
+}
+
+TEST(MessageListModelTest, AThreadAsDeepAsItIsLongIsShownInItsOrder) {
+    constexpr int kDepth = 200000;
+    std::vector<packet::MessageHeader> records(kDepth);
+    std::vector<MessageListModel::Line> lines;
+    lines.reserve(kDepth);
+    for (int i = 0; i < kDepth; ++i) {
+        records[static_cast<std::size_t>(i)].Number = i + 1;
+        lines.push_back(MessageListModel::MakeLine(records[static_cast<std::size_t>(i)]));
+        lines.back().parent = i - 1;
+    }
+    MessageListModel model;
+    model.SetLines(std::move(lines), true);
+    ASSERT_EQ(model.rowCount(), kDepth);
+    EXPECT_EQ(model.LineAtRow(kDepth - 1), kDepth - 1);
+    EXPECT_EQ(model.DepthOf(kDepth - 1), kDepth - 1);
+    model.sort(MessageListModel::kNumber, Qt::DescendingOrder);
+    EXPECT_EQ(model.LineAtRow(kDepth - 1), kDepth - 1) << "one thread: nothing moves";
+}
+
+TEST(MessageListModelTest, AKeptLineShowsAndSortsItsFieldsAfterItsRecordGoes) {
+    auto records = std::make_unique<std::vector<packet::MessageHeader>>(
+        Records({{1, 1, "zed", "Beta", "01-02-24"}, {2, 1, "amy", "alpha", "01-01-24"}}));
+    std::vector<MessageListModel::Line> lines;
+    for (const auto& record : *records) lines.push_back(MessageListModel::KeptLine(record, nullptr, 0, "Main"));
+    records.reset();
+    MessageListModel model(MessageListModel::Compare::ShownText);
+    model.SetLines(std::move(lines));
+    EXPECT_EQ(model.index(0, MessageListModel::kArea).data().toString(), "Main");
+    EXPECT_EQ(model.index(0, MessageListModel::kDate).data().toString(), "01-02-24");
+    EXPECT_EQ(model.index(0, MessageListModel::kFrom).data().toString(), "zed");
+    EXPECT_EQ(model.index(0, MessageListModel::kTo).data().toString(), "all");
+    EXPECT_EQ(model.index(0, MessageListModel::kSubject).data().toString(), "Beta");
+    model.sort(MessageListModel::kSubject);
+    EXPECT_EQ(RowNumbers(model), (std::vector<std::int32_t>{2, 1})) << "without regard to case";
+    model.sort(MessageListModel::kDate);
+    EXPECT_EQ(RowNumbers(model), (std::vector<std::int32_t>{2, 1}));
+    model.sort(MessageListModel::kFrom, Qt::DescendingOrder);
+    EXPECT_EQ(RowNumbers(model), (std::vector<std::int32_t>{1, 2}));
+}
+
 TEST_F(MessageListTest, ListsTheAreaInThePacketsOrderWithCp437Decoded) {
     PacketBuilder builder("MYBBS");
     builder.Conference(1, "Caf\x82");

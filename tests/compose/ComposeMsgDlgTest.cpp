@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <optional>
 
+#include "platform/Settings.h"
 #include "ComposeFixture.h"
 #include "ui/Commands.h"
 #include "model/PacketModel.h"
@@ -20,6 +21,7 @@
 #include "packet/MessageData.h"
 #include "ui/LogFont.h"
 #include "testkit/packetbuilder/PacketBuilder.h"
+#include "platform/Trim.h"
 
 namespace {
 
@@ -438,6 +440,47 @@ TEST_F(ComposeMsgDlgTest, SaveAddsTheReplyAndTellsTheWindowsOnceItIsThere) {
     EXPECT_EQ(heard, std::vector<std::size_t>{1});
 }
 
+// A character the board cannot be sent is never lost unasked: a CP437
+// packet asks first (No keeps the dialog and saves nothing, Yes saves "?"
+// for it); a QWKE board takes the reply as typed, as UTF-8.
+TEST_F(ComposeMsgDlgTest, ACharacterTheBoardCannotBeSentIsLostOnlyOnceTheUserAgrees) {
+    ASSERT_FALSE(packet_->IsQwke());
+    const QString typed = QString::fromUtf8("Costs 5 \xE2\x82\xAC");
+    for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+        dialogs_.requests.clear();
+        const std::size_t before = Replies().size();
+        Run({.to = Padded("ann lee")}, [&](ComposeMsgDlg& d) {
+            Find<QCheckBox>(d, 326)->setChecked(false);
+            Editor(d)->setPlainText(typed);
+            dialogs_.answers = {answer};
+            Click(d, 308);
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_EQ(Boxes()[0].caption, "Characters Lost");
+            EXPECT_EQ(Boxes()[0].buttons, ui::Buttons::YesNoDefaultNo) << "Enter answers No";
+            EXPECT_EQ(d.isVisible(), answer == ui::Answer::No);
+            dialogs_.answers = {ui::Answer::Yes};  // leaving
+        });
+        ASSERT_EQ(Replies().size(), before + (answer == ui::Answer::Yes ? 1 : 0));
+    }
+    EXPECT_EQ(platform::TrimEnd(packet_->MessageText(Replies().back())), "Costs 5 ?");
+
+    PacketBuilder builder("MYBBS");
+    builder.User("JOHN DOE").Conference(1, "Mail").Conference(2, "Chat").Conference(3, "News");  // "Replies" is area 4
+    builder.ToReader({"AREA 1 aX", "AREA 2 aX", "AREA 3 aX"});
+    Load(builder);
+    ASSERT_TRUE(packet_->IsQwke());
+    dialogs_.requests.clear();
+    Run({.to = Padded("ann lee"), .areaIndex = 0}, [&](ComposeMsgDlg& d) {
+        Find<QCheckBox>(d, 326)->setChecked(false);
+        Editor(d)->setPlainText(typed + QStringLiteral("\nand more"));
+        Click(d, 308);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_TRUE(Boxes().empty());
+    ASSERT_EQ(Replies().size(), 1u);
+    EXPECT_EQ(platform::TrimEnd(packet_->ShownText(Replies()[0])), "Costs 5 \xE2\x82\xAC\nand more");
+}
+
 // TOREADER.EXT's area flags: P fixes Private on, O fixes it off, R refuses
 // Save with a box naming the area and keeps the text; moving to another
 // area applies that area's rule. A QWKE packet takes longer fields.
@@ -502,6 +545,7 @@ TEST_F(ComposeMsgDlgTest, TheAreaFlagsRuleThePrivateBoxAndSave) {
 // (any name): the From shown follows the chosen area, and Save, a later
 // edit and a reply to the saved message all use the name it went out under.
 TEST_F(ComposeMsgDlgTest, TheAliasIsTheSenderWhereTheAreaTakesIt) {
+    settings::Write(settings::QuoteAttribution, "");  // the quote alone, without its attribution line
     PacketBuilder builder("MYBBS");
     builder.User("JOHN DOE")
         .Conference(1, "Handles")

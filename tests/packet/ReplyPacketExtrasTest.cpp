@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PacketTestSupport.h"
+#include "TodaysBoard.h"
 #include "packet/BuiltinArchiver.h"
 #include "packet/QwkeFiles.h"
 #include "packet/ReplyExtras.h"
@@ -25,21 +26,6 @@ using packet::AreaChangeKind;
 using packet::QueuedVote;
 using packet::VoteKind;
 using testing_support::ReadFile;
-
-// Conference 1 (read-only) with a message that has a Message-ID, a poll of
-// three answers allowing two; conference 2 not sent.
-PacketBuilder TodaysBoard() {
-    PacketBuilder builder;
-    builder.Conference(1, "General")
-        .Message({.number = 1, .subject = "Has an id", .headers = {"Message-ID: <m@x>"}})
-        .Message({.number = 7,
-                  .status = 'V',
-                  .voting = {"[poll:<p@x>]", "Subject: Colour?", "PollAnswer0 = Red", "PollAnswer1 = Green",
-                             "PollAnswer2 = Blue", "MaxVotes = 2", "Conference: 1"}})
-        .Conference(2, "Other")
-        .ToReader({"AREA 1 aR", "AREA 2 O"});
-    return builder;
-}
 
 // The files of a reply packet, by name.
 std::map<std::string, std::string> Unpacked(const fs::path& replyPacket, const fs::path& into) {
@@ -79,7 +65,8 @@ protected:
     static void QueueAll(MessageData& model) {
         packet::ReplyStore& replies = model.Replies();
         ASSERT_TRUE(replies.AddReply(0, false, 1, "JOHN DOE", "SYSOP", "Plain", "one\xE3two"));
-        ASSERT_TRUE(replies.AddUtf8Reply(0, false, 0, "JOHN DOE", "Zo\xC3\xAB", "Prijs: 5 \xE2\x82\xAC",
+        ASSERT_TRUE(replies.AddUtf8Reply(0, false, 0, "JOHN DOE", "Zo\xC3\xAB",
+                                         "Prijs van de koffie: 5 \xE2\x82\xAC, graag",
                                          "Het kost 5 \xE2\x82\xAC.\nGroet"));
         ASSERT_TRUE(replies.QueueVote(1, "<m@x>", true, "Has an id", false).ok());
         ASSERT_TRUE(replies.QueueBallot(model.Areas().Votes().Polls()[0], {0, 2}).ok());
@@ -102,7 +89,7 @@ TEST_F(ReplyPacketExtrasTest, AReplyPacketCarriesVotesBallotsAreaChangesAndUtf8R
     EXPECT_EQ(msg.substr(plain + 116, 6), "2     ");
     EXPECT_EQ(msg.substr(utf8 + 116, 6), "2     ");
     EXPECT_EQ(msg.substr(utf8 + 21, 25), "Zo\xC3\xAB" + std::string(21, ' ')) << "UTF-8 in the header";
-    EXPECT_EQ(msg.substr(utf8 + 71, 25), "Prijs: 5 \xE2\x82\xAC" + std::string(13, ' '));
+    EXPECT_EQ(msg.substr(utf8 + 71, 25), "Prijs van de koffie: 5   ") << "cut before the character that does not fit";
     EXPECT_EQ(msg.substr(utf8 + 128, 128), "Het kost 5 \xE2\x82\xAC.\nGroet" + std::string(107, ' '))
         << "LF, not 0xE3, ends its lines";
     for (const std::size_t vote : {up, ballot}) {
@@ -145,7 +132,7 @@ TEST_F(ReplyPacketExtrasTest, AReplyPacketCarriesVotesBallotsAreaChangesAndUtf8R
     ASSERT_TRUE(utf8Section.has_value());
     EXPECT_TRUE(utf8Section->utf8);
     EXPECT_EQ(utf8Section->to, "Zo\xC3\xAB");
-    EXPECT_EQ(utf8Section->subject, "Prijs: 5 \xE2\x82\xAC");
+    EXPECT_EQ(utf8Section->subject, "Prijs van de koffie: 5 \xE2\x82\xAC, graag");
     EXPECT_NE(files.at("HEADERS.DAT").find("[180]\nUtf8: true\n"), std::string::npos) << "exactly \"true\"";
 
     EXPECT_EQ(files.at("TODOOR.EXT"), "AREA 2 a\r\nRESET 1 20\r\n");
@@ -185,8 +172,9 @@ TEST_F(ReplyPacketExtrasTest, WhatIsQueuedComesBackFromTheKeptFilesAndFromTheRep
         // An old reply keeps its whole text, the blanks of its last block too.
         EXPECT_EQ(platform::TrimEnd(model.MessageText(queued[0])), "one\xE3two");
         EXPECT_TRUE(model.IsUtf8(queued[1]));
-        EXPECT_EQ(model.ShownTo(queued[1]), "Zo\xC3\xAB");
-        EXPECT_EQ(model.ShownSubject(queued[1]), "Prijs: 5 \xE2\x82\xAC");
+        // Fields as the header wrote them, its padding kept, as any old reply's.
+        EXPECT_EQ(platform::TrimEnd(model.ShownTo(queued[1])), "Zo\xC3\xAB");
+        EXPECT_EQ(model.ShownSubject(queued[1]), "Prijs van de koffie: 5 \xE2\x82\xAC, graag") << "whole";
         EXPECT_EQ(platform::TrimEnd(model.ShownText(queued[1])), "Het kost 5 \xE2\x82\xAC.\nGroet");
     };
     std::map<std::string, std::string> first;
@@ -245,7 +233,11 @@ TEST_F(ReplyPacketExtrasTest, AreaChangesAloneStillCarryTheFirstBlockOfTheReplyM
         EXPECT_EQ(std::distance(fs::directory_iterator(tmp()), fs::directory_iterator()), 1)
             << "the packet's own directory alone: the packing's own is gone";
 
-        // Taken back, nothing is left to send and nothing is kept.
+        // Sent, or taken back: nothing is left to send and nothing is kept.
+        ASSERT_TRUE(model->Replies().QueueVote(1, "<m@x>", true, "Has an id", false).ok());
+        model->Replies().ForgetVotesAndAreaChanges();
+        EXPECT_TRUE(model->Replies().QueuedVotes().empty());
+        ASSERT_TRUE(model->Replies().QueueAreaChange({.kind = AreaChangeKind::Drop, .conference = 1}).ok());
         ASSERT_TRUE(model->Replies().TakeBackAreaChange(AreaChangeKind::Drop, 1));
         ASSERT_TRUE(model->Replies().KeepQueued().ok());
         EXPECT_TRUE(model->Replies().WriteReplyFile().NothingToWrite());

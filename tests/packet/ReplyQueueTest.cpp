@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PacketTestSupport.h"
+#include "TodaysBoard.h"
 #include "packet/Netmail.h"
 #include "packet/QwkeFiles.h"
 #include "packet/ReplyExtras.h"
@@ -18,27 +19,6 @@ using packet::AreaChange;
 using packet::AreaChangeKind;
 using packet::QueuedVote;
 using packet::VoteKind;
-
-// A board of today: a read-only conference with a message that has a
-// Message-ID and one that has none, a poll of three answers allowing two,
-// and a closed poll.
-PacketBuilder TodaysBoard() {
-    PacketBuilder builder;
-    builder.Conference(1, "General")
-        .Message({.number = 1, .subject = "Has an id", .headers = {"Message-ID: <m@x>"}})
-        .Message({.number = 2, .subject = "Has none", .headers = {"Organization: None"}})
-        .Message({.number = 3,
-                  .status = 'V',
-                  .voting = {"[poll:<p@x>]", "Subject: Colour?", "PollAnswer0 = Red", "PollAnswer1 = Green",
-                             "PollAnswer2 = Blue", "MaxVotes = 2", "Conference: 1"}})
-        .Message({.number = 4,
-                  .status = 'V',
-                  .voting = {"[poll:<q@x>]", "Subject: Closed?", "PollAnswer0 = Yes", "Conference: 1"}})
-        .Message({.number = 5, .status = 'V', .voting = {"[close:<c@x>]", "In-Reply-To: <q@x>"}})
-        .Conference(2, "Other")
-        .ToReader({"AREA 1 aR", "AREA 2 O"});
-    return builder;
-}
 
 class ReplyQueueTest : public PacketTest {};
 

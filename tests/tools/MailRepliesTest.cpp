@@ -15,6 +15,7 @@
 #include "platform/BoardLockFile.h"
 #include "platform/Settings.h"
 #include "platform/TestDirectory.h"
+#include "packet/TodaysBoard.h"
 #include "testkit/packetbuilder/PacketBuilder.h"
 #include "tools/ToolRun.h"
 
@@ -24,23 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using packetbuilder::PacketBuilder;
 using testing_support::ReadFile;
-
-// A board of today: a read-only conference 1 with a message that has a
-// Message-ID (1) and one that has none (2), a poll (7) of three answers
-// allowing two; conference 2 open for posting.
-PacketBuilder TodaysBoard() {
-    PacketBuilder builder("VERT");
-    builder.Conference(1, "General")
-        .Message({.number = 1, .subject = "Has an id", .headers = {"Message-ID: <m@x>"}})
-        .Message({.number = 2, .subject = "Has none", .headers = {"Organization: None"}})
-        .Message({.number = 7,
-                  .status = 'V',
-                  .voting = {"[poll:<p@x>]", "Subject: Colour?", "PollAnswer0 = Red", "PollAnswer1 = Green",
-                             "PollAnswer2 = Blue", "MaxVotes = 2", "Conference: 1"}})
-        .Conference(2, "Chat")
-        .ToReader({"AREA 1 aR", "AREA 2 a"});
-    return builder;
-}
 
 class MailRepliesTest : public ::testing::Test {
 protected:
@@ -88,7 +72,7 @@ protected:
 };
 
 TEST_F(MailRepliesTest, PostVoteAndAreasAddToTheReplyPacketKeepingWhatWasQueued) {
-    const fs::path packet = Packet(TodaysBoard());
+    const fs::path packet = Packet(packet_testing::TodaysBoard("VERT"));
     home_.Write("text.txt", "Hello from a script: 5 \xE2\x82\xAC.\r\nBye\n");
     ExpectDone(Mail({"post", packet.string(), "--conference", "2", "--to", "All", "--subject", "Weekly advert",
                      "--text-file", (home_ / "text.txt").string()}),
@@ -98,7 +82,7 @@ TEST_F(MailRepliesTest, PostVoteAndAreasAddToTheReplyPacketKeepingWhatWasQueued)
                      "--text-file", (home_ / "plain.txt").string(), "--private", "--reply-to", "2"}),
                ReplyPacket());
     ExpectDone(Mail({"vote", packet.string(), "--message", "1:1", "--up"}), ReplyPacket());
-    ExpectDone(Mail({"vote", packet.string(), "--message", "1:7", "--answer", "1,3"}), ReplyPacket());
+    ExpectDone(Mail({"vote", packet.string(), "--message", "1:3", "--answer", "1,3"}), ReplyPacket());
     ExpectDone(Mail({"areas", packet.string(), "--subscribe", "2", "--drop", "1", "--reset", "2:20"}), ReplyPacket());
 
     const std::map<std::string, std::string> files = ReplyFiles("rep");
@@ -133,7 +117,7 @@ TEST_F(MailRepliesTest, PostVoteAndAreasAddToTheReplyPacketKeepingWhatWasQueued)
 }
 
 TEST_F(MailRepliesTest, WhatTheBoardWouldRefuseIsOneLineAndChangesNothing) {
-    const fs::path packet = Packet(TodaysBoard());
+    const fs::path packet = Packet(packet_testing::TodaysBoard("VERT"));
     home_.Write("text.txt", "Hi\n");
     ExpectDone(Mail({"post", packet.string(), "--conference", "2", "--to", "All", "--subject", "First", "--text-file",
                      (home_ / "text.txt").string()}),
@@ -167,9 +151,9 @@ TEST_F(MailRepliesTest, WhatTheBoardWouldRefuseIsOneLineAndChangesNothing) {
          {"vote", packet.string(), "--message", "1:2", "--down"},
          "no Message-ID"},
         {"more answers than MaxVotes",
-         {"vote", packet.string(), "--message", "1:7", "--answer", "1,2,3"},
+         {"vote", packet.string(), "--message", "1:3", "--answer", "1,2,3"},
          "allows 2 answers, not 3"},
-        {"an answer the poll lacks", {"vote", packet.string(), "--message", "1:7", "--answer", "4"}, "no answer 4"},
+        {"an answer the poll lacks", {"vote", packet.string(), "--message", "1:3", "--answer", "4"}, "no answer 4"},
         {"answering a message that is no poll",
          {"vote", packet.string(), "--message", "1:1", "--answer", "1"},
          "no poll as message 1 of conference 1"},
@@ -214,7 +198,7 @@ TEST_F(MailRepliesTest, WhatTheBoardWouldRefuseIsOneLineAndChangesNothing) {
 }
 
 TEST_F(MailRepliesTest, ABoardOpenElsewhereIsLeftAlone) {
-    const fs::path packet = Packet(TodaysBoard());
+    const fs::path packet = Packet(packet_testing::TodaysBoard("VERT"));
     const auto lock = platform::BoardLockFile::Take(home_ / "packets", "VERT");
     ASSERT_EQ(lock->Outcome(), platform::BoardLockFile::Result::Taken);
     const ToolRun run = Mail({"areas", packet.string(), "--drop", "2"});
@@ -225,7 +209,7 @@ TEST_F(MailRepliesTest, ABoardOpenElsewhereIsLeftAlone) {
 }
 
 TEST_F(MailRepliesTest, AWrongCommandLineShowsTheUsage) {
-    const std::string packet = Packet(TodaysBoard()).string();
+    const std::string packet = Packet(packet_testing::TodaysBoard("VERT")).string();
     const std::vector<std::string> cases[] = {
         {"post"},
         {"post", packet, "--conference", "2", "--to", "All", "--subject", "S"},
