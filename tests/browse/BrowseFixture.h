@@ -64,7 +64,10 @@ protected:
     }
 
     void Load(const PacketBuilder& builder) { model_ = &packets_.Hold(Open(builder)); }
+    // As the program closes a packet: its windows first, then the packet.
     void ClosePacket() {
+        qDeleteAll(mdi_->subWindowList());
+        areaWindow_.reset();
         packets_.Close();
         model_ = nullptr;
     }
