@@ -13,6 +13,7 @@
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
 #include "browse/MessageFields.h"
+#include "ui/Cp437Text.h"
 #include "ui/Text.h"
 
 namespace {
@@ -127,8 +128,15 @@ MessageListModel::Line MessageListModel::KeptLine(const packet::MessageHeader& r
     return line;
 }
 
+QString MessageListModel::AreaName(const Line& line) {
+    if (line.kept) return line.kept->areaName;
+    const packet::AreaRecord* area = line.packet != nullptr ? line.packet->Areas().GetArea(line.area) : nullptr;
+    return area != nullptr ? ui::FromCp437(area->Name) : QString();
+}
+
 std::string MessageListModel::Field(const Line& line, Column column) {
     if (column == kVotes) return VotesText(line.upVotes, line.downVotes).toStdString();
+    if (column == kArea) return AreaName(line).toStdString();
     if (line.kept) {
         const Kept& kept = *line.kept;
         if (column == kArea) return kept.areaName.toStdString();

@@ -101,7 +101,8 @@ public:
     bool HasVotes() const;
     // A field of a line as shown: the area's name, the date, From, To, the votes or the subject.
     static std::string Field(const Line& line, Column column);
-    static QString AreaName(const Line& line) { return line.kept ? line.kept->areaName : QString(); }
+    // The kept name, else the packet's name of the line's area.
+    static QString AreaName(const Line& line);
     // What the date, From, To or votes of a line are made of, for telling fields
     // apart without making them (MessageListView measures each field once):
     // the bytes and how they are read (0 as shown, 1 CP437, 2 UTF-8). Two

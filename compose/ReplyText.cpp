@@ -6,6 +6,7 @@
 #include "packet/MessageData.h"
 #include "packet/QwkFormat.h"
 #include "platform/Cp437.h"
+#include "platform/Settings.h"
 #include "platform/Utf8.h"
 #include "text/ColourText.h"
 #include "platform/Trim.h"
@@ -102,6 +103,50 @@ std::string QuoteText(std::string_view text, std::string_view sender) {
     return packet::qwk::JoinLines(quoted, "\r\n");
 }
 
+bool LeftOutOfQuote(std::string_view line) {
+    if (!line.empty() && line.front() == '\x01') return true;
+    if (line == "---" || line.starts_with("--- ")) return true;
+    std::string_view text = line;
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.starts_with("* Origin:") || text.starts_with("\xFE Synchronet \xFE")) return true;
+    if (text.starts_with("SEEN-BY:")) return true;
+    // "@MSGID:", "@REPLY:", "@PID:", "@TZ:" ...: "@", capitals, ":".
+    if (line.size() > 2 && line.front() == '@') {
+        std::size_t at = 1;
+        while (at < line.size() && line[at] >= 'A' && line[at] <= 'Z') ++at;
+        return at > 1 && at < line.size() && line[at] == ':';
+    }
+    return false;
+}
+
+std::string Attribution(std::string_view pattern, std::string_view date, std::string_view from, std::string_view to) {
+    std::string line;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%' || i + 1 == pattern.size()) {
+            line += pattern[i];
+            continue;
+        }
+        switch (pattern[++i]) {
+            case 'd':
+                line += date;
+                break;
+            case 'f':
+                line += from;
+                break;
+            case 't':
+                line += to;
+                break;
+            case '%':
+                line += '%';
+                break;
+            default:
+                line += '%';
+                line += pattern[i];
+        }
+    }
+    return line;
+}
+
 bool HasOwnText(const std::vector<std::string>& lines) {
     return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
         const std::string_view text = platform::TrimEnd(line);
@@ -119,7 +164,13 @@ std::string AsCp437(bool utf8, std::string_view bytes) {
 
 // The answered text's lines in CP437. A text with colour codes is quoted as
 // the reader sees it: its stripped text.
-std::vector<std::string> QuotedLines(std::string_view body, bool utf8) {
+std::vector<std::string> QuotedLines(std::string_view answeredBody, bool utf8) {
+    // The lines a reader or a board added go first, read as they came (a
+    // kludge's Ctrl-A is no colour code).
+    std::vector<std::string_view> kept = packet::qwk::ShownLines(answeredBody, utf8);
+    std::erase_if(kept, [](std::string_view line) { return LeftOutOfQuote(line); });
+    const std::string joined = packet::qwk::JoinLines(kept, "\n");
+    const std::string_view body = joined;
     std::vector<std::string> lines;
     if (const std::string shown = packet::qwk::ShownBody(body, utf8); text::HasColourCodes(shown)) {
         const std::string stripped = text::StrippedText(shown);
@@ -128,19 +179,30 @@ std::vector<std::string> QuotedLines(std::string_view body, bool utf8) {
             lines.push_back(platform::EncodeCp437(std::string_view(stripped).substr(from, end - from)));
             from = end + 1;
         }
-        return lines;
+    } else {
+        for (std::string_view line : packet::qwk::ShownLines(body, utf8)) lines.push_back(AsCp437(utf8, line));
     }
-    for (std::string_view line : packet::qwk::ShownLines(body, utf8)) lines.push_back(AsCp437(utf8, line));
     return lines;
 }
 
-// `from` and `subject` as CP437.
-ReplyDraft Draft(const packet::MessageData& packet, const std::string& from, std::string_view subject,
-                 std::string_view body, bool utf8, bool isPrivate, std::uint16_t conference, std::int32_t number) {
+// The answered message's fields as CP437.
+struct Answered {
+    std::string from, to, date;
+    std::string_view subject;
+};
+
+ReplyDraft Draft(const packet::MessageData& packet, const Answered& fields, std::string_view body, bool utf8,
+                 bool isPrivate, std::uint16_t conference, std::int32_t number) {
+    const std::string& from = fields.from;
     ReplyDraft draft;
     draft.sender = packet.CopyUserName();
-    draft.subject = ReplySubject(subject, SubjectLength(packet.IsQwke()));
+    draft.subject = ReplySubject(fields.subject, SubjectLength(packet.IsQwke()));
     draft.text = QuoteText(packet::qwk::JoinLines(QuotedLines(body, utf8)), from);
+    if (!fields.date.empty()) {
+        const std::string attribution = Attribution(settings::Read(settings::QuoteAttribution), fields.date,
+                                                    platform::TrimEnd(from), platform::TrimEnd(fields.to));
+        if (!attribution.empty()) draft.text = attribution + "\r\n" + draft.text;
+    }
     draft.addressee = from;
     draft.isPrivate = isPrivate;
     draft.area = packet.Areas().FindAreaByNumber(static_cast<std::int16_t>(conference));
@@ -152,13 +214,19 @@ ReplyDraft Draft(const packet::MessageData& packet, const std::string& from, std
 
 ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const packet::MessageHeader& answered) {
     const bool utf8 = packet.IsUtf8(&answered);
-    return Draft(packet, AsCp437(utf8, packet.LongFrom(&answered)), AsCp437(utf8, packet.LongSubject(&answered)),
-                 packet.BodyText(&answered), utf8, answered.IsPrivate(), answered.Conference, answered.Number);
+    const std::string subject = AsCp437(utf8, packet.LongSubject(&answered));
+    const Answered fields{AsCp437(utf8, packet.LongFrom(&answered)), AsCp437(utf8, packet.LongTo(&answered)),
+                          std::string(platform::Trim(answered.Date.view())), subject};
+    return Draft(packet, fields, packet.BodyText(&answered), utf8, answered.IsPrivate(), answered.Conference,
+                 answered.Number);
 }
 
 ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const AnsweredMessage& answered) {
-    return Draft(packet, AsCp437(true, answered.from), AsCp437(true, answered.subject), answered.body, answered.utf8,
-                 answered.isPrivate, answered.conference, answered.number);
+    const std::string subject = AsCp437(true, answered.subject);
+    const Answered fields{AsCp437(true, answered.from), AsCp437(true, answered.to), AsCp437(true, answered.date),
+                          subject};
+    return Draft(packet, fields, answered.body, answered.utf8, answered.isPrivate, answered.conference,
+                 answered.number);
 }
 
 std::string SignatureBlock(std::string_view tagLine, char separator) {

@@ -66,17 +66,28 @@ std::string QuoteMark(std::string_view sender);
 // lines that each carry the new mark and the line's earlier marks ("A> B> "),
 // so no word (and no character) is ever split: a longer word stands alone.
 std::string QuoteText(std::string_view text, std::string_view sender);
+// Whether a line of an answered text stays out of its quote: a tear line
+// ("---", "--- " and what follows), an origin line (" * Origin: ...", " \xFE
+// Synchronet \xFE ..."), a kludge line (Ctrl-A first, "SEEN-BY:", "@MSGID:"
+// and the like). CP437 bytes.
+bool LeftOutOfQuote(std::string_view line);
+// The line before a reply's quote: `pattern` (the setting, "On %d, %f wrote
+// to %t:") with %d, %f and %t replaced by the date, the sender and the
+// addressee; %% is "%". Empty for an empty pattern.
+std::string Attribution(std::string_view pattern, std::string_view date, std::string_view from, std::string_view to);
 // Whether the lines hold anything of the writer's own: a line that is not
 // blank and not a quote.
 bool HasOwnText(const std::vector<std::string>& lines);
 // The draft of a reply to `answered`, a record of `packet`: its long
-// subject and sender, its shown text (kludge block removed, lines as shown),
-// all as CP437 whatever the answered message's character set.
+// subject and sender, its shown text (kludge block removed, lines as shown,
+// without the lines LeftOutOfQuote) quoted after the attribution line of
+// the setting, all as CP437 whatever the answered message's character set.
 ReplyDraft MakeReplyDraft(const packet::MessageData& packet, const packet::MessageHeader& answered);
 // A message answered that is no record of the open packet (an earlier
 // packet's, kept in the archive).
 struct AnsweredMessage {
     std::string from, subject;  // UTF-8, the long forms where there are
+    std::string to, date;       // UTF-8; without a date the quote has no attribution line
     std::string_view body;      // the text after its kludge lines, in its character set
     bool utf8 = false;
     bool isPrivate = false;

@@ -80,6 +80,9 @@ inline constexpr TextKey LastBoard{"Boards", "Last Board", "", 256};
 // The largest packet Get Mail downloads, in MB: a packet's MESSAGES.DAT of
 // at most 2^24 blocks of 128 bytes (2048 MB), and room for the rest of it.
 inline constexpr IntKey LargestDownload{"Boards", "Largest Download", 2560};
+// The line a reply's quote starts with: %d the answered message's date, %f
+// its sender, %t its addressee; empty: none.
+inline constexpr TextKey QuoteAttribution{"Compose", "Attribution", "On %d, %f wrote to %t:", 128};
 // The external editor of the compose dialog: a program and its arguments; empty: none.
 inline constexpr TextKey EditorCommand{"Editor", "Command", "", 256};
 // How message texts and bulletins show: colour codes rendered (else

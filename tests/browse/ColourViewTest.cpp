@@ -82,6 +82,7 @@ protected:
 };
 
 TEST_F(ColourViewTest, ACodedTextIsDrawnInPcColoursOnBlackOrShownStripped) {
+    settings::Write(settings::QuoteAttribution, "");  // the quote alone, without its attribution line
     LoadColours();
     TReadWindow* window = ReadMessage(Area("Art"), 1);
     MessageTextBox* box = window->TextBox();
@@ -125,6 +126,7 @@ TEST_F(ColourViewTest, ACodedTextIsDrawnInPcColoursOnBlackOrShownStripped) {
 }
 
 TEST_F(ColourViewTest, ATextWithoutCodesShowsAsItIs) {
+    settings::Write(settings::QuoteAttribution, "");  // the quote alone, without its attribution line
     LoadColours();
     TReadWindow* window = ReadMessage(Area("Art"), 2);
     MessageTextBox* box = window->TextBox();
@@ -136,6 +138,7 @@ TEST_F(ColourViewTest, ATextWithoutCodesShowsAsItIs) {
 }
 
 TEST_F(ColourViewTest, LongLinesWrapAtTheWindowsWidthOrScrollSideways) {
+    settings::Write(settings::QuoteAttribution, "");  // the quote alone, without its attribution line
     LoadColours();
     TReadWindow* window = ReadMessage(Area("Art"), 3);
     ReadFrame()->resize(600, 400);

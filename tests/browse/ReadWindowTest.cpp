@@ -200,6 +200,7 @@ TEST_F(ReadWindowTest, TheTextIsDecodedWithEachLineSeparatorALineOfItsOwnAndNoth
 // subject and sender, its text begins with a kludge block and ends lines
 // with LF. The window, the list and the reply show what the user wrote.
 TEST_F(ReadWindowTest, ATodaysMessageShowsItsLongFieldsAndTextAndTheReplyAnswersThem) {
+    settings::Write(settings::QuoteAttribution, "");  // the quote alone, without its attribution line
     const std::string subject = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln und eine sehr lange Betreffzeile dazu, wirklich";
     PacketBuilder builder("MYBBS");
     builder.User("JOHN DOE").Conference(1, "Local").ToReader({"AREA 1 aX"});
@@ -397,6 +398,7 @@ TEST_F(ReadWindowTest, CopyPutsTheSelectionOnTheClipboardOrSaysThereIsNone) {
 }
 
 TEST_F(ReadWindowTest, TheReplyDraftQuotesEveryLineAndAddressesTheSender) {
+    settings::Write(settings::QuoteAttribution, "");  // the quote alone, without its attribution line
     std::string longText;
     for (int i = 0; i < 2000; ++i) {
         if (i > 0) longText += packet::qwk::kLineSeparator;
@@ -442,6 +444,37 @@ TEST_F(ReadWindowTest, TheReplyDraftQuotesEveryLineAndAddressesTheSender) {
     EXPECT_FALSE(window->MakeReplyDraft());
 }
 
+// The quote starts with the attribution line of the setting (by default
+// "On DATE, FROM wrote to TO:", off when empty) and leaves out the lines a
+// reader or a board added: tear line, origin line, kludge lines.
+TEST_F(ReadWindowTest, TheQuoteStartsWithItsAttributionAndLeavesOutTearOriginAndKludgeLines) {
+    PacketBuilder builder("MYBBS");
+    builder.User("JOHN DOE");
+    builder.Conference(1, "Main Board");
+    builder.Message({.to = "JOHN DOE",
+                     .from = "jane smith",
+                     .date = "03-07-24",
+                     .text = JoinLines({"\x01MSGID: 1:2/3 4", "@TZ: 0000", "Hello there,", "---- kept", "---",
+                                        " * Origin: Somewhere (1:2/3)", "SEEN-BY: 1/2", "",
+                                        " \xFE Synchronet \xFE Vertrauen", "@ the end: kept"})});
+    Load(builder);
+    TReadWindow* window = ReadMessage(Area("Main Board"), 1);
+    struct Case {
+        const char* setting;
+        const char* firstLine;
+    };
+    for (const Case& c : {Case{nullptr, "On 03-07-24, jane smith wrote to JOHN DOE:"},
+                          Case{"%f (%%) on %d:", "jane smith (%) on 03-07-24:"}, Case{"", ""}}) {
+        if (c.setting != nullptr) settings::Write(settings::QuoteAttribution, c.setting);
+        const std::optional<ReplyDraft> draft = window->MakeReplyDraft();
+        ASSERT_TRUE(draft);
+        const std::string expected = std::string(c.firstLine) + "\r\n";
+        const std::string quote = "J> Hello there,\r\nJ> ---- kept\r\nJ>\r\nJ> @ the end: kept";
+        const bool off = c.setting != nullptr && *c.setting == '\0';
+        EXPECT_EQ(TrimEnd(draft->text), (off ? "" : expected) + quote)
+            << (c.setting != nullptr ? c.setting : "the default");
+    }
+}
 
 TEST_F(ReadWindowTest, ItsCommandsAreLiveInTheFrameWhileTheFocusIsInsideIt) {
     Load(Standard());

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <optional>
 
+#include "platform/Settings.h"
 #include "ComposeFixture.h"
 #include "ui/Commands.h"
 #include "model/PacketModel.h"
@@ -544,6 +545,7 @@ TEST_F(ComposeMsgDlgTest, TheAreaFlagsRuleThePrivateBoxAndSave) {
 // (any name): the From shown follows the chosen area, and Save, a later
 // edit and a reply to the saved message all use the name it went out under.
 TEST_F(ComposeMsgDlgTest, TheAliasIsTheSenderWhereTheAreaTakesIt) {
+    settings::Write(settings::QuoteAttribution, "");  // the quote alone, without its attribution line
     PacketBuilder builder("MYBBS");
     builder.User("JOHN DOE")
         .Conference(1, "Handles")

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <regex>
 
+#include "platform/Settings.h"
 #include "AppSessionFixture.h"
 #include "ui/Commands.h"
 #include "browse/MessageListView.h"
@@ -87,6 +88,7 @@ protected:
 };
 
 TEST_F(EndToEndTest, ANewMessageAndAReplyWrittenInTheDialogsReachTheReplyPacketByteForByte) {
+    settings::Write(settings::QuoteAttribution, "");  // the quote alone, without its attribution line
     const fs::path replies = home_ / "replies";
     fs::create_directories(replies);
     settings::Write(settings::ReplyPackets, replies.string());

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "platform/Settings.h"
 #include "AppSessionFixture.h"
 #include "ui/Commands.h"
 #include "browse/MessageListView.h"
@@ -163,6 +164,7 @@ TEST_F(WiringTest, EnterMessageIsLiveInTheAreaListOnlyAndComposesANewMessageInIt
 }
 
 TEST_F(WiringTest, ReplyComposesTheDraftAndSaveAddsItToRepliesAndUpdatesTheAreaList) {
+    settings::Write(settings::QuoteAttribution, "");  // the quote alone, without its attribution line
     TReadWindow* reader = ReadFirst("Personal\t1", Area("Personal"));
     ASSERT_NE(reader, nullptr);
     ASSERT_EQ(reader->MessageNumber(), 3);
