@@ -512,8 +512,8 @@ TEST_F(BoardCommandsTest, ThePacketsCommandsCarryThemOut) {
     TReadWindow* read = ReadMessage(Area("General"), 1);
     Activate(*read);
     FindCommands packetCommands(Client(), packets_, listFont_);
-    for (const int command : {cm::VoteUp, cm::VoteDown, cm::AnswerPoll, cm::SubscribeArea, cm::DropArea,
-                              cm::ResetArea, cm::ReplyByNetmail}) {
+    for (const int command : {cm::VoteUp, cm::VoteDown, cm::AnswerPoll, cm::SubscribeArea, cm::DropArea, cm::ResetArea,
+                              cm::ReplyByNetmail}) {
         EXPECT_TRUE(packetCommands.HasCommand(command)) << command;
     }
     EXPECT_TRUE(packetCommands.IsCommandEnabled(cm::VoteDown));
