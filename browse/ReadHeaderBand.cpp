@@ -251,9 +251,11 @@ std::vector<ReadHeaderBand::HeaderText> ReadHeaderBand::Texts() const {
     for (std::size_t i = 0; i < extras.below.size(); ++i) {
         const int row = p.Row(4 + static_cast<int>(i / 2));
         const bool left = i % 2 == 0;
+        // A left field alone in its row may run on to the right.
+        const bool alone = left && i + 1 == extras.below.size();
         add(extras.below[i].label, left ? p.leftLabel : p.rightLabel, row, false, p.right);
         add(extras.below[i].value, left ? p.leftValue : p.rightValue, row + drop, true,
-            left ? p.rightLabel - kGap : p.right);
+            left && !alone ? p.rightLabel - kGap : p.right);
     }
     return texts;
 }

@@ -17,6 +17,7 @@
 
 #include "BrowseFixture.h"
 #include "browse/BoardCommands.h"
+#include "browse/FindCommands.h"
 #include "browse/MessageFields.h"
 #include "browse/PollAnswerDlg.h"
 #include "ui/Commands.h"
@@ -503,6 +504,23 @@ TEST_F(BoardCommandsTest, QueuedVotesStandInRepliesAndDeleteTakesThemBack) {
     EXPECT_TRUE(Votes().empty());
     Settle();
     EXPECT_EQ(ReadWindow(), nullptr) << "none left";
+}
+
+// The open packet's commands answer these for the window in front.
+TEST_F(BoardCommandsTest, ThePacketsCommandsCarryThemOut) {
+    Load(TodaysBoard());
+    TReadWindow* read = ReadMessage(Area("General"), 1);
+    Activate(*read);
+    FindCommands packetCommands(Client(), packets_, listFont_);
+    for (const int command : {cm::VoteUp, cm::VoteDown, cm::AnswerPoll, cm::SubscribeArea, cm::DropArea, cm::ResetArea,
+                              cm::ReplyByNetmail}) {
+        EXPECT_TRUE(packetCommands.HasCommand(command)) << command;
+    }
+    EXPECT_TRUE(packetCommands.IsCommandEnabled(cm::VoteDown));
+    EXPECT_FALSE(packetCommands.IsCommandEnabled(cm::AnswerPoll));
+    packetCommands.Handle(cm::VoteDown);
+    ASSERT_EQ(Votes().size(), 1u);
+    EXPECT_EQ(Votes()[0].kind, packet::VoteKind::Down);
 }
 
 }  // namespace
