@@ -140,6 +140,33 @@ protected:
     QString StatusText() const { return Frame()->statusBar()->currentMessage(); }
 };
 
+// Without a packet the client says what to do; the words go once a window stands there.
+TEST_F(MainFrameTest, TheEmptyClientSaysHowToOpenAPacketGetMailOrTryTheDemo) {
+    MdiClientWindow* client = Frame()->Client();
+    for (const char* what : {"File > Open", "File > Get Mail", "demo"}) {
+        EXPECT_TRUE(MdiClientWindow::EmptyHint().contains(QLatin1String(what))) << what;
+    }
+    // The pixels of the client's middle band: the hint's text in the background's colour.
+    const auto inkInTheMiddle = [client] {
+        QApplication::processEvents();
+        const QImage image = client->viewport()->grab().toImage();
+        const QRgb background = image.pixel(1, 1);
+        int ink = 0;
+        for (int y = image.height() / 3; y < 2 * image.height() / 3; ++y) {
+            for (int x = 0; x < image.width(); ++x) ink += image.pixel(x, y) != background ? 1 : 0;
+        }
+        return ink;
+    };
+    EXPECT_GT(inkInTheMiddle(), 200);
+    QMdiSubWindow* frame = client->addSubWindow(new QWidget);
+    frame->setGeometry(0, 0, 40, 30);
+    frame->show();
+    EXPECT_EQ(inkInTheMiddle(), 0);
+    frame->close();
+    delete frame;
+    EXPECT_GT(inkInTheMiddle(), 200);
+}
+
 TEST_F(MainFrameTest, CaptionAndMenuAreThoseOfMenuOne) {
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader");
     const QList<QMenu*> popups = Popups();
