@@ -17,6 +17,8 @@
 
 #include "AppFixture.h"
 #include "ui/Commands.h"
+#include <QPushButton>
+#include <QPointer>
 #include "app/MdiClientWindow.h"
 #include "app/StatusBar.h"
 
@@ -139,6 +141,30 @@ protected:
     }
     QString StatusText() const { return Frame()->statusBar()->currentMessage(); }
 };
+
+// Enter presses the push button with the focus in the frame's windows, as
+// Space does; Ctrl+F4 closes the active child window.
+TEST_F(MainFrameTest, EnterPressesTheFocusedButtonAndCtrlF4ClosesTheActiveChild) {
+    auto* button = new QPushButton(QStringLiteral("Go"));
+    int pressed = 0;
+    QObject::connect(button, &QPushButton::clicked, [&pressed] { ++pressed; });
+    QMdiSubWindow* frame = Frame()->Client()->addSubWindow(button);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->show();
+    Frame()->Client()->setActiveSubWindow(frame);
+    button->setFocus();
+    ASSERT_TRUE(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(pressed, 3);
+    QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(pressed, 3);
+    QPointer<QMdiSubWindow> watched = frame;
+    QTest::keyClick(button, Qt::Key_F4, Qt::ControlModifier);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
 
 // Without a packet the client says what to do; the words go once a window stands there.
 TEST_F(MainFrameTest, TheEmptyClientSaysHowToOpenAPacketGetMailOrTryTheDemo) {
