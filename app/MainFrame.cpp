@@ -144,6 +144,7 @@ void MainFrame::BuildMenu() {
     messages->addSeparator();
     AddCommand(messages, "&Enter Message...", cm::EnterMessage);
     AddCommand(messages, "&Reply...", cm::Reply);
+    AddCommand(messages, "Reply &by Netmail...", cm::ReplyByNetmail);
     QMenu* votes = messages->addMenu(ui::Text("Votes and Po&lls"));
     AddCommand(votes, "Vote &Up", cm::VoteUp);
     AddCommand(votes, "Vote &Down", cm::VoteDown);

@@ -4,8 +4,10 @@
 // of a real board's size (1,880 messages and a 758 KB NEWFILES.DAT the
 // program has not seen, so that its bulletins open), next to `unzip -o -qq`
 // of the same packet and, when it is installed, MultiMail (`mm`, in a
-// pseudo-terminal until its area list is drawn), and the program's peak
-// resident size once the area list is shown. With --archive the same launches run once
+// pseudo-terminal until its area list is drawn), and the peak resident sizes
+// of both once the area list is shown. Given two generated sizes or more,
+// the memory each message adds is worked out from the smallest to each
+// larger one, for both programs. With --archive the same launches run once
 // with an empty data home and once with a data home holding an archive of
 // 1,000,000 messages, turn about, and both figures are printed.
 //
@@ -21,6 +23,7 @@
 #include <csignal>
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,7 +57,8 @@ constexpr char kUsage[] =
     "whose bulletins open) and prints the median time from its start to its area\n"
     "list on screen beside `unzip -o -qq` of the same packet and MultiMail (mm,\n"
     "when installed: to its area list drawn in a pseudo-terminal), and the\n"
-    "program's peak resident size once the area list is shown.\n"
+    "peak resident sizes of both once the area list is shown, and the memory each\n"
+    "message adds beyond the smallest packet.\n"
     "\n"
     "  --quick           only the packet of 1,000 messages\n"
     "  --real            only the packet of a real board's size\n"
@@ -140,12 +144,22 @@ packetbuilder::PacketBuilder RealSizeBoard() {
     return board;
 }
 
+// The peak resident size of process `pid` (VmHWM), in megabytes; 0 when it cannot be read.
+double HighWaterMegabytesOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    }
+    return 0;
+}
+
 // MultiMail on `packet` in a pseudo-terminal of 132 x 50 columns: the
-// seconds from its start until the help line of its area list is drawn; -1
-// when it is not installed or never gets there. Its questions about a new
-// .mmailrc (the first run in `home`) are answered "n".
-double MultiMailSeconds(const fs::path& packet, const fs::path& home) {
-    if (::access("/usr/bin/mm", X_OK) != 0) return -1;
+// seconds from its start until the help line of its area list is drawn, and
+// its peak resident size then; seconds -1 when it is not installed or never
+// gets there. Its questions about a new .mmailrc (the first run in `home`)
+// are answered "n".
+Figures MultiMailRun(const fs::path& packet, const fs::path& home) {
+    if (::access("/usr/bin/mm", X_OK) != 0) return {-1, 0};
     fs::create_directories(home);
     winsize size{};
     size.ws_row = 50;
@@ -153,7 +167,7 @@ double MultiMailSeconds(const fs::path& packet, const fs::path& home) {
     const std::int64_t start = MonotonicNanoseconds();
     int fd = -1;
     const pid_t pid = ::forkpty(&fd, nullptr, nullptr, &size);
-    if (pid < 0) return -1;
+    if (pid < 0) return {-1, 0};
     if (pid == 0) {
         ::setenv("TERM", "xterm", 1);
         ::setenv("HOME", home.c_str(), 1);
@@ -161,7 +175,7 @@ double MultiMailSeconds(const fs::path& packet, const fs::path& home) {
         std::_Exit(127);
     }
     std::string screen;
-    double seconds = -1;
+    Figures figures{-1, 0};
     char buffer[65536];
     while (MonotonicNanoseconds() - start < 20'000'000'000) {
         pollfd ready{fd, POLLIN, 0};
@@ -174,7 +188,8 @@ double MultiMailSeconds(const fs::path& packet, const fs::path& home) {
             screen.erase(0, question + 5);
         }
         if (screen.find("select area") != std::string::npos) {
-            seconds = static_cast<double>(MonotonicNanoseconds() - start) / 1e9;
+            figures.seconds = static_cast<double>(MonotonicNanoseconds() - start) / 1e9;
+            figures.peakMegabytes = HighWaterMegabytesOf(pid);
             break;
         }
     }
@@ -186,7 +201,7 @@ double MultiMailSeconds(const fs::path& packet, const fs::path& home) {
     for (const auto& entry : fs::directory_iterator(home / "mmail", error)) {
         if (entry.path().filename().string().rfind("work", 0) == 0) fs::remove_all(entry.path(), error);
     }
-    return seconds;
+    return figures;
 }
 
 bool Launch(const fs::path& packet, const fs::path& work, Figures& figures) {
@@ -241,10 +256,16 @@ int Run(const fs::path& work, const std::vector<int>& sizes, const fs::path& arc
         std::printf("%10s %9s %15s %15s %8s %12s %12s\n", "messages", "unzip s", "launch->list s", "with archive s",
                     "ratio", "peak RSS MB", "with arch MB");
     } else {
-        std::printf("%14s %9s %15s %8s %9s %8s %12s\n", "messages", "unzip s", "launch->list s", "ratio", "mm s",
-                    "/mm", "peak RSS MB");
+        std::printf("%14s %9s %15s %8s %9s %8s %12s %9s\n", "messages", "unzip s", "launch->list s", "ratio", "mm s",
+                    "/mm", "peak RSS MB", "mm MB");
     }
     const fs::path mmHome = work / "mm-home";
+    // Of each generated packet: its messages, the program's peak and MultiMail's (0: not run).
+    struct Peaks {
+        int messages;
+        double program, multiMail;
+    };
+    std::vector<Peaks> peaks;
     for (const int messages : sizes) {
         const bool real = messages == kRealRow;
         const fs::path packet = work / "BENCH.QWK";
@@ -252,7 +273,7 @@ int Run(const fs::path& work, const std::vector<int>& sizes, const fs::path& arc
             std::fprintf(stderr, "cannot write the packet\n");
             return 1;
         }
-        std::vector<double> unzip, launch, peak, archived, archivedPeak, mm;
+        std::vector<double> unzip, launch, peak, archived, archivedPeak, mm, mmPeak;
         for (int i = 0; i < kRuns; ++i) {
             // Bulletins the program has not seen from this board: they open.
             fs::remove_all(settings::DataDirectory() / "bulletins");
@@ -272,8 +293,11 @@ int Run(const fs::path& work, const std::vector<int>& sizes, const fs::path& arc
                 for (const auto& entry : fs::directory_iterator(work / "tmp")) fs::remove_all(entry.path());
             }
             if (!compare) {
-                if (i == 0) static_cast<void>(MultiMailSeconds(packet, mmHome));  // its first run sets it up
-                if (const double seconds = MultiMailSeconds(packet, mmHome); seconds > 0) mm.push_back(seconds);
+                if (i == 0) static_cast<void>(MultiMailRun(packet, mmHome));  // its first run sets it up
+                if (const Figures run = MultiMailRun(packet, mmHome); run.seconds > 0) {
+                    mm.push_back(run.seconds);
+                    mmPeak.push_back(run.peakMegabytes);
+                }
             }
         }
         ::setenv("XDG_DATA_HOME", emptyData.c_str(), 1);
@@ -285,13 +309,14 @@ int Run(const fs::path& work, const std::vector<int>& sizes, const fs::path& arc
         } else {
             const std::string label = real ? std::to_string(kRealMessages) + " +NEWFILES" : std::to_string(messages);
             if (mm.empty()) {
-                std::printf("%14s %9.3f %15.3f %8.2f %9s %8s %12.1f\n", label.c_str(), u, l, l / u, "-", "-",
-                            bench::Median(peak));
+                std::printf("%14s %9.3f %15.3f %8.2f %9s %8s %12.1f %9s\n", label.c_str(), u, l, l / u, "-", "-",
+                            bench::Median(peak), "-");
             } else {
                 const double m = bench::Median(mm);
-                std::printf("%14s %9.3f %15.3f %8.2f %9.3f %8.2f %12.1f\n", label.c_str(), u, l, l / u, m, l / m,
-                            bench::Median(peak));
+                std::printf("%14s %9.3f %15.3f %8.2f %9.3f %8.2f %12.1f %9.1f\n", label.c_str(), u, l, l / u, m, l / m,
+                            bench::Median(peak), bench::Median(mmPeak));
             }
+            if (!real) peaks.push_back({messages, bench::Median(peak), mm.empty() ? 0 : bench::Median(mmPeak)});
         }
         std::fflush(stdout);
     }
@@ -299,6 +324,19 @@ int Run(const fs::path& work, const std::vector<int>& sizes, const fs::path& arc
                 "mm: MultiMail from its start to its area list drawn in a pseudo-terminal (-: not installed).\n",
                 kRuns);
     if (compare) std::printf("ratio: with the archive against without it.\n");
+    // The memory a message adds: the growth of the peak from the smallest packet, per message more.
+    std::sort(peaks.begin(), peaks.end(), [](const Peaks& a, const Peaks& b) { return a.messages < b.messages; });
+    for (std::size_t i = 1; i < peaks.size(); ++i) {
+        const double more = peaks[i].messages - peaks[0].messages;
+        if (more <= 0) continue;
+        auto perMessage = [more](double from, double to) { return (to - from) * 1024 * 1024 / more; };
+        std::printf("GUI memory per message, %d to %d messages: %.0f B (goal: at most 70 B)", peaks[0].messages,
+                    peaks[i].messages, perMessage(peaks[0].program, peaks[i].program));
+        if (peaks[0].multiMail > 0 && peaks[i].multiMail > 0) {
+            std::printf(", MultiMail %.0f B", perMessage(peaks[0].multiMail, peaks[i].multiMail));
+        }
+        std::printf("\n");
+    }
     return 0;
 }
 

@@ -29,6 +29,10 @@ std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet,
     lines.reserve(records.size() + polls.size());
     auto addPolls = [&] {
         for (const int poll : polls) lines.push_back(MessageListModel::MakePollLine(packet, poll, area));
+        if (area != packet.Areas().RepliesArea()) return;
+        for (const packet::QueuedVote& vote : packet.Replies().QueuedVotes()) {
+            lines.push_back(MessageListModel::MakeQueuedVoteLine(vote, area));
+        }
     };
     // The filter's mark and the star, where the archive gives any.
     const auto make = [&](const packet::MessageHeader& record) {
@@ -105,6 +109,12 @@ std::optional<ListPlace> FirstUnread(const std::vector<int>& order, int area, in
     return std::nullopt;
 }
 
+int ItemsOf(const packet::MessageData& packet, int area) {
+    const int votes =
+        area == packet.Areas().RepliesArea() ? static_cast<int>(packet.Replies().QueuedVotes().size()) : 0;
+    return static_cast<int>(PollsOf(packet, area).size()) + votes;
+}
+
 std::vector<int> PollsOf(const packet::MessageData& packet, int area) {
     std::vector<int> polls;
     const std::vector<packet::Poll>& all = packet.Areas().Votes().Polls();
@@ -134,7 +144,7 @@ const MessageListModel& AreaList::Of(model::PacketModel& model, int area) {
     const int filter = model.Marks().Generation();
     const packet::ListOrder& order = packet.Areas().GetListOrder();
     const int orderKey = (order.byDate ? 100 : static_cast<int>(order.key) + 1) * (order.reversed ? -1 : 1);
-    const int count = packet.Areas().GetMessageCount(area);
+    const int count = packet.Areas().GetMessageCount(area) + ItemsOf(packet, area);
     if (&packet != packet_ || area != area_ || threaded != threaded_ || count != count_ || orderKey != orderKey_ ||
         filter != filter_) {
         model_.SetLines(AreaLines(packet, area, threaded, &model.Marks()), threaded);

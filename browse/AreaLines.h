@@ -27,12 +27,15 @@ namespace browse {
 bool ThreadsShown();
 
 // The lines of `area`, as threads when `threaded`, the area's polls after
-// its messages; with `marks`, without the messages the filter hides, the
-// marked and starred ones so.
+// its messages and in "Replies" the votes queued for the board after the
+// replies; with `marks`, without the messages the filter hides, the marked
+// and starred ones so.
 std::vector<MessageListModel::Line> AreaLines(const packet::MessageData& packet, int area, bool threaded,
                                               model::ArchiveMarks* marks);
 // The polls of `area`, by their places among the packet's polls.
 std::vector<int> PollsOf(const packet::MessageData& packet, int area);
+// The lines of `area` that are no messages: its polls, or the queued votes of "Replies".
+int ItemsOf(const packet::MessageData& packet, int area);
 
 // Sorts `list` by `order` (nothing for threads, which keep their order);
 // the column it sorts by, -1 for the list's own order.

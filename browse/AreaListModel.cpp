@@ -50,6 +50,12 @@ int AreaListModel::RowOf(int area) const {
     return found != areas_.end() ? static_cast<int>(found - areas_.begin()) : -1;
 }
 
+int AreaListModel::ListedCount(const packet::MessageData& packet, int area) {
+    const int votes =
+        area == packet.Areas().RepliesArea() ? static_cast<int>(packet.Replies().QueuedVotes().size()) : 0;
+    return packet.Areas().GetMessageCount(area) + votes;
+}
+
 void AreaListModel::SetStarredCount(int count) {
     if (count == starred_) return;
     if (count > 0 && starred_ > 0) {  // the line stays, with another count
@@ -114,11 +120,13 @@ QVariant AreaListModel::data(const QModelIndex& index, int role) const {
     const int area = areas_[static_cast<std::size_t>(index.row())];
     switch (role) {
         case AreaRole: return area;
-        case CountRole: return packet_->Areas().GetMessageCount(area);
+        case CountRole:
+            return ListedCount(*packet_, area);
         case Qt::DisplayRole:
             switch (index.column()) {
                 case kArea: return ui::FromCp437(packet_->Areas().GetArea(area)->Name);
-                case kCount: return QString::number(packet_->Areas().GetMessageCount(area)) + (note_ ? note_(area) : QString());
+                case kCount:
+                    return QString::number(ListedCount(*packet_, area)) + (note_ ? note_(area) : QString());
                 case kNew: return UnreadCount(area);
                 default: return {};
             }

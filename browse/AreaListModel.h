@@ -49,6 +49,9 @@ public:
     void CountsChanged();
     // The row of `area`; -1 when the packet has none such.
     int RowOf(int area) const;
+    // What the area's list holds: its messages, and in "Replies" the votes
+    // queued for the board too.
+    static int ListedCount(const packet::MessageData& packet, int area);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -17,8 +17,11 @@
 #include "browse/PollAnswerDlg.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/TReadWindow.h"
+#include "compose/ComposeMsgDlg.h"
 #include "model/PacketModel.h"
 #include "packet/MessageData.h"
+#include "packet/Netmail.h"
+#include "platform/Cp437.h"
 #include "platform/Trim.h"
 #include "ui/Commands.h"
 #include "ui/Dialogs.h"
@@ -62,7 +65,8 @@ const packet::AreaChange* QueuedChange(const packet::ReplyStore& replies, packet
 
 bool BoardCommands::HasCommand(int command) {
     return command == cm::VoteUp || command == cm::VoteDown || command == cm::AnswerPoll ||
-           command == cm::SubscribeArea || command == cm::DropArea || command == cm::ResetArea;
+           command == cm::SubscribeArea || command == cm::DropArea || command == cm::ResetArea ||
+           command == cm::ReplyByNetmail;
 }
 
 TReadWindow* BoardCommands::ActiveRead() const {
@@ -94,6 +98,9 @@ bool BoardCommands::IsCommandEnabled(int command) const {
         case cm::VoteDown:
             return replies.TakesVotes() && read != nullptr && read->Header() != nullptr &&
                    read->AreaIndex() != packet->Areas().RepliesArea();
+        case cm::ReplyByNetmail:
+            return read != nullptr && read->Header() != nullptr && read->AreaIndex() != packet->Areas().RepliesArea() &&
+                   packet::NetmailReplyTo(*packet, *read->Header()).has_value();
         case cm::AnswerPoll: {
             const packet::Poll* poll = read != nullptr ? read->HeaderBand().ShownPoll() : nullptr;
             return replies.TakesVotes() && poll != nullptr && !poll->closed;
@@ -137,6 +144,9 @@ void BoardCommands::Handle(int command) {
             break;
         case cm::ResetArea:
             CmResetArea();
+            break;
+        case cm::ReplyByNetmail:
+            CmReplyByNetmail();
             break;
         default:
             break;
@@ -244,4 +254,20 @@ void BoardCommands::CmResetArea() {
         count > 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(count)) : std::nullopt};
     Queued(model_.ChangeReplies([&](packet::MessageData& p) { return p.Replies().QueueAreaChange(change); }),
            "Reset Area");
+}
+
+void BoardCommands::CmReplyByNetmail() {
+    TReadWindow* read = ActiveRead();
+    const packet::MessageData* packet = model_.Packet();
+    if (read == nullptr || read->Header() == nullptr || packet == nullptr) return;
+    const std::optional<packet::NetmailAddress> address = packet::NetmailReplyTo(*packet, *read->Header());
+    std::optional<ReplyDraft> draft = read->MakeReplyDraft();
+    if (!address || !draft) return;
+    // The board's netmail area, privately to the sender at the sender's board.
+    draft->addressee = platform::EncodeCp437(address->to);
+    draft->area = address->area;
+    draft->isPrivate = true;
+    draft->reference = 0;  // the answered message is not one of that area
+    ComposeMsgDlg dialog = ComposeMsgDlg::ForReply(read, *draft, model_);
+    ui::RunDialog(dialog);
 }

@@ -5,8 +5,10 @@
 // on the area list's selected area Subscribe, Drop and Reset... (how many of
 // its newest messages the board sends again). A command given again takes
 // back what it queued; a queued vote is taken back in "Replies" too. Where
-// the board would refuse, a box says why. FindCommands answers them for the
-// open packet.
+// the board would refuse, a box says why. Reply by Netmail... answers the
+// read window's message from a networked sender in the compose dialog,
+// privately to NAME@ADDRESS in the board's netmail area. FindCommands
+// answers them for the open packet.
 #include <QPointer>
 
 class QMdiArea;
@@ -33,6 +35,7 @@ public:
     void CmAnswerPoll();
     void CmSubscribe(bool subscribe);
     void CmResetArea();
+    void CmReplyByNetmail();
 
 private:
     TReadWindow* ActiveRead() const;

@@ -16,6 +16,7 @@
 #include "browse/ChildPlacement.h"
 #include "browse/FindDlg.h"
 #include "browse/SearchResultsWindow.h"
+#include "browse/Stars.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
 #include "browse/ThreadWindow.h"
@@ -36,7 +37,6 @@ namespace {
 constexpr int kNothingFoundString = 1810;
 constexpr int kNothingFoundCaption = 1811;
 constexpr int kSearchingString = 1814;
-constexpr int kNotArchivedString = 1818;
 constexpr int kNoStarString = 1819;
 constexpr int kResultsIcon = 3;
 // How often the windows get their events while a search runs.
@@ -257,25 +257,7 @@ const packet::MessageHeader* FindCommands::StarTarget() const {
 
 void FindCommands::CmStarMessage() {
     const packet::MessageHeader* record = StarTarget();
-    if (record == nullptr || packet_ == nullptr) return;
-    QWidget* owner = mdiClient_->window();
-    archive::Archive archive;
-    platform::Status status = archive.Open(archive::DefaultPath());
-    const std::string board = platform::DecodeCp437(packet_->GetBbsId());
-    platform::Result<archive::Found> found =
-        status ? archive.Find(board, record->Conference, record->Number) : platform::Result<archive::Found>(status);
-    if (found && found->id == 0) {
-        ui::MessageBox(owner, resources::LoadString(kNotArchivedString), ui::Text("Star Message"),
-                       ui::Icon::Information, ui::Buttons::Ok);
-        return;
-    }
-    if (found) status = archive.SetStarred(found->id, !found->starred);
-    if (!found || !status) {
-        ui::MessageBox(owner, QString::fromStdString(found ? status.message() : found.status().message()),
-                       ui::Text("Star Message"), ui::Icon::Exclamation, ui::Buttons::Ok);
-        return;
-    }
-    model_.ChangeStar(*record, !found->starred);
+    if (record != nullptr && packet_ != nullptr) browse::ToggleStar(mdiClient_->window(), model_, *record);
 }
 
 void FindCommands::CmWholeThread() {

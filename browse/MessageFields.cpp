@@ -32,6 +32,23 @@ QString ShownWrittenTime(const QString& iso) {
                .arg(std::abs(offset) % 60, 2, 10, QChar(u'0'));
 }
 
+QString QueuedVoteSubject(const packet::QueuedVote& vote) {
+    const QString subject = QString::fromStdString(vote.subject);
+    switch (vote.kind) {
+        case packet::VoteKind::Up:
+            return ui::Text("Up: %1").arg(subject);
+        case packet::VoteKind::Down:
+            return ui::Text("Down: %1").arg(subject);
+        case packet::VoteKind::Answers:
+            break;
+    }
+    QStringList chosen;
+    for (int i = 0; i < 16; ++i) {
+        if ((vote.answers >> i) & 1u) chosen << QString::number(i + 1);
+    }
+    return ui::Text("Answers %1: %2").arg(chosen.join(QStringLiteral(", ")), subject);
+}
+
 QString VotesText(std::uint32_t up, std::uint32_t down) {
     QStringList parts;
     if (up > 0) parts << QStringLiteral("+%1").arg(up);

@@ -7,6 +7,7 @@
 namespace packet {
 class MessageData;
 struct MessageHeader;
+struct QueuedVote;
 }  // namespace packet
 
 struct MessageFields {
@@ -31,6 +32,9 @@ struct MessageFields {
 // An ISO 8601 time with its offset as the fields show it: "2025-12-31 16:57:16 -05:00";
 // empty for anything else.
 QString ShownWrittenTime(const QString& iso);
+// What a vote queued for the board says, as the lists show it: "Up: SUBJECT",
+// "Down: SUBJECT", "Answers 1, 3: SUBJECT".
+QString QueuedVoteSubject(const packet::QueuedVote& vote);
 // Up- and down-votes as the message list shows them: "+3 -1", "+3", "-1";
 // empty for none.
 QString VotesText(std::uint32_t up, std::uint32_t down);

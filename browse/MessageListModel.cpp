@@ -13,6 +13,7 @@
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
 #include "browse/MessageFields.h"
+#include "ui/Cp437Text.h"
 #include "ui/Text.h"
 
 namespace {
@@ -99,6 +100,18 @@ MessageListModel::Line MessageListModel::MakePollLine(const packet::MessageData&
     return line;
 }
 
+MessageListModel::Line MessageListModel::MakeQueuedVoteLine(const packet::QueuedVote& vote, int area) {
+    Line line;
+    line.area = area;
+    line.key = MessageKey::QueuedVote(vote.number);
+    line.seen = true;
+    line.kept = Keep(QString(),
+                     {std::string(), Name(platform::DecodeCp437(vote.sender)), std::string(),
+                      QueuedVoteSubject(vote).toStdString()},
+                     std::numeric_limits<std::int64_t>::max());
+    return line;
+}
+
 bool MessageListModel::HasVotes() const {
     return std::any_of(lines_.begin(), lines_.end(),
                        [](const Line& line) { return line.upVotes + line.downVotes > 0; });
@@ -115,8 +128,15 @@ MessageListModel::Line MessageListModel::KeptLine(const packet::MessageHeader& r
     return line;
 }
 
+QString MessageListModel::AreaName(const Line& line) {
+    if (line.kept) return line.kept->areaName;
+    const packet::AreaRecord* area = line.packet != nullptr ? line.packet->Areas().GetArea(line.area) : nullptr;
+    return area != nullptr ? ui::FromCp437(area->Name) : QString();
+}
+
 std::string MessageListModel::Field(const Line& line, Column column) {
     if (column == kVotes) return VotesText(line.upVotes, line.downVotes).toStdString();
+    if (column == kArea) return AreaName(line).toStdString();
     if (line.kept) {
         const Kept& kept = *line.kept;
         if (column == kArea) return kept.areaName.toStdString();
@@ -169,7 +189,7 @@ void MessageListModel::SetLines(std::vector<Line> lines, bool threaded) {
     threaded_ = threaded;
     byKey_.clear();
     byNumber_.clear();
-    looked_ = false;
+    scanned_ = 0;
     depth_.clear();
     firstReply_.clear();
     nextReply_.clear();
@@ -255,9 +275,11 @@ bool MessageListModel::Less(int column, int a, int b) const {
         return x.upVotes + x.downVotes < y.upVotes + y.downVotes;
     }
     if (column != kArea && column != kFrom && column != kTo && column != kSubject) {
-        // A poll, which has no number, after the messages.
-        if (x.IsPoll() != y.IsPoll()) return y.IsPoll();
-        return x.IsPoll() ? x.key.poll < y.key.poll : x.key.number < y.key.number;
+        // Polls and queued votes, which have no number, after the messages.
+        if (x.IsMessage() != y.IsMessage()) return x.IsMessage();
+        if (x.IsPoll() != y.IsPoll()) return x.IsPoll();
+        if (x.IsPoll()) return x.key.poll < y.key.poll;
+        return x.IsMessage() ? x.key.number < y.key.number : x.key.queuedVote < y.key.queuedVote;
     }
     const bool packetFields = compare_ == Compare::PacketFields && x.record != nullptr && y.record != nullptr;
     if (column == kSubject) {
@@ -353,8 +375,8 @@ void MessageListModel::AppendLines(std::vector<Line> lines) {
     }
     for (Line& line : lines) {
         const int at = LineCount();
-        if (!byKey_.empty() && !line.IsPoll()) byKey_.try_emplace(Packed(line.key), at);
-        if (!byNumber_.empty() && !line.IsPoll()) byNumber_.try_emplace(line.key.number, at);
+        if (!byKey_.empty() && line.IsMessage()) byKey_.try_emplace(Packed(line.key), at);
+        if (!byNumber_.empty() && line.IsMessage()) byNumber_.try_emplace(line.key.number, at);
         lines_.push_back(std::move(line));
         rowOf_.push_back(static_cast<int>(rows_.size()));
         rows_.push_back(at);
@@ -376,29 +398,35 @@ void MessageListModel::AppendLines(std::vector<Line> lines) {
 }
 
 int MessageListModel::LineOfKey(const MessageKey& key) const {
-    if (key.IsPoll()) {
-        const auto found =
-            std::find_if(lines_.begin(), lines_.end(), [&key](const Line& line) { return line.key.poll == key.poll; });
+    if (!key.IsMessage()) {
+        const auto found = std::find_if(lines_.begin(), lines_.end(), [&key](const Line& line) {
+            return !line.IsMessage() && line.key.Matches(key);
+        });
         return found != lines_.end() ? static_cast<int>(found - lines_.begin()) : -1;
     }
-    if (!looked_) {
-        // The first look (a list opening on its current message) goes through
-        // the lines; the index is made for the looks after it.
-        looked_ = true;
+    // The first looks (a list opening on its current message, the read
+    // window opened from it) go through the lines; once they have gone
+    // through as many as making the index costs, it is made.
+    constexpr std::size_t kScansPerIndex = 8;
+    if ((key.conference ? byKey_.empty() : byNumber_.empty()) && scanned_ < kScansPerIndex * lines_.size()) {
         int unknown = -1;  // the first line of that number whose conference is not known
         for (int line = 0; line < LineCount(); ++line) {
             const MessageKey& own = lines_[static_cast<std::size_t>(line)].key;
-            if (own.number != key.number || own.IsPoll()) continue;
-            if (!key.conference || (own.conference && *own.conference == *key.conference)) return line;
+            if (own.number != key.number || !own.IsMessage()) continue;
+            if (!key.conference || (own.conference && *own.conference == *key.conference)) {
+                scanned_ += static_cast<std::size_t>(line) + 1;
+                return line;
+            }
             if (unknown < 0 && !own.conference) unknown = line;
         }
+        scanned_ += lines_.size();
         return unknown;
     }
     if (!key.conference) {
         if (byNumber_.empty()) {
             byNumber_.reserve(lines_.size());
             for (int line = 0; line < LineCount(); ++line) {
-                if (!LineAt(line).IsPoll()) byNumber_.try_emplace(LineAt(line).key.number, line);
+                if (LineAt(line).IsMessage()) byNumber_.try_emplace(LineAt(line).key.number, line);
             }
         }
         const auto found = byNumber_.find(key.number);
@@ -407,7 +435,7 @@ int MessageListModel::LineOfKey(const MessageKey& key) const {
     if (byKey_.empty()) {
         byKey_.reserve(lines_.size());
         for (int line = 0; line < LineCount(); ++line) {
-            if (!LineAt(line).IsPoll()) byKey_.try_emplace(Packed(LineAt(line).key), line);
+            if (LineAt(line).IsMessage()) byKey_.try_emplace(Packed(LineAt(line).key), line);
         }
     }
     auto found = byKey_.find(Packed(key));
@@ -465,9 +493,12 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     }
     switch (index.column()) {
         case kArea: return AreaName(line);
-        case kMark: return QString(line.seen && !line.IsPoll() ? kSeenMark : QChar(u' '));
+        case kMark: return QString(line.seen && line.IsMessage() ? kSeenMark : QChar(u' '));
         case kStar: return line.starred ? QString(kStarMark) : QString();
-        case kNumber: return line.IsPoll() ? ui::Text("Poll") : QString::number(line.key.number);
+        case kNumber:
+            return line.IsPoll()      ? ui::Text("Poll")
+                   : line.IsMessage() ? QString::number(line.key.number)
+                                      : ui::Text("Vote");
         case kVotes: return VotesText(line.upVotes, line.downVotes);
         case kDate:
         case kFrom:

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "browse/MessageKey.h"
+#include "packet/ReplyExtras.h"
 
 namespace packet {
 class MessageData;
@@ -80,6 +81,7 @@ public:
         std::uint32_t downVotes = 0;
 
         bool IsPoll() const { return key.IsPoll(); }
+        bool IsMessage() const { return key.IsMessage(); }
     };
     // The line of `record` of `area`, which shows From and To cut to 15 characters.
     static Line MakeLine(const packet::MessageHeader& record, const packet::MessageData* packet = nullptr,
@@ -92,11 +94,15 @@ public:
     // The line of poll `poll` of the packet's polls (in `area`): after every
     // message in the lists' orders, never marked unread.
     static Line MakePollLine(const packet::MessageData& packet, int poll, int area);
+    // The line of a vote queued for the board, in "Replies" (`area`): "Vote"
+    // for its number, what it says for the subject.
+    static Line MakeQueuedVoteLine(const packet::QueuedVote& vote, int area);
     // Whether any line has votes on it (the list shows their column).
     bool HasVotes() const;
     // A field of a line as shown: the area's name, the date, From, To, the votes or the subject.
     static std::string Field(const Line& line, Column column);
-    static QString AreaName(const Line& line) { return line.kept ? line.kept->areaName : QString(); }
+    // The kept name, else the packet's name of the line's area.
+    static QString AreaName(const Line& line);
     // What the date, From, To or votes of a line are made of, for telling fields
     // apart without making them (MessageListView measures each field once):
     // the bytes and how they are read (0 as shown, 1 CP437, 2 UTF-8). Two
@@ -183,10 +189,11 @@ private:
     std::vector<int> depth_, firstReply_, nextReply_;
     // The first line of each message by conference and number (lines
     // without a conference under none), and by number alone: made by the
-    // second LineOfKey that needs them.
+    // LineOfKey that needs one once the looks without it went through the
+    // lines several times.
     mutable std::unordered_map<std::uint64_t, int> byKey_;
     mutable std::unordered_map<std::int32_t, int> byNumber_;
-    mutable bool looked_ = false;  // LineOfKey has been asked once
+    mutable std::size_t scanned_ = 0;  // lines LineOfKey went through without an index
     bool threaded_ = false;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

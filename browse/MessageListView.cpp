@@ -118,7 +118,7 @@ void MessageListView::FitColumns() {
         add(MessageListModel::kFrom, l, line);
         add(MessageListModel::kTo, l, line);
         if (l.upVotes + l.downVotes > 0) add(MessageListModel::kVotes, l, line);
-        if (l.IsPoll()) continue;  // "Poll" in the number's column, measured below
+        if (!l.IsMessage()) continue;  // "Poll" or "Vote" in the number's column, measured below
         widestNumber = std::max(widestNumber, static_cast<std::int64_t>(l.key.number < 0 ? -10LL * l.key.number
                                                                                           : l.key.number));
     }
@@ -139,11 +139,10 @@ void MessageListView::FitColumns() {
     }
     widest[MessageListModel::kNumber] = metrics.horizontalAdvance(QString(digits, u'0'));
     for (int line = 0; line < messages_->LineCount(); ++line) {
-        if (!messages_->LineAt(line).IsPoll()) continue;
-        const QString poll = messages_->index(messages_->PlaceOf(line), MessageListModel::kNumber).data().toString();
+        if (messages_->LineAt(line).IsMessage()) continue;
+        const QString item = messages_->index(messages_->PlaceOf(line), MessageListModel::kNumber).data().toString();
         widest[MessageListModel::kNumber] =
-            std::max(widest[MessageListModel::kNumber], metrics.horizontalAdvance(poll));
-        break;
+            std::max(widest[MessageListModel::kNumber], metrics.horizontalAdvance(item));
     }
     // The read mark's column: the mark and the paper clip after it.
     widest[MessageListModel::kMark] = metrics.horizontalAdvance(MessageListModel::kSeenMark) + 7;

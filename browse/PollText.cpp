@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "browse/MessageFields.h"
 #include "packet/MessageData.h"
 #include "packet/Voting.h"
 #include "platform/Cp437.h"
@@ -40,6 +41,24 @@ bool ResultsShownToUser(const packet::MessageData& packet, const packet::Poll& p
     const packet::Voting& voting = packet.Areas().Votes();
     const std::string& alias = packet.GetAlias();
     return voting.ResultsShown(poll, packet.CopyUserName()) || (!alias.empty() && voting.ResultsShown(poll, alias));
+}
+
+QString QueuedVoteText(const packet::QueuedVote& vote) {
+    const QString subject = QString::fromStdString(vote.subject);
+    QString said;
+    switch (vote.kind) {
+        case packet::VoteKind::Up:
+            said = ui::Text("Your vote: up, on \"%1\".").arg(subject);
+            break;
+        case packet::VoteKind::Down:
+            said = ui::Text("Your vote: down, on \"%1\".").arg(subject);
+            break;
+        case packet::VoteKind::Answers:
+            said = ui::Text("Your ballot on the poll \"%1\".").arg(subject);
+            break;
+    }
+    return said + QStringLiteral("\n\n") + QueuedVoteSubject(vote) + QStringLiteral("\n\n") +
+           ui::Text("It goes to the board with the replies; Delete takes it back.");
 }
 
 std::uint16_t QueuedAnswers(const packet::MessageData& packet, const packet::Poll& poll) {

@@ -12,6 +12,7 @@
 namespace packet {
 class MessageData;
 struct Poll;
+struct QueuedVote;
 }  // namespace packet
 
 namespace browse {
@@ -26,6 +27,8 @@ bool ResultsShownToUser(const packet::MessageData& packet, const packet::Poll& p
 // The text the read window shows for `poll`; `queued`: the mask of the
 // answers of the user's ballot queued to go with the replies (0: none).
 QString PollText(const packet::Poll& poll, bool resultsShown, std::uint16_t queued = 0);
+// A vote queued for the board as the read window shows it.
+QString QueuedVoteText(const packet::QueuedVote& vote);
 // The mask of the answers of the user's ballot for `poll` queued in `packet`; 0 for none.
 std::uint16_t QueuedAnswers(const packet::MessageData& packet, const packet::Poll& poll);
 

@@ -158,7 +158,33 @@ const packet::Poll* ReadHeaderBand::ShownPoll() const {
     return poll_ < static_cast<int>(polls.size()) ? &polls[static_cast<std::size_t>(poll_)] : nullptr;
 }
 
+const packet::QueuedVote* ReadHeaderBand::ShownQueuedVote() const {
+    if (queuedVote_ < 0 || model_.Packet() == nullptr) return nullptr;
+    for (const packet::QueuedVote& vote : model_.Packet()->Replies().QueuedVotes()) {
+        if (vote.number == queuedVote_) return &vote;
+    }
+    return nullptr;
+}
+
 namespace {
+
+// The name of the area of `conference`; empty for none.
+QString AreaName(const packet::MessageData& packet, int conference) {
+    const int area = packet.Areas().FindAreaByNumber(static_cast<std::int16_t>(conference));
+    const std::optional<packet::AreaInfo> info = packet.Areas().GetAreaInfo(area);
+    return info ? ui::FromCp437(info->name) : QString();
+}
+
+// A queued vote's fields where a message's stand: the voter as the sender,
+// what it says as the subject, the area of what it votes on.
+MessageFields VoteFields(const packet::QueuedVote& vote, const packet::MessageData& packet) {
+    MessageFields fields;
+    fields.from = ui::FromCp437(vote.sender);
+    fields.subject = QueuedVoteSubject(vote);
+    fields.area = AreaName(packet, vote.conference);
+    fields.reference = QStringLiteral(" ");
+    return fields;
+}
 
 // A poll's fields where a message's stand: its pollster as the sender, its
 // question as the subject.
@@ -166,9 +192,7 @@ MessageFields PollFields(const packet::Poll& poll, const packet::MessageData& pa
     MessageFields fields;
     fields.from = QString::fromStdString(browse::PollField(poll, poll.sender));
     fields.subject = QString::fromStdString(browse::PollField(poll, poll.subject));
-    const int area = packet.Areas().FindAreaByNumber(static_cast<std::int16_t>(poll.conference));
-    if (const std::optional<packet::AreaInfo> info = packet.Areas().GetAreaInfo(area))
-        fields.area = ui::FromCp437(info->name);
+    fields.area = AreaName(packet, poll.conference);
     fields.reference = QStringLiteral(" ");
     return fields;
 }
@@ -177,12 +201,22 @@ MessageFields PollFields(const packet::Poll& poll, const packet::MessageData& pa
 
 std::vector<ReadHeaderBand::HeaderText> ReadHeaderBand::Texts() const {
     std::vector<HeaderText> texts;
-    const packet::Poll* poll = header_ == nullptr ? ShownPoll() : nullptr;
-    if (header_ == nullptr && poll == nullptr) return texts;
+    // A message's fields; a poll's or a queued vote's, with the word that marks it.
+    MessageFields fields;
+    QString mark;
+    if (header_ != nullptr) {
+        fields = FieldsOf(*header_, model_.Packet());
+    } else if (const packet::Poll* poll = ShownPoll()) {
+        fields = PollFields(*poll, *model_.Packet());
+        mark = ui::Text("Poll");
+    } else if (const packet::QueuedVote* vote = ShownQueuedVote()) {
+        fields = VoteFields(*vote, *model_.Packet());
+        mark = ui::Text("Vote");
+    } else {
+        return texts;
+    }
     const QFontMetrics system = owner_.fontMetrics();
     const QFontMetrics value(ValueFont());
-    const MessageFields fields =
-        poll != nullptr ? PollFields(*poll, *model_.Packet()) : FieldsOf(*header_, model_.Packet());
     const ExtraPlaces extras = PlaceExtras(fields);
     const BandPlaces p = PlaceBand(system, value, owner_.width(), extras.labels);
     auto add = [&](QString text, int x, int y, bool valueFont, int end) {
@@ -203,13 +237,13 @@ std::vector<ReadHeaderBand::HeaderText> ReadHeaderBand::Texts() const {
     add(fields.to, p.leftValue, p.Row(1) + drop, true, p.rightLabel - kGap);
     // The subject's row has no label on the right: it may run on, up to "Private".
     add(fields.subject, p.leftValue, p.Row(3) + drop, true,
-        fields.isPrivate || poll != nullptr ? p.rightValue - kGap : p.right);
+        fields.isPrivate || !mark.isEmpty() ? p.rightValue - kGap : p.right);
     add(fields.area, p.rightValue, p.Row(0) + drop, true, p.right);
     add(fields.dateTime, p.rightValue, p.Row(1) + drop, true, p.right);
     add(fields.reference, p.rightValue, p.Row(2) + drop, true, p.right);
     if (header_ != nullptr && originalReachable_) texts.back().link = true;
     if (fields.isPrivate) add(ui::Text("Private"), p.rightValue, p.Row(3) + drop, true, p.right);
-    if (poll != nullptr) add(ui::Text("Poll"), p.rightValue, p.Row(3) + drop, true, p.right);
+    if (!mark.isEmpty()) add(mark, p.rightValue, p.Row(3) + drop, true, p.right);
     if (extras.address) {
         add(extras.address->label, p.leftLabel, p.Row(2), false, p.right);
         add(extras.address->value, p.leftValue, p.Row(2) + drop, true, p.rightLabel - kGap);
@@ -217,9 +251,11 @@ std::vector<ReadHeaderBand::HeaderText> ReadHeaderBand::Texts() const {
     for (std::size_t i = 0; i < extras.below.size(); ++i) {
         const int row = p.Row(4 + static_cast<int>(i / 2));
         const bool left = i % 2 == 0;
+        // A left field alone in its row may run on to the right.
+        const bool alone = left && i + 1 == extras.below.size();
         add(extras.below[i].label, left ? p.leftLabel : p.rightLabel, row, false, p.right);
         add(extras.below[i].value, left ? p.leftValue : p.rightValue, row + drop, true,
-            left ? p.rightLabel - kGap : p.right);
+            left && !alone ? p.rightLabel - kGap : p.right);
     }
     return texts;
 }

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 namespace model {
@@ -17,6 +18,7 @@ class PacketModel;
 namespace packet {
 struct MessageHeader;
 struct Poll;
+struct QueuedVote;
 }  // namespace packet
 class QPainter;
 class QWidget;
@@ -44,6 +46,11 @@ public:
     void SetPoll(int poll) { poll_ = poll; }
     // The shown poll; null while none is shown.
     const packet::Poll* ShownPoll() const;
+    // The shown vote queued for the board (in "Replies"), by its number; -1 while none is shown.
+    std::int32_t QueuedVoteNumber() const { return queuedVote_; }
+    void SetQueuedVote(std::int32_t number) { queuedVote_ = number; }
+    // The shown queued vote; null while none is shown (or it was taken back).
+    const packet::QueuedVote* ShownQueuedVote() const;
     // The shown message's place in its area's list ("n" of "n of m").
     int ShownPosition() const { return shownPosition_; }
     void SetShownPosition(int position) { shownPosition_ = position; }
@@ -74,6 +81,7 @@ private:
     const model::PacketModel& model_;
     packet::MessageHeader* header_ = nullptr;
     int poll_ = -1;
+    std::int32_t queuedVote_ = -1;
     int areaMessageCount_ = 0;
     int shownPosition_ = 0;
     bool originalReachable_ = false;

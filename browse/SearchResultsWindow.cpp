@@ -88,11 +88,15 @@ SearchResultsWindow::SearchResultsWindow(const QFont& listFont, QMdiArea* mdiCli
 }
 
 void SearchResultsWindow::AddHits(const std::vector<find::SearchHit>& found, bool fit) {
-    // The lines keep what they show and sort by: a reply deleted meanwhile leaves its line sortable.
+    // A reply's line keeps what it shows and sorts by: a reply deleted meanwhile leaves its line
+    // sortable. The other records live as long as the packet, and with it these results.
+    const int replies = Packet_->Areas().RepliesArea();
     std::vector<MessageListModel::Line> lines;
     lines.reserve(found.size());
     for (const find::SearchHit& hit : found) {
-        MessageListModel::Line line = MessageListModel::KeptLine(*hit.record, Packet_, hit.area, AreaName(hit.area));
+        MessageListModel::Line line =
+            hit.area == replies ? MessageListModel::KeptLine(*hit.record, Packet_, hit.area, AreaName(hit.area))
+                                : MessageListModel::MakeLine(*hit.record, Packet_, hit.area);
         line.starred = model_.Marks().IsStarred(hit.area, *hit.record);
         lines.push_back(std::move(line));
     }

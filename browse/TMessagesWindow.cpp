@@ -14,6 +14,7 @@
 #include "browse/ChildFrame.h"
 #include "browse/ChildPlacement.h"
 #include "browse/MessageListView.h"
+#include "browse/Stars.h"
 #include "browse/TReadWindow.h"
 #include "browse/MdiWindows.h"
 #include "ui/Commands.h"
@@ -74,6 +75,13 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     layout->addWidget(band_);
     setTabOrder(CloseButton_, ReadButton_);  // left to right, as they stand
     connect(MessageList_, &QAbstractItemView::doubleClicked, this, &TMessagesWindow::ReadSelectedMessage);
+    // A click on a line's star cell stars it, or takes its star away.
+    connect(MessageList_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() != MessageListModel::kStar) return;
+        if (const packet::MessageHeader* record = MessageList_->RecordAt(index.row())) {
+            browse::ToggleStar(window(), model_, *record);
+        }
+    });
     ui::OnEnterKey(MessageList_, [this] { ReadSelectedMessage(); });
     connect(MessageList_, &MessageListView::SelectionChanged, this, [this] { ReadButton_->setEnabled(true); });
     connect(CloseButton_, &QPushButton::clicked, this, &TMessagesWindow::CloseWindow);

@@ -10,7 +10,8 @@
 // alone by the votes, most first, until the lists' order changes. With
 // "Show Threads" each thread stands together, replies indented under their
 // original; the list opens on the message last reached in the area, else on
-// its first unread one.
+// its first unread one. A click on a line's star cell stars the message, or
+// takes its star away, as Star Message does.
 #include <QFont>
 #include <QPointer>
 #include <QWidget>

@@ -13,6 +13,7 @@
 
 #include "ui/Commands.h"
 #include "browse/AreaLines.h"
+#include "browse/AreaListModel.h"
 #include "browse/AreaListView.h"
 #include "browse/MessageListView.h"
 #include "browse/TReadWindow.h"
@@ -220,7 +221,7 @@ void TMsgAreaWindow::OpenSelectedArea() {
         ShowStarredMessages();
         return;
     }
-    const int count = Packet->Areas().GetMessageCount(area);
+    const int count = AreaListModel::ListedCount(*Packet, area);
     const int open = Packet->Cursors().IsListOpen(area);
     if (open == 0 && count > 0) {
         ShowMessageList(area, new TMessagesWindow(this, ListFont, MdiClient, model_, area));

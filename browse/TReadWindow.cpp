@@ -19,6 +19,7 @@
 #include "ui/Commands.h"
 #include "ui/FrameServices.h"
 #include "browse/AreaLines.h"
+#include "browse/AreaListModel.h"
 #include "browse/ArchiveResultsWindow.h"
 #include "browse/AreaSelector.h"
 #include "browse/AttachmentSaving.h"
@@ -108,11 +109,15 @@ bool InReplies(const packet::MessageData* packet, int area) {
 int PlaceOf(const MessageListModel& list, const ReadHeaderBand& band) {
     if (band.Header() != nullptr) return list.PlaceOf(list.LineOfKey(*band.Header()));
     if (band.ShownPoll() != nullptr) return list.PlaceOf(list.LineOfKey(MessageKey::Poll(band.PollIndex())));
+    if (band.ShownQueuedVote() != nullptr) {
+        return list.PlaceOf(list.LineOfKey(MessageKey::QueuedVote(band.QueuedVoteNumber())));
+    }
     return -1;
 }
 
 // The frame's caption while `message` of area `areaName` is shown.
 QString CaptionOf(const QString& areaName, const MessageKey& message) {
+    if (message.IsQueuedVote()) return ui::Text("%1: Vote").arg(areaName);
     return message.IsPoll() ? ui::Text("%1: Poll").arg(areaName) : Caption(areaName, message.number);
 }
 
@@ -164,7 +169,7 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
         if (shown) header_.SetAreaMessageCount(shown->messageCount);
         for (int i = 0; i < model_.Packet()->Areas().GetAreaCount(); ++i) {
             const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(i);
-            if (info && info->messageCount > 0) {
+            if (info && AreaListModel::ListedCount(*model_.Packet(), i) > 0) {
                 buttons_.Selector()->AddArea(info->name, compose::ReadOnlyMark(model_.Packet()->Areas().GetAreaFlags(i)));
             }
         }
@@ -198,15 +203,18 @@ void TReadWindow::ShowMessage(MessageKey message) {
     MessageNumber_ = number;
     header_.SetHeader(model_.Packet() != nullptr ? message.Find(*model_.Packet(), AreaIndex_) : nullptr);
     header_.SetPoll(message.IsPoll() ? message.poll : -1);
+    header_.SetQueuedVote(message.IsQueuedVote() ? message.queuedVote : -1);
+    const packet::QueuedVote* vote = header_.ShownQueuedVote();
     if (model_.Packet() != nullptr) {
         // "m" of "n of m" counts the lines as the area's list shows them: its
-        // polls too, not the messages the filter hides (unless this is one).
+        // polls and queued votes too, not the messages the filter hides (unless this is one).
         const std::optional<packet::AreaInfo> info = model_.Packet()->Areas().GetAreaInfo(AreaIndex_);
-        const int polls = static_cast<int>(browse::PollsOf(*model_.Packet(), AreaIndex_).size());
+        const int items = browse::ItemsOf(*model_.Packet(), AreaIndex_);
         const MessageListModel& list = ShownList();
         const bool listed = PlaceOf(list, header_) >= 0;
-        if (info) header_.SetAreaMessageCount(listed ? static_cast<int>(list.Shown().size()) : info->messageCount + polls);
-        if (QMdiSubWindow* frame = ChildFrame(*this); frame != nullptr && (header_.Header() || header_.ShownPoll())) {
+        if (info) header_.SetAreaMessageCount(listed ? static_cast<int>(list.Shown().size()) : info->messageCount + items);
+        if (QMdiSubWindow* frame = ChildFrame(*this);
+            frame != nullptr && (header_.Header() || header_.ShownPoll() || vote != nullptr)) {
             frame->setWindowTitle(CaptionOf(ui::FromCp437(info ? info->name : std::string()), message));
         }
     }
@@ -218,6 +226,12 @@ void TReadWindow::ShowMessage(MessageKey message) {
         for (QPushButton* button : {buttons_.AttachButton(), buttons_.DeleteButton(), buttons_.EditButton()}) {
             button->setEnabled(false);
         }
+    } else if (vote != nullptr) {
+        TextBox_->SetShownText(browse::QueuedVoteText(*vote).toStdString());
+        header_.SetShownPosition(PlaceOf(ShownList(), header_) + 1);
+        buttons_.AttachButton()->setEnabled(false);
+        buttons_.EditButton()->setEnabled(false);
+        buttons_.DeleteButton()->setEnabled(true);  // takes it back
     } else if (packet::MessageHeader* const shown = header_.Header()) {
         // The source list's line loses its selection as it takes its mark;
         // the other lists take theirs as they hear of the reading.
@@ -518,7 +532,8 @@ void TReadWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TReadWindow::DeleteReply() {
-    if (model_.Packet() == nullptr || header_.Header() == nullptr) return;
+    const packet::QueuedVote* vote = header_.ShownQueuedVote();
+    if (model_.Packet() == nullptr || (header_.Header() == nullptr && vote == nullptr)) return;
     if (ui::MessageBox(this, resources::LoadString(kDeleteReplyString), resources::LoadString(kDeleteReplyCaption),
                        ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes) {
         return;
@@ -534,7 +549,13 @@ void TReadWindow::DeleteReply() {
         if (place >= 0 && there >= 0) nextKey = list.LineAt(shown[static_cast<std::size_t>(there)]).key;
     }
     header_.SetHeader(nullptr);  // the record goes: this window moves on by itself
-    model_.ChangeReplies([this](packet::MessageData& packet) { packet.DeleteMessage(AreaIndex_, MessageNumber_); });
+    if (vote != nullptr) {
+        // A queued vote is taken back.
+        const std::int32_t number = vote->number;
+        model_.ChangeReplies([number](packet::MessageData& packet) { packet.Replies().TakeBackVote(number); });
+    } else {
+        model_.ChangeReplies([this](packet::MessageData& packet) { packet.DeleteMessage(AreaIndex_, MessageNumber_); });
+    }
     if (const platform::Status kept = model_.Packet()->Replies().KeepQueued(); !kept) {
         ui::MessageBox(this,
                        ui::Text("The reply is deleted here, but the reply file could not be written yet:\n%1.")

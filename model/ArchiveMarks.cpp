@@ -53,7 +53,7 @@ void ArchiveMarks::Load() {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return;
     archive::Archive archive;
-    if (platform::Status opened = archive.Open(file); !opened) {
+    if (platform::Status opened = archive.OpenExisting(file); !opened) {
         failure_ = opened.message();
         return;
     }

@@ -167,6 +167,7 @@ constexpr Entry kStrings[] = {
     {2103, "Ask the board to send the selected area; again, take it back"},
     {2104, "Ask the board to stop sending the selected area; again, take it back"},
     {2105, "Ask the board to send the newest messages of the selected area again"},
+    {2106, "Reply privately to the sender of the message shown, by netmail to the sender's own board"},
     // Hints of the window arrangement commands.
     {24361, "Cascade all open windows"},
     {24362, "Tile all open windows"},

@@ -55,6 +55,8 @@ const std::vector<std::pair<QString, std::vector<Item>>> kMenu = {
       {"-", 0, ""},
       {"&Enter Message...", 110, "Enter a New Message", "Ctrl+N"},
       {"&Reply...", 111, "Reply to the Current Message", "Ctrl+R"},
+      {"Reply &by Netmail...", 2106,
+       "Reply privately to the sender of the message shown, by netmail to the sender's own board"},
       {"Votes and Po&lls", 0, ""},
       {"Area &Changes", 0, ""},
       {"-", 0, ""},

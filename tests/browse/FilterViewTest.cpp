@@ -187,6 +187,21 @@ TEST_F(FilterViewTest, TheStarColumnFollowsTheArchive) {
     packets_.ChangeStar(*model_->Cursors().FindMessage(Area("Main"), 5), true);
     packets_.ChangeStar(*model_->Cursors().FindMessage(Area("Main"), 3), false);
     EXPECT_EQ(starred(), std::vector<std::int32_t>{5});
+    // A click on a star cell gives the star in the archive (this packet's messages archived now), or takes it away.
+    ASSERT_TRUE(archive::ImportPacket(archive_, *model_).ok());
+    ListFrame(Area("Main"))->resize(700, 300);
+    QApplication::processEvents();
+    const auto clickStar = [&view](int row) {
+        const QRect cell = view->visualRect(view->Messages().index(row, MessageListModel::kStar));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    clickStar(0);
+    EXPECT_EQ(starred(), (std::vector<std::int32_t>{1, 5}));
+    EXPECT_TRUE(archive_.Find("MYBBS", 1, 1)->starred);
+    clickStar(0);
+    EXPECT_EQ(starred(), std::vector<std::int32_t>{5});
+    EXPECT_FALSE(archive_.Find("MYBBS", 1, 1)->starred);
+    EXPECT_TRUE(dialogs_.Of(ui::Request::Kind::MessageBox).empty());
     // A list opened now shows the same.
     list->CloseWindow();
     Settle();

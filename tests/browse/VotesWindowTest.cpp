@@ -6,6 +6,9 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QSpinBox>
@@ -14,9 +17,11 @@
 
 #include "BrowseFixture.h"
 #include "browse/BoardCommands.h"
+#include "browse/FindCommands.h"
 #include "browse/MessageFields.h"
 #include "browse/PollAnswerDlg.h"
 #include "ui/Commands.h"
+#include "ui/ControlId.h"
 #include "platform/Settings.h"
 
 namespace browse_testing {
@@ -430,6 +435,92 @@ TEST_F(BoardCommandsTest, TheAreaListQueuesSubscriptionsDropsAndResets) {
     for (const int command : {cm::SubscribeArea, cm::DropArea, cm::ResetArea}) {
         EXPECT_FALSE(commands_->IsCommandEnabled(command)) << command;
     }
+}
+
+TEST_F(BoardCommandsTest, ReplyByNetmailWritesPrivatelyToTheSenderAtTheSendersBoard) {
+    PacketBuilder builder("VERT");
+    builder.User("JOHN DOE")
+        .Conference(0, "E-Mail")
+        .Conference(1, "General")
+        .Message({.number = 1, .from = "Digital Man", .subject = "Hello", .headers = {"SenderNetAddr: VERT/TL-QWK"}})
+        .Message({.number = 2, .from = "Local User", .subject = "Here"})
+        .ToReader({"AREA 0 a", "AREA 1 a"});
+    Load(builder);
+    TReadWindow* read = ReadMessage(Area("General"), 2);
+    Activate(*read);
+    EXPECT_FALSE(commands_->IsCommandEnabled(cm::ReplyByNetmail)) << "a sender of this board";
+    read->CmPreviousMessage();
+    ASSERT_EQ(read->MessageNumber(), 1);
+    ASSERT_TRUE(commands_->IsCommandEnabled(cm::ReplyByNetmail));
+    dialogs_.dialogs.push_back([](QDialog& dialog) {
+        EXPECT_EQ(ui::FindControl<QComboBox>(&dialog, 315)->currentText().trimmed(),
+                  QStringLiteral("Digital Man@VERT/TL-QWK"));
+        EXPECT_EQ(ui::FindControl<QComboBox>(&dialog, 324)->currentText(), QStringLiteral("E-Mail"));
+        EXPECT_TRUE(ui::FindControl<QCheckBox>(&dialog, 313)->isChecked());
+        EXPECT_EQ(ui::FindControl<QLineEdit>(&dialog, 312)->text().trimmed(), QStringLiteral("RE: Hello"));
+        dialog.reject();
+    });
+    commands_->Handle(cm::ReplyByNetmail);
+    EXPECT_EQ(dialogs_.Of(ui::Request::Kind::RunDialog).size(), 1u);
+}
+
+TEST_F(BoardCommandsTest, QueuedVotesStandInRepliesAndDeleteTakesThemBack) {
+    Load(TodaysBoard());
+    TReadWindow* read = ReadMessage(Area("General"), 1);
+    Activate(*read);
+    commands_->Handle(cm::VoteUp);
+    read->CmNextMessage();
+    read->CmNextMessage();  // "Which editor?"
+    dialogs_.dialogs.push_back([](QDialog& dialog) {
+        auto& answer = dynamic_cast<PollAnswerDlg&>(dialog);
+        answer.AnswerBox(0)->click();
+        answer.AnswerBox(2)->click();
+        dialog.accept();
+    });
+    commands_->Handle(cm::AnswerPoll);
+    ASSERT_EQ(Votes().size(), 2u);
+
+    // "Replies" has no reply, but its two votes: listed, and opened.
+    MakeAreaList();
+    EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t2"))) << AreaLines().join(u'|').toStdString();
+    TMessagesWindow* list = OpenList(Replies());
+    EXPECT_EQ(Lines(*list->MessageList()),
+              QStringList({" \tVote\t\tJOHN DOE\t\tUp: Hello", " \tVote\t\tJOHN DOE\t\tAnswers 1, 3: Which editor?"}));
+    read = Read(list, 0);
+    ASSERT_NE(read->HeaderBand().ShownQueuedVote(), nullptr);
+    EXPECT_EQ(ReadFrame()->windowTitle(), QStringLiteral("Replies: Vote"));
+    EXPECT_EQ(read->HeaderBand().Texts().front().text, QStringLiteral("1  of  2"));
+    EXPECT_TRUE(Text(*read).startsWith(QStringLiteral("Your vote: up, on \"Hello\".")));
+    ASSERT_TRUE(read->Buttons().DeleteButton()->isEnabled());
+    EXPECT_FALSE(read->Buttons().EditButton()->isEnabled());
+
+    read->Buttons().DeleteButton()->click();  // the box's Yes
+    ASSERT_EQ(Votes().size(), 1u);
+    EXPECT_EQ(Votes()[0].kind, packet::VoteKind::Answers);
+    Settle();
+    ASSERT_NE(ReadWindow(), nullptr);
+    EXPECT_EQ(ReadWindow()->HeaderBand().ShownQueuedVote(), &Votes()[0]) << "on to the next one";
+    ReadWindow()->Buttons().DeleteButton()->click();
+    EXPECT_TRUE(Votes().empty());
+    Settle();
+    EXPECT_EQ(ReadWindow(), nullptr) << "none left";
+}
+
+// The open packet's commands answer these for the window in front.
+TEST_F(BoardCommandsTest, ThePacketsCommandsCarryThemOut) {
+    Load(TodaysBoard());
+    TReadWindow* read = ReadMessage(Area("General"), 1);
+    Activate(*read);
+    FindCommands packetCommands(Client(), packets_, listFont_);
+    for (const int command : {cm::VoteUp, cm::VoteDown, cm::AnswerPoll, cm::SubscribeArea, cm::DropArea, cm::ResetArea,
+                              cm::ReplyByNetmail}) {
+        EXPECT_TRUE(packetCommands.HasCommand(command)) << command;
+    }
+    EXPECT_TRUE(packetCommands.IsCommandEnabled(cm::VoteDown));
+    EXPECT_FALSE(packetCommands.IsCommandEnabled(cm::AnswerPoll));
+    packetCommands.Handle(cm::VoteDown);
+    ASSERT_EQ(Votes().size(), 1u);
+    EXPECT_EQ(Votes()[0].kind, packet::VoteKind::Down);
 }
 
 }  // namespace

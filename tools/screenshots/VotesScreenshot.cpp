@@ -4,7 +4,9 @@
 //   votes_screenshot OUTPUT_DIRECTORY
 //
 // writes area-list.png (every area), message-list.png, read-window.png (a
-// voted message from a networked sender) and poll.png (the poll read).
+// voted message from a networked sender), poll.png (the poll read),
+// answer-poll.png (its answers offered), voted.png (the message voted up)
+// and replies.png (the votes queued, in "Replies").
 // Run it under a real X server (xvfb-run) or offscreen.
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -16,7 +18,9 @@
 #include "app/MdiClientWindow.h"
 #include "app/TQWKApp.h"
 #include "bench/BenchSupport.h"
+#include "browse/BoardCommands.h"
 #include "browse/ChildFrame.h"
+#include "browse/PollAnswerDlg.h"
 #include "browse/MessageListView.h"
 #include "browse/TMessagesWindow.h"
 #include "browse/TMsgAreaWindow.h"
@@ -26,7 +30,9 @@
 #include "resources/Pictures.h"
 #include "testkit/packetbuilder/PacketBuilder.h"
 #include "testkit/scratch/ScratchHome.h"
+#include "ui/Commands.h"
 #include "ui/ScriptedDialogService.h"
+#include <QAbstractButton>
 
 namespace {
 
@@ -138,7 +144,33 @@ int Run(const fs::path& out, const fs::path& work) {
         list->ReadSelectedMessage();
         Settle();
         saved = Save(*ChildFrame(*read), out / "poll.png") && saved;
+        break;
     }
+    BoardCommands board(app.MdiClient, app.Model());
+    app.MdiClient->setActiveSubWindow(ChildFrame(*read));
+    dialogs.dialogs.push_back([&](QDialog& dialog) {
+        auto& answer = dynamic_cast<PollAnswerDlg&>(dialog);
+        answer.AnswerBox(1)->click();
+        dialog.show();
+        Settle();
+        saved = Save(dialog, out / "answer-poll.png") && saved;
+        dialog.accept();
+    });
+    board.Handle(cm::AnswerPoll);
+    Settle();
+    read->CmPreviousMessage();
+    read->CmPreviousMessage();
+    board.Handle(cm::VoteUp);
+    Settle();
+    saved = Save(*ChildFrame(*read), out / "voted.png") && saved;
+    const int replies = model.Areas().RepliesArea();
+    auto* queued = new TMessagesWindow(nullptr, app.ListFont, app.MdiClient, app.Model(), replies);
+    QMdiSubWindow* queuedFrame = app.MdiClient->addSubWindow(queued);
+    queuedFrame->setWindowTitle("Replies");
+    queuedFrame->setGeometry(40, 40, 640, 160);
+    queuedFrame->show();
+    Settle();
+    saved = Save(*queuedFrame, out / "replies.png") && saved;
     return saved ? 0 : 1;
 }
 
