@@ -1,10 +1,31 @@
 #include "app/MdiClientWindow.h"
 
 #include <QMdiSubWindow>
+#include <QPainter>
 
 #include "ui/Commands.h"
+#include "ui/Text.h"
 
-MdiClientWindow::MdiClientWindow(QWidget* parent) : QMdiArea(parent) {}
+MdiClientWindow::MdiClientWindow(QWidget* parent) : QMdiArea(parent) {
+    // The hint comes and goes with the children.
+    connect(this, &QMdiArea::subWindowActivated, viewport(), qOverload<>(&QWidget::update));
+}
+
+QString MdiClientWindow::EmptyHint() {
+    return ui::Text(
+        "No packet is open.\n\n"
+        "Open a QWK mail packet with File > Open (Ctrl+O), or drop one here.\n"
+        "Get your mail from a board with File > Get Mail (set the board up under Options > Boards).\n"
+        "To look around first, scripts/run-demo.sh in the sources opens a demo packet.");
+}
+
+void MdiClientWindow::paintEvent(QPaintEvent* event) {
+    QMdiArea::paintEvent(event);
+    if (HasChildren()) return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::BrightText));
+    painter.drawText(viewport()->rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap, EmptyHint());
+}
 
 const ui::ResponseTable<MdiClientWindow>& MdiClientWindow::Responses() {
     static const ui::ResponseTable<MdiClientWindow> table{

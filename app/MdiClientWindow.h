@@ -2,6 +2,7 @@
 // The MDI client of the main frame: parent of every browsing window, and the
 // answer to the four arrangement commands. Cascade, Tile and Arrange Icons
 // are live only while a child window exists; Tile Horizontal always.
+// Without any child window (no packet open) it says what to do.
 #include <QMdiArea>
 
 #include "ui/CommandRouter.h"
@@ -22,6 +23,12 @@ public:
     void CmArrangeIcons();
 
     bool HasChildren() const;
+
+    // What the empty client says.
+    static QString EmptyHint();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Tile(Qt::Orientation orientation);

@@ -1,5 +1,7 @@
 #include "app/TQWKApp.h"
 
+#include "ui/EnterKey.h"
+
 #include <memory>
 #include <optional>
 
@@ -149,6 +151,7 @@ QString PacketDirectory() {
 
 void TQWKApp::InitMainWindow() {
     frame_ = std::make_unique<MainFrame>(*this);
+    ui::PressButtonsOnEnter(*frame_);
     MdiClient = frame_->Client();
     frame_->SetPlacement(StoredFramePlacement());
     Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -1,6 +1,7 @@
 #include "browse/ChildFrame.h"
 
 #include <QMdiSubWindow>
+#include <QShortcut>
 
 QMdiSubWindow* ChildFrame(const QWidget& window) { return qobject_cast<QMdiSubWindow*>(window.parentWidget()); }
 
@@ -10,4 +11,9 @@ void CloseWithFrame(QWidget& window) {
     } else {
         window.close();
     }
+}
+
+void CloseOnEscape(QWidget& window) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window, &window, [&window] { CloseWithFrame(window); });
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
 }

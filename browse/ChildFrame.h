@@ -7,3 +7,5 @@ class QWidget;
 QMdiSubWindow* ChildFrame(const QWidget& window);
 // Closes `window` with its frame; a window without a frame closes alone.
 void CloseWithFrame(QWidget& window);
+// Escape, while the focus is inside `window`, closes it with its frame.
+void CloseOnEscape(QWidget& window);

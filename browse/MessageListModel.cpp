@@ -189,7 +189,7 @@ void MessageListModel::SetLines(std::vector<Line> lines, bool threaded) {
     threaded_ = threaded;
     byKey_.clear();
     byNumber_.clear();
-    looked_ = false;
+    scanned_ = 0;
     depth_.clear();
     firstReply_.clear();
     nextReply_.clear();
@@ -404,17 +404,22 @@ int MessageListModel::LineOfKey(const MessageKey& key) const {
         });
         return found != lines_.end() ? static_cast<int>(found - lines_.begin()) : -1;
     }
-    if (!looked_) {
-        // The first look (a list opening on its current message) goes through
-        // the lines; the index is made for the looks after it.
-        looked_ = true;
+    // The first looks (a list opening on its current message, the read
+    // window opened from it) go through the lines; once they have gone
+    // through as many as making the index costs, it is made.
+    constexpr std::size_t kScansPerIndex = 8;
+    if ((key.conference ? byKey_.empty() : byNumber_.empty()) && scanned_ < kScansPerIndex * lines_.size()) {
         int unknown = -1;  // the first line of that number whose conference is not known
         for (int line = 0; line < LineCount(); ++line) {
             const MessageKey& own = lines_[static_cast<std::size_t>(line)].key;
             if (own.number != key.number || !own.IsMessage()) continue;
-            if (!key.conference || (own.conference && *own.conference == *key.conference)) return line;
+            if (!key.conference || (own.conference && *own.conference == *key.conference)) {
+                scanned_ += static_cast<std::size_t>(line) + 1;
+                return line;
+            }
             if (unknown < 0 && !own.conference) unknown = line;
         }
+        scanned_ += lines_.size();
         return unknown;
     }
     if (!key.conference) {

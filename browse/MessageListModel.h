@@ -189,10 +189,11 @@ private:
     std::vector<int> depth_, firstReply_, nextReply_;
     // The first line of each message by conference and number (lines
     // without a conference under none), and by number alone: made by the
-    // second LineOfKey that needs them.
+    // LineOfKey that needs one once the looks without it went through the
+    // lines several times.
     mutable std::unordered_map<std::uint64_t, int> byKey_;
     mutable std::unordered_map<std::int32_t, int> byNumber_;
-    mutable bool looked_ = false;  // LineOfKey has been asked once
+    mutable std::size_t scanned_ = 0;  // lines LineOfKey went through without an index
     bool threaded_ = false;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

@@ -1,5 +1,7 @@
 #include "browse/TBulletinsWindow.h"
 
+#include "browse/ChildFrame.h"
+
 #include <QListWidget>
 #include <algorithm>
 #include <QMdiArea>
@@ -38,6 +40,7 @@ std::string BulletinText(const std::filesystem::path& path) {
 TBulletinsWindow::TBulletinsWindow(QWidget* parent, const packet::MessageData& packet)
     : QWidget(parent), bulletins_(packet.Bulletins()), list_(new QListWidget(this)), textBox_(new MessageTextBox(this)) {
     ui::OpenHelpOnF1(this, kHelpContext);
+    CloseOnEscape(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);

@@ -64,6 +64,7 @@ TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiAre
     heading->setSortIndicatorShown(true);
     connect(heading, &QHeaderView::sectionClicked, this, &TMessagesWindow::HeadingClicked);
     ui::OpenHelpOnF1(this, kHelpContext);
+    CloseOnEscape(*this);
     MessageList_->setAccessibleName(ui::Text("Messages"));
     band_->AddButton(CloseButton_);
     band_->AddButton(ReadButton_);

@@ -1,7 +1,6 @@
 #include "browse/TReadWindow.h"
 
 #include <QCloseEvent>
-#include <QShortcut>
 #include <QTimer>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -142,8 +141,7 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
     setMouseTracking(true);  // the "RE Message#" link's hand cursor
     // Space at the end of the text goes on to the next message not read yet.
     connect(TextBox_, &MessageTextBox::SpaceAtEnd, this, &TReadWindow::CmNextUnread);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &TReadWindow::CloseWindow);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    CloseOnEscape(*this);
 
     connect(buttons_.Selector(), &QComboBox::activated, this, &TReadWindow::SelectArea);
     connect(buttons_.CloseButton(), &QPushButton::clicked, this, &TReadWindow::CloseWindow);

@@ -17,6 +17,8 @@
 
 #include "AppFixture.h"
 #include "ui/Commands.h"
+#include <QPushButton>
+#include <QPointer>
 #include "app/MdiClientWindow.h"
 #include "app/StatusBar.h"
 
@@ -141,6 +143,57 @@ protected:
     }
     QString StatusText() const { return Frame()->statusBar()->currentMessage(); }
 };
+
+// Enter presses the push button with the focus in the frame's windows, as
+// Space does; Ctrl+F4 closes the active child window.
+TEST_F(MainFrameTest, EnterPressesTheFocusedButtonAndCtrlF4ClosesTheActiveChild) {
+    auto* button = new QPushButton(QStringLiteral("Go"));
+    int pressed = 0;
+    QObject::connect(button, &QPushButton::clicked, [&pressed] { ++pressed; });
+    QMdiSubWindow* frame = Frame()->Client()->addSubWindow(button);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->show();
+    Frame()->Client()->setActiveSubWindow(frame);
+    button->setFocus();
+    ASSERT_TRUE(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(pressed, 3);
+    QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(pressed, 3);
+    QPointer<QMdiSubWindow> watched = frame;
+    QTest::keyClick(button, Qt::Key_F4, Qt::ControlModifier);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
+
+// Without a packet the client says what to do; the words go once a window stands there.
+TEST_F(MainFrameTest, TheEmptyClientSaysHowToOpenAPacketGetMailOrTryTheDemo) {
+    MdiClientWindow* client = Frame()->Client();
+    for (const char* what : {"File > Open", "File > Get Mail", "demo"}) {
+        EXPECT_TRUE(MdiClientWindow::EmptyHint().contains(QLatin1String(what))) << what;
+    }
+    // The pixels of the client's middle band: the hint's text in the background's colour.
+    const auto inkInTheMiddle = [client] {
+        QApplication::processEvents();
+        const QImage image = client->viewport()->grab().toImage();
+        const QRgb background = image.pixel(1, 1);
+        int ink = 0;
+        for (int y = image.height() / 3; y < 2 * image.height() / 3; ++y) {
+            for (int x = 0; x < image.width(); ++x) ink += image.pixel(x, y) != background ? 1 : 0;
+        }
+        return ink;
+    };
+    EXPECT_GT(inkInTheMiddle(), 200);
+    QMdiSubWindow* frame = client->addSubWindow(new QWidget);
+    frame->setGeometry(0, 0, 40, 30);
+    frame->show();
+    EXPECT_EQ(inkInTheMiddle(), 0);
+    frame->close();
+    delete frame;
+    EXPECT_GT(inkInTheMiddle(), 200);
+}
 
 TEST_F(MainFrameTest, CaptionAndMenuAreThoseOfMenuOne) {
     EXPECT_EQ(Frame()->windowTitle(), "Zyv QWK Mail Reader");

@@ -238,12 +238,10 @@ TEST(MessageListModelTest, FindsAMessageByItsKeyTheFirstTimeAndAfter) {
     } cases[] = {{MessageKey(7, 2), 1}, {MessageKey(7, 1), 0}, {MessageKey(7), 0},         {MessageKey(9, 2), -1},
                  {MessageKey(12, 5), 3}, {MessageKey(12), 3},   {MessageKey(13, 1), -1}};
     for (const auto& c : cases) {
-        // Asked first (the lines gone through) and asked again (the index).
+        // Asked first (the lines gone through), then until the index is made and after.
         MessageListModel model;
         model.SetLines(lines);
-        EXPECT_EQ(model.LineOfKey(c.key), c.line) << c.key.number << " first";
-        EXPECT_EQ(model.LineOfKey(c.key), c.line) << c.key.number << " again";
-        EXPECT_EQ(model.LineOfKey(c.key), c.line) << c.key.number << " indexed";
+        for (int look = 0; look < 40; ++look) EXPECT_EQ(model.LineOfKey(c.key), c.line) << c.key.number << " " << look;
     }
 }
 

@@ -164,6 +164,12 @@ TEST_F(ReadingFlowTest, EscapeClosesTheReadWindowAndTheFocusGoesBackToTheListItC
     EXPECT_EQ(ReadWindow(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), main->MessageList());
     EXPECT_EQ(Client()->activeSubWindow(), ChildFrame(*main));
+    // Escape closes the message list too.
+    const int area = main->AreaIndex();
+    QTest::keyClick(main->MessageList(), Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(ListFrame(area), nullptr);
+    EXPECT_NE(ListFrame(Area("Zeta Talk")), nullptr);
 }
 
 TEST(ReadingOrderTest, FirstUnreadOnAnEmptyOrderLooksOnlyAtItsOwnArea) {

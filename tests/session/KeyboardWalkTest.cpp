@@ -130,6 +130,74 @@ TEST_F(KeyboardWalkTest, OpenAreaMessageNextReplySaveAndExitWithoutAMouse) {
     EXPECT_TRUE(dialogs_.Of(Kind::MessageBox).empty());
 }
 
+// A day's mail read with the keyboard alone: the focus goes where the next
+// key is meant for, Space pages through each message and on to the next one
+// not read yet, across areas, Escape closes the read window and the list it
+// was opened from has the focus again.
+TEST_F(KeyboardWalkTest, ADaysMailIsReadWithSpaceThroughEveryUnreadMessageAcrossAreas) {
+    settings::Write(settings::ReplyPackets, (home_ / "replies").string());
+    fs::create_directories(home_ / "replies");
+    std::vector<std::string> lines;
+    for (int i = 0; i < 120; ++i) lines.push_back("line " + std::to_string(i));
+    PacketBuilder builder("MYBBS");
+    builder.User("JOHN DOE");
+    builder.Conference(1, "Alpha")
+        .Message({.number = 1, .from = "JANE", .subject = "Long", .text = packetbuilder::JoinLines(lines)})
+        .Message({.number = 2, .from = "JANE", .subject = "Short", .text = "two"});
+    builder.Conference(2, "Beta").Message({.number = 3, .from = "BOB", .subject = "Other", .text = "three"});
+    const fs::path packet = WritePacket(builder, "MYBBS.QWK");
+    Start();
+    dialogs_.files.push_back({ui::FileResult::Outcome::Ok, QString::fromStdString(packet.string()), 0});
+    dialogs_.dialogs.push_back(Drive());
+    Focus(Frame());
+    Press(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_NE(AreaWindow(), nullptr);
+    Focus(AreaWindow()->AreaList);  // the loading dialog had the activation
+    Press(Qt::Key_Return);
+    auto* list = qobject_cast<TMessagesWindow*>(ListFrame(app_->Packet()->Areas().FindAreaByName("Alpha"))->widget());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return list->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(list->MessageList(), Qt::Key_Return);
+    ASSERT_NE(ReadWindow(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == ReadWindow()->TextBox(); }));
+
+    QStringList captions{ReadCaption()};
+    for (int key = 0; key < 60 && dialogs_.Of(Kind::MessageBox).empty(); ++key) {
+        Press(Qt::Key_Space);
+        if (captions.back() != ReadCaption()) captions << ReadCaption();
+    }
+    EXPECT_EQ(captions, QStringList({"Alpha: Message # 1", "Alpha: Message # 2", "Beta: Message # 3"}));
+    ASSERT_EQ(dialogs_.Of(Kind::MessageBox).size(), 1u);
+    EXPECT_EQ(dialogs_.Of(Kind::MessageBox)[0].text, "Every message of the packet has been read.");
+
+    dialogs_.dialogs.push_back([&](QDialog& d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        auto* editor = ui::FindControl<TDEdit>(&d, 311);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != editor; ++i) Press(Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "Thanks");
+        Press(Qt::Key_V, Qt::AltModifier);
+        EXPECT_TRUE(WaitFor([&] { return !d.isVisible(); }));
+    });
+    Press(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(app_->Packet()->Areas().GetMessageCount(app_->Packet()->Areas().RepliesArea()), 1);
+
+    ASSERT_NE(ReadWindow(), nullptr);
+    // The window system gives the activation back as the dialog closes
+    // (offscreen, the test does); the text has the focus it had.
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    ASSERT_TRUE(WaitFor([&] { return ReadWindow()->isAncestorOf(QApplication::focusWidget()); }));
+    Press(Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return ReadWindow() == nullptr; }));
+    EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == list->MessageList(); }));
+
+    dialogs_.dialogs.push_back(Drive());
+    Press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(app_->Packet(), nullptr);
+    EXPECT_TRUE(fs::exists(home_ / "replies" / "MYBBS.REP"));
+}
+
 TEST_F(KeyboardWalkTest, EveryControlOfTheWindowsAndDialogsHasAnAccessibleName) {
     const QStringList seen = VisitEveryWindow([](const OpenWindow& open) {
         EXPECT_EQ(Unnamed(open.widget), QStringList()) << open.name.toStdString();
