@@ -65,6 +65,18 @@ fi
 "$root/bin/zyvqwk-mail" --version | grep -q '^Zyvqwk ' || fault "installed zyvqwk-mail --version fails"
 "$root/bin/zyvqwk-archive" --version | grep -q '^Zyvqwk ' || fault "installed zyvqwk-archive --version fails"
 
+# Each manual page names exactly the long options its program's --help lists.
+long_options() { grep -o -- '--[a-z][a-z-]*' | sort -u; }
+for program in zyvqwk zyvqwk-dump zyvqwk-mail zyvqwk-archive; do
+  help=$(QT_QPA_PLATFORM=offscreen "$root/bin/$program" --help 2>&1 | long_options) ||
+    fault "installed $program --help fails"
+  page=$(sed 's/\\-/-/g' "$root/share/man/man1/$program.1" | long_options)
+  only_help=$(comm -23 <(echo "$help") <(echo "$page") | tr '\n' ' ')
+  only_page=$(comm -13 <(echo "$help") <(echo "$page") | tr '\n' ' ')
+  [ -z "$only_help" ] || fault "$program.1 lacks what --help lists: $only_help"
+  [ -z "$only_page" ] || fault "$program --help lacks what $program.1 names: $only_page"
+done
+
 # The desktop entry: valid, and naming the installed icon and file type.
 entry="$root/share/applications/zyvqwk.desktop"
 # Its hints count too: one is a menu that shows the program in a catch-all section.

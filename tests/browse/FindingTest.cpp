@@ -684,7 +684,11 @@ TEST_F(FindingTest, TheWholeThreadShowsArchivedOriginalsAndOpensEachLine) {
     ASSERT_EQ(again->Thread().size(), 2u);
     EXPECT_EQ(again->Thread()[1].record, read->Header());
     EXPECT_EQ(again->View()->currentIndex(), again->View()->model()->index(0, 0));
-    // Its packet's lines point into the packet: it closes with it.
+    // Its packet's lines point into the packet: it closes with it. (The
+    // program closes the packet's other windows first, as here.)
+    for (QMdiSubWindow* window : client_->subWindowList()) {
+        if (window->widget() != again) delete window;
+    }
     ClosePacket();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(again.isNull());
