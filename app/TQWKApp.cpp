@@ -1,5 +1,8 @@
 #include "app/TQWKApp.h"
 
+#include <filesystem>
+
+#include "transfer/Boards.h"
 #include "ui/EnterKey.h"
 
 #include <memory>
@@ -142,6 +145,10 @@ QRect StoredFramePlacement() {
 QString PacketDirectory() {
     const QString stored = QString::fromStdString(settings::Read(settings::QwkPackets));
     if (!stored.isEmpty()) return stored;
+    // Where Get Mail stores the packets it fetched, once it has.
+    if (const std::filesystem::path fetched = transfer::PacketDirectory(); std::filesystem::is_directory(fetched)) {
+        return QString::fromStdString(fetched.string());
+    }
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (!downloads.isEmpty() && QDir(downloads).exists()) return downloads;
     return QDir::homePath();

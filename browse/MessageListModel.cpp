@@ -130,7 +130,14 @@ MessageListModel::Line MessageListModel::KeptLine(const packet::MessageHeader& r
 
 QString MessageListModel::AreaName(const Line& line) {
     if (line.kept) return line.kept->areaName;
-    const packet::AreaRecord* area = line.packet != nullptr ? line.packet->Areas().GetArea(line.area) : nullptr;
+    if (line.packet == nullptr) return {};
+    const packet::AreaTable& areas = line.packet->Areas();
+    int shown = line.area;
+    // A reply is shown in the area it goes to.
+    if (shown == areas.RepliesArea() && line.record != nullptr) {
+        shown = areas.FindAreaByNumber(static_cast<std::int16_t>(line.record->Conference));
+    }
+    const packet::AreaRecord* area = areas.GetArea(shown);
     return area != nullptr ? ui::FromCp437(area->Name) : QString();
 }
 

@@ -235,7 +235,13 @@ int MessageListView::DepthAt(int row) const {
 }
 
 bool MessageListView::ListsArea(int area) const {
-    return !withArea_ && messages_->LineCount() > 0 && messages_->LineAt(0).area == area;
+    if (messages_->LineCount() == 0 || messages_->LineAt(0).area != area) return false;
+    if (!withArea_) return true;
+    // A list with an area column lists one area when every line is of it ("Replies").
+    for (int line = 1; line < messages_->LineCount(); ++line) {
+        if (messages_->LineAt(line).area != area) return false;
+    }
+    return true;
 }
 
 int MessageListView::AreaAt(int row) const {

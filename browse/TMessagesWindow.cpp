@@ -49,9 +49,11 @@ std::optional<TMessagesWindow::Column> ColumnOf(int section) {
 
 }  // namespace
 
-TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiArea* mdiClient,
-                                 model::PacketModel& model, int area)
-    : MessageList_(new MessageListView(false, MessageListModel::Compare::PacketFields, this)),
+TMessagesWindow::TMessagesWindow(TMsgAreaWindow*, const QFont& listFont, QMdiArea* mdiClient, model::PacketModel& model,
+                                 int area)
+    // The replies of "Replies" go to several areas: each line shows its own.
+    : MessageList_(new MessageListView(model.Packet() != nullptr && area == model.Packet()->Areas().RepliesArea(),
+                                       MessageListModel::Compare::PacketFields, this)),
       ReadButton_(new QPushButton(ui::Text("&Read"), this)),
       CloseButton_(new QPushButton(ui::Text("&Close"), this)),
       MdiClient_(mdiClient),

@@ -158,7 +158,7 @@ TEST_F(AppCommandsTest, OpenAsksForAPacketInTheQwkPacketsDirectoryAndHandsItToTh
     EXPECT_EQ(sessionLog_, std::vector<std::string>{"open /home/me/qwk/MYBBS.QWK"});
 }
 
-TEST_F(AppCommandsTest, WithoutAQwkPacketsDirectoryOpenStartsInDownloadsOrHome) {
+TEST_F(AppCommandsTest, WithoutAQwkPacketsDirectoryOpenStartsWhereGetMailStoresThemElseInDownloadsOrHome) {
     const QString home = TempPath("home");
     ASSERT_TRUE(QDir().mkpath(home));
     const QByteArray realHome = qgetenv("HOME");
@@ -166,11 +166,16 @@ TEST_F(AppCommandsTest, WithoutAQwkPacketsDirectoryOpenStartsInDownloadsOrHome) 
     Send(cm::Open);
     ASSERT_TRUE(QDir().mkpath(home + "/Downloads"));
     Send(cm::Open);
+    // Once Get Mail has stored a packet: where it stores them.
+    const QString fetched = QString::fromStdString((settings::DataDirectory() / "packets").string());
+    ASSERT_TRUE(QDir().mkpath(fetched));
+    Send(cm::Open);
     qputenv("HOME", realHome);
     const auto asked = dialogs_.Of(Kind::FileDialog);
-    ASSERT_EQ(asked.size(), 2u);
+    ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[0].file.initialDirectory, home);
     EXPECT_EQ(asked[1].file.initialDirectory, home + "/Downloads");
+    EXPECT_EQ(asked[2].file.initialDirectory, fetched);
 }
 
 TEST_F(AppCommandsTest, OpenCancelledDoesNothingAndAFailedDialogSaysSo) {

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <algorithm>
@@ -241,6 +242,17 @@ protected:
         return QString::fromStdString(window->Header()->Subject.str()).trimmed();
     }
 };
+
+TEST_F(RepliesTest, TheRepliesListShowsEachReplysArea) {
+    model_->Replies().AddReply(Area("Zeta Talk"), false, 0, "JOHN DOE", "ALL", "Elsewhere", "Text");
+    TMessagesWindow* list = OpenList(Replies());
+    ASSERT_EQ(list->MessageList()->Count(), 4);
+    QStringList areas;
+    for (int row = 0; row < 4; ++row) areas << list->MessageList()->LineText(row).section(u'\t', 0, 0);
+    EXPECT_EQ(areas, QStringList({"Main Board", "Main Board", "Main Board", "Zeta Talk"}));
+    EXPECT_FALSE(list->MessageList()->header()->isSectionHidden(MessageListModel::kArea));
+    EXPECT_TRUE(OpenList(Area("Main Board"))->MessageList()->header()->isSectionHidden(MessageListModel::kArea));
+}
 
 TEST_F(RepliesTest, DeleteAsksThenShowsTheNextReplyAndUpdatesTheAreaLineAndClosesTheRepliesList) {
     TMessagesWindow* list = OpenList(Replies());

@@ -484,8 +484,10 @@ TEST_F(BoardCommandsTest, QueuedVotesStandInRepliesAndDeleteTakesThemBack) {
     MakeAreaList();
     EXPECT_TRUE(AreaLines().contains(QStringLiteral("Replies\t2"))) << AreaLines().join(u'|').toStdString();
     TMessagesWindow* list = OpenList(Replies());
-    EXPECT_EQ(Lines(*list->MessageList()),
-              QStringList({" \tVote\t\tJOHN DOE\t\tUp: Hello", " \tVote\t\tJOHN DOE\t\tAnswers 1, 3: Which editor?"}));
+    EXPECT_EQ(
+        Lines(*list->MessageList()),
+        // The first cell: "Replies" lists each reply's area, none for a vote.
+        QStringList({"\t \tVote\t\tJOHN DOE\t\tUp: Hello", "\t \tVote\t\tJOHN DOE\t\tAnswers 1, 3: Which editor?"}));
     read = Read(list, 0);
     ASSERT_NE(read->HeaderBand().ShownQueuedVote(), nullptr);
     EXPECT_EQ(ReadFrame()->windowTitle(), QStringLiteral("Replies: Vote"));
