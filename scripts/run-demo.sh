@@ -34,7 +34,16 @@ screenshot="$demo/screenshot.png"
 xvfb-run --auto-servernum --server-args="-screen 0 1280x960x24" bash -c '
   "$1" "$2" &
   pid=$!
-  sleep 6
+  # Answers the question about the old reply packet DEMO.REP (Yes: its replies
+  # are loaded), opens the first area and its first message with Return, and
+  # tiles the windows (Window > Tile), so that the picture shows them all.
+  box=$(timeout 30 xdotool search --sync --onlyvisible --name "^Old Reply Packet Exists\$" | head -1)
+  xdotool windowfocus --sync "$box" key Return
+  sleep 2
+  frame=$(xdotool search --onlyvisible --name "^Zyv QWK" | head -1)
+  xdotool windowfocus --sync "$frame"
+  for keys in Return Return alt+w t; do sleep 1; xdotool key "$keys"; done
+  sleep 2
   import -window root "$3"
   # The first signal closes the program as the user would; a second one
   # ends it should a box still be waiting for an answer.

@@ -2,6 +2,7 @@
 // settings they write, and the dialog base: centring and the Help button.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,14 +150,18 @@ TEST_F(SettingsDialogsTest, OkRefusesOneProgramWithoutTheOtherAndAProgramUnderAr
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+    // The arguments' boxes hold 79 characters, fewer than a temporary
+    // directory's path may take: a program there has a short path of its own.
+    const QString shell = "/bin/sh";
+    ASSERT_TRUE(QFileInfo(shell).isExecutable());
     struct Case {
         QString pkunzip, pkunzipArgs, pkzip, pkzipArgs;
         QString refusal;  // the start of the box's text; empty: OK closes
     } cases[] = {
         {tool, "-o", "", "", "Name both PKUNZIP and PKZIP"},
         {"", "-o", tool, "-j", "Name both PKUNZIP and PKZIP"},
-        {tool, "-o", "", tool + " -j", "The arguments of PKZIP hold the program " + tool + ". Put the program in the box after \"PKZIP\""},
-        {"", tool + " -o", "", "", "The arguments of PKUNZIP hold the program " + tool},
+        {tool, "-o", "", shell + " -j", "The arguments of PKZIP hold the program " + shell + ". Put the program in the box after \"PKZIP\""},
+        {"", shell + " -o", "", "", "The arguments of PKUNZIP hold the program " + shell},
         {"", "-o", "", "", ""},
         {tool, "-o", tool, "-j", ""},
         {tool, "-d /no/such/dir", tool, "-j", ""},  // a path that is no program is an argument
