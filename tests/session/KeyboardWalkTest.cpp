@@ -27,6 +27,15 @@ protected:
         QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
     }
     QString ReadCaption() const { return ReadFrame() ? ReadFrame()->windowTitle() : QString(); }
+    // Starts the program and opens the packet with Ctrl+O: the file dialog, then the loading.
+    void StartAndOpenWithCtrlO(const PacketBuilder& builder) {
+        const fs::path packet = WritePacket(builder, "MYBBS.QWK");
+        Start();
+        dialogs_.files.push_back({ui::FileResult::Outcome::Ok, QString::fromStdString(packet.string()), 0});
+        dialogs_.dialogs.push_back(Drive());
+        Focus(Frame());
+        Press(Qt::Key_O, Qt::ControlModifier);
+    }
 
     // The controls under `widget` that a screen reader would announce
     // without a name: role and class of each.
@@ -65,14 +74,7 @@ TEST_F(KeyboardWalkTest, OpenAreaMessageNextReplySaveAndExitWithoutAMouse) {
     builder.Conference(1, "Main Board")
         .Message({.number = 1, .from = "JANE", .subject = "First", .text = "one"})
         .Message({.number = 2, .from = "JANE", .subject = "Second", .text = "two"});
-    const fs::path packet = WritePacket(builder, "MYBBS.QWK");
-    Start();
-
-    // Ctrl+O: the file dialog, then the loading.
-    dialogs_.files.push_back({ui::FileResult::Outcome::Ok, QString::fromStdString(packet.string()), 0});
-    dialogs_.dialogs.push_back(Drive());
-    Focus(Frame());
-    Press(Qt::Key_O, Qt::ControlModifier);
+    StartAndOpenWithCtrlO(builder);
     ASSERT_NE(AreaWindow(), nullptr);
 
     // The focus stands on the first area; Enter opens it.
@@ -145,12 +147,7 @@ TEST_F(KeyboardWalkTest, ADaysMailIsReadWithSpaceThroughEveryUnreadMessageAcross
         .Message({.number = 1, .from = "JANE", .subject = "Long", .text = packetbuilder::JoinLines(lines)})
         .Message({.number = 2, .from = "JANE", .subject = "Short", .text = "two"});
     builder.Conference(2, "Beta").Message({.number = 3, .from = "BOB", .subject = "Other", .text = "three"});
-    const fs::path packet = WritePacket(builder, "MYBBS.QWK");
-    Start();
-    dialogs_.files.push_back({ui::FileResult::Outcome::Ok, QString::fromStdString(packet.string()), 0});
-    dialogs_.dialogs.push_back(Drive());
-    Focus(Frame());
-    Press(Qt::Key_O, Qt::ControlModifier);
+    StartAndOpenWithCtrlO(builder);
     ASSERT_NE(AreaWindow(), nullptr);
     Focus(AreaWindow()->AreaList);  // the loading dialog had the activation
     Press(Qt::Key_Return);
