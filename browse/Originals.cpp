@@ -1,5 +1,7 @@
 #include "browse/Originals.h"
 
+#include "find/Threads.h"
+#include "model/PacketModel.h"
 #include "packet/MessageData.h"
 #include "platform/Cp437.h"
 
@@ -11,26 +13,15 @@ archive::Archive* ArchiveReader::Get() {
     return archive_.get();
 }
 
-const find::AreaThreads& OriginalFinder::ThreadsOf(const packet::MessageData& packet, int area) {
-    if (packet_ != &packet) Forget();
-    packet_ = &packet;
-    auto it = threads_.find(area);
-    if (it == threads_.end()) it = threads_.emplace(area, find::ThreadArea(packet, area)).first;
-    return it->second;
-}
-
-void OriginalFinder::Forget() {
-    threads_.clear();
-    packet_ = nullptr;
-}
-
-OriginalPlace OriginalFinder::Find(const packet::MessageData& packet, int area, const packet::MessageHeader& message) {
+OriginalPlace OriginalFinder::Find(model::PacketModel& packets, int area, const packet::MessageHeader& message) {
+    if (packets.Packet() == nullptr) return {};
+    const packet::MessageData& packet = *packets.Packet();
     const find::ThreadItem item = find::ItemOf(packet, message);
     if (item.reference == 0 && item.inReplyTo.empty()) return {};
     const int conference = packet.Areas().FindAreaByNumber(static_cast<std::int16_t>(message.Conference));
     for (const int where : {area, conference}) {
         if (where < 0 || where == packet.Areas().RepliesArea()) continue;
-        const find::AreaThreads& threads = ThreadsOf(packet, where);
+        const find::AreaThreads& threads = packets.ThreadsOf(where);
         const int original = threads.threads.Original(find::IndexOfRecord(threads.records, message));
         if (original >= 0) return {where, threads.records[static_cast<std::size_t>(original)], 0};
     }

@@ -9,16 +9,17 @@
 // way to the area list, and kept open; each look-up is one indexed query.
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 
 #include "archive/Archive.h"
-#include "find/Threads.h"
 
 namespace packet {
-class MessageData;
 struct MessageHeader;
 }  // namespace packet
+
+namespace model {
+class PacketModel;
+}
 
 // The archive as the windows look things up in it. One that is not there
 // (yet: the first import may still be running) is looked for again at the
@@ -46,17 +47,11 @@ public:
     explicit OriginalFinder(std::filesystem::path archiveFile = archive::DefaultPath())
         : archive_(std::move(archiveFile)) {}
 
-    OriginalPlace Find(const packet::MessageData& packet, int area, const packet::MessageHeader& message);
-    // The packet's records changed (another packet, the replies): the areas'
-    // threads are made again at the next look-up.
-    void Forget();
+    // In the open packet of `packets` (which keeps the areas' threads).
+    OriginalPlace Find(model::PacketModel& packets, int area, const packet::MessageHeader& message);
     // The archive the originals are looked for in; null while there is none.
     archive::Archive* Archive() { return archive_.Get(); }
 
 private:
-    const find::AreaThreads& ThreadsOf(const packet::MessageData& packet, int area);
-
     ArchiveReader archive_;
-    const packet::MessageData* packet_ = nullptr;
-    std::map<int, find::AreaThreads> threads_;
 };

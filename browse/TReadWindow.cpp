@@ -151,7 +151,6 @@ TReadWindow::TReadWindow(QWidget* parent, model::PacketModel& model, int area, M
     connect(buttons_.EditButton(), &QPushButton::clicked, this, &TReadWindow::EditReply);
     // "Replies" changed: the shown reply is found again, or the window closes.
     connect(&model_, &model::PacketModel::RepliesChanged, this, [this] {
-        originals_.Forget();
         if (!InReplies(model_.Packet(), AreaIndex_) || header_.Header() == nullptr) return;
         header_.SetHeader(model_.Packet()->Cursors().FindMessage(AreaIndex_, MessageNumber_));
         if (header_.Header() == nullptr) CloseWindow();
@@ -240,7 +239,7 @@ void TReadWindow::ShowMessage(MessageKey message) {
         buttons_.AttachButton()->setEnabled(shown->HasAttachment != 0);
         // The shown text: kludge block removed, split at 0xE3 and LF, decoded per its character set.
         TextBox_->SetShownText(model_.Packet()->ShownText(shown));
-        header_.SetOriginalReachable(originals_.Find(*model_.Packet(), AreaIndex_, *shown).Reachable());
+        header_.SetOriginalReachable(originals_.Find(model_, AreaIndex_, *shown).Reachable());
         // "n of m" counts the lines as the list shows them.
         header_.SetShownPosition(PlaceOf(ShownList(), header_) + 1);
         buttons_.DeleteButton()->setEnabled(InReplies(model_.Packet(), AreaIndex_));
@@ -490,7 +489,7 @@ const packet::MessageHeader* ThreadStep(const packet::MessageData* packet, int a
 
 void TReadWindow::CmOriginalMessage() {
     if (model_.Packet() == nullptr || header_.Header() == nullptr) return;
-    const OriginalPlace original = originals_.Find(*model_.Packet(), AreaIndex_, *header_.Header());
+    const OriginalPlace original = originals_.Find(model_, AreaIndex_, *header_.Header());
     if (original.record != nullptr) {
         GoToRecord(original.area, original.record);
         return;

@@ -4,12 +4,17 @@
 
 namespace model {
 
-PacketModel::PacketModel(QObject* parent) : QObject(parent), marks_(std::make_unique<ArchiveMarks>()) {}
+PacketModel::PacketModel(QObject* parent) : QObject(parent), marks_(std::make_unique<ArchiveMarks>()) {
+    // First of every slot: the windows that answer these may ask for threads.
+    connect(this, &PacketModel::RepliesChanged, this, [this] { threads_.clear(); });
+    connect(this, &PacketModel::ListOrderChanged, this, [this] { threads_.clear(); });
+}
 
 PacketModel::~PacketModel() { Close(); }
 
 packet::MessageData& PacketModel::Hold(std::unique_ptr<packet::MessageData> packet) {
     Close();
+    threads_.clear();
     packet_ = std::move(packet);
     marks_->SetPacket(packet_.get());
     return *packet_;
@@ -23,8 +28,15 @@ void PacketModel::Close() {
     if (packet_ == nullptr) return;
     emit Closing();
     marks_->SetPacket(nullptr);
+    threads_.clear();
     packet_.reset();
     emit Closed();
+}
+
+const find::AreaThreads& PacketModel::ThreadsOf(int area) {
+    auto it = threads_.find(area);
+    if (it == threads_.end()) it = threads_.emplace(area, find::ThreadArea(*packet_, area)).first;
+    return it->second;
 }
 
 void PacketModel::MarkRead(packet::MessageHeader& record) {

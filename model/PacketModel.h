@@ -13,10 +13,12 @@
 // What the archive says of the packet's messages (the user's filter, the
 // stars) is kept by Marks(), read when first asked for.
 #include <QObject>
+#include <map>
 #include <memory>
 #include <type_traits>
 #include <utility>
 
+#include "find/Threads.h"
 #include "packet/MessageData.h"
 
 namespace model {
@@ -41,6 +43,11 @@ public:
     // Lets the packet go: Closing (whatever points into it goes), then the
     // packet with its temporary directory, then Closed. Nothing when none is held.
     void Close();
+
+    // An area's threads as find::ThreadArea makes them, made when first asked
+    // for and kept, for every window, until the packet's records change (its
+    // replies or their order, another packet).
+    const find::AreaThreads& ThreadsOf(int area);
 
     // Sets the record's read flag; MessageRead when it was not read before.
     // Its copy in "Personal" (or, for one of "Personal", in its conference)
@@ -104,6 +111,7 @@ private:
 
     std::unique_ptr<packet::MessageData> packet_;
     std::unique_ptr<ArchiveMarks> marks_;
+    std::map<int, find::AreaThreads> threads_;
 };
 
 }  // namespace model

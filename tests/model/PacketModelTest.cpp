@@ -94,6 +94,30 @@ TEST_F(PacketModelTest, ChangesAreToldAfterTheyAreMadeWithWhatTheChangeReturns) 
     EXPECT_EQ(heard_, (std::vector<std::string>{"replies (1)", "marks (1)", "read 2 (1)", "order (1)", "order (1)"}));
 }
 
+// An area's threads are made once for every window, and made again from the
+// packet that is there once the records change or another packet comes.
+TEST_F(PacketModelTest, AreaThreadsAreKeptUntilThePacketsRecordsChange) {
+    HoldPacket();
+    const find::AreaThreads* first = &model_.ThreadsOf(0);
+    EXPECT_EQ(&model_.ThreadsOf(0), first);
+    ASSERT_EQ(first->records.size(), 2u);
+    EXPECT_EQ(first->records[0], model_.Packet()->Cursors().FindMessage(0, 1));
+
+    packet::ListOrder byFrom;
+    byFrom.key = packet::SortKey::From;
+    model_.SetListOrder(byFrom);
+    ASSERT_EQ(model_.ThreadsOf(0).records.size(), 2u);
+    EXPECT_EQ(model_.ThreadsOf(0).records[0]->Number, 2) << "made again in the new order: amy first";
+
+    PacketBuilder other("MYBBS");
+    other.Conference(1, "Main Board").Message({.subject = "Only"}).Message({.subject = "Re: Only", .reference = 1});
+    model_.Hold(Open(other));
+    const find::AreaThreads& again = model_.ThreadsOf(0);
+    ASSERT_EQ(again.records.size(), 2u);
+    EXPECT_EQ(again.records[1], model_.Packet()->Cursors().FindMessage(0, 2));
+    EXPECT_EQ(again.threads.Original(1), 0);
+}
+
 TEST_F(PacketModelTest, AMessageReadInItsConferenceOrInPersonalIsReadInBoth) {
     PacketBuilder builder("MYBBS");
     builder.User("JOHN DOE");
