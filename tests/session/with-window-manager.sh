@@ -6,11 +6,12 @@
 command -v xvfb-run >/dev/null && command -v openbox >/dev/null || exit 77
 scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT
+# Run, not exec: the trap must remove the scratch directory afterwards.
 export XDG_RUNTIME_DIR="$scratch" QT_QPA_PLATFORM=xcb
 # Under AddressSanitizer: libxkbcommon-x11 hands strndup() key names that are
 # not terminated within their reply, which the strict string check reports.
 if [ -n "${ASAN_OPTIONS:-}" ]; then ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"; fi
-exec xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24" sh -c '
+xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24" sh -c '
   openbox --sm-disable >/dev/null 2>&1 &
   wm=$!
   # The window manager is ready once it has claimed the screen.
@@ -22,3 +23,5 @@ exec xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24" sh -c '
   kill $wm 2>/dev/null
   wait $wm 2>/dev/null
   exit $status' sh "$@"
+status=$?
+exit $status

@@ -9,7 +9,8 @@ export HOME="$scratch" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/c
        XDG_RUNTIME_DIR="$scratch/run" XDG_CACHE_HOME="$scratch/cache"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 if ! command -v dbus-run-session >/dev/null || ! command -v gnome-keyring-daemon >/dev/null; then
-  exec "$@"
+  "$@"
+  exit  # with the program's status; the trap removes the scratch home
 fi
 dbus-run-session -- sh -c '
   printf test | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
