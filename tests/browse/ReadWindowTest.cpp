@@ -669,7 +669,8 @@ TEST_F(ReadWindowTest, TheBandsMakeRoomForTheirFontsAndElideLongFieldsWithTheirT
                 const bool whole = std::find(wholeFields.begin(), wholeFields.end(), text.text) == wholeFields.end();
                 if (number == 1 || whole) {
                     EXPECT_EQ(text.shown, text.text);
-                    EXPECT_EQ(window->HeaderBand().ToolTipAt(text.box.center()), QString());
+                    // No tip but its own (an original out of reach says so).
+                    EXPECT_EQ(window->HeaderBand().ToolTipAt(text.box.center()), text.tip);
                 } else {
                     ASSERT_TRUE(text.shown.endsWith(QChar(0x2026)));
                     EXPECT_TRUE(text.text.startsWith(text.shown.chopped(1)));
