@@ -213,7 +213,7 @@ TEST_F(ReadWindowTest, ATodaysMessageShowsItsLongFieldsAndTextAndTheReplyAnswers
     Load(builder);
     TMessagesWindow* list = OpenList(Area("Local"));
     EXPECT_TRUE(list->MessageList()->LineText(0).endsWith(QString::fromStdString(subject)));
-    EXPECT_TRUE(list->MessageList()->LineText(0).contains(QString::fromUtf8("\tHannelore Schmi\t")));
+    EXPECT_TRUE(list->MessageList()->LineText(0).contains(QString::fromUtf8("\tHannelore Schm\xE2\x80\xA6\t")));
     TReadWindow* window = Read(list, 0);
     EXPECT_EQ(HeaderText(window, {85, 32}), QString::fromUtf8("Hannelore Schmidt-M\xC3\xBCller vom Rhein"));
     EXPECT_EQ(HeaderText(window, {85, 77}), QString::fromStdString(subject));
