@@ -44,8 +44,12 @@ QString ShownCore(const std::string& subject) {
     return QString::fromUtf8(core.data(), static_cast<qsizetype>(core.size()));
 }
 
+// A name as its column shows it: one longer than 15 characters cut to 14
+// and "…", so that a cut name says it is cut.
 std::string Name(const std::string& name) {
-    return Unpadded(platform::CutCharacters(name, MessageListModel::kNameCharacters));
+    std::string shown = Unpadded(name);
+    if (platform::CountCharacters(shown) <= MessageListModel::kNameCharacters) return shown;
+    return Unpadded(platform::CutCharacters(shown, MessageListModel::kNameCharacters - 1)) + "\u2026";
 }
 
 }  // namespace
@@ -183,8 +187,9 @@ MessageListModel::Source MessageListModel::SourceOf(const Line& line, Column col
         source.bytes = column == kFrom ? record->WrittenFrom() : record->WrittenTo();
         source.reading = 1;
     }
-    // A CP437 name shows its first 15 bytes at most; UTF-8 is cut where it is decoded.
-    if (source.reading == 1 && source.bytes.size() > kNameCharacters) source.bytes.resize(kNameCharacters);
+    // A CP437 name shows its first 15 bytes at most, or 14 and "…" when it is
+    // longer (the 16th byte tells); UTF-8 is cut where it is decoded.
+    if (source.reading == 1 && source.bytes.size() > kNameCharacters) source.bytes.resize(kNameCharacters + 1);
     return source;
 }
 

@@ -223,7 +223,7 @@ std::vector<ReadHeaderBand::HeaderText> ReadHeaderBand::Texts() const {
         const QFontMetrics& metrics = valueFont ? value : system;
         QString shown = Fit(metrics, text, end - x);
         const QRect box(x, y, metrics.horizontalAdvance(shown), metrics.height());
-        texts.push_back({std::move(text), {x, y}, valueFont, false, std::move(shown), box});
+        texts.push_back({std::move(text), {x, y}, valueFont, false, std::move(shown), box, QString()});
     };
     add(ui::Text("%1  of  %2").arg(shownPosition_).arg(areaMessageCount_), p.countX, p.countY, false, p.right);
     add(ui::Text("From:"), p.leftLabel, p.Row(0), false, p.right);
@@ -241,7 +241,12 @@ std::vector<ReadHeaderBand::HeaderText> ReadHeaderBand::Texts() const {
     add(fields.area, p.rightValue, p.Row(0) + drop, true, p.right);
     add(fields.dateTime, p.rightValue, p.Row(1) + drop, true, p.right);
     add(fields.reference, p.rightValue, p.Row(2) + drop, true, p.right);
-    if (header_ != nullptr && originalReachable_) texts.back().link = true;
+    if (header_ != nullptr && originalReachable_) {
+        texts.back().link = true;
+    } else if (header_ != nullptr && !WithoutPadding(fields.reference).isEmpty()) {
+        // Plain text: the original cannot be shown.
+        texts.back().tip = ui::Text("The message this one answers is not in this packet");
+    }
     if (fields.isPrivate) add(ui::Text("Private"), p.rightValue, p.Row(3) + drop, true, p.right);
     if (!mark.isEmpty()) add(mark, p.rightValue, p.Row(3) + drop, true, p.right);
     if (extras.address) {
@@ -262,6 +267,7 @@ std::vector<ReadHeaderBand::HeaderText> ReadHeaderBand::Texts() const {
 
 QString ReadHeaderBand::ToolTipAt(QPoint point) const {
     for (const HeaderText& text : Texts()) {
+        if (text.box.contains(point) && !text.tip.isEmpty()) return text.tip;
         // Only the padding left out is no reason for a tip.
         if (text.box.contains(point) && text.shown != text.text && text.shown != WithoutPadding(text.text)) {
             return text.text;

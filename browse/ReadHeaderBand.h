@@ -33,6 +33,7 @@ public:
         bool link = false;  // drawn as a link: "RE Message#" leads to the original
         QString shown;      // as drawn: `text` elided to the room it has
         QRect box;          // where `shown` is drawn
+        QString tip;        // the tool tip when there is one besides an elided text's
     };
 
     // The band is drawn at the top of `owner`, in its fonts and width.

@@ -45,13 +45,11 @@ xvfb-run --auto-servernum --server-args="-screen 0 1280x960x24" bash -c '
   for keys in Return Return alt+w t; do sleep 1; xdotool key "$keys"; done
   sleep 2
   import -window root "$3"
-  # The first signal closes the program as the user would; a second one
-  # ends it should a box still be waiting for an answer.
-  kill "$pid" 2>/dev/null || true
-  sleep 3
+  # The signal closes the program as the user would, a box still waiting for
+  # an answer included, within a few seconds.
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 ' run-demo "$program" "$packet" "$screenshot"
-# A program ended by the second signal leaves its unpacked packet behind.
+# A program that crashed leaves its unpacked packet behind.
 find "$demo/tmp" -mindepth 1 -delete
 echo "No display: ran $program under Xvfb and saved a screenshot to $screenshot"

@@ -437,3 +437,43 @@ TEST_F(AreaWindowTest, ColumnsStartAtTheirPlacesInDialogUnitsOfTheSystemFont) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each shown text of `column` fits in its cell, margins included.
+void ExpectColumnHoldsItsTexts(const AreaListView& list, int column) {
+    const QFontMetricsF metrics(list.font());
+    const int width = list.header()->sectionSize(column);
+    for (int row = 0; row < list.RowCount(); ++row) {
+        const QString text = list.model()->index(row, column).data().toString();
+        EXPECT_GE(width, metrics.horizontalAdvance(text) + browse::CellMargins(list))
+            << "column " << column << " cuts " << text.toStdString();
+    }
+}
+
+}  // namespace
+
+TEST_F(AreaWindowTest, TheColumnsFollowAFontChangeBothWays) {
+    PacketBuilder builder;
+    builder.Conference(1, "News of the Harbour Amateur Radio Club").Message({}).Conference(2, "Chat").Message({});
+    builder.ToReader({"AREA 1 aR", "AREA 2 aX"});
+    Hold(Open(builder));
+    MakeWindow();
+    window_->resize(600, 300);
+    AreaListView* list = window_->AreaList;
+    QHeaderView* heading = window_->Heading();
+    const QFont small = list->font();
+    const int smallStart = heading->sectionPosition(2);
+
+    QFont large = small;
+    large.setPixelSize(30);
+    list->setFont(large);
+    QApplication::processEvents();
+    for (int column : {0, 1}) ExpectColumnHoldsItsTexts(*list, column);
+    EXPECT_GT(heading->sectionPosition(2), smallStart) << "the counts pushed the last column along";
+
+    list->setFont(small);
+    QApplication::processEvents();
+    for (int column : {0, 1}) ExpectColumnHoldsItsTexts(*list, column);
+    EXPECT_EQ(heading->sectionPosition(2), smallStart) << "back in the small font, the columns are where they were";
+}

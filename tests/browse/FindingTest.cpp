@@ -523,6 +523,29 @@ TEST_F(FindingTest, StarsAreKeptInTheArchive) {
     EXPECT_TRUE(list->IsStarred(row + 1));
 }
 
+// "RE Message#" is a link only when the original can be shown; else plain
+// text whose tool tip says why.
+TEST_F(FindingTest, AnOriginalOutOfReachIsPlainTextWithAToolTip) {
+    const auto reference = [](const TReadWindow& read) {
+        for (const ReadHeaderBand::HeaderText& text : read.HeaderBand().Texts()) {
+            if (text.position.x() > 0 && text.text.trimmed() == QString::number(read.Header()->ReferenceNumber))
+                return text;
+        }
+        return ReadHeaderBand::HeaderText{};
+    };
+    TReadWindow* read = ReadMessage(Area("Main"), 5);  // answers 99, which no packet holds
+    ASSERT_NE(read, nullptr);
+    ReadHeaderBand::HeaderText shown = reference(*read);
+    ASSERT_FALSE(shown.box.isEmpty());
+    EXPECT_FALSE(shown.link);
+    EXPECT_EQ(read->HeaderBand().ToolTipAt(shown.box.center()),
+              QStringLiteral("The message this one answers is not in this packet"));
+    read->SwitchToMessage(Area("Main"), 3, nullptr);  // answers 2, here
+    shown = reference(*read);
+    EXPECT_TRUE(shown.link);
+    EXPECT_EQ(read->HeaderBand().ToolTipAt(shown.box.center()), QString());
+}
+
 // "RE Message#" of a reply whose original came in an earlier packet: a link
 // once the archive holds that packet, opening the original from the archive.
 TEST_F(FindingTest, TheOriginalOfAnEarlierPacketOpensFromTheArchive) {

@@ -38,7 +38,9 @@ TEST(MessageLineTest, EachFieldHasItsCellWithSenderAndAddresseeCutTo15) {
     packet::MessageHeader record = ARecord();
     MessageListView list(false, MessageListModel::Compare::PacketFields);
     list.SetLines({MessageListModel::MakeLine(record)});
-    EXPECT_EQ(list.LineText(0), QStringLiteral(" \t1234\t01-15-24\ta sender with a\tsysop\tSubject of any length her"));
+    // A name cut to its column ends with "…".
+    EXPECT_EQ(list.LineText(0),
+              QStringLiteral(" \t1234\t01-15-24\ta sender with\u2026\tsysop\tSubject of any length her"));
     EXPECT_EQ(list.KeyAt(0)->number, 1234);
 
     record.Read = 1;
@@ -112,13 +114,15 @@ TEST_F(BrowseTest, ColumnsHoldTheirWidestFieldAndTheirHeadings) {
     QHeaderView* heading = window->Heading();
     const QFontMetricsF metrics(list->font());
     const qreal unit = QFontMetrics(QApplication::font()).averageCharWidth() / 4.0;
-    // From and To hold their widest names, cut to 15 characters, with their margins.
+    // From and To hold their widest names, cut to 15 characters (14 and "…"), with their margins.
     const int margins = browse::CellMargins(*list);
-    EXPECT_GE(heading->sectionSize(MessageListModel::kFrom), metrics.horizontalAdvance(QStringLiteral("MAXIMILIAN WOOD")) + margins);
-    EXPECT_GE(heading->sectionSize(MessageListModel::kTo), metrics.horizontalAdvance(QStringLiteral("WILHELMINA MWAN")) + margins);
+    EXPECT_GE(heading->sectionSize(MessageListModel::kFrom),
+              metrics.horizontalAdvance(QStringLiteral("MAXIMILIAN WOO\u2026")) + margins);
+    EXPECT_GE(heading->sectionSize(MessageListModel::kTo),
+              metrics.horizontalAdvance(QStringLiteral("WILHELMINA MWA\u2026")) + margins);
     EXPECT_GE(heading->sectionPosition(MessageListModel::kFrom), qCeil(90 * unit))
         << "never narrower than their places";
-    EXPECT_EQ(list->LineText(0).section(u'\t', 3, 3), QStringLiteral("MAXIMILIAN WOOD"));
+    EXPECT_EQ(list->LineText(0).section(u'\t', 3, 3), QStringLiteral("MAXIMILIAN WOO\u2026"));
     // No heading is cut: each section is at least as wide as its label needs.
     for (int section = MessageListModel::kMark; section < MessageListModel::kSubject; ++section) {
         EXPECT_GE(heading->sectionSize(section), heading->sectionSizeHint(section)) << section;

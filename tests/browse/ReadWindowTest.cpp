@@ -213,7 +213,7 @@ TEST_F(ReadWindowTest, ATodaysMessageShowsItsLongFieldsAndTextAndTheReplyAnswers
     Load(builder);
     TMessagesWindow* list = OpenList(Area("Local"));
     EXPECT_TRUE(list->MessageList()->LineText(0).endsWith(QString::fromStdString(subject)));
-    EXPECT_TRUE(list->MessageList()->LineText(0).contains(QString::fromUtf8("\tHannelore Schmi\t")));
+    EXPECT_TRUE(list->MessageList()->LineText(0).contains(QString::fromUtf8("\tHannelore Schm\xE2\x80\xA6\t")));
     TReadWindow* window = Read(list, 0);
     EXPECT_EQ(HeaderText(window, {85, 32}), QString::fromUtf8("Hannelore Schmidt-M\xC3\xBCller vom Rhein"));
     EXPECT_EQ(HeaderText(window, {85, 77}), QString::fromStdString(subject));
@@ -669,7 +669,8 @@ TEST_F(ReadWindowTest, TheBandsMakeRoomForTheirFontsAndElideLongFieldsWithTheirT
                 const bool whole = std::find(wholeFields.begin(), wholeFields.end(), text.text) == wholeFields.end();
                 if (number == 1 || whole) {
                     EXPECT_EQ(text.shown, text.text);
-                    EXPECT_EQ(window->HeaderBand().ToolTipAt(text.box.center()), QString());
+                    // No tip but its own (an original out of reach says so).
+                    EXPECT_EQ(window->HeaderBand().ToolTipAt(text.box.center()), text.tip);
                 } else {
                     ASSERT_TRUE(text.shown.endsWith(QChar(0x2026)));
                     EXPECT_TRUE(text.text.startsWith(text.shown.chopped(1)));
